@@ -1,0 +1,44 @@
+# The two commands of the README: `make demo` and `make test`.
+# Both install the Debian packages that are missing first (as root, or through sudo).
+
+BUILD_DIR ?= target
+JOBS ?= $(shell nproc)
+
+DEB_PACKAGES := build-essential cmake ninja-build ccache pkg-config \
+  libgtest-dev libgmock-dev \
+  libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-program-options-dev \
+  libxerces-c-dev zlib1g-dev liblua5.1-0-dev \
+  qtbase5-dev qtbase5-dev-tools libsingleapplication-dev \
+  libopencv-dev libopencv-contrib-dev
+
+.PHONY: all deps configure build test demo clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing packages:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) -G Ninja
+
+configure: deps $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	@echo "The demo comes with the interpreter program, which is not built yet."
+
+clean:
+	rm -rf $(BUILD_DIR)
