@@ -1,0 +1,251 @@
+#include <orvek/core/Geometry.h>
+#include <orvek/core/TextForm.h>
+#include <orvek/core/Vector.h>
+#include <orvek/core/variant/Converter.h>
+#include <orvek/core/variant/Serializer.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+using orvek::core::Point;
+using orvek::core::PointF;
+using orvek::core::Vector;
+using orvek::core::variant::Converter;
+using orvek::core::variant::Serializer;
+using orvek::core::variant::Variant;
+
+namespace {
+
+template <class T>
+using Limits = std::numeric_limits<T>;
+
+struct RoundTrip {
+    const char* type;
+    Variant value;
+};
+
+} // namespace
+
+TEST(Serializer, TextFormReadsBackToAnEqualValueForEveryBuiltInType)
+{
+    const RoundTrip cases[] = {
+        {"int8", Variant(Limits<std::int8_t>::min())},
+        {"int8", Variant(Limits<std::int8_t>::max())},
+        {"uint8", Variant(Limits<std::uint8_t>::max())},
+        {"int16", Variant(Limits<std::int16_t>::min())},
+        {"uint16", Variant(Limits<std::uint16_t>::max())},
+        {"int32", Variant(Limits<std::int32_t>::min())},
+        {"int", Variant(Limits<std::int32_t>::max())},
+        {"uint32", Variant(Limits<std::uint32_t>::max())},
+        {"uint", Variant(0u)},
+        {"int64", Variant(Limits<std::int64_t>::min())},
+        {"int64", Variant(Limits<std::int64_t>::max())},
+        {"uint64", Variant(Limits<std::uint64_t>::max())},
+        {"float", Variant(Limits<float>::max())},
+        {"float", Variant(Limits<float>::lowest())},
+        {"float", Variant(Limits<float>::min())},
+        {"float", Variant(Limits<float>::denorm_min())},
+        {"float32", Variant(0.1f)},
+        {"float", Variant(-Limits<float>::infinity())},
+        {"double", Variant(Limits<double>::max())},
+        {"double", Variant(Limits<double>::denorm_min())},
+        {"float64", Variant(1.0 / 3.0)},
+        {"double", Variant(Limits<double>::infinity())},
+        {"bool", Variant(true)},
+        {"bool", Variant(false)},
+        {"string", Variant("")},
+        {"string", Variant("  spaced  text \t")},
+        {"floatvector", Variant(Vector<float>())},
+        {"floatvector", Variant(Vector<float>{Limits<float>::max(), -0.1f, Limits<float>::denorm_min(), 1e-30f})},
+        {"intvector", Variant(Vector<int>{Limits<int>::min(), 0, Limits<int>::max()})},
+        {"uintvector", Variant(Vector<unsigned int>{0u, Limits<unsigned int>::max()})},
+        {"boolvector", Variant(Vector<bool>{true, false, true})},
+        {"pointf", Variant(PointF{-1.5, 1e300})},
+        {"point", Variant(Point{Limits<int>::min(), 7})},
+    };
+    Serializer& serializer = Serializer::singleton();
+    for (const RoundTrip& c : cases) {
+        bool ok = false;
+        const std::string text = c.value.toString(&ok);
+        SCOPED_TRACE(std::string(c.type) + " \"" + text + "\"");
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(serializer.save(c.value), text);
+        const Variant back = serializer.load(text, c.type, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(back == c.value) << back.typeName() << " " << back.toString();
+        EXPECT_NE(back.getId(), c.value.getId()) << "a loaded value is a new value";
+    }
+
+    bool ok = false;
+    const Variant nan = serializer.load(Variant(Limits<float>::quiet_NaN()).toString(), "float", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(nan.is<float>() && std::isnan(*nan.get<float>()));
+}
+
+TEST(Serializer, TextForms)
+{
+    EXPECT_EQ(Variant(Vector<float>{1.0f, 2.5f, -3.0f}).toString(), "(1 2.5 -3)");
+    EXPECT_EQ(Variant(Vector<bool>{true, false}).toString(), "(true false)");
+    EXPECT_EQ(Variant(Vector<int>()).toString(), "()");
+    EXPECT_EQ(Variant(PointF{1.5, -2}).toString(), "(1.5 -2)");
+    EXPECT_EQ(Variant(0.1f).toString(), "0.1");
+    EXPECT_EQ(Variant(1e30f).toString(), "1e+30");
+}
+
+TEST(Serializer, AcceptedForms)
+{
+    struct Case {
+        const char* text;
+        const char* type;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {" +12 ", "int", Variant(12)},
+        {"\t-0\n", "uint8", Variant(std::uint8_t(0))},
+        {"-128", "int8", Variant(std::int8_t(-128))},
+        {"1e3", "float", Variant(1000.0f)},
+        {" -2.5E-1 ", "double", Variant(-0.25)},
+        {"inf", "double", Variant(Limits<double>::infinity())},
+        {"1e-400", "double", Variant(0.0)},
+        {"TRUE", "bool", Variant(true)},
+        {"0", "bool", Variant(false)},
+        {" False", "bool", Variant(false)},
+        {"(1 2 3)", "floatvector", Variant(Vector<float>{1, 2, 3})},
+        {"1 2 3", "floatvector", Variant(Vector<float>{1, 2, 3})},
+        {" ( 1\t2 ) ", "intvector", Variant(Vector<int>{1, 2})},
+        {"()", "intvector", Variant(Vector<int>())},
+        {"", "uintvector", Variant(Vector<unsigned int>())},
+        {"(1 0 true FALSE)", "boolvector", Variant(Vector<bool>{true, false, true, false})},
+        {"3 4", "point", Variant(Point{3, 4})},
+        {"(0.5 1)", "pointf", Variant(PointF{0.5, 1})},
+        {" text ", "string", Variant(" text ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " \"" + c.text + "\"");
+        bool ok = false;
+        const Variant value = Serializer::singleton().load(c.text, c.type, &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(value == c.expected) << value.typeName() << " " << value.toString();
+    }
+}
+
+TEST(Serializer, BadTextAndOutOfRangeValuesAreRefused)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"128", "int8"},        {"-129", "int8"},         {"256", "uint8"},
+        {"-1", "uint8"},        {"65536", "uint16"},      {"2147483648", "int"},
+        {"4294967296", "uint"}, {"9223372036854775808", "int64"}, {"18446744073709551616", "uint64"},
+        {"-1", "uint64"},       {"1.5", "int32"},         {"12a", "int"},
+        {"", "int"},            {"   ", "int16"},         {"+-1", "int"},
+        {"0x10", "int"},        {"1 2", "int"},           {"1e39", "float"},
+        {"1e400", "double"},    {"1.0.0", "double"},      {"", "double"},
+        {"maybe", "bool"},      {"2", "bool"},            {"(1 2", "floatvector"},
+        {"1 2)", "floatvector"}, {"(1 x)", "intvector"},  {"(1 -2)", "uintvector"},
+        {"(1 2) 3", "intvector"}, {"(1)", "point"},       {"(1 2 3)", "pointf"},
+        {"1", "no such type"},
+    };
+    for (const auto& [text, type] : cases) {
+        SCOPED_TRACE(std::string(type) + " \"" + text + "\"");
+        bool ok = true;
+        const Variant value = Serializer::singleton().load(text, type, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(value.isEmpty());
+    }
+}
+
+namespace {
+
+struct Meters {
+    double value = 0;
+    bool operator==(const Meters& other) const { return value == other.value; }
+};
+
+} // namespace
+
+TEST(Serializer, OtherLibrariesRegisterTheirTypes)
+{
+    Serializer& serializer = Serializer::singleton();
+    serializer.registerType<Meters>(
+        "meters",
+        [](const std::string& text, Meters& m) {
+            return text.size() > 1 && text.back() == 'm' && orvek::core::text::parse(text.substr(0, text.size() - 1), m.value);
+        },
+        [](const Meters& m) { return orvek::core::text::format(m.value) + "m"; });
+
+    const Variant value(Meters{2.5});
+    EXPECT_EQ(value.typeName(), "meters");
+    EXPECT_EQ(value.toString(), "2.5m");
+    bool ok = false;
+    EXPECT_TRUE(serializer.load("2.5m", "meters", &ok) == value);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(serializer.holdsType(value, "meters"));
+    EXPECT_FALSE(serializer.holdsType(Variant(2.5), "meters"));
+    EXPECT_TRUE(Converter::singleton().convert(Variant("1m"), "meters", &ok) == Variant(Meters{1}));
+    EXPECT_TRUE(ok);
+
+    serializer.unregisterType("meters");
+    EXPECT_FALSE(serializer.hasType("meters"));
+    serializer.load("2.5m", "meters", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(value.typeName(), "meters");
+
+    // Aliases do not take over a type's own name.
+    EXPECT_EQ(serializer.typeNameOf(typeid(int)), "int32");
+    EXPECT_EQ(serializer.typeNameOf(typeid(double)), "double");
+}
+
+TEST(Converter, ConvertsToTheNamedType)
+{
+    struct Case {
+        Variant value;
+        const char* type;
+        bool ok;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {Variant(300), "int16", true, Variant(std::int16_t(300))},
+        {Variant(300), "int8", false, Variant()},
+        {Variant(-1), "uint", false, Variant()},
+        {Variant(2.9f), "int", true, Variant(2)},
+        {Variant(1e20), "int64", false, Variant()},
+        {Variant(std::numeric_limits<float>::quiet_NaN()), "int", false, Variant()},
+        {Variant(true), "float", true, Variant(1.0f)},
+        {Variant(0.0), "bool", true, Variant(false)},
+        {Variant(5u), "int", true, Variant(5)},
+        {Variant("42"), "int", true, Variant(42)},
+        {Variant(" 4.5 "), "double", true, Variant(4.5)},
+        {Variant("x"), "double", false, Variant()},
+        {Variant(0.1), "string", true, Variant("0.1")},
+        {Variant(Vector<int>{1, 2}), "string", true, Variant("(1 2)")},
+        {Variant(Vector<int>{1, -2}), "floatvector", true, Variant(Vector<float>{1, -2})},
+        {Variant(Vector<float>{1.5f, 2}), "intvector", true, Variant(Vector<int>{1, 2})},
+        {Variant(Vector<int>{1, -2}), "uintvector", false, Variant()},
+        {Variant(Vector<float>{0, 3}), "boolvector", true, Variant(Vector<bool>{false, true})},
+        {Variant(3.5f), "floatvector", true, Variant(Vector<float>{3.5f})},
+        {Variant(Vector<float>{4}), "float", true, Variant(4.0f)},
+        {Variant(Vector<float>{4, 5}), "float", false, Variant()},
+        {Variant("(1 2)"), "floatvector", true, Variant(Vector<float>{1, 2})},
+        {Variant("(1 2)"), "pointf", true, Variant(PointF{1, 2})},
+        {Variant(PointF{1, 2}), "floatvector", false, Variant()},
+        {Variant(), "int", false, Variant()},
+        {Variant(1), "no such type", false, Variant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.typeName() + " \"" + c.value.toString() + "\" to " + c.type);
+        bool ok = !c.ok;
+        const Variant converted = Converter::singleton().convert(c.value, c.type, &ok);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_TRUE(converted == c.expected) << converted.typeName() << " " << converted.toString();
+        if (ok) {
+            EXPECT_EQ(converted.getId(), c.value.getId()) << "the same write keeps its stamp";
+        }
+    }
+
+    const Variant vector(Vector<float>{1, 2});
+    const Variant same = Converter::singleton().convert(vector, "floatvector");
+    EXPECT_EQ(same.get<Vector<float>>(), vector.get<Vector<float>>()) << "no copy when the type is already right";
+    EXPECT_TRUE(Converter::singleton().convert(Variant(7), "int").is<int>());
+}
