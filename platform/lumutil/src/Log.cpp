@@ -70,14 +70,14 @@ Log& Log::operator<<(const std::string& text) {
         pending.text.append(text, start, end - start);
         PendingEntry finished;
         std::swap(finished, pending);
-        // Lines after the first of one piece keep the piece's level.
+        // Further lines of the same text keep its level.
         pending.level = finished.level;
         dispatch(finished.level, finished.text);
         start = end + 1;
     }
     pending.text.append(text, start, std::string::npos);
     if (start == text.size() && start > 0)
-        pending.level = Note; // the piece ended its entry: the next entry starts afresh
+        pending.level = Note; // the text ended its entry: the next entry starts afresh
     return *this;
 }
 
