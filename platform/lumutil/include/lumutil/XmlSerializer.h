@@ -1,0 +1,72 @@
+#pragma once
+
+#include <lumutil/XmlString.h>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
+namespace util {
+
+/// Where a DOM node stands in the file it was read from.
+struct NodePosition {
+    std::string file;       ///< the path given to load, empty when unknown
+    std::uint64_t line = 0; ///< 1-based; 0 when unknown
+    std::uint64_t column = 0;
+
+    bool hasLine() const { return line != 0; }
+    /// "file:line:column: ", "file: " without a line, "" without a file.
+    std::string toString() const;
+};
+
+/// Reads and writes XML documents with the parser library. The parser library must have been
+/// initialised by the caller (the engine's start-up does it).
+///
+/// Documents are parsed without a schema and without fetching anything: external DTDs and schemas
+/// are not loaded. After parsing, the attributes named in the ID attribute set ("md:id" unless more
+/// are added) are marked as ID attributes, so getElementById finds elements by them. Every element
+/// remembers its line and column (position()).
+class XmlSerializer {
+public:
+    XmlSerializer();
+    ~XmlSerializer();
+
+    /// Parses the file. `namespaces` turns on namespace processing (prefixes must then be declared).
+    /// Returns the document, which the caller releases. Throws util::Exception naming the path and,
+    /// where the parser gives them, line and column, when the file is missing, unreadable or malformed.
+    XERCES_CPP_NAMESPACE::DOMDocument* load(const std::string& path, bool namespaces = true) const;
+    /// The same for a document in memory; `path` is used in messages and positions.
+    XERCES_CPP_NAMESPACE::DOMDocument* loadFromMem(const char* bytes, std::size_t count, bool namespaces,
+                                                   const std::string& path) const;
+
+    /// Writes the document as UTF-8 with an XML declaration, indented, to a temporary file beside
+    /// `path`, which then replaces `path`: a failed save leaves an existing file as it was.
+    /// Throws util::Exception naming the path.
+    void save(const XERCES_CPP_NAMESPACE::DOMDocument* document, const std::string& path) const;
+    /// The bytes that save writes.
+    std::vector<char> saveToMemory(const XERCES_CPP_NAMESPACE::DOMDocument* document) const;
+    /// The node as UTF-8 text (a document with its XML declaration).
+    std::string saveToString(const XERCES_CPP_NAMESPACE::DOMNode* node) const;
+
+    /// Where the node was read from. Attributes and text give the position of their element; nodes
+    /// that were not parsed give the file of their document (if any) without a line.
+    static NodePosition position(const XERCES_CPP_NAMESPACE::DOMNode* node);
+
+    /// A directory in which entity references of documents are looked up by file name.
+    static void addGlobalEntityResolverSearchPath(const std::string& directory);
+    static std::vector<std::string> getGlobalEntityResolverSearchPaths();
+
+    /// Adds an attribute name (qualified, e.g. "md:id") to the process-wide ID attribute set.
+    static void addIdAttributeName(const XmlString& name);
+    static std::vector<XmlString> getIdAttributeNames();
+};
+
+} // namespace util

@@ -1,0 +1,7 @@
+#include <lumutil/SharedForThisEnabled.h>
+
+namespace util {
+
+SharedForThisBase::~SharedForThisBase() = default;
+
+} // namespace util

@@ -1,0 +1,417 @@
+#include <lumutil/Exception.h>
+#include <lumutil/Log.h>
+#include <lumutil/XmlSerializer.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/EntityResolver.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace util {
+
+namespace {
+
+const XMLCh positionKey[] = u"lumutil.position";
+const XMLCh fileKey[] = u"lumutil.file";
+
+std::mutex settingsMutex;
+std::vector<std::string>& entitySearchPaths() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+std::vector<XmlString>& idAttributeNames() {
+    static std::vector<XmlString> names{XmlString("md:id")};
+    return names;
+}
+
+std::string toUtf8(const XMLCh* text) { return CharString(text).str(); }
+
+/// Frees the file name that a parsed document carries as user data.
+class FileNameHandler : public DOMUserDataHandler {
+public:
+    void handle(DOMOperationType operation, const XMLCh* const key, void* data, const DOMNode*,
+                DOMNode*) override {
+        if (operation == NODE_DELETED && data && XMLString::equals(key, fileKey))
+            delete static_cast<std::string*>(data);
+    }
+};
+
+FileNameHandler fileNameHandler;
+
+/// Element positions are packed into the user-data pointer itself: line in the upper half,
+/// column in the lower half, so no memory is spent per element.
+static_assert(sizeof(void*) >= 8, "element positions need 64-bit pointers");
+
+void* packPosition(XMLFileLoc line, XMLFileLoc column) {
+    const std::uint64_t l = std::min<std::uint64_t>(line, 0xFFFFFFFFu);
+    const std::uint64_t c = std::min<std::uint64_t>(column, 0xFFFFFFFFu);
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>((l << 32) | c));
+}
+
+/// A DOM parser that stores the position of every element it builds.
+class PositionParser : public XercesDOMParser {
+public:
+    using XercesDOMParser::XercesDOMParser;
+
+    void startElement(const XMLElementDecl& declaration, const unsigned int urlId, const XMLCh* const prefix,
+                      const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
+                      const bool isRoot) override {
+        XercesDOMParser::startElement(declaration, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
+        DOMNode* element = getCurrentNode();
+        const Locator* locator = getScanner()->getLocator();
+        if (element && element->getNodeType() == DOMNode::ELEMENT_NODE && locator)
+            element->setUserData(positionKey, packPosition(locator->getLineNumber(), locator->getColumnNumber()),
+                                 nullptr);
+    }
+};
+
+/// Remembers the first error; warnings go to the log.
+class CollectingErrorHandler : public ErrorHandler {
+public:
+    explicit CollectingErrorHandler(const std::string& path) : path_(path) {}
+
+    void warning(const SAXParseException& e) override {
+        lumutil::Log::singleton() << lumutil::Log::Warning << path_ << ':' << e.getLineNumber() << ':'
+                                  << e.getColumnNumber() << ": " << toUtf8(e.getMessage()) << '\n';
+    }
+    void error(const SAXParseException& e) override { remember(e); }
+    void fatalError(const SAXParseException& e) override { remember(e); }
+    void resetErrors() override {}
+
+    bool failed() const { return failed_; }
+    const std::string& message() const { return message_; }
+
+private:
+    void remember(const SAXParseException& e) {
+        if (failed_)
+            return;
+        failed_ = true;
+        message_ = "Error parsing \"" + path_ + "\"";
+        if (e.getLineNumber() != 0)
+            message_ += " at line " + std::to_string(e.getLineNumber()) + ", column " +
+                        std::to_string(e.getColumnNumber());
+        message_ += ": " + toUtf8(e.getMessage());
+    }
+
+    std::string path_;
+    bool failed_ = false;
+    std::string message_;
+};
+
+/// Looks entities up by file name in the global search directories; nothing is fetched otherwise.
+class SearchPathEntityResolver : public EntityResolver {
+public:
+    InputSource* resolveEntity(const XMLCh* const, const XMLCh* const systemId) override {
+        if (!systemId)
+            return nullptr;
+        std::string name = toUtf8(systemId);
+        const std::size_t slash = name.find_last_of('/');
+        if (slash != std::string::npos)
+            name.erase(0, slash + 1);
+        if (name.empty() || name == "." || name == "..")
+            return nullptr;
+        for (const std::string& directory : XmlSerializer::getGlobalEntityResolverSearchPaths()) {
+            const std::string candidate = directory + "/" + name;
+            struct stat status;
+            if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+                return new LocalFileInputSource(XmlString(candidate).c_str());
+        }
+        return nullptr;
+    }
+};
+
+void markIdAttributes(DOMDocument* document) {
+    const std::vector<XmlString> names = XmlSerializer::getIdAttributeNames();
+    DOMElement* element = document->getDocumentElement();
+    while (element) {
+        for (const XmlString& name : names)
+            if (element->hasAttribute(name.c_str()))
+                element->setIdAttribute(name.c_str(), true);
+        // Depth-first walk in document order.
+        if (DOMElement* child = element->getFirstElementChild()) {
+            element = child;
+            continue;
+        }
+        while (element && !element->getNextElementSibling()) {
+            DOMNode* parent = element->getParentNode();
+            element = parent && parent->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<DOMElement*>(parent)
+                                                                               : nullptr;
+        }
+        if (element)
+            element = element->getNextElementSibling();
+    }
+}
+
+std::string systemError(int error) { return std::strerror(error); }
+
+/// Serialises a node with the parser library's LS serializer.
+std::string serialize(const DOMNode* node) {
+    if (!node)
+        throw Exception("Cannot write XML: no document");
+    static const XMLCh ls[] = u"LS";
+    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(ls);
+    if (!implementation)
+        throw Exception("Cannot write XML: the XML library is not initialised");
+
+    class WriteErrors : public DOMErrorHandler {
+    public:
+        bool handleError(const DOMError& error) override {
+            if (error.getSeverity() != DOMError::DOM_SEVERITY_WARNING && message.empty())
+                message = toUtf8(error.getMessage());
+            return error.getSeverity() == DOMError::DOM_SEVERITY_WARNING;
+        }
+        std::string message;
+    } errors;
+
+    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(implementation)->createLSSerializer();
+    DOMLSOutput* output = static_cast<DOMImplementationLS*>(implementation)->createLSOutput();
+    DOMConfiguration* config = serializer->getDomConfig();
+    config->setParameter(XMLUni::fgDOMErrorHandler, &errors);
+    if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
+        config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    if (config->canSetParameter(XMLUni::fgDOMXMLDeclaration, true))
+        config->setParameter(XMLUni::fgDOMXMLDeclaration, true);
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(u"UTF-8");
+    bool written = false;
+    try {
+        written = serializer->write(node, output);
+    } catch (const XMLException& e) {
+        errors.message = toUtf8(e.getMessage());
+    } catch (const DOMException& e) {
+        errors.message = toUtf8(e.getMessage());
+    }
+    output->release();
+    serializer->release();
+    if (!written)
+        throw Exception("Cannot write XML: " + (errors.message.empty() ? std::string("unknown error") : errors.message));
+    return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// Writes bytes to a fresh temporary file beside `path` and renames it over `path`.
+void writeAtomically(const std::string& path, const std::string& bytes) {
+    const auto fail = [&path](const std::string& why) {
+        throw Exception("Could not save \"" + path + "\": " + why);
+    };
+    if (path.empty())
+        fail("no file name given");
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = directoryOf(path) + "/." + fileNameOf(path) + ".tmp" + std::to_string(::getpid()) + "_" +
+                    std::to_string(counter++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            fail(systemError(errno));
+    }
+    if (fd < 0)
+        fail("no temporary file could be created");
+    const auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fail(systemError(error));
+    };
+    // A file that is replaced keeps its permissions.
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        ::fchmod(fd, status.st_mode & 07777);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            abandon(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        fail(systemError(error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        fail(systemError(error));
+    }
+}
+
+} // namespace
+
+std::string NodePosition::toString() const {
+    if (file.empty())
+        return line ? std::to_string(line) + ":" + std::to_string(column) + ": " : std::string();
+    if (!line)
+        return file + ": ";
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
+
+XmlSerializer::XmlSerializer() = default;
+XmlSerializer::~XmlSerializer() = default;
+
+DOMDocument* XmlSerializer::load(const std::string& path, bool namespaces) const {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        throw Exception("Could not read \"" + path + "\": " + systemError(errno));
+    if (S_ISDIR(status.st_mode))
+        throw Exception("Could not read \"" + path + "\": " + systemError(EISDIR));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw Exception("Could not read \"" + path + "\": " + systemError(errno));
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    const bool readError = std::ferror(file);
+    const int error = errno;
+    std::fclose(file);
+    if (readError)
+        throw Exception("Could not read \"" + path + "\": " + systemError(error));
+    return loadFromMem(bytes.data(), bytes.size(), namespaces, path);
+}
+
+DOMDocument* XmlSerializer::loadFromMem(const char* bytes, std::size_t count, bool namespaces,
+                                        const std::string& path) const {
+    if (!bytes || count == 0)
+        throw Exception("Error parsing \"" + path + "\" at line 1, column 1: the document is empty");
+    PositionParser parser;
+    parser.setValidationScheme(XercesDOMParser::Val_Never);
+    parser.setDoNamespaces(namespaces);
+    parser.setDoSchema(false);
+    parser.setLoadSchema(false);
+    parser.setLoadExternalDTD(false);
+    parser.setSkipDTDValidation(true);
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setCreateEntityReferenceNodes(false);
+    SecurityManager security;
+    security.setEntityExpansionLimit(100000);
+    parser.setSecurityManager(&security);
+    SearchPathEntityResolver resolver;
+    parser.setEntityResolver(&resolver);
+    CollectingErrorHandler errors(path);
+    parser.setErrorHandler(&errors);
+
+    const XmlString systemId(path);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes), count, systemId.c_str(), false);
+    try {
+        parser.parse(source);
+    } catch (const XMLException& e) {
+        throw Exception("Error parsing \"" + path + "\": " + toUtf8(e.getMessage()));
+    } catch (const DOMException& e) {
+        throw Exception("Error parsing \"" + path + "\": " + toUtf8(e.getMessage()));
+    }
+    if (errors.failed())
+        throw Exception(errors.message());
+    DOMDocument* document = parser.adoptDocument();
+    if (!document || !document->getDocumentElement()) {
+        if (document)
+            document->release();
+        throw Exception("Error parsing \"" + path + "\": the document has no root element");
+    }
+    document->setUserData(fileKey, new std::string(path), &fileNameHandler);
+    markIdAttributes(document);
+    return document;
+}
+
+void XmlSerializer::save(const DOMDocument* document, const std::string& path) const {
+    std::string bytes;
+    try {
+        bytes = serialize(document);
+    } catch (const Exception& e) {
+        throw Exception("Could not save \"" + path + "\": " + e.getMessage());
+    }
+    writeAtomically(path, bytes);
+}
+
+std::vector<char> XmlSerializer::saveToMemory(const DOMDocument* document) const {
+    const std::string bytes = serialize(document);
+    return std::vector<char>(bytes.begin(), bytes.end());
+}
+
+std::string XmlSerializer::saveToString(const DOMNode* node) const { return serialize(node); }
+
+NodePosition XmlSerializer::position(const DOMNode* node) {
+    NodePosition result;
+    if (!node)
+        return result;
+    const DOMDocument* document = node->getNodeType() == DOMNode::DOCUMENT_NODE
+                                      ? static_cast<const DOMDocument*>(node)
+                                      : node->getOwnerDocument();
+    if (document)
+        if (const auto* file = static_cast<const std::string*>(document->getUserData(fileKey)))
+            result.file = *file;
+    const DOMNode* element = node;
+    if (element->getNodeType() == DOMNode::ATTRIBUTE_NODE)
+        element = static_cast<const DOMAttr*>(element)->getOwnerElement();
+    while (element && element->getNodeType() != DOMNode::ELEMENT_NODE)
+        element = element->getParentNode();
+    if (element) {
+        const auto packed = reinterpret_cast<std::uintptr_t>(element->getUserData(positionKey));
+        result.line = static_cast<std::uint64_t>(packed) >> 32;
+        result.column = static_cast<std::uint64_t>(packed) & 0xFFFFFFFFu;
+    }
+    return result;
+}
+
+void XmlSerializer::addGlobalEntityResolverSearchPath(const std::string& directory) {
+    if (directory.empty())
+        return; // an empty directory never stands for the working directory
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    entitySearchPaths().push_back(directory);
+}
+
+std::vector<std::string> XmlSerializer::getGlobalEntityResolverSearchPaths() {
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return entitySearchPaths();
+}
+
+void XmlSerializer::addIdAttributeName(const XmlString& name) {
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    for (const XmlString& known : idAttributeNames())
+        if (known == name)
+            return;
+    idAttributeNames().push_back(name);
+}
+
+std::vector<XmlString> XmlSerializer::getIdAttributeNames() {
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return idAttributeNames();
+}
+
+} // namespace util

@@ -1,0 +1,89 @@
+#include <lumutil/KeyValue.h>
+#include <lumutil/XmlSerializer.h>
+#include <lumutil/gen/XMLGenerator.h>
+
+#include <gtest/gtest.h>
+
+#include <xercesc/dom/DOM.hpp>
+
+using util::KeyValue;
+
+namespace {
+
+struct ReleaseDocument {
+    void operator()(xercesc::DOMDocument* document) const { document->release(); }
+};
+using Document = std::unique_ptr<xercesc::DOMDocument, ReleaseDocument>;
+
+} // namespace
+
+TEST(KeyValue, KeysIgnoreCaseAndKeepTheirFirstSpelling) {
+    KeyValue tree;
+    tree.setValue("ExecutionMode", "simulation");
+    tree.setValue("executionmode", "interpretation");
+    EXPECT_EQ(tree.getValue("EXECUTIONMODE"), "interpretation");
+    EXPECT_EQ(tree.entries().size(), 1u);
+    EXPECT_EQ(tree.entries().begin()->first, "ExecutionMode");
+    EXPECT_EQ(tree.getValue("missing", "fallback"), "fallback");
+
+    EXPECT_EQ(tree.getChild("Generic"), nullptr);
+    tree.getChildren("Generic").setValue("flag", "TRUE");
+    EXPECT_NE(tree.getChild("generic"), nullptr);
+    EXPECT_TRUE(tree.getChildren("GENERIC").getBooleanValue("Flag", false));
+
+    tree.setValue("on", "1");
+    tree.setValue("off", "false");
+    tree.setValue("odd", "maybe");
+    tree.setValue("n", " -12 ");
+    EXPECT_TRUE(tree.getBooleanValue("on", false));
+    EXPECT_FALSE(tree.getBooleanValue("off", true));
+    EXPECT_TRUE(tree.getBooleanValue("odd", true));
+    EXPECT_FALSE(tree.getBooleanValue("absent", false));
+    EXPECT_EQ(tree.getIntegerValue("n", 0), -12);
+    EXPECT_EQ(tree.getIntegerValue("odd", 7), 7);
+
+    // Copies are deep.
+    KeyValue copy(tree);
+    copy.getChildren("generic").setValue("flag", "false");
+    EXPECT_TRUE(tree.getChildren("generic").getBooleanValue("flag", false));
+}
+
+TEST(KeyValue, RoundTripsThroughXmlInInsertionOrder) {
+    KeyValue tree;
+    tree.setValue("zeta", "1");
+    tree.getChildren("Generic").setValue("executionMode", "codeGeneration");
+    tree.getChildren("Generic").getChildren("Nested").setValue("deep", "<&\"\xC3\xA4>");
+    tree.setValue("alpha", "");
+    tree.getChildren("skill"); // an empty child tree survives too
+    tree.setValue("Generic", "both a value and a tree");
+
+    // The project file declares the kv prefix on its root, as the host writes it.
+    util::XmlSerializer serializer;
+    const std::string root = "<md:model xmlns:md=\"urn:model\" xmlns:kv=\"urn:host:keyvalue\"/>";
+    Document document(serializer.loadFromMem(root.data(), root.size(), true, "root.xml"));
+    lumutil::gen::XMLGenerator writer(document->getDocumentElement());
+    xercesc::DOMElement* settings = writer.appendElement("md:settings");
+    writer.setAttribute(settings, "kv:key", "settings");
+    tree.toXml(settings);
+    const std::string text = serializer.saveToString(document.get());
+    EXPECT_EQ(text.find("xmlns:kv", text.find("md:settings")), std::string::npos) << text;
+    EXPECT_LT(text.find("\"zeta\""), text.find("\"Generic\"")) << text;
+    EXPECT_LT(text.find("\"Generic\""), text.find("\"alpha\"")) << text;
+
+    // Read back with namespace processing: the kv prefix was declared by the writer.
+    const Document reread(serializer.loadFromMem(text.data(), text.size(), true, "settings.xml"));
+    const KeyValue back(reread->getDocumentElement()->getFirstElementChild());
+    EXPECT_EQ(back, tree);
+    EXPECT_EQ(back.getChild("generic")->getChild("nested")->getValue("DEEP"), "<&\"\xC3\xA4>");
+    EXPECT_EQ(back.getValue("generic"), "both a value and a tree");
+    EXPECT_TRUE(back.getChild("SKILL") && back.getChild("skill")->isEmpty());
+    EXPECT_TRUE(KeyValue(nullptr).isEmpty());
+
+    // Without a declaration in the document the writer declares its own namespace.
+    xercesc::DOMImplementation* implementation = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
+    Document bare(implementation->createDocument(u"urn:model", u"md:settings", nullptr));
+    tree.toXml(bare->getDocumentElement());
+    const std::string bareText = serializer.saveToString(bare.get());
+    const Document bareBack(serializer.loadFromMem(bareText.data(), bareText.size(), true, "bare.xml"));
+    EXPECT_EQ(KeyValue(bareBack->getDocumentElement()), tree);
+}
