@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QAction;
+
+namespace plugin {
+namespace gui {
+
+/// Base of every widget a plug-in library hands to the editor.
+///
+/// The virtual operations below follow QWidget's in this order; the order is part of the binary
+/// contract between the editor and separately built plug-ins.
+class PluginWidget : public QWidget {
+public:
+    explicit PluginWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~PluginWidget() override;
+
+    /// Sets the widget's texts in the current language; called after creation and whenever the
+    /// language changes. Does nothing here.
+    virtual void translate();
+    /// The text translated into the current language. Here: the text unchanged.
+    virtual QString trans(const QString& text) const;
+    /// The action that shows the help for a help context. Here: none (null).
+    virtual QAction* helpAction(const QString& context) const;
+    /// The help context of the widget. Here: empty.
+    virtual QString helpContext() const;
+};
+
+} // namespace gui
+} // namespace plugin
