@@ -17,9 +17,6 @@ public:
 
     virtual const TypePtr& getType() const { return type_; }
 
-protected:
-    void setType(TypePtr type) { type_ = std::move(type); }
-
 private:
     TypePtr type_;
 };
