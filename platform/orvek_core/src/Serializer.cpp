@@ -1,7 +1,9 @@
 #include <orvek/core/variant/Serializer.h>
 
 #include <orvek/core/Geometry.h>
+#include <orvek/core/TextForm.h>
 #include <orvek/core/Vector.h>
+#include <orvek/core/image/Image.h>
 
 #include "Numeric.h"
 
@@ -153,6 +155,19 @@ Serializer::Serializer() : m_impl(std::make_unique<Impl>())
     impl.addStreamed<Vector<bool>>("boolvector");
     impl.addStreamed<PointF>("pointf");
     impl.addStreamed<Point>("point");
+    // Pictures have no text form beyond the empty text, which stands for the empty image (the default value of
+    // image variables).
+    impl.add(
+        "image", typeid(image::Image),
+        [](const std::string& text, bool* ok) {
+            *ok = core::text::trimmed(text).empty();
+            return *ok ? Variant(image::Image()) : Variant();
+        },
+        [](const Variant& v, bool* ok) {
+            const image::Image* picture = v.get<image::Image>();
+            *ok = picture != nullptr && picture->isEmpty();
+            return std::string();
+        });
 }
 
 Serializer::~Serializer() = default;

@@ -1,6 +1,7 @@
 #include <orvek/core/Geometry.h>
 #include <orvek/core/TextForm.h>
 #include <orvek/core/Vector.h>
+#include <orvek/core/image/Image.h>
 #include <orvek/core/variant/Converter.h>
 #include <orvek/core/variant/Serializer.h>
 
@@ -195,6 +196,38 @@ TEST(Serializer, OtherLibrariesRegisterTheirTypes)
     // Aliases do not take over a type's own name.
     EXPECT_EQ(serializer.typeNameOf(typeid(int)), "int32");
     EXPECT_EQ(serializer.typeNameOf(typeid(double)), "double");
+}
+
+TEST(Serializer, ImagesReadAndWriteOnlyTheEmptyImage)
+{
+    using orvek::core::image::Image;
+    Serializer& serializer = Serializer::singleton();
+    bool ok = false;
+    const Variant empty = serializer.load(" ", "image", &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(empty.is<Image>());
+    EXPECT_TRUE(empty.get<Image>()->isEmpty());
+    EXPECT_EQ(serializer.save(empty, &ok), "");
+    EXPECT_TRUE(ok);
+
+    EXPECT_TRUE(serializer.load("(1 2)", "image", &ok).isEmpty());
+    EXPECT_FALSE(ok);
+    serializer.save(Variant(Image(2, 1, 3)), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(Image, CopiesSharePixelsUntilOneChanges)
+{
+    using orvek::core::image::Image;
+    Image picture(2, 2, 3);
+    EXPECT_EQ(picture.data().size(), 12u);
+    Image copy = picture;
+    EXPECT_EQ(&copy.data(), &picture.data());
+    copy.mutableData()[0] = 7;
+    EXPECT_NE(copy, picture);
+    EXPECT_EQ(picture.data()[0], 0);
+    EXPECT_TRUE(Image(0, 5, 3).isEmpty());
+    EXPECT_EQ(Image(), Image(0, 0, 0));
 }
 
 TEST(Converter, ConvertsToTheNamedType)

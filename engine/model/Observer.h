@@ -1,0 +1,125 @@
+#pragma once
+
+#include <engine/model/DataRole.h>
+
+#include <lumutil/unordered_set.h>
+#include <orvek/core/variant/Variant.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace util {
+namespace observer {
+
+template <class Role, class Payload>
+class Observable;
+
+/// Receives the notifications of the observables at which it is registered.
+///
+/// An observer keeps plain pointers to the observables that know it (its back links); an observable
+/// keeps plain pointers to its observers. Neither owns the other: whichever side is destroyed first
+/// removes the pointers to itself from the other side.
+template <class Role, class Payload>
+class Observer {
+public:
+    using ObservableType = Observable<Role, Payload>;
+
+    Observer();
+    /// A copy starts without registrations.
+    Observer(const Observer& other);
+    /// Keeps this observer's own registrations.
+    Observer& operator=(const Observer& other);
+    /// Deregisters from every observable it is registered at, descendants reached through the tree
+    /// included.
+    virtual ~Observer();
+
+    /// Called synchronously on the notifying thread, under the observable's mutex.
+    virtual void on_notify(const Role& role, ObservableType* source, const Payload& payload) = 0;
+
+private:
+    friend class Observable<Role, Payload>;
+
+    void addToObservables(ObservableType* observable);
+    void removeFromObservables(ObservableType* observable);
+
+    util::unordered_set<ObservableType*> observables;
+    std::recursive_mutex mutex;
+};
+
+/// Publishes notifications to the observers registered for a role or for all roles.
+///
+/// Observables form a tree: an observer registered at a node is registered at every descendant,
+/// also at children attached later. A notification goes only to the observers of the observable
+/// on which notify is called: first to those of its role, then to those of all roles, each list in
+/// registration order.
+///
+/// Locks: every list operation holds the observable's recursive mutex, and so does notify while it
+/// calls the observers. An observable's mutex is taken before an observer's, a parent's before a
+/// child's. Observers must not register or deregister at the observable that is calling them.
+template <class Role, class Payload>
+class Observable {
+public:
+    using ObserverType = Observer<Role, Payload>;
+
+    Observable();
+    /// A copy starts with no observers, no children and no parent.
+    Observable(const Observable& other);
+    /// Keeps this observable's own lists.
+    Observable& operator=(const Observable& other);
+    /// Drops the back links of its observers, leaves its parent's children and orphans its own
+    /// children (which stay alive with their registrations).
+    virtual ~Observable();
+
+    /// Registers for all roles, here and in every descendant.
+    void registerObserver(ObserverType* observer);
+    /// Registers for one role, here and in every descendant.
+    void registerObserver(Role role, ObserverType* observer);
+    /// Removes an all-role registration, here and in every descendant.
+    void deregisterObserver(ObserverType* observer);
+    /// Removes a registration for one role, here and in every descendant.
+    void deregisterObserver(Role role, ObserverType* observer);
+    /// Removes the observer from the list of every role, here and in every descendant; an all-role
+    /// registration stays.
+    void deregisterObserverAllRoles(ObserverType* observer);
+    /// Forgets the observer in the set used to drop back links on destruction.
+    void removeObserver(ObserverType* observer);
+
+    /// Delivers one notification. Allocates nothing beyond the payload copy. An exception of an
+    /// observer leaves at once; the observers after it are not called.
+    void notify(Role role, Observable* source, Payload payload) const;
+
+    /// Makes this observable a child of `parent`. A child that has no parent yet takes over the
+    /// parent's registrations; one that has a parent keeps it and is only listed as a child.
+    void addAsChildObservable(Observable* parent);
+    /// Detaches this observable from `parent`.
+    void removeAsChildObservable(Observable* parent);
+
+protected:
+    void addChildObservable(Observable* child);
+    void removeChildObservable(Observable* child);
+
+private:
+    std::set<ObserverType*> observers;
+    std::map<Role, util::unordered_set<ObserverType*>> roleObservers;
+    util::unordered_set<ObserverType*> allRoleObservers;
+    util::unordered_set<Observable*> children;
+    Observable* parent;
+    mutable std::recursive_mutex mutex;
+};
+
+} // namespace observer
+} // namespace util
+
+// The one instantiation of the system lives in the engine library.
+extern template class util::observer::Observer<lumgen::observer::DataRole, orvek::core::variant::Variant>;
+extern template class util::observer::Observable<lumgen::observer::DataRole, orvek::core::variant::Variant>;
+
+namespace lumgen {
+namespace observer {
+
+using Observer = util::observer::Observer<DataRole, orvek::core::variant::Variant>;
+using Observable = util::observer::Observable<DataRole, orvek::core::variant::Variant>;
+
+} // namespace observer
+} // namespace lumgen

@@ -1,0 +1,55 @@
+#include <engine/model/TypeChecker.h>
+
+#include <engine/model/Type.h>
+
+#include <algorithm>
+
+namespace lumgen {
+namespace model {
+
+TypeCheckerImpl::~TypeCheckerImpl() = default;
+
+VanViewTypeCheckerImpl::VanViewTypeCheckerImpl() {
+    feeds_["floatvector"] = {"intvector", "float", "float32", "bool", "int", "int32", "uint", "uint32"};
+    feeds_["intvector"] = {"floatvector"};
+    feeds_["float"] = {"bool", "int", "int32", "uint", "uint32", "floatvector"};
+    feeds_["float32"] = {"bool", "int", "int32", "uint", "uint32", "floatvector"};
+    feeds_["bool"] = {"float", "float32", "int", "int32", "uint", "uint32", "floatvector"};
+    feeds_["int"] = {"bool", "float", "float32", "floatvector", "int32", "uint", "uint32"};
+    feeds_["int32"] = {"bool", "float", "float32", "floatvector", "int", "uint", "uint32"};
+    feeds_["uint"] = {"bool", "float", "float32", "floatvector", "int", "int32", "uint32"};
+    feeds_["uint32"] = {"bool", "float", "float32", "floatvector", "int", "int32", "uint"};
+    feeds_["pose"] = {"path"};
+    feeds_["path"] = {"pose"};
+}
+
+VanViewTypeCheckerImpl::~VanViewTypeCheckerImpl() = default;
+
+bool VanViewTypeCheckerImpl::check(const std::shared_ptr<Type>& source,
+                                   const std::shared_ptr<Type>& destination) const {
+    if (!source || !destination)
+        return false;
+    const std::string from = source->getXmlId(false).toStdString();
+    const std::string to = destination->getXmlId(false).toStdString();
+    if (from == to)
+        return true;
+    const auto row = feeds_.find(from);
+    return row != feeds_.end() && std::find(row->second.begin(), row->second.end(), to) != row->second.end();
+}
+
+TypeChecker::TypeChecker() = default;
+
+TypeChecker::TypeChecker(std::unique_ptr<TypeCheckerImpl> impl) : impl_(std::move(impl)) {}
+
+TypeChecker::~TypeChecker() = default;
+
+void TypeChecker::setImpl(std::unique_ptr<TypeCheckerImpl> impl) { impl_ = std::move(impl); }
+
+bool TypeChecker::check(const std::shared_ptr<Type>& source, const std::shared_ptr<Type>& destination) const {
+    if (impl_)
+        return impl_->check(source, destination);
+    return source && destination && source->getId(false) == destination->getId(false);
+}
+
+} // namespace model
+} // namespace lumgen

@@ -1,0 +1,396 @@
+#include <engine/model/Observer.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using lumgen::observer::DataRole;
+using lumgen::observer::Observable;
+using lumgen::observer::Observer;
+using orvek::core::variant::Variant;
+namespace roles = lumgen::observer;
+
+// Counts the allocations of the calling thread, to show that a notification allocates nothing.
+namespace {
+thread_local std::size_t allocations = 0;
+}
+
+// The replacement pair forwards to malloc and free; the compiler cannot see that they belong together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct Call {
+    std::string observer;
+    DataRole role;
+    Observable* source;
+    const Variant* payload;
+};
+
+/// Appends every call to a journal shared by the observers of a test. The journal is reserved up
+/// front, so recording allocates nothing.
+class Recorder : public Observer {
+public:
+    Recorder(std::string name, std::vector<Call>& journal) : name_(std::move(name)), journal_(journal) {}
+    void on_notify(const DataRole& role, Observable* source, const Variant& payload) override {
+        journal_.push_back(Call{name_, role, source, &payload});
+    }
+
+private:
+    std::string name_;
+    std::vector<Call>& journal_;
+};
+
+/// Names of the observers that were called, in order.
+std::vector<std::string> order(const std::vector<Call>& journal) {
+    std::vector<std::string> names;
+    for (const Call& call : journal)
+        names.push_back(call.observer);
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+class ObserverTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal.reserve(64); }
+    std::vector<Call> journal;
+};
+
+} // namespace
+
+TEST(DataRole, NumbersAreThoseEveryDeliverableShares) {
+    const std::pair<DataRole, int> table[] = {{roles::ProgramAdded, 0},
+                                              {roles::DeviceInstanceAdded, 3},
+                                              {roles::DeviceMessage, 7},
+                                              {roles::ActorVariantUseCount, 12},
+                                              {roles::GlobalVariableAdded, 15},
+                                              {roles::VariableRenamed, 17},
+                                              {roles::ProgramChanged, 18},
+                                              {roles::ScheduleChanged, 23},
+                                              {roles::ConnectorVisibilityChanged, 27},
+                                              {roles::ValueChanged, 30},
+                                              {roles::ValueWritten, 31},
+                                              {roles::PropertyChanged, 32},
+                                              {roles::TypeChanged, 33},
+                                              {roles::RootItemChanged, 44},
+                                              {roles::ProgramFinished, 48},
+                                              {roles::ExecutionSessionChanged, 49},
+                                              {roles::VariableHistory, 51},
+                                              {roles::ExecutionStateChanged, 53},
+                                              {roles::NameChanged, 54},
+                                              {roles::TypeRegistered, 55},
+                                              {roles::ProtectionChanged, 57}};
+    for (const auto& [role, number] : table)
+        EXPECT_EQ(static_cast<int>(role), number);
+}
+
+TEST_F(ObserverTest, RoleObserversComeBeforeAllRoleObserversEachInRegistrationOrder) {
+    Observable observable;
+    Recorder a("a", journal), b("b", journal), c("c", journal), d("d", journal);
+    observable.registerObserver(&c);
+    observable.registerObserver(roles::ValueChanged, &b);
+    observable.registerObserver(roles::ValueChanged, &a);
+    observable.registerObserver(roles::ValueWritten, &d);
+    observable.registerObserver(&a);
+    observable.registerObserver(roles::ValueChanged, &b); // a second registration keeps the first place
+
+    const Variant payload(42);
+    observable.notify(roles::ValueChanged, &observable, payload);
+    EXPECT_EQ(order(journal), (Names{"b", "a", "c", "a"}));
+    for (const Call& call : journal) {
+        EXPECT_EQ(call.role, roles::ValueChanged);
+        EXPECT_EQ(call.source, &observable);
+        // One payload object, a copy of the argument with its stamp, goes to every observer.
+        EXPECT_EQ(call.payload, journal.front().payload);
+    }
+
+    journal.clear();
+    observable.notify(roles::TypeChanged, nullptr, Variant()); // nobody observes role 33 alone
+    EXPECT_EQ(order(journal), (Names{"c", "a"}));
+}
+
+TEST_F(ObserverTest, NotifyPassesAStampedCopyAndAllocatesNothingMore) {
+    Observable observable;
+    std::vector<std::unique_ptr<Recorder>> observers;
+    for (int i = 0; i < 4; ++i) {
+        observers.push_back(std::make_unique<Recorder>("r", journal));
+        observable.registerObserver(roles::ValueChanged, observers.back().get());
+        observable.registerObserver(observers.back().get());
+    }
+    const Variant scalar(1.5f);
+    const Variant text(std::string("a text long enough to live on the heap"));
+    allocations = 0;
+    observable.notify(roles::ValueChanged, &observable, scalar);
+    observable.notify(roles::ValueChanged, &observable, text);
+    observable.notify(roles::ValueWritten, &observable, Variant());
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(journal.size(), 20u);
+}
+
+TEST_F(ObserverTest, DeregisteringOneKindOfRegistrationLeavesTheOther) {
+    Observable observable;
+    Recorder a("a", journal);
+    observable.registerObserver(roles::ValueChanged, &a);
+    observable.registerObserver(&a);
+
+    observable.deregisterObserver(&a);
+    observable.notify(roles::ValueChanged, &observable, Variant());
+    observable.notify(roles::ValueWritten, &observable, Variant());
+    EXPECT_EQ(order(journal), (Names{"a"}));
+
+    observable.registerObserver(&a);
+    observable.deregisterObserverAllRoles(&a);
+    journal.clear();
+    observable.notify(roles::ValueChanged, &observable, Variant());
+    observable.notify(roles::ValueWritten, &observable, Variant());
+    EXPECT_EQ(order(journal), (Names{"a", "a"}));
+    EXPECT_EQ(journal[1].role, roles::ValueWritten);
+
+    // Deregistering what is not registered does nothing.
+    Recorder stranger("s", journal);
+    observable.deregisterObserver(roles::NameChanged, &stranger);
+    observable.deregisterObserver(&stranger);
+}
+
+TEST_F(ObserverTest, RegistrationAtAParentReachesChildrenAttachedBeforeAndAfter) {
+    Observable parent, before, after, grandchild;
+    Recorder atParent("parent", journal), atChild("child", journal);
+    before.addAsChildObservable(&parent);
+    grandchild.addAsChildObservable(&before);
+    parent.registerObserver(roles::ValueChanged, &atParent);
+    after.addAsChildObservable(&parent);
+    before.registerObserver(&atChild);
+
+    before.notify(roles::ValueChanged, &before, Variant());
+    after.notify(roles::ValueChanged, &after, Variant());
+    grandchild.notify(roles::ValueChanged, &grandchild, Variant());
+    after.notify(roles::ValueWritten, &after, Variant()); // registered for 30 only
+    EXPECT_EQ(order(journal), (Names{"parent", "child", "parent", "parent", "child"}));
+
+    // Nothing travels up or down by itself: a child's observer hears nothing sent on the parent.
+    journal.clear();
+    parent.notify(roles::ValueChanged, &parent, Variant());
+    EXPECT_EQ(order(journal), (Names{"parent"}));
+
+    // Deregistering at the parent reaches the whole subtree.
+    parent.deregisterObserver(roles::ValueChanged, &atParent);
+    journal.clear();
+    grandchild.notify(roles::ValueChanged, &grandchild, Variant());
+    EXPECT_EQ(order(journal), (Names{"child"}));
+}
+
+TEST_F(ObserverTest, AChildOfASecondParentKeepsItsFirstAndGetsOnlyLaterRegistrations) {
+    Observable first, second, child;
+    Recorder early("early", journal), late("late", journal), onFirst("first", journal);
+    first.registerObserver(&onFirst);
+    child.addAsChildObservable(&first);
+    second.registerObserver(&early);
+    child.addAsChildObservable(&second);
+    child.addAsChildObservable(&second); // already a child: nothing happens
+    second.registerObserver(&late);
+
+    child.notify(roles::NameChanged, &child, Variant());
+    EXPECT_EQ(order(journal), (Names{"first", "late"}));
+}
+
+TEST_F(ObserverTest, DestroyingAnObserverRemovesItEverywhereItWasRegistered) {
+    Observable parent, child;
+    child.addAsChildObservable(&parent);
+    Recorder survivor("survivor", journal);
+    {
+        Recorder gone("gone", journal);
+        parent.registerObserver(&gone);
+        parent.registerObserver(roles::ValueChanged, &gone);
+        parent.registerObserver(&survivor);
+        child.notify(roles::ValueChanged, &child, Variant());
+        EXPECT_EQ(order(journal), (Names{"gone", "gone", "survivor"}));
+        journal.clear();
+    }
+    parent.notify(roles::ValueChanged, &parent, Variant());
+    child.notify(roles::ValueChanged, &child, Variant());
+    EXPECT_EQ(order(journal), (Names{"survivor", "survivor"}));
+}
+
+TEST_F(ObserverTest, DestroyingAnObservableLeavesItsChildrenAndObserversSound) {
+    Recorder observer("o", journal);
+    Observable child;
+    {
+        Observable parent;
+        child.addAsChildObservable(&parent);
+        parent.registerObserver(&observer);
+    }
+    // The child keeps its registrations and has no parent any more.
+    child.notify(roles::NameChanged, &child, Variant());
+    EXPECT_EQ(order(journal), (Names{"o"}));
+    {
+        // The observer no longer links the destroyed parent; a new parent works as for any orphan.
+        Observable parent;
+        child.addAsChildObservable(&parent);
+        Recorder later("later", journal);
+        parent.registerObserver(&later);
+        journal.clear();
+        child.notify(roles::NameChanged, &child, Variant());
+        EXPECT_EQ(order(journal), (Names{"o", "later"}));
+    }
+    // Destroying the observer after its observables went is safe too.
+    auto lateObserver = std::make_unique<Recorder>("x", journal);
+    {
+        Observable shortLived;
+        shortLived.registerObserver(lateObserver.get());
+    }
+    lateObserver.reset();
+}
+
+TEST_F(ObserverTest, ADetachedChildNoLongerCallsTheParentsObservers) {
+    Observable parent, child;
+    Recorder atParent("parent", journal);
+    child.addAsChildObservable(&parent);
+    parent.registerObserver(&atParent);
+    child.removeAsChildObservable(&parent);
+    child.notify(roles::NameChanged, &child, Variant());
+    parent.notify(roles::NameChanged, &parent, Variant());
+    EXPECT_EQ(order(journal), (Names{"parent"}));
+    // Re-attached, it is an orphan again and takes the parent's observers over.
+    child.addAsChildObservable(&parent);
+    journal.clear();
+    child.notify(roles::NameChanged, &child, Variant());
+    EXPECT_EQ(order(journal), (Names{"parent"}));
+}
+
+namespace {
+
+class Thrower : public Observer {
+public:
+    void on_notify(const DataRole&, Observable*, const Variant&) override { throw std::runtime_error("refused"); }
+};
+
+} // namespace
+
+TEST_F(ObserverTest, AnExceptionOfAnObserverStopsTheNotificationAndReleasesTheObservable) {
+    Observable observable;
+    Recorder first("first", journal), last("last", journal);
+    Thrower thrower;
+    observable.registerObserver(&first);
+    observable.registerObserver(&thrower);
+    observable.registerObserver(&last);
+    EXPECT_THROW(observable.notify(roles::ValueChanged, &observable, Variant(1)), std::runtime_error);
+    EXPECT_EQ(order(journal), (Names{"first"}));
+
+    // Another thread can take the observable's mutex: the notification released it.
+    observable.deregisterObserver(&thrower);
+    journal.clear();
+    auto other =
+        std::async(std::launch::async, [&] { observable.notify(roles::ValueChanged, &observable, Variant()); });
+    ASSERT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(order(journal), (Names{"first", "last"}));
+}
+
+namespace {
+
+/// Notifies again on the observable that calls it, once.
+class Echo : public Observer {
+public:
+    explicit Echo(std::vector<Call>& journal) : journal_(journal) {}
+    void on_notify(const DataRole& role, Observable* source, const Variant& payload) override {
+        journal_.push_back(Call{"echo", role, source, &payload});
+        if (role == roles::ValueWritten)
+            source->notify(roles::ValueChanged, source, payload);
+    }
+
+private:
+    std::vector<Call>& journal_;
+};
+
+} // namespace
+
+TEST_F(ObserverTest, AnObserverMayNotifyOnItsObservableFromWithinTheCall) {
+    Observable observable;
+    Echo echo(journal);
+    observable.registerObserver(&echo);
+    observable.notify(roles::ValueWritten, &observable, Variant());
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[1].role, roles::ValueChanged);
+}
+
+namespace {
+
+class Counter : public Observer {
+public:
+    void on_notify(const DataRole&, Observable*, const Variant&) override { ++count; }
+    std::atomic<int> count{0};
+};
+
+} // namespace
+
+TEST(ObserverThreads, TreeChangesAndRegistrationsOnTwoThreadsDoNotDeadlock) {
+    // One thread attaches and detaches children while another registers and deregisters at the
+    // parent: both take the parent's mutex before a child's.
+    Observable parent;
+    std::vector<std::unique_ptr<Observable>> children;
+    for (int i = 0; i < 8; ++i)
+        children.push_back(std::make_unique<Observable>());
+    Counter counter;
+    auto tree = std::async(std::launch::async, [&] {
+        for (int round = 0; round < 300; ++round)
+            for (auto& child : children) {
+                child->addAsChildObservable(&parent);
+                child->notify(roles::ValueChanged, child.get(), Variant());
+                child->removeAsChildObservable(&parent);
+            }
+    });
+    auto registrations = std::async(std::launch::async, [&] {
+        for (int round = 0; round < 3000; ++round) {
+            parent.registerObserver(roles::ValueChanged, &counter);
+            parent.notify(roles::ValueChanged, &parent, Variant());
+            parent.deregisterObserver(roles::ValueChanged, &counter);
+        }
+    });
+    ASSERT_EQ(tree.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_EQ(registrations.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_GE(counter.count.load(), 3000);
+}
+
+TEST(ObserverThreads, NotificationsOfTwoThreadsOnOneObservableAreSerialised) {
+    class Overlap : public Observer {
+    public:
+        void on_notify(const DataRole&, Observable*, const Variant&) override {
+            if (inside.fetch_add(1) != 0)
+                overlapped = true;
+            std::this_thread::yield();
+            --inside;
+        }
+        std::atomic<int> inside{0};
+        std::atomic<bool> overlapped{false};
+    } overlap;
+    Observable observable;
+    observable.registerObserver(&overlap);
+    auto work = [&] {
+        for (int i = 0; i < 2000; ++i)
+            observable.notify(roles::ValueWritten, &observable, Variant());
+    };
+    auto a = std::async(std::launch::async, work);
+    auto b = std::async(std::launch::async, work);
+    a.get();
+    b.get();
+    EXPECT_FALSE(overlap.overlapped.load());
+}
