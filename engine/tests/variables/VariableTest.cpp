@@ -164,8 +164,8 @@ TEST_F(VariableTest, Properties) {
 
     const auto buffer = variable->getProperties();
     ASSERT_EQ(buffer->size(), 2u);
-    EXPECT_EQ(buffer->find("access-mode")->value<int>(), 2);
-    EXPECT_FALSE(buffer->find("debug")->value<bool>());
+    EXPECT_EQ(buffer->get("access-mode").value<int>(), 2);
+    EXPECT_FALSE(buffer->get("debug").value<bool>());
 }
 
 TEST_F(VariableTest, ATypeChangeConvertsTheValueThroughItsTextAndIsPassedOn) {

@@ -15,5 +15,9 @@ QAction* PluginWidget::helpAction(const QString&) const { return nullptr; }
 
 QString PluginWidget::helpContext() const { return QString(); }
 
+void PluginWidget::update() { QWidget::update(); }
+
+QString PluginWidget::currentLanguage() const { return QString(); }
+
 } // namespace gui
 } // namespace plugin

@@ -13,6 +13,8 @@ namespace gui {
 /// The virtual operations below follow QWidget's in this order; the order is part of the binary
 /// contract between the editor and separately built plug-ins.
 class PluginWidget : public QWidget {
+    Q_OBJECT
+
 public:
     explicit PluginWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~PluginWidget() override;
@@ -26,6 +28,11 @@ public:
     virtual QAction* helpAction(const QString& context) const;
     /// The help context of the widget. Here: empty.
     virtual QString helpContext() const;
+    /// Refreshes what the widget shows. Here: schedules a repaint (QWidget::update).
+    virtual void update();
+    using QWidget::update;
+    /// The name of the current user interface language. Here: empty (not known).
+    virtual QString currentLanguage() const;
 };
 
 } // namespace gui

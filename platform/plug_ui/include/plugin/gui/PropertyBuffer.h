@@ -2,6 +2,8 @@
 
 #include <orvek/core/variant/Variant.h>
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,31 +11,34 @@
 namespace plugin {
 namespace gui {
 
-/// Properties of a variable by name: the ones a variable reports, or those that changed during a
-/// run since the last poll. Header-only, so the engine can fill it without the widget library.
+/// Property values of one variable by property name ("access-mode", "debug", "visible", ...),
+/// in name order.
 class PropertyBuffer {
 public:
-    using Properties = std::map<std::string, orvek::core::variant::Variant>;
-    using const_iterator = Properties::const_iterator;
+    using Map = std::map<std::string, orvek::core::Variant, std::less<>>;
+    using const_iterator = Map::const_iterator;
 
-    static std::shared_ptr<PropertyBuffer> create() { return std::make_shared<PropertyBuffer>(); }
+    /// A new empty buffer.
+    static std::shared_ptr<PropertyBuffer> create();
 
-    /// The value under the name, made empty on first use.
-    orvek::core::variant::Variant& operator[](const std::string& name) { return properties_[name]; }
-    /// The value under the name, or null.
-    const orvek::core::variant::Variant* find(const std::string& name) const {
-        const auto found = properties_.find(name);
-        return found == properties_.end() ? nullptr : &found->second;
-    }
+    /// The entry of that name, made empty when missing; assign to it to set it.
+    orvek::core::Variant& operator[](const std::string& name) { return values_[name]; }
+    void set(const std::string& name, const orvek::core::Variant& value) { values_[name] = value; }
+    /// The value of that name; an empty Variant when there is none.
+    orvek::core::Variant get(const std::string& name) const;
+    bool contains(const std::string& name) const { return values_.find(name) != values_.end(); }
 
-    bool empty() const { return properties_.empty(); }
-    std::size_t size() const { return properties_.size(); }
-    void clear() { properties_.clear(); }
-    const_iterator begin() const { return properties_.begin(); }
-    const_iterator end() const { return properties_.end(); }
+    /// Sets every entry of the other buffer here (its values win).
+    void merge(const PropertyBuffer& other);
+    void clear() { values_.clear(); }
+
+    bool empty() const { return values_.empty(); }
+    std::size_t size() const { return values_.size(); }
+    const_iterator begin() const { return values_.begin(); }
+    const_iterator end() const { return values_.end(); }
 
 private:
-    Properties properties_;
+    Map values_;
 };
 
 } // namespace gui

@@ -1,0 +1,4 @@
+#pragma once
+
+// UnitDialog is declared with the classes it shares its base with.
+#include <plugin/gui/UnitWidget.h>

@@ -1,0 +1,4 @@
+#pragma once
+
+// VariableInputDialog is declared with the classes it shares its base with.
+#include <plugin/gui/VariableInputOutputDialog.h>
