@@ -136,8 +136,13 @@ std::shared_ptr<ArithExpression> ExpressionParser::buildArithExpression(const Pa
                                                                         const Scope& localScope) const {
     switch (node.id) {
     case IntegerLiteralRule:
-    case RealLiteralRule:
         return ArithVariableExpression::create(constant(floatType, node.text));
+    case RealLiteralRule: {
+        // The language takes "," as a decimal separator too; the value's text form knows only ".".
+        std::string text = node.text;
+        std::replace(text.begin(), text.end(), ',', '.');
+        return ArithVariableExpression::create(constant(floatType, text));
+    }
     case IntegerFactorRule:
     case RealFactorRule:
         return UnaryMinusExpression::create(buildArithExpression(child(node, 0), globalScope, localScope));

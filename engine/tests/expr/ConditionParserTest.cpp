@@ -339,16 +339,17 @@ TEST_F(ExprTest, NumbersAtTheLimitsKeepTheirValues) {
     EXPECT_EQ(valueOf("340282346638528859811704183484516925440.0").value<float>(), 3.40282347e+38f);
 }
 
-TEST_F(ExprTest, ALiteralTheFloatTypeRefusesParsesIntoAnEmptyConstant) {
-    // "," separates like "." in the grammar; converting it is the value library's business, and
-    // this one takes "." only. Its warning is its own, given also when the parse is quiet.
+TEST_F(ExprTest, ARealLiteralWithACommaReadsAsItsDecimalValue) {
+    // The grammar takes "," as a decimal separator like "."; both give the same constant.
     LogCapture log;
-    const auto expression = parse("x < 1,5", true);
-    ASSERT_NE(expression, nullptr);
-    EXPECT_EQ(log.texts(), std::vector<std::string>{"Unable to convert value \"1,5\" to type \"float\"!"});
-    const auto& comparison = dynamic_cast<lumgen::expr::model::LessExpression&>(*expression);
-    EXPECT_TRUE(
-        dynamic_cast<lumgen::expr::model::ArithVariableExpression&>(*comparison.rhs()).variable()->read().isEmpty());
+    for (const char* text : {"x < 1,5", "x < 1.5"}) {
+        const auto expression = parse(text, true);
+        ASSERT_NE(expression, nullptr) << text;
+        const auto& comparison = dynamic_cast<lumgen::expr::model::LessExpression&>(*expression);
+        EXPECT_EQ(dynamic_cast<lumgen::expr::model::ArithVariableExpression&>(*comparison.rhs())
+                      .variable()->read().value<float>(), 1.5f) << text;
+    }
+    EXPECT_TRUE(log.texts().empty());
 }
 
 TEST_F(ExprTest, WithoutTheLiteralTypesInTheTypeListAConditionWithLiteralsFails) {
