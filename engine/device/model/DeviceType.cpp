@@ -1,0 +1,184 @@
+#include <engine/device/model/DeviceType.h>
+
+#include <engine/device/gen/DeviceTypeVisitor.h>
+#include <engine/device/model/DeviceTypeRegistry.h>
+#include <engine/model/Exceptions.h>
+#include <engine/model/VariableType.h>
+#include <engine/sdf/ActorVariantDescriptor.h>
+
+#include <lumutil/Log.h>
+#include <lumutil/PluginInfo.h>
+
+#include <set>
+
+namespace lumgen {
+namespace device {
+namespace model {
+
+using lumgen::model::Type;
+using lumgen::model::VariableType;
+using lumutil::Log;
+using util::XmlString;
+
+namespace {
+
+std::string quoted(const std::string& text) { return '"' + text + '"'; }
+
+gen::DeviceTypeVisitor& asVisitor(lumutil::gen::Generator& generator) {
+    auto* visitor = dynamic_cast<gen::DeviceTypeVisitor*>(&generator);
+    if (!visitor)
+        throw gen::NoDeviceTypeVisitor();
+    return *visitor;
+}
+
+} // namespace
+
+DeviceTypeSubdevices::~DeviceTypeSubdevices() = default;
+
+void DeviceTypeSubdevices::acceptGenerator(lumutil::gen::Generator& generator) {
+    asVisitor(generator).visitDeviceTypeSubdevices(*this);
+}
+
+DeviceTypeActorVariants::~DeviceTypeActorVariants() = default;
+
+void DeviceTypeActorVariants::add(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant) {
+    insert(key_type(variant->getModel(), variant->getName()), variant);
+}
+
+void DeviceTypeActorVariants::acceptGenerator(lumutil::gen::Generator& generator) {
+    asVisitor(generator).visitDeviceTypeActorVariants(*this);
+}
+
+DeviceType::DeviceType(const XmlString& xmlId, const std::filesystem::path& directory,
+                       const std::filesystem::path& fileName)
+    : util::Registrable<DeviceTypeId>(xmlId), directory_(directory), fileName_(fileName), parent_(nullptr),
+      topLevel_(false), autoConnect_(false), hidden_(false) {}
+
+DeviceType::~DeviceType() = default;
+
+std::shared_ptr<DeviceType> DeviceType::create(const XmlString& xmlId, const std::filesystem::path& directory,
+                                               const std::filesystem::path& fileName) {
+    return std::shared_ptr<DeviceType>(new DeviceType(xmlId, directory, fileName));
+}
+
+std::shared_ptr<DeviceType> DeviceType::clone() const {
+    auto copy = create(getXmlId(), directory_, fileName_);
+    copy->topLevel_ = topLevel_;
+    copy->autoConnect_ = autoConnect_;
+    copy->hidden_ = hidden_;
+    for (const auto& resource : resources_)
+        copy->resources_.push_back(resource->clone());
+
+    const std::pair<const VariableTypeContainer*, VariableTypeContainer*> containers[] = {
+        {&inputs_, &copy->inputs_},
+        {&outputs_, &copy->outputs_},
+        {&stateVariables_, &copy->stateVariables_},
+        {&configVariables_, &copy->configVariables_}};
+    for (const auto& [source, target] : containers) {
+        for (auto entry = source->sorted_begin(); entry != source->sorted_end(); ++entry)
+            target->insert(entry->first, entry->second ? entry->second->clone() : entry->second);
+    }
+
+    for (const auto& [instanceName, entry] : subdevices_)
+        copy->addSubdevice(entry.second, entry.first ? entry.first->clone() : std::shared_ptr<DeviceType>(),
+                           instanceName);
+    for (const auto& entry : actorVariants_)
+        copy->actorVariants_.insert(entry);
+
+    if (pluginInfo_)
+        copy->pluginInfo_ = pluginInfo_->clone();
+    copy->guiInfo_ = guiInfo_;
+    return copy;
+}
+
+void DeviceType::acceptGenerator(lumutil::gen::Generator& generator) { asVisitor(generator).visitDeviceType(getPtr()); }
+
+bool DeviceType::hasVariable(const std::string& name) const {
+    for (const VariableTypeContainer* container : {&inputs_, &outputs_, &stateVariables_, &configVariables_}) {
+        const auto found = container->find(name);
+        if (found != container->sorted_end() && found->second)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<VariableType> DeviceType::addVariable(VariableTypeContainer& container,
+                                                      const std::shared_ptr<Type>& type, const std::string& name) {
+    if (hasVariable(name))
+        return nullptr;
+    auto variableType = VariableType::create(type, name);
+    container.insert(name, variableType);
+    return variableType;
+}
+
+std::shared_ptr<VariableType> DeviceType::addInput(const std::shared_ptr<Type>& type, const std::string& name) {
+    return addVariable(inputs_, type, name);
+}
+
+std::shared_ptr<VariableType> DeviceType::addOutput(const std::shared_ptr<Type>& type, const std::string& name) {
+    return addVariable(outputs_, type, name);
+}
+
+std::shared_ptr<VariableType> DeviceType::addStateVariable(const std::shared_ptr<Type>& type,
+                                                           const std::string& name) {
+    return addVariable(stateVariables_, type, name);
+}
+
+std::shared_ptr<VariableType> DeviceType::addConfigVariable(const std::shared_ptr<Type>& type,
+                                                            const std::string& name) {
+    return addVariable(configVariables_, type, name);
+}
+
+void DeviceType::addSubdevice(const XmlString& referredXmlId, const std::shared_ptr<DeviceType>& type,
+                              const XmlString& instanceName) {
+    subdevices_.insert(instanceName, std::make_pair(type, referredXmlId));
+    if (type)
+        type->parent_ = this;
+}
+
+bool DeviceType::contains(const DeviceType* type) const {
+    // Subdevice types may be shared by several entries, so each type is walked once.
+    std::set<const DeviceType*> seen;
+    std::vector<const DeviceType*> pending{this};
+    while (!pending.empty()) {
+        const DeviceType* current = pending.back();
+        pending.pop_back();
+        if (current == type)
+            return true;
+        if (!seen.insert(current).second)
+            continue;
+        for (const auto& entry : current->subdevices_) {
+            if (entry.second.first)
+                pending.push_back(entry.second.first.get());
+        }
+    }
+    return false;
+}
+
+bool DeviceType::resolveSubdeviceReferences(DeviceTypeRegistry& registry) {
+    bool result = true;
+    for (auto entry = subdevices_.sorted_begin(); entry != subdevices_.sorted_end(); ++entry) {
+        auto& [type, referredXmlId] = entry->second;
+        if (type) {
+            type->resolveSubdeviceReferences(registry);
+            continue;
+        }
+        const std::shared_ptr<DeviceType> found = registry.getByXmlId(referredXmlId);
+        // A reference to a type that contains this one would close a loop of subdevices, which no
+        // walk over the tree could leave: it counts as unresolvable.
+        if (found && !found->contains(this)) {
+            type = found;
+            found->parent_ = this;
+            continue;
+        }
+        Log::singleton() << Log::Error << "Unable to resolve subdevice reference " << quoted(referredXmlId.toStdString())
+                         << " for device " << quoted(getXmlId().toStdString()) << " defined in "
+                         << quoted(directory_.string()) << "!" << '\n';
+        result = false;
+    }
+    return result;
+}
+
+} // namespace model
+} // namespace device
+} // namespace lumgen

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <engine/model/GuiInfo.h>
+#include <engine/model/UniqueId.h>
+#include <engine/sdf/ActorTypeSpecializationDescriptor.h>
+#include <engine/sdf/ActorVariantAttributes.h>
+#include <engine/sdf/ActorVariantResourceRequirementContainer.h>
+
+#include <lumutil/SharedForThisEnabled.h>
+#include <lumutil/XmlString.h>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+namespace lumgen {
+namespace device {
+namespace model {
+class DeviceInstance;
+} // namespace model
+} // namespace device
+
+namespace sdf {
+
+class ActorType;
+class Model;
+
+/// A unit variant: a unit type as a device offers it, with a variant name, preset values of the
+/// units' input connectors and state variables, preset type choices, the device resources each unit
+/// needs, presentation data and free attributes.
+///
+/// Device types hold the variants of their description files as templates: without a data-flow
+/// program and without a device instance. Device instances make their own copies per program.
+class ActorVariantDescriptor : public util::SharedForThisEnabled<ActorVariantDescriptor> {
+public:
+    using Id = util::UniqueId<ActorVariantDescriptor>;
+    using ActorTypeId = util::UniqueId<ActorType>;
+    /// Connector or state variable name to the text of its preset value.
+    using PresetContainer = std::map<std::string, util::XmlString>;
+
+    /// Reads a variant from a dev:unit (device description) or md:unit (project file) element.
+    /// An unknown unit type, or a dev:utspec that names no element of the document, is logged and
+    /// gives an empty pointer. Reading the requirements throws util::Exception for a malformed
+    /// quantity.
+    ///
+    /// Only the form without a device instance exists so far: registering the variant in the
+    /// instance's project and the messages that name the instance come with device instances.
+    static std::shared_ptr<ActorVariantDescriptor> create(const XERCES_CPP_NAMESPACE::DOMElement* element,
+                                                          Model* program = nullptr,
+                                                          device::model::DeviceInstance* instance = nullptr);
+    /// A new variant with the next id: copies of both preset maps, no requirements, the given
+    /// specialisation (may be empty), use count 0, default GUI information and an empty attribute
+    /// set.
+    static std::shared_ptr<ActorVariantDescriptor>
+    create(Model* program, device::model::DeviceInstance* instance, const util::XmlString& name,
+           const ActorTypeId& actorTypeId, const PresetContainer& inConnectorExprs,
+           const PresetContainer& stateVarExprs,
+           const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization);
+
+    /// Reads the dev:resource children of a dev:unitRequirements element into the variant's
+    /// requirements (quantity 1 when absent or empty; below 1 dropped); dev:resourceclass is
+    /// reported as not supported.
+    static void loadResourceRequirements(const std::shared_ptr<ActorVariantDescriptor>& variant,
+                                         const util::XmlString& name,
+                                         const XERCES_CPP_NAMESPACE::DOMElement* requirements,
+                                         device::model::DeviceInstance* instance = nullptr);
+
+    ActorVariantDescriptor(Model* program, device::model::DeviceInstance* instance, const util::XmlString& name,
+                           const ActorTypeId& actorTypeId, const PresetContainer& inConnectorExprs,
+                           const PresetContainer& stateVarExprs,
+                           const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization);
+    ActorVariantDescriptor(const ActorVariantDescriptor&) = delete;
+    ActorVariantDescriptor& operator=(const ActorVariantDescriptor&) = delete;
+    ~ActorVariantDescriptor() override;
+
+    const Id& getId() const { return id_; }
+    Model* getModel() const { return program_; }
+    device::model::DeviceInstance* getDeviceInstance() const { return instance_; }
+    const util::XmlString& getName() const { return name_; }
+    void setName(const util::XmlString& name) { name_ = name; }
+    const ActorTypeId& getActorTypeId() const { return actorTypeId_; }
+    /// The XML id under which the unit-type registry holds the variant's unit type; empty when the
+    /// registry holds no type under the variant's unit-type id.
+    util::XmlString getActorTypeXmlId() const;
+    const PresetContainer& getInConnectorExprs() const { return inConnectorExprs_; }
+    const PresetContainer& getStateVarExprs() const { return stateVarExprs_; }
+    const ActorVariantResourceRequirementContainer& getResourceRequirements() const { return requirements_; }
+    ActorVariantResourceRequirementContainer& getResourceRequirements() { return requirements_; }
+    const std::shared_ptr<ActorTypeSpecializationDescriptor>& getSpecialization() const { return specialization_; }
+    const lumgen::model::GuiInfo& getGuiInfo() const { return guiInfo_; }
+    lumgen::model::GuiInfo& getGuiInfo() { return guiInfo_; }
+    void setGuiInfo(const lumgen::model::GuiInfo& guiInfo) { guiInfo_ = guiInfo; }
+    const std::shared_ptr<ActorVariantAttributes>& getAttributes() const { return attributes_; }
+    void setAttributes(const std::shared_ptr<ActorVariantAttributes>& attributes) { attributes_ = attributes; }
+    int getUseCount() const { return useCount_; }
+
+    /// The id under which the unit-type registry holds the unit type of that XML id; none when it
+    /// holds no such type.
+    static std::optional<ActorTypeId> findActorTypeId(const util::XmlString& xmlId);
+
+private:
+    /// Reads the md:varExpr children of the named child of `element` (md:varname to md:value; a
+    /// later entry of a name replaces an earlier one).
+    static void readVarExprs(const XERCES_CPP_NAMESPACE::DOMElement* element, const util::XmlString& containerName,
+                             PresetContainer& presets);
+
+    Id id_;
+    Model* program_;
+    device::model::DeviceInstance* instance_;
+    util::XmlString name_;
+    ActorTypeId actorTypeId_;
+    PresetContainer inConnectorExprs_;
+    PresetContainer stateVarExprs_;
+    ActorVariantResourceRequirementContainer requirements_;
+    std::shared_ptr<ActorTypeSpecializationDescriptor> specialization_;
+    int useCount_;
+    lumgen::model::GuiInfo guiInfo_;
+    std::shared_ptr<ActorVariantAttributes> attributes_;
+};
+
+} // namespace sdf
+} // namespace lumgen
