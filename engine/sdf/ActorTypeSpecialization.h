@@ -78,6 +78,7 @@ private:
 /// Type choices by template name: template name -> type name, ordered by UTF-16 code units.
 class ActorTypeSpecializationContainer : public std::map<util::XmlString, util::XmlString> {
 public:
+    using std::map<util::XmlString, util::XmlString>::map;
     ActorTypeSpecializationContainer() = default;
     ActorTypeSpecializationContainer(const ActorTypeSpecializationContainer&) = default;
     ActorTypeSpecializationContainer& operator=(const ActorTypeSpecializationContainer&) = default;

@@ -2,7 +2,7 @@
 
 #include <engine/model/GuiInfo.h>
 #include <engine/model/UniqueId.h>
-#include <engine/sdf/ActorTypeSpecializationDescriptor.h>
+#include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/ActorVariantAttributes.h>
 #include <engine/sdf/ActorVariantResourceRequirementContainer.h>
 

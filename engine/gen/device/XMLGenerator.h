@@ -1,7 +1,7 @@
 #pragma once
 
 #include <engine/device/gen/DeviceTypeVisitor.h>
-#include <engine/sdf/ActorTypeSpecializationContainer.h>
+#include <engine/sdf/ActorTypeSpecialization.h>
 
 #include <lumutil/XmlString.h>
 #include <lumutil/gen/XMLGenerator.h>
