@@ -1,0 +1,60 @@
+#include <engine/sim/Execution.h>
+
+#include <lumutil/Log.h>
+
+namespace lumgen {
+namespace sim {
+
+using lumutil::Log;
+
+Execution::Execution(ProjectPtr project, lumgen::observer::Observer* projectObserver)
+    : state_(ExecutionState::Running), project_(std::move(project)), missing_(barrierParties()), generation_(0) {
+    if (projectObserver)
+        registerObserver(lumgen::observer::ExecutionSessionChanged, projectObserver);
+    state_.registerObserver(lumgen::observer::ExecutionStateChanged, this);
+}
+
+Execution::~Execution() = default;
+
+void Execution::start() {
+    state_.setState(ExecutionState::Running);
+    changedTo(ExecutionState::Running);
+}
+
+void Execution::suspend() {
+    state_.setState(ExecutionState::Suspended);
+    changedTo(ExecutionState::Suspended);
+}
+
+void Execution::terminate() {
+    if (state_.changeState(ExecutionState::Terminated))
+        changedTo(ExecutionState::Terminated);
+}
+
+void Execution::changedTo(ExecutionState::State_t state) {
+    Log::singleton() << Log::Note << "Execution state changed to \"" << ExecutionState::word(state) << "\"\n";
+}
+
+void Execution::sync() {
+    std::unique_lock<std::mutex> lock(barrierMutex_);
+    const unsigned long generation = generation_;
+    if (--missing_ == 0) {
+        ++generation_;
+        missing_ = barrierParties();
+        lock.unlock();
+        barrierCondition_.notify_all();
+        return;
+    }
+    barrierCondition_.wait(lock, [this, generation] { return generation_ != generation; });
+}
+
+ExecutionState::State_t Execution::getExecutionState() const { return state_.getState(); }
+
+void Execution::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
+                          const orvek::core::variant::Variant& payload) {
+    if (role == lumgen::observer::ExecutionStateChanged)
+        notify(role, this, payload);
+}
+
+} // namespace sim
+} // namespace lumgen
