@@ -1,0 +1,107 @@
+#include <engine/sim/session/VariableSession.h>
+
+#include <engine/model/Variable.h>
+
+namespace lumgen {
+namespace sim {
+namespace session {
+
+using orvek::core::variant::Variant;
+using plugin::gui::PropertyBuffer;
+using plugin::gui::VariableHistoryBuffer;
+
+std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable) {
+    return std::shared_ptr<VariableSession>(new VariableSession(variable));
+}
+
+VariableSession::VariableSession(model::Variable& variable)
+    : variable_(variable),
+      history_(VariableHistoryBuffer::create(1)),
+      properties_(PropertyBuffer::create()),
+      propertiesChanged_(false),
+      // A new stamp: matches no value the run will hold.
+      lastHandedOut_(false) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    history_->insert(variable_.read());
+}
+
+VariableSession::~VariableSession() = default;
+
+Variant VariableSession::read() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return history_->last();
+}
+
+void VariableSession::write(const Variant& value) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    history_->insert(value);
+}
+
+void VariableSession::reset() {
+    const Variant value = variable_.read();
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    history_->insert(value);
+}
+
+Variant VariableSession::getProperty(const std::string& name) const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return variable_.getProperty(name);
+}
+
+bool VariableSession::setProperty(const std::string& name, const Variant& value) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!variable_.setProperty(name, value))
+        return false;
+    (*properties_)[name] = value;
+    propertiesChanged_ = true;
+    return true;
+}
+
+std::size_t VariableSession::requestedDepth() const {
+    return depthRequests_.empty() ? 1 : depthRequests_.begin()->first;
+}
+
+void VariableSession::registerBufferSize(unsigned int depth) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (++depthRequests_[depth] == 1)
+        history_->resize(requestedDepth());
+}
+
+void VariableSession::deregisterBufferSize(unsigned int depth) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto entry = depthRequests_.find(depth);
+    if (entry == depthRequests_.end())
+        return;
+    if (--entry->second == 0) {
+        depthRequests_.erase(entry);
+        history_->resize(requestedDepth());
+    }
+}
+
+void VariableSession::pollHistory() {
+    std::shared_ptr<VariableHistoryBuffer> polled;
+    std::shared_ptr<PropertyBuffer> properties;
+    bool deliver = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        const Variant current = history_->last();
+        polled = history_;
+        polledHistory_ = polled;
+        // The oldest entry may be the seed carried over from the previous poll, delivered then.
+        if (!polled->empty() && polled->first().getId() == lastHandedOut_.getId())
+            polled->pop();
+        lastHandedOut_ = current;
+        history_ = VariableHistoryBuffer::create(polled->maxSize());
+        history_->insert(current);
+        properties = properties_;
+        properties_ = PropertyBuffer::create();
+        deliver = !polled->empty() || propertiesChanged_;
+        propertiesChanged_ = false;
+    }
+    if (deliver)
+        variable_.notify(lumgen::observer::VariableHistory, &variable_, Variant(HistoryPayload(polled, properties)));
+}
+
+} // namespace session
+} // namespace sim
+} // namespace lumgen
