@@ -1,0 +1,276 @@
+#include <engine/model/TypeRegistry.h>
+#include <engine/model/Variable.h>
+#include <engine/sim/session/VariableSession.h>
+
+#include <common/TypeList.h>
+#include <sim/SimTestSupport.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+using lumgen::model::TypeRegistry;
+using lumgen::model::Variable;
+using lumgen::model::VariableType;
+using lumgen::sim::session::HistoryPayload;
+using lumgen::sim::session::VariableSession;
+using lumgen::test::Recorder;
+using orvek::core::variant::Variant;
+namespace roles = lumgen::observer;
+
+// Counts the allocations of the calling thread, to show that reads and writes allocate nothing.
+namespace {
+thread_local std::size_t allocations = 0;
+}
+
+// The replacement pair forwards to malloc and free; the compiler cannot see that they belong together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Values = std::vector<int>;
+
+/// One delivery of a poll, read back from its payload.
+struct Delivery {
+    Values values;
+    std::shared_ptr<plugin::gui::PropertyBuffer> properties;
+};
+
+/// A session over an int32 variable "speed" whose model value is 42, with an observer of the
+/// variable's histories.
+class VariableSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TypeRegistry::done();
+        lumgen::test::declareTypes({{"int32", "0"}});
+        const auto type = lumgen::test::listedType("int32");
+        const auto variableType = VariableType::create(type, "speed");
+        variableType->setInitialValue(type, "42");
+        variable = Variable::create(variableType, type, VariableType::ReadWrite);
+        session = VariableSession::create(*variable);
+        variable->registerObserver(roles::VariableHistory, &histories);
+    }
+    void TearDown() override { TypeRegistry::done(); }
+
+    /// Polls and returns what this poll delivered (nothing when it notified nothing).
+    std::vector<Delivery> poll() {
+        const std::size_t before = histories.notes().size();
+        session->pollHistory();
+        std::vector<Delivery> result;
+        const auto notes = histories.notes();
+        for (std::size_t i = before; i < notes.size(); ++i) {
+            EXPECT_EQ(notes[i].source, static_cast<roles::Observable*>(variable.get()));
+            const auto* payload = notes[i].payload.get<HistoryPayload>();
+            if (!payload) {
+                ADD_FAILURE() << "payload is not a history pair";
+                continue;
+            }
+            Delivery delivery;
+            for (const Variant& value : *payload->first)
+                delivery.values.push_back(value.toInt());
+            delivery.properties = payload->second;
+            EXPECT_TRUE(delivery.properties);
+            result.push_back(delivery);
+        }
+        return result;
+    }
+
+    /// The values that one poll delivered; fails when the poll delivered nothing.
+    Values polledValues() {
+        const auto deliveries = poll();
+        EXPECT_EQ(deliveries.size(), 1u);
+        return deliveries.empty() ? Values{} : deliveries[0].values;
+    }
+
+    void write(int value) { session->write(Variant(std::int32_t(value))); }
+
+    std::shared_ptr<Variable> variable;
+    std::shared_ptr<VariableSession> session;
+    Recorder histories;
+};
+
+} // namespace
+
+TEST_F(VariableSessionTest, ANewSessionHoldsTheModelValueAndDeliversItOnce) {
+    EXPECT_EQ(session->read().getId(), variable->read().getId());
+    EXPECT_EQ(polledValues(), Values{42});
+    EXPECT_TRUE(poll().empty()) << "the seed of the new history was delivered again";
+    EXPECT_EQ(session->read().toInt(), 42) << "a poll keeps the run-time value";
+}
+
+TEST_F(VariableSessionTest, WritesStayInTheSessionAndResetTakesTheModelValueAgain) {
+    const Variant modelValue = variable->read();
+    write(7);
+    EXPECT_EQ(session->read().toInt(), 7);
+    EXPECT_EQ(variable->read().getId(), modelValue.getId()) << "the model variable was written";
+    session->reset();
+    EXPECT_EQ(session->read().getId(), modelValue.getId());
+}
+
+TEST_F(VariableSessionTest, APollDeliversTheValuesWrittenSinceTheLastPoll) {
+    struct Case {
+        const char* name;
+        unsigned depth; // 0: no request
+        bool pollFirst;  // a poll before the writes delivers the seed
+        Values writes;
+        Values expected;
+    };
+    const std::vector<Case> cases = {
+        {"default depth keeps the newest", 0, true, {1, 2, 3}, {3}},
+        {"depth 5 of 8 writes", 5, true, {1, 2, 3, 4, 5, 6, 7, 8}, {4, 5, 6, 7, 8}},
+        {"the previous poll's value is not delivered again", 3, true, {1}, {1}},
+        {"an undelivered seed comes first", 3, false, {1}, {42, 1}},
+        {"equal writes are two entries", 2, true, {9, 9}, {9, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = VariableSession::create(*variable);
+        session = fresh;
+        if (c.depth)
+            session->registerBufferSize(c.depth);
+        if (c.pollFirst)
+            poll();
+        for (int value : c.writes)
+            write(value);
+        EXPECT_EQ(polledValues(), c.expected);
+        EXPECT_TRUE(poll().empty());
+    }
+}
+
+TEST_F(VariableSessionTest, HistoryDepthFollowsTheRequestCounts) {
+    struct Request {
+        bool add;
+        unsigned depth;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Request> requests;
+        std::size_t depth;
+    };
+    const std::vector<Case> cases = {
+        {"no request", {}, 1},
+        {"one request", {{true, 5}}, 5},
+        {"the largest request holds", {{true, 3}, {true, 6}, {true, 4}}, 6},
+        {"two requests, one withdrawn", {{true, 5}, {true, 5}, {false, 5}}, 5},
+        {"both withdrawn", {{true, 5}, {true, 5}, {false, 5}, {false, 5}}, 1},
+        {"shrinks to the next largest", {{true, 3}, {true, 5}, {false, 5}}, 3},
+        {"a smaller one withdrawn", {{true, 3}, {true, 5}, {false, 3}}, 5},
+        {"withdrawing an unknown depth", {{true, 5}, {false, 4}, {false, 7}}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session = VariableSession::create(*variable);
+        poll();
+        for (const Request& request : c.requests) {
+            if (request.add)
+                session->registerBufferSize(request.depth);
+            else
+                session->deregisterBufferSize(request.depth);
+        }
+        for (int value = 1; value <= 10; ++value)
+            write(value);
+        const Values values = polledValues();
+        EXPECT_EQ(values.size(), c.depth);
+        EXPECT_EQ(values.empty() ? 0 : values.back(), 10);
+    }
+}
+
+TEST_F(VariableSessionTest, PropertiesAreKeptOnlyWhenTheModelTakesThem) {
+    poll();
+    EXPECT_FALSE(session->setProperty("colour", Variant(1)));
+    EXPECT_TRUE(poll().empty()) << "a refused property was delivered";
+
+    ASSERT_TRUE(session->setProperty(Variable::debugProperty, Variant(false)));
+    EXPECT_FALSE(session->getProperty(Variable::debugProperty).toBool());
+    EXPECT_FALSE(variable->getProperty(Variable::debugProperty).toBool()) << "the model variable keeps properties";
+    EXPECT_FALSE(session->setProperty("colour", Variant(2)));
+
+    const auto deliveries = poll();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_TRUE(deliveries[0].values.empty());
+    ASSERT_TRUE(deliveries[0].properties);
+    EXPECT_EQ(deliveries[0].properties->size(), 1u);
+    const Variant debug = deliveries[0].properties->get(Variable::debugProperty);
+    ASSERT_TRUE(debug.is<bool>());
+    EXPECT_FALSE(debug.toBool());
+    EXPECT_TRUE(poll().empty()) << "properties are delivered once";
+}
+
+TEST_F(VariableSessionTest, ReadAndWriteOfScalarsAllocateNothing) {
+    session->registerBufferSize(4);
+    const Variant value(std::int32_t(5));
+    for (int i = 0; i < 4; ++i)
+        session->write(value); // the history grows to its depth
+    const std::size_t before = allocations;
+    int sum = 0;
+    for (int i = 0; i < 1000; ++i) {
+        session->write(value);
+        sum += session->read().toInt();
+    }
+    EXPECT_EQ(allocations, before);
+    EXPECT_EQ(sum, 5000);
+}
+
+TEST_F(VariableSessionTest, WritesReadsAndPollsFromSeveralThreads) {
+    constexpr int last = 100000;
+    write(0);
+    poll();
+    const std::size_t seedNotes = histories.notes().size();
+    std::atomic<bool> writing{true};
+    std::atomic<int> ready{0};
+    lumgen::test::bounded("concurrent use of a variable session", [&] {
+        std::thread writer([&] {
+            while (ready < 2)
+                std::this_thread::yield();
+            for (int value = 1; value <= last; ++value)
+                write(value);
+            writing = false;
+        });
+        std::thread reader([&] {
+            ++ready;
+            int previous = 0;
+            while (writing) {
+                const int now = session->read().toInt();
+                EXPECT_GE(now, previous) << "a read went back in time";
+                previous = now;
+            }
+        });
+        std::thread poller([&] {
+            ++ready;
+            while (writing)
+                session->pollHistory();
+        });
+        writer.join();
+        reader.join();
+        poller.join();
+    });
+    session->pollHistory();
+    EXPECT_EQ(session->read().toInt(), last);
+    // Every value is delivered at most once, in order, and the last one always.
+    Values delivered;
+    const auto notes = histories.notes();
+    for (std::size_t i = seedNotes; i < notes.size(); ++i)
+        for (const Variant& value : *notes[i].payload.get<HistoryPayload>()->first)
+            delivered.push_back(value.toInt());
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back(), last);
+    for (std::size_t i = 1; i < delivered.size(); ++i)
+        ASSERT_LT(delivered[i - 1], delivered[i]) << "at delivery " << i;
+}
