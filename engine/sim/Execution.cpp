@@ -17,13 +17,13 @@ Execution::Execution(ProjectPtr project, lumgen::observer::Observer* projectObse
 Execution::~Execution() = default;
 
 void Execution::start() {
-    state_.setState(ExecutionState::Running);
-    changedTo(ExecutionState::Running);
+    if (state_.setStateUnlessTerminated(ExecutionState::Running))
+        changedTo(ExecutionState::Running);
 }
 
 void Execution::suspend() {
-    state_.setState(ExecutionState::Suspended);
-    changedTo(ExecutionState::Suspended);
+    if (state_.setStateUnlessTerminated(ExecutionState::Suspended))
+        changedTo(ExecutionState::Suspended);
 }
 
 void Execution::terminate() {

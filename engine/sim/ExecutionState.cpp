@@ -26,6 +26,14 @@ bool ExecutionState::changeState(State_t state) {
     return true;
 }
 
+bool ExecutionState::setStateUnlessTerminated(State_t state) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (state_ == Terminated)
+        return false;
+    setState(state);
+    return true;
+}
+
 ExecutionState::State_t ExecutionState::getState() const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return state_;

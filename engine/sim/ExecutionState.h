@@ -29,6 +29,9 @@ public:
     /// setState unless the state already is `state`, decided and done in one locking of the state's
     /// mutex: of several threads asking at once exactly one changes it. True when this call did.
     bool changeState(State_t state);
+    /// Sets the state (notifying as setState does) unless the run has ended; returns whether it set
+    /// it. A finished run stays finished: starting or suspending it again changes nothing.
+    bool setStateUnlessTerminated(State_t state);
     State_t getState() const;
 
     /// The wait point: returns at once while running; blocks while suspended and returns when the

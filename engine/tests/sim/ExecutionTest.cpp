@@ -126,7 +126,7 @@ TEST(ExecutionTest, StartOnAFreshRunLogsAndNotifiesWithRunAndStateAsSources) {
     EXPECT_NE(onRun.notes()[0].payload.getId(), Variant().getId());
 }
 
-TEST(ExecutionTest, StateChangesLogAndNotifyAndTerminatingTwiceDoesNothing) {
+TEST(ExecutionTest, StateChangesLogAndNotifyAndAFinishedRunStaysFinished) {
     LogCapture log;
     CountingExecution run;
     Recorder observer;
@@ -138,6 +138,10 @@ TEST(ExecutionTest, StateChangesLogAndNotifyAndTerminatingTwiceDoesNothing) {
     run.terminate();
     EXPECT_EQ(run.getExecutionState(), ExecutionState::Terminated);
     run.terminate();
+    // A finished run stays finished: an owner that starts or suspends it late cannot revive it.
+    run.start();
+    run.suspend();
+    EXPECT_EQ(run.getExecutionState(), ExecutionState::Terminated);
 
     EXPECT_EQ(stateLines(log), (std::vector<std::string>{stateLine("suspended"), stateLine("running"),
                                                           stateLine("terminated")}));
