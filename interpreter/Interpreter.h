@@ -1,0 +1,143 @@
+#pragma once
+
+#include <engine/model/Observer.h>
+
+#include <lumutil/Log.h>
+#include <orvek/core/Map.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace lumgen {
+namespace model {
+class Project;
+}
+namespace device {
+namespace model {
+class DeviceInstance;
+}
+} // namespace device
+namespace sim {
+class SimulationThread;
+namespace session {
+class ExecutionSession;
+}
+} // namespace sim
+} // namespace lumgen
+
+namespace lumlab {
+namespace interpreter {
+
+/// The console log receiver: the message on standard output behind the prefix of its level
+/// ("Debug: ", "Verbose: ", "Note: ", "Warning: ", "Error: ", "Critical error: "; none for other
+/// levels), one line per message. Called on whatever thread writes to the engine's log.
+void printLogMessage(lumutil::Log::LogMessageVerbosity verbosity, const std::string& message);
+
+/// The state of the interpreter program: what the command line and the settings file gave, the
+/// loaded project, the connection state of its devices and the run. Exactly one instance exists at
+/// a time (createInstance, instance, destroyInstance); everything but on_notify runs on the main
+/// thread.
+class Interpreter : public lumgen::observer::Observer {
+public:
+    /// Connection state of a device whose connection was started.
+    enum DevStatus : std::int32_t {
+        Waiting = 0,   ///< waiting for the device to answer
+        Connected = 1, ///< connected
+        Failed = 2,    ///< connection failed, or the device disconnected
+    };
+
+    using DeviceInstancePtr = std::shared_ptr<lumgen::device::model::DeviceInstance>;
+    using DeviceStates = orvek::core::Map<DeviceInstancePtr, DevStatus>;
+    /// Global variable name to value text.
+    using GlobalValues = orvek::core::Map<std::string, std::string>;
+    /// Device instance name to (configuration variable name to value text).
+    using DeviceValues = orvek::core::Map<std::string, orvek::core::Map<std::string, std::string>>;
+
+    /// Makes the instance when there is none; returns it either way.
+    static Interpreter* createInstance();
+    /// The instance, or null.
+    static Interpreter* instance();
+    /// Deletes the instance (if any) and forgets it.
+    static void destroyInstance();
+
+    ~Interpreter() override;
+
+    /// Reads the command line: prints the banner, then help, errors and the "set" lines as they
+    /// come. True when the program is to go on; false after help or version, after any error and
+    /// when no project file was given.
+    bool parseCommandLine(int argc, char* argv[]);
+
+    /// Reads "vanview2.ini" (section General) from the working directory into the directories;
+    /// `userDirectory` receives the user directory. A missing file gives the default directories
+    /// silently, a file that cannot be read gives them with a message on standard error. Double
+    /// quotes are removed from every directory. Always true.
+    bool readIni(std::string& userDirectory);
+    /// The default directories, beside the program's directory ("<dir>/../config", ...), for all of
+    /// them at once, `userDirectory` included.
+    void setDefaultPaths(std::string& userDirectory);
+    /// The program's directory becomes a global search path of the plug-in loader.
+    void addPluginSearchPath();
+
+    /// Loads the type list ("types.xml" in the configuration directory), every unit directory and
+    /// every device directory, printing its progress on standard output. Failures of the type list
+    /// and of reading a device directory are passed on as exceptions. Returns true.
+    bool loadTypes();
+
+    /// Loads the project file, applies the values of "set" and connects the project's devices;
+    /// true when the program may run.
+    bool loadProject();
+
+    void on_notify(const lumgen::observer::DataRole& role, ObservableType* source,
+                   const orvek::core::variant::Variant& payload) override;
+
+    const std::filesystem::path& projectFile() const { return projectFile_; }
+    std::int32_t outputInterval() const { return outputInterval_; }
+    const std::string& schemaDirectory() const { return schemaDirectory_; }
+    const std::string& configDirectory() const { return configDirectory_; }
+    const std::string& runtimeDirectory() const { return runtimeDirectory_; }
+    /// Unit directories, separated by ";".
+    const std::string& unitDirectories() const { return unitDirectories_; }
+    /// Device directories, separated by ";".
+    const std::string& deviceDirectories() const { return deviceDirectories_; }
+    const GlobalValues& globalValues() const { return globalValues_; }
+    const DeviceValues& deviceValues() const { return deviceValues_; }
+
+    /// The session of the current run (empty outside a run). Safe to call from any thread.
+    std::shared_ptr<lumgen::sim::session::ExecutionSession> runSession() const;
+    bool isRunning() const { return running_; }
+    bool isProjectReady() const { return projectReady_; }
+
+private:
+    Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    std::filesystem::path projectFile_;
+    std::shared_ptr<lumgen::model::Project> project_;
+    std::int32_t outputInterval_ = 0;
+    std::string schemaDirectory_;
+    std::string configDirectory_;
+    std::string runtimeDirectory_;
+    std::string unitDirectories_;
+    std::string deviceDirectories_;
+    DeviceStates deviceStates_;
+    GlobalValues globalValues_;
+    DeviceValues deviceValues_;
+    std::mutex statusMutex_;
+    /// Sole owner of the running program's thread.
+    std::shared_ptr<lumgen::sim::SimulationThread> executionThread_;
+    /// Written by the run's thread, read by the output thread: exchanged with std::atomic_load and
+    /// std::atomic_store only.
+    std::shared_ptr<lumgen::sim::session::ExecutionSession> runSession_;
+    std::atomic<bool> running_{true};
+    std::atomic<bool> projectReady_{false};
+
+    static Interpreter* instance_;
+};
+
+} // namespace interpreter
+} // namespace lumlab

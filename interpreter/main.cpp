@@ -1,0 +1,79 @@
+// The console program vanview4_interpreter: runs one project file without the GUI.
+
+#include "Interpreter.h"
+#include "Startup.h"
+
+#include <engine/model/Singletons.h>
+
+#include <orvek/navigation/Pose.h>
+
+#include <singleapplication/singleapplication.h>
+
+#include <QDebug>
+#include <QDir>
+
+#include <exception>
+#include <iostream>
+
+using lumlab::interpreter::Interpreter;
+
+namespace {
+
+/// Exit codes: the program ran to its end; the command line did not let it start (or another
+/// instance runs); the project could not be loaded or its devices could not be connected.
+enum ExitCode { ExitRan = 0, ExitCommandLine = 1, ExitNotRun = 2 };
+
+/// Moves to the working directory that the program's place asks for (see workingDirectoryFor).
+void chooseWorkingDirectory() {
+    qDebug("%s", qUtf8Printable(QStringLiteral("Initial working directory: ") + QDir::currentPath()));
+    const QString directory = lumlab::interpreter::workingDirectoryFor(QCoreApplication::applicationDirPath());
+    if (!directory.isEmpty() && QDir(directory) != QDir::current()) {
+        qDebug("%s", qUtf8Printable(QStringLiteral("New working directory: ") + directory));
+        QDir::setCurrent(directory);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // One instance per user and program file. A second one greets the first and ends; it ends also
+    // when the first is too busy to answer, since two instances would share the devices.
+    SingleApplication application(argc, argv, true, SingleApplication::Mode::User);
+    if (application.isSecondary()) {
+        application.sendMessage("Hello", 5000);
+        return ExitCommandLine;
+    }
+
+    chooseWorkingDirectory();
+
+    Interpreter* interpreter = Interpreter::createInstance();
+    if (!interpreter->parseCommandLine(argc, argv)) {
+        Interpreter::destroyInstance();
+        return ExitCommandLine;
+    }
+
+    // The console's output encoding is UTF-8 already: nothing to set.
+    lumgen::singletons_init(nullptr, "UTF-8");
+    interpreter->addPluginSearchPath();
+    // The vision library would start here; the system has none yet.
+    orvek::navigation::init();
+
+    std::string userDirectory;
+    interpreter->readIni(userDirectory);
+    lumlab::interpreter::fillUserDirectory(userDirectory);
+
+    int exitCode = ExitRan;
+    try {
+        interpreter->loadTypes();
+    } catch (const std::exception& error) {
+        std::cout << " failed: " << error.what() << std::endl;
+        exitCode = ExitNotRun;
+    }
+
+    if (exitCode == ExitRan && !interpreter->loadProject())
+        exitCode = ExitNotRun;
+
+    lumgen::singletons_done();
+    Interpreter::destroyInstance();
+    return exitCode;
+}

@@ -1,0 +1,306 @@
+// The interpreter program as a user runs it: its console output, its exit codes, its working
+// directory, its settings file and its single running instance.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+const QString builtProgram = QStringLiteral(INTERPRETER_PROGRAM);
+const QString dataDirectory = QStringLiteral(VANVIEW_DATA_DIR);
+const std::string banner = "VantroView Interpreter Version 4.0.4\n\n";
+const int timeoutMs = 30000;
+
+/// QProcess wants an application object.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "interpreter_e2e_test";
+        static char* argv[] = {name, nullptr};
+        application_ = new QCoreApplication(argc, argv);
+    }
+    void TearDown() override { delete application_; }
+
+private:
+    QCoreApplication* application_ = nullptr;
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// A scratch directory with a copy of the program, a working directory "work" and a home directory
+/// "home" for it. The program's directory decides its working directory and its single-instance
+/// key, so each test runs its own copy from a directory that does not move it ("program").
+class InterpreterProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        rootPath_ = QFileInfo(root_.path()).canonicalFilePath();
+        QDir().mkpath(work());
+        QDir().mkpath(home());
+        program_ = copyProgram(path(QStringLiteral("program")));
+    }
+
+    /// A copy of the built program in the directory; its path.
+    static QString copyProgram(const QString& directory) {
+        QDir().mkpath(directory);
+        const QString copy = directory + QStringLiteral("/vanview4_interpreter");
+        EXPECT_TRUE(QFile::copy(builtProgram, copy)) << copy.toStdString();
+        return copy;
+    }
+
+    QString path(const QString& name) const { return rootPath_ + '/' + name; }
+    QString work() const { return path(QStringLiteral("work")); }
+    QString home() const { return path(QStringLiteral("home")); }
+
+    static void write(const QString& file, const std::string& content) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+        out.write(content.data(), static_cast<qint64>(content.size()));
+    }
+
+    /// A settings file that names the system's data directories (configuration directory given).
+    static std::string settings(const QString& configDirectory) {
+        return "[General]\nconfigdir=" + configDirectory.toStdString() + "\nunitsdir=" +
+               (dataDirectory + "/units").toStdString() + "\ndevicesdir=" +
+               (dataDirectory + "/devices").toStdString() + "\n";
+    }
+
+    void start(QProcess& process, const QStringList& arguments, const QString& workingDirectory,
+               const QString& executable) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingDirectory);
+        process.start(executable, arguments);
+        ASSERT_TRUE(process.waitForStarted(timeoutMs)) << process.errorString().toStdString();
+    }
+
+    static Result finish(QProcess& process) {
+        Result result;
+        EXPECT_TRUE(process.waitForFinished(timeoutMs));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput().toStdString();
+        result.err = process.readAllStandardError().toStdString();
+        return result;
+    }
+
+    Result run(const QStringList& arguments, const QString& workingDirectory = QString(),
+               const QString& executable = QString()) const {
+        QProcess process;
+        start(process, arguments, workingDirectory.isEmpty() ? work() : workingDirectory,
+              executable.isEmpty() ? program_ : executable);
+        return finish(process);
+    }
+
+    /// The first line of every start that gets past the single-instance check.
+    std::string initialDirectoryLine(const QString& directory = QString()) const {
+        return "Initial working directory: " + (directory.isEmpty() ? work() : directory).toStdString() + "\n";
+    }
+
+    QTemporaryDir root_;
+    QString rootPath_;
+    QString program_;
+};
+
+TEST_F(InterpreterProgramTest, HelpPrintsTheOptionTable) {
+    const Result result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out,
+              banner +
+                  "This is some descriptive text for the --help output. TODO\n"
+                  "\n"
+                  "General options:\n"
+                  "  -f [ --project ] arg                  VantroView project file (*.tbp2|*.tbpx)\n"
+                  "  --set arg                             Set global variables. \n"
+                  "                                        globalVariable=value \n"
+                  "                                        devicename:configVariable=value\n"
+                  "  -h [ --help ]                         produce help message\n"
+                  "  -v [ --version ]                      print program version and exit\n"
+                  "  -l [ --log-level ] arg                set console log verbosity [ DEBUG | \n"
+                  "                                        VERBOSE | NOTE | WARNING | ERROR | \n"
+                  "                                        SEVERE | NONE ]\n"
+                  "  --global-variable-output-interval arg global variables are printed \n"
+                  "                                        periodically all <interval> msecs. Set \n"
+                  "                                        0 to disable debugging.\n"
+                  "\n");
+    EXPECT_EQ(result.err, initialDirectoryLine());
+}
+
+TEST_F(InterpreterProgramTest, CommandLinesThatEndTheProgram) {
+    const struct {
+        QStringList arguments;
+        std::string err;
+    } cases[] = {
+        {{}, "No project file specified. Exiting.\n"},
+        {{"--version"}, ""},
+        {{"-v", "-f", "p.tbp2"}, ""},
+        {{"--bogus", "-f", "p.tbp2"}, ">>> Unknown option.\nAn error occurred!\nNo project file specified. Exiting.\n"},
+        {{"-f", "p.tbp2", "--global-variable-output-interval", "x"},
+         ">>> Unknown option.\nAn error occurred!\nNo project file specified. Exiting.\n"},
+        {{"-f", "p.tbp2", "-l", "INFO"}, "Unknown option \"INFO\"!\nAn error occurred!\n"},
+        {{"-f", "p.tbp2", "--set", "a"}, "An error occurred!\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, banner);
+        EXPECT_EQ(result.err, initialDirectoryLine() + c.err);
+    }
+    // Nothing of the start-up ran.
+    EXPECT_TRUE(QDir(home()).isEmpty());
+}
+
+TEST_F(InterpreterProgramTest, StartsUpLoadsTheTypesAndStopsBeforeTheProject) {
+    write(work() + "/vanview2.ini", settings(dataDirectory + "/config") + "userdir=\"" +
+                                        path("user").toStdString() + "\"\n");
+    write(path("user/profiles/default.xml"), "<profile/>");
+
+    const Result result = run({"-f", "my.tbp2", "--set", "a=1", "dev:ip=1.2.3.4", "-l", "WARNING"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, banner +
+                              "Loading types...       done.\n"
+                              "Loading actor types... done.\n"
+                              "Loading devices...     done.\n"
+                              "\n");
+    EXPECT_EQ(result.err, initialDirectoryLine() +
+                              "Set global variable a = 1\n"
+                              "Set device dev config variable ip = 1.2.3.4\n"
+                              "Project \"my.tbp2\" not run: this interpreter cannot load projects yet.\n");
+    EXPECT_TRUE(QFileInfo::exists(home() + "/Brandel/VantroView4/profiles/default.xml"));
+}
+
+TEST_F(InterpreterProgramTest, LogLevelShowsTheEngineLog) {
+    write(path("units/Bad.unit/unit.xml"), "<unit:unittypes");
+    write(work() + "/vanview2.ini", "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
+                                        "\nunitsdir=" + path("units").toStdString() + "\n");
+
+    const Result quiet = run({"-f", "p.tbp2", "-l", "NONE"});
+    EXPECT_EQ(quiet.exitCode, 2);
+    EXPECT_EQ(quiet.out.find("Error: "), std::string::npos) << quiet.out;
+
+    const Result shown = run({"-f", "p.tbp2", "-l", "ERROR"});
+    EXPECT_EQ(shown.exitCode, 2);
+    EXPECT_NE(shown.out.find("Loading actor types...Error: "), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Bad.unit/unit.xml"), std::string::npos) << shown.out;
+}
+
+TEST_F(InterpreterProgramTest, UnreadableSettingsFileFallsBackToTheDefaults) {
+    write(work() + "/vanview2.ini", "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
+                                        "\nlanguage=de\n");
+    const Result result = run({"-f", "p.tbp2"});
+    // The default configuration directory lies beside the program's directory and has no type list.
+    const std::string defaultTypeList =
+        QFileInfo(program_).path().toStdString() + "/../config/types.xml";
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, banner + "Loading types... failed: Could not read \"" + defaultTypeList +
+                              "\": No such file or directory\n");
+    EXPECT_EQ(result.err, initialDirectoryLine() + "Could not read ini file! Setting default paths.\n");
+}
+
+TEST_F(InterpreterProgramTest, ProgramPlaceChoosesTheWorkingDirectory) {
+    // A program in a build tree X/target/Release works in X/vanview2 and reads its settings there;
+    // one in a directory ending in BIN works in that directory.
+    const QString release = path("X/target/Release");
+    const QString bin = path("Y/BIN");
+    for (const QString& directory : {release, bin})
+        copyProgram(directory);
+    write(path("X/vanview2/vanview2.ini"), settings(dataDirectory + "/config"));
+    write(bin + "/vanview2.ini", settings(dataDirectory + "/config"));
+
+    const std::string loaded = banner +
+                               "Loading types...       done.\n"
+                               "Loading actor types... done.\n"
+                               "Loading devices...     done.\n"
+                               "\n";
+    const std::string seam = "Project \"p.tbp2\" not run: this interpreter cannot load projects yet.\n";
+
+    const Result inTree = run({"-f", "p.tbp2"}, work(), release + "/vanview4_interpreter");
+    EXPECT_EQ(inTree.exitCode, 2);
+    EXPECT_EQ(inTree.out, loaded);
+    EXPECT_EQ(inTree.err, initialDirectoryLine() + "New working directory: " + release.toStdString() +
+                              "/../../vanview2\n" + seam);
+
+    const Result inBin = run({"-f", "p.tbp2"}, work(), bin + "/vanview4_interpreter");
+    EXPECT_EQ(inBin.exitCode, 2);
+    EXPECT_EQ(inBin.out, loaded);
+    EXPECT_EQ(inBin.err, initialDirectoryLine() + "New working directory: " + bin.toStdString() + "\n" + seam);
+
+    // Started in the directory it chooses, it says nothing about moving.
+    const Result already = run({"-f", "p.tbp2"}, bin, bin + "/vanview4_interpreter");
+    EXPECT_EQ(already.exitCode, 2);
+    EXPECT_EQ(already.err, initialDirectoryLine(bin) + seam);
+}
+
+TEST_F(InterpreterProgramTest, SecondInstanceEndsWhileTheFirstRuns) {
+    // The first instance reads its type list from a named pipe, so it stays in its start-up until
+    // the test writes the list.
+    const QString configDirectory = path("config");
+    QDir().mkpath(configDirectory);
+    const QByteArray pipe = QFile::encodeName(configDirectory + "/types.xml");
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    write(work() + "/vanview2.ini", settings(configDirectory));
+
+    QProcess first;
+    start(first, {"-f", "p.tbp2"}, work(), program_);
+    QElapsedTimer waited;
+    waited.start();
+    QByteArray firstOut;
+    while (!firstOut.contains("Loading types...") && waited.elapsed() < timeoutMs) {
+        first.waitForReadyRead(100);
+        firstOut += first.readAllStandardOutput();
+    }
+    ASSERT_TRUE(firstOut.contains("Loading types...")) << firstOut.toStdString();
+
+    const Result second = run({"--version"});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(second.err, "");
+
+    // Hand the type list to the first instance, which then goes on to its end.
+    int fd = -1;
+    while (fd < 0 && waited.elapsed() < 2 * timeoutMs) {
+        fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(fd, 0) << "the first instance never opened its type list";
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    QFile types(dataDirectory + "/config/types.xml");
+    ASSERT_TRUE(types.open(QIODevice::ReadOnly));
+    const QByteArray content = types.readAll();
+    EXPECT_EQ(::write(fd, content.constData(), static_cast<size_t>(content.size())), content.size());
+    ::close(fd);
+
+    Result result = finish(first);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(firstOut.toStdString() + result.out, banner +
+                                                        "Loading types...       done.\n"
+                                                        "Loading actor types... done.\n"
+                                                        "Loading devices...     done.\n"
+                                                        "\n");
+}
+
+} // namespace
