@@ -1,6 +1,7 @@
 #include <engine/model/GlobalVariable.h>
 
 #include <engine/model/Exceptions.h>
+#include <engine/model/Project.h>
 #include <engine/model/TypeRegistry.h>
 
 namespace lumgen {
@@ -58,8 +59,12 @@ GlobalVariable::~GlobalVariable() = default;
 void GlobalVariable::setVarName(const std::string& name) {
     if (name == name_)
         return;
-    // Taking the exclusive locks of the project's sequence charts belongs to the project model,
-    // which provides the list of its charts.
+    // Conditions of the project's sequence charts name global variables: no chart may run a step
+    // while the name changes.
+    Program::ScopedLock lock;
+    if (project_)
+        for (auto it = project_->getSFCModelsBegin(); it != project_->getSFCModelsEnd(); ++it)
+            Project::sfcModelFromIterator(it)->getExclusiveLock(lock);
     name_ = name;
     notify(lumgen::observer::VariableRenamed, this, Variant(name_));
 }

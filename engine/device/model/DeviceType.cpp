@@ -1,6 +1,7 @@
 #include <engine/device/model/DeviceType.h>
 
 #include <engine/device/gen/DeviceTypeVisitor.h>
+#include <engine/device/model/DeviceInstance.h>
 #include <engine/device/model/DeviceTypeRegistry.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/VariableType.h>
@@ -59,6 +60,14 @@ DeviceType::~DeviceType() = default;
 std::shared_ptr<DeviceType> DeviceType::create(const XmlString& xmlId, const std::filesystem::path& directory,
                                                const std::filesystem::path& fileName) {
     return std::shared_ptr<DeviceType>(new DeviceType(xmlId, directory, fileName));
+}
+
+std::shared_ptr<DeviceInstance> DeviceType::createDeviceInstance(lumgen::model::Project* project,
+                                                                const util::XmlString& name) {
+    const std::shared_ptr<DeviceType> self = getPtr();
+    if (!self)
+        return nullptr;
+    return DeviceInstance::create(self, project, name, nullptr);
 }
 
 std::shared_ptr<DeviceType> DeviceType::clone() const {

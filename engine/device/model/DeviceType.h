@@ -23,6 +23,7 @@ class PluginInfo;
 
 namespace lumgen {
 namespace model {
+class Project;
 class Type;
 class VariableType;
 } // namespace model
@@ -34,6 +35,7 @@ class Model;
 namespace device {
 namespace model {
 
+class DeviceInstance;
 class DeviceType;
 class DeviceTypeRegistry;
 
@@ -102,6 +104,12 @@ public:
     /// in name order; subdevice types are cloned (also registered ones, so the copy owns them);
     /// unit variants are shared.
     std::shared_ptr<DeviceType> clone() const;
+
+    /// A new top-level instance of this type for the project under the name (made unique among the
+    /// project's device instances), with the instances of its subdevices. The instance is not added
+    /// to the project. Null when the type is not owned by a shared pointer.
+    std::shared_ptr<DeviceInstance> createDeviceInstance(lumgen::model::Project* project,
+                                                         const util::XmlString& name);
 
     /// Calls visitDeviceType of a DeviceTypeVisitor with this type; throws NoDeviceTypeVisitor for
     /// any other generator.
