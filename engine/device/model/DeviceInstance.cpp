@@ -439,8 +439,10 @@ void DeviceInstance::reinsertDynamicActorVariant(const ActorVariantList& variant
                                                           offered->getActorTypeXmlId().toStdString().c_str());
 }
 
-void DeviceInstance::renameDynamicActorVariant(const util::XmlString& oldName, const util::XmlString& newName,
+void DeviceInstance::renameDynamicActorVariant(const util::XmlString& oldNameGiven, const util::XmlString& newName,
                                                const util::XmlString& actorName, util::XmlString* oldActorName) {
+    // The old name may be the variant's own name, which changes below.
+    const util::XmlString oldName = oldNameGiven;
     if (hasDynamicActorVariant(newName))
         throw ActorVariantAlreadyExists(instanceName_, newName);
     const auto offered = offeredVariants_.find(oldName);
