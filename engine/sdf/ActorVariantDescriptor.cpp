@@ -145,7 +145,8 @@ void ActorVariantDescriptor::loadResourceRequirements(const std::shared_ptr<Acto
         } else if (childName == XmlString("dev:resourceclass")) {
             const std::string device = deviceText(instance);
             Log::singleton() << Log::Warning << "The actor variant " << quoted(name)
-                             << (device.empty() ? std::string() : ", which is needed for device instance " + device + ",")
+                             << (device.empty() ? std::string()
+                                                : ", which is needed for device instance " + device + ",")
                              << " requires resource classes, which are not yet implemented!" << '\n';
         }
     }

@@ -85,7 +85,8 @@ private:
 /// One state variable of a unit, made from the unit type's state variable type.
 class StateVariable : public lumgen::model::Variable {
 public:
-    static std::shared_ptr<StateVariable> create(Actor* actor, const std::shared_ptr<StateVariableType>& stateVariableType,
+    static std::shared_ptr<StateVariable> create(Actor* actor,
+                                                 const std::shared_ptr<StateVariableType>& stateVariableType,
                                                  const lumgen::model::TypePtr& type,
                                                  lumgen::model::VariableType::AccessMode accessMode);
     ~StateVariable() override;

@@ -192,13 +192,13 @@ public:
     /// unit needs 1, stored through `resource` when given. Returns the offered variant followed by
     /// its copies bound to the project's data-flow programs. ActorVariantAlreadyExists for a name
     /// offered already, ActorTypeNotRegistered for an unknown unit type; nothing changes then.
-    ActorVariantList addDynamicActorVariant(const util::XmlString& name, const util::XmlString& actorTypeXmlId,
-                                            const PresetContainer& inConnectorExprs,
-                                            const PresetContainer& stateVarExprs,
-                                            const std::shared_ptr<sdf::ActorTypeSpecializationDescriptor>& specialization,
-                                            bool displayName, bool allowRename, const util::XmlString& actorName,
-                                            const util::XmlString& displayNameText, unsigned int quantity,
-                                            std::shared_ptr<DeviceResource>* resource);
+    ActorVariantList
+    addDynamicActorVariant(const util::XmlString& name, const util::XmlString& actorTypeXmlId,
+                           const PresetContainer& inConnectorExprs, const PresetContainer& stateVarExprs,
+                           const std::shared_ptr<sdf::ActorTypeSpecializationDescriptor>& specialization,
+                           bool displayName, bool allowRename, const util::XmlString& actorName,
+                           const util::XmlString& displayNameText, unsigned int quantity,
+                           std::shared_ptr<DeviceResource>* resource);
     /// The same without presets and specialisation.
     ActorVariantList addDynamicActorVariant(const util::XmlString& name, const util::XmlString& actorTypeXmlId,
                                             bool displayName, bool allowRename, const util::XmlString& actorName,

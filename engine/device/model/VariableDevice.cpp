@@ -50,7 +50,8 @@ std::shared_ptr<GlobalVariable> variableOf(const Variant& payload) {
 
 } // namespace
 
-VariableDevice::VariableDevice(lumgen::model::Project* project) : DeviceInstance(nullptr, project, deviceName, nullptr) {}
+VariableDevice::VariableDevice(lumgen::model::Project* project)
+    : DeviceInstance(nullptr, project, deviceName, nullptr) {}
 
 VariableDevice::~VariableDevice() {
     readers_.clear();

@@ -227,6 +227,20 @@ TEST_F(GraphTest, JoiningTemplatesNegotiatesTheirTypes) {
     EXPECT_EQ(intOrBool->getInConnector("in")->getType()->getXmlId(false), XmlString("bool"));
 }
 
+TEST_F(GraphTest, AGlobalVariableUnitNegotiatesThroughItsVariable) {
+    project->addGlobalVariable("level", lumgen::model::TypeRegistry::singleton().getType(XmlString("float")));
+    const auto variable = project->globalVariableByName("level");
+    const auto reader = lumgen::test::place(
+        *program, *instance, variant("Any reader", "Orvek GmbH Global Variable Reader", false, "level"), "");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->getOutConnector("value")->getType()->getXmlId(false), XmlString("float"));
+    const auto text = unit("text", "Orvek GmbH String Sink");
+    graph->addEdge(reader, text, reader->getOutConnector("value"), text->getInConnector("value"));
+    EXPECT_EQ(variable->getType()->getXmlId(false), XmlString("string"));
+    EXPECT_EQ(reader->getOutConnector("value")->getType()->getXmlId(false), XmlString("string"));
+    EXPECT_FALSE(variable->canSelectType());
+}
+
 TEST_F(GraphTest, TheGraphIsVisitedAsADataFlowItem) {
     struct NotAVisitor : lumutil::gen::Generator {
     } generator;

@@ -194,6 +194,18 @@ TEST_F(OfferedVariantsTest, ANewProgramBindsTheTypesVariantsQuietlyAndTheOffered
               std::vector<ActorVariantDescriptor::Id>{boundVariant(*instance, *third, "Scale")->getId()});
 }
 
+TEST_F(OfferedVariantsTest, TheRegistryFindsACopyByProgramUnitTypeDeviceAndName) {
+    const auto scale = offer("Scale", 0);
+    const auto zoom = offer("Zoom", 0);
+    const auto& registry = *project->actorVariantRegistry();
+    const auto typeId = lumgen::test::actorTypeId(gain);
+    EXPECT_EQ(registry.getAVD(second, typeId, "", instance.get()), scale[2]);
+    EXPECT_EQ(registry.getAVD(second, typeId, "Zoom", instance.get()), zoom[2]);
+    EXPECT_FALSE(registry.getAVD(second, typeId, "zoom", instance.get()));
+    EXPECT_FALSE(registry.getAVD(second, typeId, "Zoom", project->variableDevice().get()));
+    EXPECT_EQ(registry.getAVD(nullptr, typeId, "Zoom", instance.get()), zoom[0]);
+}
+
 TEST_F(OfferedVariantsTest, DynamicInputsAndOutputsLiveBesideTheTypesOwn) {
     pluginEvents();
     EXPECT_FALSE(instance->addDynamicVariable("x", "no such type", DeviceInstance::Input));

@@ -83,6 +83,31 @@ TEST(DeviceResourceUsage, CountsCoverTheWholeTreeOfTheTopLevelInstance) {
     EXPECT_EQ(usage.free("A", 10), 7);
 }
 
+TEST(DeviceResourceUsage, AVariantOfASubdeviceClaimsFromTheWholeTree) {
+    auto type = treeType({resource("A", 1)}, {});
+    const auto& sub = type->subdevices().begin()->second.first;
+    auto templateVariant = lumgen::sdf::ActorVariantDescriptor::create(
+        nullptr, nullptr, "Inner unit", lumgen::test::actorTypeId("Orvek GmbH Sum"), {}, {}, nullptr);
+    templateVariant->getResourceRequirements() = {{"A", 1}};
+    sub->actorVariants().add(templateVariant);
+    auto project = lumgen::model::Project::create();
+    const auto program = lumgen::test::addProgram(*project, "main");
+    auto instance = type->createDeviceInstance(project.get(), "top");
+    DeviceInstance* inner = innerOf(*instance);
+    const auto bound = lumgen::test::boundVariant(*inner, *program, "Inner unit");
+    ASSERT_TRUE(bound);
+    EXPECT_EQ(instance->findActorVariantDeviceInstance(bound).get(), inner);
+    EXPECT_EQ(inner->getRemainingQuantity(bound), 1);
+
+    // A unit made through the top-level instance belongs to it and is counted there.
+    const auto unit = lumgen::test::place(*program, *instance, bound, "u");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->getDeviceInstance(), instance.get());
+    EXPECT_EQ(inner->getRemainingQuantity(bound), 0);
+    EXPECT_EQ(instance->getActorVariantGlobalUseCount("Inner unit"), 1);
+    EXPECT_FALSE(lumgen::test::place(*program, *instance, bound, "v"));
+}
+
 /// A device whose type offers a variant with the given requirements, in a project with a program.
 struct RemainingCase {
     ActorVariantResourceRequirementContainer requirements;
