@@ -1,6 +1,9 @@
 #include <engine/model/Exceptions.h>
 
 #include <engine/model/Type.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorTypeSpecialization.h>
+#include <engine/sdf/Connector.h>
 
 namespace lumgen {
 
@@ -14,6 +17,8 @@ std::string quoted(const util::XmlString& text) { return quoted(text.toStdString
 std::string ActorNotRegistered::message(const util::XmlString& unitName) {
     return "The actor " + quoted(unitName) + " has not been registered!";
 }
+ActorNotRegistered::ActorNotRegistered(const std::shared_ptr<sdf::Actor>& actor)
+    : util::Exception(message(actor ? actor->getName() : util::XmlString())) {}
 ActorNotRegistered::~ActorNotRegistered() = default;
 
 ActorTypeNotRegistered::ActorTypeNotRegistered(const std::string& typeId)
@@ -32,6 +37,13 @@ ActorVariantDoesNotExist::~ActorVariantDoesNotExist() = default;
 ActorVariantIsInUse::ActorVariantIsInUse(const util::XmlString& device, const util::XmlString& variant)
     : util::Exception("Actor variant " + quoted(variant) + " in device " + quoted(device) + " is still in use.") {}
 ActorVariantIsInUse::~ActorVariantIsInUse() = default;
+
+CodeTemplateSpecializationNotFound::CodeTemplateSpecializationNotFound(
+    const std::shared_ptr<sdf::ActorTypeSpecialization>& specialization,
+    gen::session::SerializationIdSession& session)
+    : util::Exception(message(static_cast<bool>(specialization),
+                              specialization ? specialization->getIdentifier(session, nullptr) : std::string())),
+      specialization_(specialization) {}
 
 std::string CodeTemplateSpecializationNotFound::message(bool hasSpecialization, const std::string& specializationText) {
     std::string text = "No matching specialization for code template";
@@ -109,6 +121,27 @@ std::string SDFConnectorTypesDoNotMatch::message(const Side& output, const Side&
     return "The types of the output and input connector to be connected do not match:\n" + line(output) + "\n" +
            line(input);
 }
+SDFConnectorTypesDoNotMatch::SDFConnectorTypesDoNotMatch(const std::shared_ptr<sdf::Actor>& sourceActor,
+                                                         const std::shared_ptr<sdf::Actor>& targetActor,
+                                                         const std::shared_ptr<sdf::Connector>& outConnector,
+                                                         const std::shared_ptr<sdf::Connector>& inConnector)
+    : util::Exception(message(side(sourceActor, outConnector), side(targetActor, inConnector))),
+      sourceActor_(sourceActor), targetActor_(targetActor), outConnector_(outConnector), inConnector_(inConnector) {}
+
+SDFConnectorTypesDoNotMatch::Side SDFConnectorTypesDoNotMatch::side(const std::shared_ptr<sdf::Actor>& actor,
+                                                                    const std::shared_ptr<sdf::Connector>& connector) {
+    Side result;
+    if (actor)
+        result.actorName = actor->getName();
+    if (connector) {
+        result.connectorName = connector->getVarName();
+        if (const auto& type = connector->getType()) {
+            result.typeXmlId = type->getXmlId(false);
+            result.typeId = type->getId(false).toString();
+        }
+    }
+    return result;
+}
 SDFConnectorTypesDoNotMatch::~SDFConnectorTypesDoNotMatch() = default;
 
 SDFCouldNotInsertedEdge::SDFCouldNotInsertedEdge() : util::Exception("Failed to insert edge into SDF graph.") {}
@@ -117,7 +150,37 @@ SDFCouldNotInsertedEdge::~SDFCouldNotInsertedEdge() = default;
 std::string SDFInConnectorAlreadyConnected::message(const std::string& connectorName, const util::XmlString& unitName) {
     return "In-connector " + connectorName + " of actor " + unitName.toStdString() + " has already been connected.";
 }
+SDFInConnectorAlreadyConnected::SDFInConnectorAlreadyConnected(const std::shared_ptr<sdf::Actor>& targetActor,
+                                                               const std::shared_ptr<sdf::Connector>& inConnector)
+    : util::Exception(message(inConnector ? inConnector->getVarName() : std::string(),
+                              targetActor ? targetActor->getName() : util::XmlString())),
+      targetActor_(targetActor), inConnector_(inConnector) {}
 SDFInConnectorAlreadyConnected::~SDFInConnectorAlreadyConnected() = default;
+
+SDFInvalidEdgeRate::SDFInvalidEdgeRate(const std::shared_ptr<sdf::Actor>& sourceActor,
+                                       const std::shared_ptr<sdf::Actor>& targetActor,
+                                       const std::shared_ptr<sdf::Connector>& outConnector,
+                                       const std::shared_ptr<sdf::Connector>& inConnector, const std::string& edgeId,
+                                       std::uint32_t production, std::uint32_t consumption)
+    : util::Exception(message(sourceActor ? sourceActor->getName() : util::XmlString(),
+                              outConnector ? outConnector->getVarName() : std::string(),
+                              targetActor ? targetActor->getName() : util::XmlString(),
+                              inConnector ? inConnector->getVarName() : std::string(), edgeId, production,
+                              consumption)) {}
+std::string SDFInvalidEdgeRate::message(const util::XmlString& sourceActor, const std::string& outConnector,
+                                        const util::XmlString& targetActor, const std::string& inConnector,
+                                        const std::string& edgeId, std::uint32_t production,
+                                        std::uint32_t consumption) {
+    std::string which;
+    if (production == 0)
+        which = "production";
+    if (consumption == 0)
+        which += which.empty() ? "consumption" : " and consumption";
+    return "The edge " + edgeId + " from actor " + quoted(sourceActor) + ", connector " + quoted(outConnector) +
+           " to actor " + quoted(targetActor) + ", connector " + quoted(inConnector) + " has a " + which +
+           " rate of 0; rates must be at least 1.";
+}
+SDFInvalidEdgeRate::~SDFInvalidEdgeRate() = default;
 
 SDFInconsistentGraph::SDFInconsistentGraph() : util::Exception("The graph is inconsistent.") {}
 SDFInconsistentGraph::~SDFInconsistentGraph() = default;

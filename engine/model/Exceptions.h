@@ -1,8 +1,8 @@
 #pragma once
 
 // The exceptions of the engine: one class per condition, each building its English message in its
-// constructor. Classes whose constructor takes model objects of the data-flow model are templates
-// over those classes, so this header needs only their declarations; their messages are made by the
+// constructor. Classes whose constructor takes model objects of the data-flow model keep shared
+// pointers to them; this header needs only their declarations. Their messages are made by the
 // static `message` functions, which take the texts the objects give.
 
 #include <engine/model/UniqueId.h>
@@ -12,9 +12,9 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
@@ -37,17 +37,9 @@ class SerializationIdSession;
 } // namespace session
 } // namespace gen
 
-namespace detail {
-/// Restricts a constructor template to the one model class it is written for.
-template <class T, class Expected>
-using IfClass = std::enable_if_t<std::is_same<T, Expected>::value, int>;
-} // namespace detail
-
 class ActorNotRegistered : public util::Exception {
 public:
-    template <class Actor, detail::IfClass<Actor, sdf::Actor> = 0>
-    explicit ActorNotRegistered(const std::shared_ptr<Actor>& actor)
-        : util::Exception(message(actor ? util::XmlString(actor->getName()) : util::XmlString())) {}
+    explicit ActorNotRegistered(const std::shared_ptr<sdf::Actor>& actor);
     ActorNotRegistered(const ActorNotRegistered&) = default;
     ~ActorNotRegistered() override;
     static std::string message(const util::XmlString& unitName);
@@ -85,12 +77,8 @@ class CodeTemplateSpecializationNotFound : public util::Exception {
 public:
     /// The session turns the specialisation into text (its identifier); an empty pointer gives the
     /// short message.
-    template <class Specialization, detail::IfClass<Specialization, sdf::ActorTypeSpecialization> = 0>
-    CodeTemplateSpecializationNotFound(const std::shared_ptr<Specialization>& specialization,
-                                       gen::session::SerializationIdSession& session)
-        : util::Exception(message(static_cast<bool>(specialization),
-                                  specialization ? specialization->getIdentifier(session) : std::string())),
-          specialization_(specialization) {}
+    CodeTemplateSpecializationNotFound(const std::shared_ptr<sdf::ActorTypeSpecialization>& specialization,
+                                       gen::session::SerializationIdSession& session);
     CodeTemplateSpecializationNotFound(const CodeTemplateSpecializationNotFound&) = default;
     ~CodeTemplateSpecializationNotFound() override;
 
@@ -209,14 +197,10 @@ public:
         std::string typeId;
     };
 
-    template <class Actor, class Connector, detail::IfClass<Actor, sdf::Actor> = 0,
-              detail::IfClass<Connector, sdf::Connector> = 0>
-    SDFConnectorTypesDoNotMatch(const std::shared_ptr<Actor>& sourceActor, const std::shared_ptr<Actor>& targetActor,
-                                const std::shared_ptr<Connector>& outConnector,
-                                const std::shared_ptr<Connector>& inConnector)
-        : util::Exception(message(side(sourceActor, outConnector), side(targetActor, inConnector))),
-          sourceActor_(sourceActor), targetActor_(targetActor), outConnector_(outConnector), inConnector_(inConnector) {
-    }
+    SDFConnectorTypesDoNotMatch(const std::shared_ptr<sdf::Actor>& sourceActor,
+                                const std::shared_ptr<sdf::Actor>& targetActor,
+                                const std::shared_ptr<sdf::Connector>& outConnector,
+                                const std::shared_ptr<sdf::Connector>& inConnector);
     SDFConnectorTypesDoNotMatch(const SDFConnectorTypesDoNotMatch&) = default;
     ~SDFConnectorTypesDoNotMatch() override;
 
@@ -228,20 +212,7 @@ public:
     static std::string message(const Side& output, const Side& input);
 
 private:
-    template <class Actor, class Connector>
-    static Side side(const std::shared_ptr<Actor>& actor, const std::shared_ptr<Connector>& connector) {
-        Side result;
-        if (actor)
-            result.actorName = actor->getName();
-        if (connector) {
-            result.connectorName = connector->getVarName();
-            if (const auto& type = connector->getType()) {
-                result.typeXmlId = type->getXmlId(false);
-                result.typeId = type->getId(false).toString();
-            }
-        }
-        return result;
-    }
+    static Side side(const std::shared_ptr<sdf::Actor>& actor, const std::shared_ptr<sdf::Connector>& connector);
 
     std::shared_ptr<sdf::Actor> sourceActor_;
     std::shared_ptr<sdf::Actor> targetActor_;
@@ -258,13 +229,8 @@ public:
 
 class SDFInConnectorAlreadyConnected : public util::Exception {
 public:
-    template <class Actor, class Connector, detail::IfClass<Actor, sdf::Actor> = 0,
-              detail::IfClass<Connector, sdf::Connector> = 0>
-    SDFInConnectorAlreadyConnected(const std::shared_ptr<Actor>& targetActor,
-                                   const std::shared_ptr<Connector>& inConnector)
-        : util::Exception(message(inConnector ? inConnector->getVarName() : std::string(),
-                                  targetActor ? util::XmlString(targetActor->getName()) : util::XmlString())),
-          targetActor_(targetActor), inConnector_(inConnector) {}
+    SDFInConnectorAlreadyConnected(const std::shared_ptr<sdf::Actor>& targetActor,
+                                   const std::shared_ptr<sdf::Connector>& inConnector);
     SDFInConnectorAlreadyConnected(const SDFInConnectorAlreadyConnected&) = default;
     ~SDFInConnectorAlreadyConnected() override;
 
@@ -276,6 +242,23 @@ public:
 private:
     std::shared_ptr<sdf::Actor> targetActor_;
     std::shared_ptr<sdf::Connector> inConnector_;
+};
+
+/// An edge whose production or consumption rate would be 0: such an edge would never carry a token
+/// (or never be read), which no schedule can balance. The message names the edge and its units.
+class SDFInvalidEdgeRate : public util::Exception {
+public:
+    SDFInvalidEdgeRate(const std::shared_ptr<sdf::Actor>& sourceActor, const std::shared_ptr<sdf::Actor>& targetActor,
+                       const std::shared_ptr<sdf::Connector>& outConnector,
+                       const std::shared_ptr<sdf::Connector>& inConnector, const std::string& edgeId,
+                       std::uint32_t production, std::uint32_t consumption);
+    SDFInvalidEdgeRate(const SDFInvalidEdgeRate&) = default;
+    ~SDFInvalidEdgeRate() override;
+
+    /// The edge "<source unit>"."<output>" -> "<target unit>"."<input>" (edge <id>) and which rate is 0.
+    static std::string message(const util::XmlString& sourceActor, const std::string& outConnector,
+                               const util::XmlString& targetActor, const std::string& inConnector,
+                               const std::string& edgeId, std::uint32_t production, std::uint32_t consumption);
 };
 
 class SDFInconsistentGraph : public util::Exception {

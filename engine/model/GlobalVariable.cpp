@@ -3,6 +3,13 @@
 #include <engine/model/Exceptions.h>
 #include <engine/model/Project.h>
 #include <engine/model/TypeRegistry.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorType.h>
+#include <engine/sdf/ActorTypeRegistry.h>
+#include <engine/sdf/Connector.h>
+#include <engine/sdf/Model.h>
+#include <engine/sdf/SDFGraph.h>
+#include <engine/sdf/SpecialActorTypes.h>
 
 namespace lumgen {
 namespace model {
@@ -69,9 +76,36 @@ void GlobalVariable::setVarName(const std::string& name) {
     notify(lumgen::observer::VariableRenamed, this, Variant(name_));
 }
 
+namespace {
+
+bool isConnected(const std::shared_ptr<sdf::Connector>& connector) {
+    return connector && connector->getNumConnectedEdges() != 0;
+}
+
+} // namespace
+
 bool GlobalVariable::canSelectType() const {
-    // The search of the project's data-flow programs for connected reader and writer units belongs
-    // to the project and data-flow models.
+    if (project_) {
+        const util::XmlString name(name_);
+        for (auto it = project_->getSDFModelsBegin(); it != project_->getSDFModelsEnd(); ++it) {
+            const auto* program = dynamic_cast<const sdf::Model*>(Project::sdfModelFromIterator(it).get());
+            if (!program)
+                continue;
+            for (sdf::SDFGraph::Vertex vertex : program->getSDFGraph()->getGraph().vertices()) {
+                const auto& actor = vertex->bundle.actor;
+                if (actor->getName() != name)
+                    continue;
+                // A unit of a type the registry does not know is neither reader nor writer.
+                const auto actorType = sdf::ActorTypeRegistry::singleton().getType(actor->getTypeId());
+                if (!actorType)
+                    continue;
+                if (sdf::isGlobalVariableReaderType(*actorType) && isConnected(actor->getOutConnector("value")))
+                    return false;
+                if (sdf::isGlobalVariableWriterType(*actorType) && isConnected(actor->getInConnector("new_value")))
+                    return false;
+            }
+        }
+    }
     return Variable::canSelectType();
 }
 

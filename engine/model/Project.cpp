@@ -2,10 +2,12 @@
 
 #include <engine/device/connection/Connection.h>
 #include <engine/device/model/DeviceInstance.h>
+#include <engine/device/model/VariableDevice.h>
 #include <engine/gen/ProjectVisitor.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/GlobalVariable.h>
+#include <engine/sdf/ActorVariantRegistry.h>
 
 #include <set>
 
@@ -25,7 +27,6 @@ namespace {
 
 const std::string passwordKey = "password";
 const util::XmlString genericTypeId("Generic");
-const util::XmlString variablesDeviceName("Variables");
 
 /// The roles a project observes on each of its global variables, in the order it registers them.
 constexpr roles::DataRole globalVariableRoles[] = {roles::VariableRenamed, roles::TypeChanged, roles::ValueChanged,
@@ -35,14 +36,14 @@ constexpr roles::DataRole globalVariableRoles[] = {roles::VariableRenamed, roles
 
 Project::Project()
     : ProgramRef(nullptr, nullptr), settings_(ProjectSettings::create()),
-      executionMode_(lumutil::ExecutionMode_Simulation) {
+      actorVariantRegistry_(sdf::ActorVariantRegistry::create()), executionMode_(lumutil::ExecutionMode_Simulation) {
     setExecutionMode(lumutil::ExecutionMode_Simulation);
 }
 
 std::shared_ptr<Project> Project::create() {
     std::shared_ptr<Project> project(new Project());
     // The device through which programs reach the global variables; it has no device type.
-    project->variableDevice_ = DeviceInstance::create(nullptr, project.get(), variablesDeviceName);
+    project->variableDevice_ = device::model::VariableDevice::create(project.get());
     project->addDeviceInstance(project->variableDevice_);
     return project;
 }

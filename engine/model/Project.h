@@ -107,8 +107,7 @@ public:
     void setFilename(const std::string& filename) { filename_ = filename; }
     const std::shared_ptr<gen::session::RemoteSession>& remoteSession() const { return remoteSession_; }
     void setRemoteSession(const std::shared_ptr<gen::session::RemoteSession>& session) { remoteSession_ = session; }
-    /// The unit variants that the project's devices offer. Empty until the unit-variant registry
-    /// exists in the data-flow model.
+    /// The unit variants that the project's devices offer and their copies bound to its programs.
     const std::shared_ptr<sdf::ActorVariantRegistry>& actorVariantRegistry() const { return actorVariantRegistry_; }
     /// The device instance through which programs read and write global variables.
     const DeviceInstancePtr& variableDevice() const { return variableDevice_; }

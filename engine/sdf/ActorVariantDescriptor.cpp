@@ -1,9 +1,17 @@
 #include <engine/sdf/ActorVariantDescriptor.h>
 
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/model/Project.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeRegistry.h>
+#include <engine/sdf/ActorVariantRegistry.h>
+#include <engine/sdf/Connector.h>
 
 #include <lumutil/DOMUtil.h>
 #include <lumutil/Log.h>
+
+#include <orvek/core/variant/Serializer.h>
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -19,32 +27,29 @@ namespace {
 
 std::string quoted(const XmlString& text) { return '"' + text.toStdString() + '"'; }
 
+
+/// `"<instance>" of type "<device type>" defined in "<file>"` for an instance that has a type; empty
+/// otherwise (the messages then leave the device out).
+std::string deviceText(const device::model::DeviceInstance* instance) {
+    if (!instance || !instance->deviceType())
+        return std::string();
+    const auto& type = instance->deviceType();
+    return quoted(instance->instanceName()) + " of type " + quoted(type->getXmlId()) + " defined in \"" +
+           type->getDefinitionPath().string() + "\"";
+}
+
 } // namespace
 
-// A variant needs nothing of its unit type but the two ids under which the unit-type registry
-// holds it, so both lookups go through the registry's keys.
 std::optional<ActorVariantDescriptor::ActorTypeId> ActorVariantDescriptor::findActorTypeId(const XmlString& xmlId) {
-    const ActorTypeRegistry& registry = ActorTypeRegistry::singleton();
-    const auto type = registry.getType(xmlId);
+    const auto type = ActorTypeRegistry::singleton().getType(xmlId);
     if (!type)
         return std::nullopt;
-    for (auto entry = registry.getByIdBegin(); entry != registry.getByIdEnd(); ++entry) {
-        if (entry->second == type)
-            return entry->first;
-    }
-    return std::nullopt;
+    return type->getId();
 }
 
 XmlString ActorVariantDescriptor::getActorTypeXmlId() const {
-    const ActorTypeRegistry& registry = ActorTypeRegistry::singleton();
-    const auto type = registry.getType(actorTypeId_);
-    if (!type)
-        return XmlString();
-    for (auto entry = registry.getByXmlIdBegin(); entry != registry.getByXmlIdEnd(); ++entry) {
-        if (entry->second == type)
-            return entry->first;
-    }
-    return XmlString();
+    const auto type = ActorTypeRegistry::singleton().getType(actorTypeId_);
+    return type ? type->getXmlId() : XmlString();
 }
 
 ActorVariantDescriptor::ActorVariantDescriptor(Model* program, device::model::DeviceInstance* instance,
@@ -63,8 +68,12 @@ ActorVariantDescriptor::create(Model* program, device::model::DeviceInstance* in
                                const ActorTypeId& actorTypeId, const PresetContainer& inConnectorExprs,
                                const PresetContainer& stateVarExprs,
                                const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization) {
-    return std::make_shared<ActorVariantDescriptor>(program, instance, name, actorTypeId, inConnectorExprs,
-                                                    stateVarExprs, specialization);
+    auto variant = std::make_shared<ActorVariantDescriptor>(program, instance, name, actorTypeId, inConnectorExprs,
+                                                            stateVarExprs, specialization);
+    lumgen::model::Project* project = instance ? instance->getProject() : nullptr;
+    if (project && project->actorVariantRegistry())
+        project->actorVariantRegistry()->addType(variant->id_, XmlString(variant->id_.toString()), variant);
+    return variant;
 }
 
 std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::create(const DOMElement* element, Model* program,
@@ -73,8 +82,11 @@ std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::create(const DOM
     const XmlString typeXmlId = DOMUtil::getAttribute(element, "dev:type");
     const std::optional<ActorTypeId> actorTypeId = findActorTypeId(typeXmlId);
     if (!actorTypeId) {
+        const std::string device = deviceText(instance);
         log << Log::Warning << "Actor type " << quoted(typeXmlId)
-            << ", which is referred to from within a device, could not be found in the unit library!" << '\n';
+            << (device.empty() ? ", which is referred to from within a device"
+                               : ", which is needed for device instance " + device)
+            << ", could not be found in the unit library!" << '\n';
         return nullptr;
     }
 
@@ -92,8 +104,10 @@ std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::create(const DOM
     if (!specializationId.isEmpty()) {
         const DOMElement* specElement = element->getOwnerDocument()->getElementById(specializationId.c_str());
         if (!specElement) {
+            const std::string device = deviceText(instance);
             log << Log::Error << "The actor type specialization named " << quoted(specializationId)
                 << ", which is needed for actor variant " << quoted(name)
+                << (device.empty() ? std::string() : " in device instance " + device)
                 << ", could not be found in the device specification!" << '\n';
             return nullptr;
         }
@@ -119,7 +133,7 @@ std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::create(const DOM
 
 void ActorVariantDescriptor::loadResourceRequirements(const std::shared_ptr<ActorVariantDescriptor>& variant,
                                                       const XmlString& name, const DOMElement* requirements,
-                                                      device::model::DeviceInstance*) {
+                                                      device::model::DeviceInstance* instance) {
     for (const DOMElement* child : DOMUtil::getChildElements(requirements)) {
         const XmlString childName = DOMUtil::getName(child);
         if (childName == XmlString("dev:resource")) {
@@ -129,9 +143,59 @@ void ActorVariantDescriptor::loadResourceRequirements(const std::shared_ptr<Acto
             if (quantity >= 1)
                 variant->requirements_.emplace(DOMUtil::getAttribute(child, "dev:name"), quantity);
         } else if (childName == XmlString("dev:resourceclass")) {
+            const std::string device = deviceText(instance);
             Log::singleton() << Log::Warning << "The actor variant " << quoted(name)
+                             << (device.empty() ? std::string()
+                                                : ", which is needed for device instance " + device + ",")
                              << " requires resource classes, which are not yet implemented!" << '\n';
         }
+    }
+}
+
+void ActorVariantDescriptor::applyTo(Actor& actor) const {
+    if (specialization_) {
+        for (auto it = actor.getInConnectorsBegin(); it != actor.getInConnectorsEnd(); ++it)
+            specialization_->apply(actor, *it->second);
+        for (auto it = actor.getOutConnectorsBegin(); it != actor.getOutConnectorsEnd(); ++it)
+            specialization_->apply(actor, *it->second);
+        for (auto it = actor.getStateVariablesBegin(); it != actor.getStateVariablesEnd(); ++it)
+            specialization_->apply(actor, *it->second);
+    }
+    const auto preset = [this](lumgen::model::Variable* variable, const std::string& name, const XmlString& text,
+                               const char* kindText) {
+        if (!variable) {
+            Log::singleton() << Log::Warning << "Attempted to initialize non-existing " << kindText << ' '
+                             << quoted(XmlString(name)) << " with value " << quoted(text)
+                             << " when instantiating actor variant type " << quoted(name_) << "!" << '\n';
+            return;
+        }
+        const auto& type = variable->getType();
+        variable->write(orvek::core::variant::Serializer::singleton().load(
+            text.toStdString(), type ? type->getXmlId(false).toStdString() : std::string()));
+    };
+    for (const auto& [name, text] : inConnectorExprs_)
+        preset(actor.getInConnector(name).get(), name, text, "input connector");
+    for (const auto& [name, text] : stateVarExprs_)
+        preset(actor.getStateVariable(name).get(), name, text, "state variable");
+}
+
+void ActorVariantDescriptor::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
+                                       const orvek::core::variant::Variant&) {
+    if (!instance_)
+        return;
+    if (role == lumgen::observer::GraphElementAdded) {
+        if (!instance_->claimResources(program_, requirements_))
+            Log::singleton() << Log::Error << "Unable to claim resources for actor variant " << quoted(name_) << "!"
+                             << '\n';
+        ++useCount_;
+        instance_->incrementActorVariantGlobalUseCount(name_);
+    } else if (role == lumgen::observer::GraphElementRemoved) {
+        if (!instance_->freeResources(program_, requirements_))
+            Log::singleton() << Log::Error << "Unable to free resources for actor variant " << quoted(name_) << "!"
+                             << '\n';
+        if (useCount_ > 0)
+            --useCount_;
+        instance_->decrementActorVariantGlobalUseCount(name_);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <engine/model/GuiInfo.h>
+#include <engine/model/Observer.h>
 #include <engine/model/UniqueId.h>
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/ActorVariantAttributes.h>
@@ -29,6 +30,7 @@ class DeviceInstance;
 
 namespace sdf {
 
+class Actor;
 class ActorType;
 class Model;
 
@@ -37,8 +39,15 @@ class Model;
 /// needs, presentation data and free attributes.
 ///
 /// Device types hold the variants of their description files as templates: without a data-flow
-/// program and without a device instance. Device instances make their own copies per program.
-class ActorVariantDescriptor : public util::SharedForThisEnabled<ActorVariantDescriptor> {
+/// program and without a device instance. A device instance offers variants of its own (without
+/// program) and binds every variant to each data-flow program of its project; the bound copies are
+/// the variants that units refer to. A variant made with a device instance is registered in the
+/// project's variant registry.
+///
+/// A bound copy observes its units: GraphElementAdded (19) claims its resources on the device and
+/// counts a use, GraphElementRemoved (20) frees them and counts one use less.
+class ActorVariantDescriptor : public util::SharedForThisEnabled<ActorVariantDescriptor>,
+                               public lumgen::observer::Observer {
 public:
     using Id = util::UniqueId<ActorVariantDescriptor>;
     using ActorTypeId = util::UniqueId<ActorType>;
@@ -46,18 +55,16 @@ public:
     using PresetContainer = std::map<std::string, util::XmlString>;
 
     /// Reads a variant from a dev:unit (device description) or md:unit (project file) element.
-    /// An unknown unit type, or a dev:utspec that names no element of the document, is logged and
-    /// gives an empty pointer. Reading the requirements throws util::Exception for a malformed
-    /// quantity.
-    ///
-    /// Only the form without a device instance exists so far: registering the variant in the
-    /// instance's project and the messages that name the instance come with device instances.
+    /// An unknown unit type, or a dev:utspec that names no element of the document, is logged (with
+    /// the device instance and its type, when an instance with a type is given) and gives an empty
+    /// pointer. Reading the requirements throws util::Exception for a malformed quantity.
     static std::shared_ptr<ActorVariantDescriptor> create(const XERCES_CPP_NAMESPACE::DOMElement* element,
                                                           Model* program = nullptr,
                                                           device::model::DeviceInstance* instance = nullptr);
     /// A new variant with the next id: copies of both preset maps, no requirements, the given
     /// specialisation (may be empty), use count 0, default GUI information and an empty attribute
-    /// set.
+    /// set. With a device instance it is registered in the variant registry of the instance's
+    /// project under its id and the id's decimal text.
     static std::shared_ptr<ActorVariantDescriptor>
     create(Model* program, device::model::DeviceInstance* instance, const util::XmlString& name,
            const ActorTypeId& actorTypeId, const PresetContainer& inConnectorExprs,
@@ -100,6 +107,15 @@ public:
     const std::shared_ptr<ActorVariantAttributes>& getAttributes() const { return attributes_; }
     void setAttributes(const std::shared_ptr<ActorVariantAttributes>& attributes) { attributes_ = attributes; }
     int getUseCount() const { return useCount_; }
+
+    /// Presets a unit while it is built: the specialisation list to each input connector, output
+    /// connector and state variable, then the preset values of input connectors and state
+    /// variables (a name the unit lacks is warned about).
+    void applyTo(Actor& actor) const;
+
+    /// GraphElementAdded (19) and GraphElementRemoved (20) from one of its units.
+    void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
+                   const orvek::core::variant::Variant& payload) override;
 
     /// The id under which the unit-type registry holds the unit type of that XML id; none when it
     /// holds no such type.

@@ -2,14 +2,22 @@
 
 #include <engine/device/connection/Connection.h>
 #include <engine/device/gen/DeviceInstanceVisitor.h>
+#include <engine/device/model/DeviceResourceUsage.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/Project.h>
+#include <engine/model/TypeRegistry.h>
 #include <engine/model/Variable.h>
+#include <engine/sdf/ActorType.h>
+#include <engine/sdf/ActorTypeRegistry.h>
 #include <engine/sdf/ActorVariantDescriptor.h>
+#include <engine/sdf/ActorVariantRegistry.h>
+#include <engine/sdf/Model.h>
 
 #include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
+#include <plugin/simulation/Device.h>
 
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -45,6 +53,18 @@ void makeVariables(const DeviceType::VariableTypeContainer& types, DeviceInstanc
     for (const auto& [name, variableType] : types)
         variables.insert(name, Variable::create(variableType, variableType->getType(), VariableType::ReadWrite));
 }
+
+/// A NUL-terminated copy of the text, owned by the caller (freed by freeNames).
+char* copyText(const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+/// The numbers of private resources: the first one of a process is "Dynamic Resource1".
+std::atomic<unsigned long> dynamicResourceCounter{1};
+
+const util::XmlString dynamicResourceClass("Dynamic Resource");
 
 /// The kind texts of the property warnings.
 const char* const ofInput = " of nonexistent input ";
@@ -97,8 +117,8 @@ void DeviceInstance::build() {
     if (!deviceType_->isTopLevel())
         return;
     if (project_)
-        for (auto it = project_->getSDFModelsBegin(); it != project_->getSDFModelsEnd(); ++it)
-            sdfModelAdded(lumgen::model::Project::sdfModelFromIterator(it).get());
+        for (sdf::Model* program : programs())
+            sdfModelAdded(program);
     connection_ = std::make_shared<connection::Connection>(this);
     if (!connection_->pluginDevice())
         connection_.reset();
@@ -214,6 +234,501 @@ Variant DeviceInstance::simulationDirectExec(const Variant& command, const Varia
     return connection_ ? connection_->pluginDevice()->simulationDirectExec(command, argument) : Variant();
 }
 
+// ---- offered unit variants ----
+
+std::vector<sdf::Model*> DeviceInstance::programs() const {
+    std::vector<sdf::Model*> result;
+    if (!project_)
+        return result;
+    for (auto it = project_->getSDFModelsBegin(); it != project_->getSDFModelsEnd(); ++it)
+        if (auto* program = dynamic_cast<sdf::Model*>(lumgen::model::Project::sdfModelFromIterator(it).get()))
+            result.push_back(program);
+    return result;
+}
+
+std::shared_ptr<sdf::ActorVariantDescriptor> DeviceInstance::bind(const sdf::ActorVariantDescriptor& variant,
+                                                                   sdf::Model* program) {
+    auto copy = sdf::ActorVariantDescriptor::create(program, this, variant.getName(), variant.getActorTypeId(),
+                                                    variant.getInConnectorExprs(), variant.getStateVarExprs(),
+                                                    variant.getSpecialization());
+    copy->getResourceRequirements() = variant.getResourceRequirements();
+    copy->setGuiInfo(variant.getGuiInfo());
+    // The attributes are shared: a change on the offered variant is seen by every bound copy.
+    copy->setAttributes(variant.getAttributes());
+    return copy;
+}
+
+void DeviceInstance::notifyVariant(roles::DataRole role, const sdf::ActorVariantDescriptor& variant) {
+    notify(role, this, Variant(variant.getId()));
+}
+
+void DeviceInstance::sdfModelAdded(sdf::Model* program) {
+    if (deviceType_) {
+        for (const auto& entry : deviceType_->actorVariants()) {
+            const auto key = std::make_pair(static_cast<const sdf::Model*>(program), entry.second->getName());
+            if (!boundVariants_.contains(key))
+                boundVariants_.add(bind(*entry.second, program));
+        }
+    }
+    if (topLevel_ == this)
+        resourceUsages_[program] = std::make_unique<DeviceResourceUsage>(program, this, nullptr);
+    for (const auto& entry : offeredVariants_) {
+        auto copy = bind(*entry.second, program);
+        boundVariants_.add(copy);
+        notifyVariant(roles::ActorVariantAdded, *copy);
+    }
+    for (const auto& entry : subdevices_)
+        entry.second->sdfModelAdded(program);
+}
+
+void DeviceInstance::enterResource(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant,
+                                   const std::shared_ptr<DeviceResource>& resource) {
+    dynamicResources_[variant] = resource;
+    for (const auto& entry : resourceUsages_)
+        entry.second->addResource(resource);
+}
+
+DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
+    const util::XmlString& name, const util::XmlString& actorTypeXmlId, const PresetContainer& inConnectorExprs,
+    const PresetContainer& stateVarExprs, const std::shared_ptr<sdf::ActorTypeSpecializationDescriptor>& specialization,
+    bool displayName, bool allowRename, const util::XmlString& actorName, const util::XmlString& displayNameText,
+    unsigned int quantity, std::shared_ptr<DeviceResource>* resource) {
+    if (hasDynamicActorVariant(name))
+        throw ActorVariantAlreadyExists(instanceName_, name);
+    const auto actorType = sdf::ActorTypeRegistry::singleton().getType(actorTypeXmlId);
+    if (!actorType)
+        throw ActorTypeNotRegistered(actorTypeXmlId.toStdString());
+
+    auto variant = sdf::ActorVariantDescriptor::create(nullptr, this, name, actorType->getId(), inConnectorExprs,
+                                                       stateVarExprs, specialization);
+    auto& attributes = *variant->getAttributes();
+    attributes.setValue(sdf::ActorVariantAttributes::DISPLAYNAME, displayName ? "true" : "false");
+    attributes.setValue(sdf::ActorVariantAttributes::ALLOWRENAME, allowRename ? "true" : "false");
+    if (!allowRename && !actorName.isEmpty())
+        attributes.setValue(sdf::ActorVariantAttributes::ACTORNAME, actorName.toStdString());
+    variant->getGuiInfo().displayName = displayNameText;
+
+    if (resource)
+        resource->reset();
+    std::shared_ptr<DeviceResource> privateResource;
+    if (quantity != 0) {
+        const util::XmlString resourceName =
+            dynamicResourceClass + util::XmlString(std::to_string(dynamicResourceCounter.fetch_add(1)));
+        privateResource = DeviceResource::create(dynamicResourceClass, resourceName, 0,
+                                                 static_cast<std::int32_t>(quantity));
+        if (resource)
+            *resource = privateResource;
+        variant->getResourceRequirements().clear();
+        variant->getResourceRequirements().emplace(resourceName, 1);
+    }
+    return addDynamicActorVariant(variant, privateResource);
+}
+
+DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
+    const util::XmlString& name, const util::XmlString& actorTypeXmlId, bool displayName, bool allowRename,
+    const util::XmlString& actorName, const util::XmlString& displayNameText, unsigned int quantity,
+    std::shared_ptr<DeviceResource>* resource) {
+    return addDynamicActorVariant(name, actorTypeXmlId, PresetContainer(), PresetContainer(), nullptr, displayName,
+                                  allowRename, actorName, displayNameText, quantity, resource);
+}
+
+DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
+    std::shared_ptr<sdf::ActorVariantDescriptor> variant, std::shared_ptr<DeviceResource> resource) {
+    const util::XmlString name = variant->getName();
+    if (hasDynamicActorVariant(name))
+        throw ActorVariantAlreadyExists(instanceName_, name);
+    if (resource)
+        enterResource(variant, resource);
+    offeredVariants_[name] = variant;
+    useCounts_[name] = 0;
+    ActorVariantList result;
+    result.push_back(variant);
+    for (sdf::Model* program : programs()) {
+        auto copy = bind(*variant, program);
+        boundVariants_.add(copy);
+        result.push_back(copy);
+        notifyVariant(roles::ActorVariantAdded, *copy);
+    }
+    buildVariantNamesAndTypes();
+    if (connection_ && connection_->pluginDevice())
+        connection_->pluginDevice()->on_actorVariantAdded(name.toStdString().c_str(),
+                                                          variant->getActorTypeXmlId().toStdString().c_str());
+    return result;
+}
+
+bool DeviceInstance::isActorVariantInUse(const util::XmlString& name) const {
+    const auto counted = useCounts_.find(name);
+    if (counted != useCounts_.end() && counted->second > 0)
+        return true;
+    // Units of a subdevice's variant are counted on the top-level instance: the bound copies know.
+    for (const auto& entry : boundVariants_)
+        if (entry.first.first && entry.first.second == name && entry.second->getUseCount() > 0)
+            return true;
+    return false;
+}
+
+DeviceInstance::ActorVariantList DeviceInstance::removeDynamicActorVariant(const util::XmlString& name) {
+    const auto offered = offeredVariants_.find(name);
+    if (offered == offeredVariants_.end())
+        throw ActorVariantDoesNotExist(instanceName_, name);
+    if (isActorVariantInUse(name))
+        throw ActorVariantIsInUse(instanceName_, name);
+    const auto& registry = project_ ? project_->actorVariantRegistry() : nullptr;
+    const auto unregister = [&registry](const sdf::ActorVariantDescriptor& variant) {
+        if (registry)
+            registry->remove(variant.getId(), util::XmlString(variant.getId().toString()));
+    };
+
+    ActorVariantList result;
+    for (sdf::Model* program : programs()) {
+        const auto key = std::make_pair(static_cast<const sdf::Model*>(program), name);
+        const auto bound = boundVariants_.find(key);
+        if (bound == boundVariants_.sorted_end())
+            continue;
+        const auto copy = bound->second;
+        boundVariants_.erase(key);
+        unregister(*copy);
+        result.push_back(copy);
+        notifyVariant(roles::ActorVariantRemoved, *copy);
+    }
+    const auto variant = offered->second;
+    unregister(*variant);
+    offeredVariants_.erase(offered);
+    result.push_back(variant);
+    useCounts_.erase(name);
+    const auto privateResource = dynamicResources_.find(variant);
+    if (privateResource != dynamicResources_.end()) {
+        for (const auto& entry : resourceUsages_)
+            entry.second->removeResource(privateResource->second);
+        dynamicResources_.erase(privateResource);
+    }
+    buildVariantNamesAndTypes();
+    if (connection_ && connection_->pluginDevice())
+        connection_->pluginDevice()->on_actorVariantRemoved(name.toStdString().c_str());
+    return result;
+}
+
+void DeviceInstance::reinsertDynamicActorVariant(const ActorVariantList& variants,
+                                                 std::shared_ptr<DeviceResource> resource) {
+    std::shared_ptr<sdf::ActorVariantDescriptor> offered;
+    for (const auto& variant : variants)
+        if (!variant->getModel())
+            offered = variant;
+    if (offered) {
+        const auto present = offeredVariants_.find(offered->getName());
+        if (present != offeredVariants_.end() && present->second != offered)
+            throw ActorVariantAlreadyExists(instanceName_, offered->getName());
+    }
+    const auto& registry = project_ ? project_->actorVariantRegistry() : nullptr;
+    for (const auto& variant : variants) {
+        if (registry)
+            registry->addType(variant->getId(), util::XmlString(variant->getId().toString()), variant);
+        if (variant->getModel()) {
+            boundVariants_.add(variant);
+            notifyVariant(roles::ActorVariantAdded, *variant);
+        } else {
+            offeredVariants_[variant->getName()] = variant;
+            useCounts_[variant->getName()] = 0;
+        }
+    }
+    if (resource && offered)
+        enterResource(offered, resource);
+    buildVariantNamesAndTypes();
+    if (offered && connection_ && connection_->pluginDevice())
+        connection_->pluginDevice()->on_actorVariantAdded(offered->getName().toStdString().c_str(),
+                                                          offered->getActorTypeXmlId().toStdString().c_str());
+}
+
+void DeviceInstance::renameDynamicActorVariant(const util::XmlString& oldNameGiven, const util::XmlString& newName,
+                                               const util::XmlString& actorName, util::XmlString* oldActorName) {
+    // The old name may be the variant's own name, which changes below.
+    const util::XmlString oldName = oldNameGiven;
+    if (hasDynamicActorVariant(newName))
+        throw ActorVariantAlreadyExists(instanceName_, newName);
+    const auto offered = offeredVariants_.find(oldName);
+    if (offered == offeredVariants_.end())
+        throw ActorVariantDoesNotExist(instanceName_, oldName);
+    const auto variant = offered->second;
+    offeredVariants_.erase(offered);
+    variant->setName(newName);
+    offeredVariants_[newName] = variant;
+
+    int count = 0;
+    const auto counted = useCounts_.find(oldName);
+    if (counted != useCounts_.end()) {
+        count = counted->second;
+        useCounts_.erase(counted);
+    }
+    useCounts_[newName] = count;
+
+    auto& attributes = *variant->getAttributes();
+    if (oldActorName)
+        *oldActorName = util::XmlString(attributes.getValue(sdf::ActorVariantAttributes::ACTORNAME, ""));
+    if (!actorName.isEmpty())
+        attributes.setValue(sdf::ActorVariantAttributes::ACTORNAME, actorName.toStdString());
+
+    for (sdf::Model* program : programs()) {
+        const auto key = std::make_pair(static_cast<const sdf::Model*>(program), oldName);
+        const auto bound = boundVariants_.find(key);
+        if (bound == boundVariants_.sorted_end())
+            continue;
+        const auto copy = bound->second;
+        boundVariants_.erase(key);
+        copy->setName(newName);
+        boundVariants_.add(copy);
+        notifyVariant(roles::ActorVariantChanged, *copy);
+    }
+    buildVariantNamesAndTypes();
+}
+
+void DeviceInstance::setDynamicActorVariantDisplayName(const util::XmlString& name, const util::XmlString& displayName,
+                                                       util::XmlString* oldDisplayName) {
+    const auto offered = offeredVariants_.find(name);
+    if (offered == offeredVariants_.end())
+        throw ActorVariantDoesNotExist(instanceName_, name);
+    auto& guiInfo = offered->second->getGuiInfo();
+    if (oldDisplayName)
+        *oldDisplayName = guiInfo.displayName;
+    if (guiInfo.displayName == displayName)
+        return;
+    guiInfo.displayName = displayName;
+    for (sdf::Model* program : programs()) {
+        const auto bound = boundVariants_.find(std::make_pair(static_cast<const sdf::Model*>(program), name));
+        if (bound == boundVariants_.sorted_end())
+            continue;
+        bound->second->getGuiInfo().displayName = displayName;
+        notifyVariant(roles::ActorVariantChanged, *bound->second);
+    }
+    if (connection_ && connection_->pluginDevice())
+        connection_->pluginDevice()->on_actorVariantDisplayNameChanged(name.toStdString().c_str(),
+                                                                       displayName.toStdString().c_str());
+}
+
+void DeviceInstance::buildVariantNamesAndTypes() const {
+    freeNames(variantNames_, variantCount_);
+    freeNames(variantTypes_, variantCount_);
+    variantCount_ = static_cast<int>(offeredVariants_.size());
+    if (variantCount_ == 0)
+        return;
+    variantNames_ = new char*[variantCount_];
+    variantTypes_ = new char*[variantCount_];
+    int i = 0;
+    for (const auto& [name, variant] : offeredVariants_) {
+        variantNames_[i] = copyText(name.toStdString());
+        variantTypes_[i] = copyText(variant->getActorTypeXmlId().toStdString());
+        ++i;
+    }
+}
+
+// ---- resources ----
+
+DeviceResourceUsage* DeviceInstance::resourceUsage(const sdf::Model* program) const {
+    auto& usage = topLevel_->resourceUsages_[program];
+    if (!usage)
+        usage = std::make_unique<DeviceResourceUsage>(program, topLevel_, nullptr);
+    return usage.get();
+}
+
+namespace {
+
+/// Applies claim or free of the account to every requirement; true when each was met in full.
+bool applyRequirements(DeviceResourceUsage& usage, const sdf::ActorVariantResourceRequirementContainer& requirements,
+                       int (DeviceResourceUsage::*operation)(const util::XmlString&, int)) {
+    bool met = true;
+    for (const auto& [name, quantity] : requirements)
+        if ((usage.*operation)(name, quantity) != quantity)
+            met = false;
+    return met;
+}
+
+} // namespace
+
+bool DeviceInstance::claimResources(const sdf::Model* program,
+                                    const sdf::ActorVariantResourceRequirementContainer& requirements) {
+    return requirements.empty() ||
+           applyRequirements(*resourceUsage(program), requirements, &DeviceResourceUsage::claim);
+}
+
+bool DeviceInstance::freeResources(const sdf::Model* program,
+                                   const sdf::ActorVariantResourceRequirementContainer& requirements) {
+    return requirements.empty() ||
+           applyRequirements(*resourceUsage(program), requirements, &DeviceResourceUsage::free);
+}
+
+int DeviceInstance::getRemainingQuantity(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant) const {
+    if (!variant || variant->getDeviceInstance() != this)
+        return 0;
+    bool bound = false;
+    for (const auto& entry : boundVariants_)
+        if (entry.second == variant)
+            bound = true;
+    if (!bound)
+        return 0;
+    const auto& requirements = variant->getResourceRequirements();
+    if (requirements.empty())
+        return -1;
+    DeviceResourceUsage* usage = resourceUsage(variant->getModel());
+    int result = -1;
+    for (const auto& [name, needed] : requirements) {
+        const int available = usage->remainingQuantity(name, this, -1);
+        if (needed <= 0)
+            continue;
+        if (available < needed)
+            return 0;
+        const int quotient = available / needed;
+        if (result < 0 || quotient < result)
+            result = quotient;
+    }
+    return result;
+}
+
+std::shared_ptr<DeviceInstance> DeviceInstance::findActorVariantDeviceInstance(
+    const std::shared_ptr<sdf::ActorVariantDescriptor>& variant) {
+    if (!variant)
+        return nullptr;
+    if (variant->getDeviceInstance() == this)
+        return getPtr();
+    for (const auto& entry : subdevices_)
+        if (auto found = entry.second->findActorVariantDeviceInstance(variant))
+            return found;
+    return nullptr;
+}
+
+// ---- dynamic inputs and outputs ----
+
+DeviceInstance::VariableContainer* DeviceInstance::variablesOf(VarT kind) {
+    return kind == Input ? &inputs_ : kind == Output ? &outputs_ : nullptr;
+}
+
+DeviceInstance::VariableTypeContainer* DeviceInstance::dynamicOf(VarT kind) {
+    return kind == Input ? &dynamicInputs_ : kind == Output ? &dynamicOutputs_ : nullptr;
+}
+
+std::shared_ptr<Variable> DeviceInstance::addDynamicVariable(const std::string& name, const util::XmlString& typeXmlId,
+                                                             VarT kind) {
+    const lumgen::model::TypeRegistry& types = lumgen::model::TypeRegistry::singleton();
+    const auto type = types.getType(typeXmlId);
+    if (!type || !variablesOf(kind))
+        return nullptr;
+    auto variableType = VariableType::create(type, name);
+    if (dynamic_cast<lumgen::model::TypeTemplate*>(type.get())) {
+        for (auto it = type->getSpecializationsBegin(); it != type->getSpecializationsEnd(); ++it)
+            if (const auto specialization = types.getType(*it))
+                variableType->setInitialValue(specialization, specialization->defaultValue());
+    } else {
+        variableType->setInitialValue(type, type->defaultValue());
+    }
+    auto variable = Variable::create(variableType, type, VariableType::ReadWrite);
+    reinsertDynamicVariable(variable, kind);
+    return variable;
+}
+
+void DeviceInstance::reinsertDynamicVariable(std::shared_ptr<Variable> variable, VarT kind) {
+    VariableContainer* variables = variablesOf(kind);
+    VariableTypeContainer* dynamic = dynamicOf(kind);
+    if (!variable || !variables)
+        return;
+    const auto& variableType = variable->getVarType();
+    const std::string& name = variableType->name();
+    if (dynamic->contains(name)) {
+        if (kind == Input)
+            throw DeviceInputAlreadyExists(instanceName_, name);
+        throw DeviceOutputAlreadyExists(instanceName_, name);
+    }
+    dynamic->insert(name, variableType);
+    variables->insert(name, variable);
+    buildVars(kind);
+    if (connection_ && connection_->pluginDevice()) {
+        const auto& type = variableType->getType();
+        const std::string typeId = type ? type->getXmlId(false).toStdString() : std::string();
+        if (kind == Input)
+            connection_->pluginDevice()->on_inputAdded(name.c_str(), typeId.c_str());
+        else
+            connection_->pluginDevice()->on_outputAdded(name.c_str(), typeId.c_str());
+    }
+}
+
+std::shared_ptr<Variable> DeviceInstance::removeDynamicVariable(const std::string& name, VarT kind) {
+    VariableContainer* variables = variablesOf(kind);
+    VariableTypeContainer* dynamic = dynamicOf(kind);
+    if (!variables)
+        return nullptr;
+    if (!dynamic->contains(name)) {
+        if (kind == Input)
+            throw DeviceInputDoesNotExist(instanceName_, name);
+        throw DeviceOutputDoesNotExist(instanceName_, name);
+    }
+    const auto variable = find(*variables, name);
+    variables->erase(name);
+    dynamic->erase(name);
+    buildVars(kind);
+    if (connection_ && connection_->pluginDevice()) {
+        if (kind == Input)
+            connection_->pluginDevice()->on_inputRemoved(name.c_str());
+        else
+            connection_->pluginDevice()->on_outputRemoved(name.c_str());
+    }
+    return variable;
+}
+
+void DeviceInstance::renameDynamicVariable(const std::string& oldName, const std::string& newName, VarT kind,
+                                           std::shared_ptr<Variable>* oldVariable,
+                                           std::shared_ptr<Variable>* newVariable) {
+    VariableContainer* variables = variablesOf(kind);
+    VariableTypeContainer* dynamic = dynamicOf(kind);
+    if (!variables)
+        return;
+    if (dynamic->contains(newName)) {
+        if (kind == Input)
+            throw DeviceInputAlreadyExists(instanceName_, newName);
+        throw DeviceOutputAlreadyExists(instanceName_, newName);
+    }
+    if (!dynamic->contains(oldName)) {
+        if (kind == Input)
+            throw DeviceInputDoesNotExist(instanceName_, oldName);
+        throw DeviceOutputDoesNotExist(instanceName_, oldName);
+    }
+    std::shared_ptr<Variable> localOld;
+    std::shared_ptr<Variable> localNew;
+    std::shared_ptr<Variable>& previous = oldVariable ? *oldVariable : localOld;
+    std::shared_ptr<Variable>& renamed = newVariable ? *newVariable : localNew;
+    previous = find(*variables, oldName);
+    variables->erase(oldName);
+    dynamic->erase(oldName);
+    if (!renamed) {
+        auto variableType = previous->getVarType()->duplicate();
+        variableType->setName(newName);
+        renamed = Variable::create(variableType, variableType->getType(), VariableType::ReadWrite);
+    }
+    variables->insert(newName, renamed);
+    dynamic->insert(newName, renamed->getVarType());
+    renamed->write(previous->read());
+    buildVars(kind);
+    if (connection_ && connection_->pluginDevice()) {
+        if (kind == Input)
+            connection_->pluginDevice()->on_inputRenamed(oldName.c_str(), newName.c_str());
+        else
+            connection_->pluginDevice()->on_outputRenamed(oldName.c_str(), newName.c_str());
+    }
+}
+
+void DeviceInstance::buildVars(VarT kind) const {
+    const VariableTypeContainer* dynamic =
+        kind == Input ? &dynamicInputs_ : kind == Output ? &dynamicOutputs_ : nullptr;
+    if (!dynamic)
+        return;
+    char**& names = kind == Input ? dynamicInputNames_ : dynamicOutputNames_;
+    int& count = kind == Input ? dynamicInputCount_ : dynamicOutputCount_;
+    freeNames(names, count);
+    count = static_cast<int>(dynamic->size());
+    if (count == 0)
+        return;
+    names = new char*[count];
+    int i = 0;
+    for (auto it = dynamic->sorted_begin(); it != dynamic->sorted_end(); ++it)
+        names[i++] = copyText(it->first);
+}
+
 // ---- use counts ----
 
 void DeviceInstance::incrementActorVariantGlobalUseCount(const util::XmlString& name) {
@@ -244,15 +759,8 @@ int DeviceInstance::getUseCount(const std::shared_ptr<sdf::ActorVariantDescripto
 void DeviceInstance::on_notify(const roles::DataRole& role, roles::Observable* source, const Variant&) {
     if (role != roles::ProgramInitialized)
         return;
-    if (auto* program = dynamic_cast<lumgen::model::DataFlowProgram*>(source))
+    if (auto* program = dynamic_cast<sdf::Model*>(source))
         sdfModelAdded(program);
-}
-
-void DeviceInstance::sdfModelAdded(lumgen::model::DataFlowProgram* program) {
-    // Binding the unit variants of the type and the offered ones, and the resource accounting of
-    // the program, come with the device-offered unit variants.
-    for (const auto& entry : subdevices_)
-        entry.second->sdfModelAdded(program);
 }
 
 // ---- DeviceCallback in modelling mode ----

@@ -7,12 +7,14 @@
 #include <lumutil/XmlString.h>
 #include <lumutil/gen/Generator.h>
 #include <lumutil/unordered_map.h>
+#include <orvek/core/List.h>
 #include <orvek/core/variant/Variant.h>
 #include <plugin/simulation/DeviceCallback.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace util {
 class PluginInfo;
@@ -25,7 +27,9 @@ class Project;
 class Variable;
 } // namespace model
 namespace sdf {
+class ActorTypeSpecializationDescriptor;
 class ActorVariantDescriptor;
+class ActorVariantResourceRequirementContainer;
 class Model;
 } // namespace sdf
 
@@ -51,6 +55,15 @@ using DeviceInstanceSubdevices = util::unordered_map<util::XmlString, std::share
 /// DeviceDisconnected 6), posts messages (DeviceMessage 7) and reaches the configuration and state
 /// variables; input and output values belong to runs and are refused here with a warning.
 ///
+/// The instance offers unit variants: those of its device type and those offered to it afterwards
+/// (addDynamicActorVariant), each bound to every data-flow program of the project as a copy of its
+/// own. Units of a bound copy claim resources of the device tree for their program when they enter
+/// it and free them when they leave; a top-level instance keeps that account per program. Dynamic
+/// inputs and outputs are device variables added after construction; they live in the inputs and
+/// outputs beside the type's own. Changes of the offered variants and of the dynamic inputs and
+/// outputs are told to the run-side plug-in device; changes of bound copies are notified
+/// (ActorVariantAdded 9, ActorVariantRemoved 10, ActorVariantChanged 11, payload the copy's id).
+///
 /// Instances are made by create (or DeviceType::createDeviceInstance) and live in shared pointers.
 /// The instance takes no lock of its own; it is changed on the thread that edits the project.
 class DeviceInstance : public lumgen::observer::Observable,
@@ -72,7 +85,11 @@ public:
     /// Units in use per unit-variant name (kept on top-level instances).
     using UseCounts = std::map<util::XmlString, int>;
     /// The root record of the resource accounting per data-flow program (kept on top-level instances).
-    using ResourceUsages = std::map<const sdf::Model*, std::shared_ptr<DeviceResourceUsage>>;
+    using ResourceUsages = std::map<const sdf::Model*, std::unique_ptr<DeviceResourceUsage>>;
+    /// Offered variants and their bound copies, as withdrawing returns them and putting back takes
+    /// them: the callers' undo record.
+    using ActorVariantList = orvek::core::List<std::shared_ptr<sdf::ActorVariantDescriptor>>;
+    using PresetContainer = std::map<std::string, util::XmlString>;
 
     /// Builds an instance of the type (null only for the project's Variables pseudo-device) for the
     /// project, under the requested name made unique among the project's device instances, with
@@ -168,6 +185,78 @@ public:
     /// The unit variants bound to each data-flow program, by (program, variant name).
     const DeviceTypeActorVariants& boundActorVariants() const { return boundVariants_; }
 
+    /// Offers a new unit variant of the unit type (XML id) under the name: the attributes
+    /// "display-name" and "allow-rename" from the flags, "actor-name" when renaming is not allowed
+    /// and the actor name is given, the display name as its GUI name; with a quantity other than 0 a
+    /// private resource of that quantity ("Dynamic Resource" and the next number) of which every
+    /// unit needs 1, stored through `resource` when given. Returns the offered variant followed by
+    /// its copies bound to the project's data-flow programs. ActorVariantAlreadyExists for a name
+    /// offered already, ActorTypeNotRegistered for an unknown unit type; nothing changes then.
+    ActorVariantList
+    addDynamicActorVariant(const util::XmlString& name, const util::XmlString& actorTypeXmlId,
+                           const PresetContainer& inConnectorExprs, const PresetContainer& stateVarExprs,
+                           const std::shared_ptr<sdf::ActorTypeSpecializationDescriptor>& specialization,
+                           bool displayName, bool allowRename, const util::XmlString& actorName,
+                           const util::XmlString& displayNameText, unsigned int quantity,
+                           std::shared_ptr<DeviceResource>* resource);
+    /// The same without presets and specialisation.
+    ActorVariantList addDynamicActorVariant(const util::XmlString& name, const util::XmlString& actorTypeXmlId,
+                                            bool displayName, bool allowRename, const util::XmlString& actorName,
+                                            const util::XmlString& displayNameText, unsigned int quantity,
+                                            std::shared_ptr<DeviceResource>* resource);
+    /// Offers a variant that is built already, with its private resource (may be empty).
+    ActorVariantList addDynamicActorVariant(std::shared_ptr<sdf::ActorVariantDescriptor> variant,
+                                            std::shared_ptr<DeviceResource> resource);
+    /// Withdraws an offered variant and its bound copies; returns the copies in program order
+    /// followed by the offered variant. ActorVariantDoesNotExist for a name not offered,
+    /// ActorVariantIsInUse while a unit of it is in a program; nothing changes then.
+    ActorVariantList removeDynamicActorVariant(const util::XmlString& name);
+    /// Puts a withdrawn list back (with the private resource, may be empty); the same descriptors
+    /// return. ActorVariantAlreadyExists, with nothing changed, when another variant of the name is
+    /// offered meanwhile.
+    void reinsertDynamicActorVariant(const ActorVariantList& variants, std::shared_ptr<DeviceResource> resource);
+    /// Changes the display name of an offered variant and of its bound copies; `oldDisplayName`
+    /// receives the current one. ActorVariantDoesNotExist for a name not offered.
+    void setDynamicActorVariantDisplayName(const util::XmlString& name, const util::XmlString& displayName,
+                                           util::XmlString* oldDisplayName);
+
+    /// Claims every requirement for the program from the device tree's account; false when one
+    /// could not be met in full (what could be claimed stays claimed).
+    bool claimResources(const sdf::Model* program, const sdf::ActorVariantResourceRequirementContainer& requirements);
+    /// Gives every requirement back; false when one could not be given back in full.
+    bool freeResources(const sdf::Model* program, const sdf::ActorVariantResourceRequirementContainer& requirements);
+    /// How many more units of a bound copy of this instance its program can hold: -1 without
+    /// limit, 0 for none (also for a variant that is no bound copy of this instance).
+    int getRemainingQuantity(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant) const;
+    /// The instance of this device tree (this one, or a subdevice instance at any depth) that offers
+    /// the variant; empty when none does.
+    std::shared_ptr<DeviceInstance> findActorVariantDeviceInstance(
+        const std::shared_ptr<sdf::ActorVariantDescriptor>& variant);
+    /// The resource account of the program (made on first use); on the top-level instance.
+    DeviceResourceUsage* resourceUsage(const sdf::Model* program) const;
+
+    /// Makes a dynamic input (kind 0) or output (kind 1) of the data type (XML id), with the type's
+    /// default value, and adds it; empty for an unknown type or another kind.
+    /// DeviceInputAlreadyExists (DeviceOutputAlreadyExists) when a dynamic variable of that kind has
+    /// the name.
+    std::shared_ptr<lumgen::model::Variable> addDynamicVariable(const std::string& name,
+                                                                const util::XmlString& typeXmlId, VarT kind);
+    /// Takes a dynamic input or output out and returns it; empty for another kind.
+    /// DeviceInputDoesNotExist (DeviceOutputDoesNotExist) for a name that is no dynamic variable.
+    std::shared_ptr<lumgen::model::Variable> removeDynamicVariable(const std::string& name, VarT kind);
+    /// Adds an existing variable (a removed one, for an undo) under its variable type's name; it
+    /// replaces a type's variable of that name. DeviceInputAlreadyExists (DeviceOutputAlreadyExists)
+    /// for a dynamic variable of the name.
+    void reinsertDynamicVariable(std::shared_ptr<lumgen::model::Variable> variable, VarT kind);
+    /// Renames a dynamic input or output: the old variable goes out through `oldVariable`; the new
+    /// one is `*newVariable` when it holds one (a redo or undo), otherwise a new variable of a copy
+    /// of the old variable type under the new name, stored through `newVariable`. The value moves
+    /// over. DeviceInputAlreadyExists (DeviceOutputAlreadyExists) for a new name taken by a dynamic
+    /// variable, DeviceInputDoesNotExist (DeviceOutputDoesNotExist) for an old name that is none.
+    void renameDynamicVariable(const std::string& oldName, const std::string& newName, VarT kind,
+                               std::shared_ptr<lumgen::model::Variable>* oldVariable,
+                               std::shared_ptr<lumgen::model::Variable>* newVariable);
+
     // ---- connection and plug-in ----
     /// With a connection, the plug-in device's init; otherwise nothing.
     virtual void init();
@@ -262,10 +351,35 @@ protected:
     /// by its shared pointer.
     void build();
 
+    /// Renames an offered variant and its bound copies (ActorVariantChanged for each copy); the use
+    /// count moves along and a given actor name becomes "actor-name" (`oldActorName` receives the
+    /// previous one). The plug-in is not told. ActorVariantAlreadyExists for a new name offered
+    /// already, ActorVariantDoesNotExist for an old name not offered; nothing changes then.
+    void renameDynamicActorVariant(const util::XmlString& oldName, const util::XmlString& newName,
+                                   const util::XmlString& actorName, util::XmlString* oldActorName);
+
 private:
-    /// Binds the unit variants of the instance (and its subdevice instances) to a new data-flow
-    /// program. The binding itself comes with the device-offered unit variants.
-    void sdfModelAdded(lumgen::model::DataFlowProgram* program);
+    /// Binds the unit variants of the type and the offered ones (and those of the subdevice
+    /// instances) to a new data-flow program; a top-level instance opens its resource account.
+    void sdfModelAdded(sdf::Model* program);
+    /// A copy of the variant bound to the program, registered in the project.
+    std::shared_ptr<sdf::ActorVariantDescriptor> bind(const sdf::ActorVariantDescriptor& variant,
+                                                      sdf::Model* program);
+    /// The project's data-flow programs, in the project's order.
+    std::vector<sdf::Model*> programs() const;
+    /// Enters a private resource and adds it to every resource account of this instance.
+    void enterResource(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant,
+                       const std::shared_ptr<DeviceResource>& resource);
+    /// Whether a unit of the offered variant of that name is in a program.
+    bool isActorVariantInUse(const util::XmlString& name) const;
+    void notifyVariant(lumgen::observer::DataRole role, const sdf::ActorVariantDescriptor& variant);
+    /// Rebuilds the variant arrays handed to the plug-in.
+    void buildVariantNamesAndTypes() const;
+    /// Rebuilds the names array of the dynamic inputs or outputs.
+    void buildVars(VarT kind) const;
+    /// The inputs or outputs and the dynamic ones of a kind; null for another kind.
+    VariableContainer* variablesOf(VarT kind);
+    VariableTypeContainer* dynamicOf(VarT kind);
 
     /// Frees a names array of `count` strings and sets it to null.
     static void freeNames(char**& names, int count);
@@ -280,7 +394,7 @@ private:
     VariableContainer stateVars_;
     VariableContainer configVars_;
     DynamicResources dynamicResources_;
-    ResourceUsages resourceUsages_;
+    mutable ResourceUsages resourceUsages_;
     DeviceInstanceSubdevices subdevices_;
     DeviceInstance* topLevel_;
     std::shared_ptr<connection::Connection> connection_;
@@ -290,13 +404,13 @@ private:
     int useCount_;
     DeviceInstance* parent_;
     mutable std::string basePath_;
-    char** variantNames_;
-    char** variantTypes_;
-    int variantCount_;
-    char** dynamicInputNames_;
-    char** dynamicOutputNames_;
-    int dynamicInputCount_;
-    int dynamicOutputCount_;
+    mutable char** variantNames_;
+    mutable char** variantTypes_;
+    mutable int variantCount_;
+    mutable char** dynamicInputNames_;
+    mutable char** dynamicOutputNames_;
+    mutable int dynamicInputCount_;
+    mutable int dynamicOutputCount_;
     bool connected_;
     bool hidden_;
 };

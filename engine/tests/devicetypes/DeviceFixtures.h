@@ -1,7 +1,8 @@
 #pragma once
 
-// What the device-type tests share: the engine started with the system's type list, device-type
-// files written into a temporary tree, stand-ins for unit types, and a listener for announcements.
+// What the device-type tests share: the engine started with the system's type list and unit types
+// (the data directory's and the test fixtures'), device-type files written into a temporary tree,
+// and a listener for announcements.
 
 #include <engine/device/model/DeviceType.h>
 #include <engine/device/model/DeviceTypeRegistry.h>
@@ -28,13 +29,16 @@ namespace test {
 /// The id of the first device type of the process, made before any test runs.
 inline std::uint32_t firstDeviceTypeId = ~0u;
 
-/// Starts the engine once for the test program and reads the system's type list.
+/// Starts the engine once for the test program and reads the system's type list and unit types.
 class EngineEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         firstDeviceTypeId = device::model::DeviceType::create("first", {}, {})->getId().value();
         singletons_init(nullptr, "UTF-8");
         model::TypeRegistry::loadTypes(sourceDir() / "vanview2" / "config" / "types.xml");
+        sdf::ActorTypeRegistry::singleton().loadActorTypes(sourceDir() / "vanview2" / "units");
+        sdf::ActorTypeRegistry::singleton().loadActorTypes(sourceDir() / "engine" / "tests" / "fixtures" / "units" /
+                                                           "variants");
     }
     void TearDown() override { singletons_done(); }
 };
@@ -93,32 +97,10 @@ inline std::string deviceFile(const std::string& id, const std::string& content,
            id + "\" " + attributes + ">" + content + "</dev:device>\n";
 }
 
-/// Registers stand-ins for unit types under fresh unit-type ids. Unit variants need nothing of a unit
-/// type but the two ids under which the unit-type registry holds it; the stand-ins are never
-/// dereferenced.
-class UnitTypeStandIns {
-public:
-    explicit UnitTypeStandIns(const std::vector<std::string>& xmlIds) {
-        for (const std::string& xmlId : xmlIds) {
-            const util::UniqueId<sdf::ActorType> id;
-            const auto owner = std::make_shared<int>(0);
-            std::shared_ptr<sdf::ActorType> standIn(owner, reinterpret_cast<sdf::ActorType*>(owner.get()));
-            sdf::ActorTypeRegistry::singleton().addType(id, util::XmlString(xmlId), standIn);
-            entries_.emplace_back(id, util::XmlString(xmlId));
-        }
-    }
-    ~UnitTypeStandIns() {
-        for (const auto& [id, xmlId] : entries_)
-            sdf::ActorTypeRegistry::singleton().removeType(id, xmlId);
-    }
-    UnitTypeStandIns(const UnitTypeStandIns&) = delete;
-    UnitTypeStandIns& operator=(const UnitTypeStandIns&) = delete;
-
-    const util::UniqueId<sdf::ActorType>& id(std::size_t index) const { return entries_.at(index).first; }
-
-private:
-    std::vector<std::pair<util::UniqueId<sdf::ActorType>, util::XmlString>> entries_;
-};
+/// The numeric id of a registered unit type (the null id when there is none).
+inline util::UniqueId<sdf::ActorType> unitTypeId(const std::string& xmlId) {
+    return sdf::ActorTypeRegistry::singleton().getId(util::XmlString(xmlId));
+}
 
 /// Collects the xml ids announced with TypeRegistered (55).
 class Announcements : public observer::Observer {

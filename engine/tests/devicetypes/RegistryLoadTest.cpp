@@ -25,7 +25,7 @@ using lumgen::test::deviceFile;
 using lumgen::test::DeviceTypesTest;
 using lumgen::test::names;
 using lumgen::test::TempTree;
-using lumgen::test::UnitTypeStandIns;
+using lumgen::test::unitTypeId;
 using lumutil::Log;
 using util::XmlString;
 
@@ -118,7 +118,6 @@ TEST_F(DeviceTypesTest, TestDeviceFixtureLoadsWithItsVariablesSubdeviceAndPlugin
 }
 
 TEST_F(DeviceTypesTest, GenericDeviceOfTheDataDirectoryOffersTheInterfaceUnits) {
-    UnitTypeStandIns unitTypes({"Orvek GmbH Input Interface", "Orvek GmbH Output Interface"});
     registry().loadDeviceTypes(lumgen::test::sourceDir() / "vanview2" / "devices");
     EXPECT_TRUE(log.entries().empty()) << log.texts().front();
     const auto generic = registered("Generic");
@@ -454,7 +453,6 @@ TEST_F(DeviceTypesTest, OneResourceOfferedByTwoSubdevicesFailsTheCheckButTheType
 }
 
 TEST_F(DeviceTypesTest, UnitVariantsAreReadWithTheirPresetsRequirementsChoicesAndAttributes) {
-    UnitTypeStandIns unitTypes({"Orvek GmbH Gain", "Orvek GmbH Sum"});
     TempTree tree;
     tree.write("units.xml",
                deviceFile("U", "<dev:utspecs><dev:utspec md:id=\"spec_1\">"
@@ -497,7 +495,7 @@ TEST_F(DeviceTypesTest, UnitVariantsAreReadWithTheirPresetsRequirementsChoicesAn
     ASSERT_EQ(type->actorVariants().size(), 2u);
     const auto& gain = type->actorVariants().begin()->second;
     EXPECT_EQ(gain->getName(), XmlString("Orvek GmbH Gain"));
-    EXPECT_EQ(gain->getActorTypeId(), unitTypes.id(0));
+    EXPECT_EQ(gain->getActorTypeId(), unitTypeId("Orvek GmbH Gain"));
     EXPECT_EQ(gain->getActorTypeXmlId(), XmlString("Orvek GmbH Gain"));
     EXPECT_FALSE(gain->getModel());
     EXPECT_FALSE(gain->getDeviceInstance());
@@ -517,7 +515,7 @@ TEST_F(DeviceTypesTest, UnitVariantsAreReadWithTheirPresetsRequirementsChoicesAn
 
     const auto& adder = std::next(type->actorVariants().begin())->second;
     EXPECT_EQ(adder->getName(), XmlString("Adder"));
-    EXPECT_EQ(adder->getActorTypeId(), unitTypes.id(1));
+    EXPECT_EQ(adder->getActorTypeId(), unitTypeId("Orvek GmbH Sum"));
     EXPECT_FALSE(adder->getSpecialization());
     EXPECT_TRUE(adder->getResourceRequirements().empty());
     ASSERT_TRUE(adder->getAttributes());

@@ -25,7 +25,6 @@ using lumgen::sdf::ActorVariantDescriptor;
 using lumgen::test::deviceFile;
 using lumgen::test::DeviceTypesTest;
 using lumgen::test::TempTree;
-using lumgen::test::UnitTypeStandIns;
 using lumgen::test::XmlDocument;
 using util::DOMUtil;
 using util::XmlString;
@@ -143,7 +142,6 @@ TEST_F(DeviceTypesTest, EmptyTypeWritesEveryContainerAndNoPlugins) {
 }
 
 TEST_F(DeviceTypesTest, WrittenTypeReadsBackEqual) {
-    UnitTypeStandIns unitTypes({"Orvek GmbH Gain", "Orvek GmbH Sum"});
     TempTree tree;
     const std::string unitGain = "<dev:unit dev:type=\"Orvek GmbH Gain\" dev:name=\"%\" dev:utspec=\"choice\">"
                                  "<dev:inConnectorExprs><md:varExpr md:varname=\"gain\" md:value=\"2.5\"/>"

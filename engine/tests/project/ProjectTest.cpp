@@ -1,10 +1,12 @@
 #include <devices/DeviceInstanceFixtures.h>
 
+#include <engine/device/model/VariableDevice.h>
 #include <engine/gen/ProjectVisitor.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Project.h>
 #include <engine/model/TypeRegistry.h>
+#include <engine/sdf/ActorVariantRegistry.h>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,9 @@ TEST(NewProject, HoldsTheVariablesDeviceAndSimulatesByDefault) {
               "simulation");
     EXPECT_EQ(project->password(), "");
     EXPECT_FALSE(project->getProgramRef());
-    EXPECT_FALSE(project->actorVariantRegistry());
+    ASSERT_TRUE(project->actorVariantRegistry());
+    EXPECT_TRUE(project->actorVariantRegistry()->empty());
+    EXPECT_TRUE(std::dynamic_pointer_cast<lumgen::device::model::VariableDevice>(variables));
     EXPECT_EQ(project->getSDFModelCount(), 0u);
     EXPECT_EQ(project->getSFCModelCount(), 0u);
     EXPECT_EQ(project->getGlobalVariableCount(), 0u);
