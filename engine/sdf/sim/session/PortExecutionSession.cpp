@@ -1,0 +1,117 @@
+#include <engine/sdf/sim/session/PortExecutionSession.h>
+
+#include <engine/sdf/Port.h>
+
+#include <orvek/core/variant/Math.h>
+
+#include <algorithm>
+
+namespace lumgen {
+namespace sdf {
+namespace sim {
+namespace session {
+
+using orvek::core::variant::Variant;
+
+namespace {
+
+std::uint32_t capacityOf(const std::shared_ptr<Port>& port) {
+    // A ring of no slots would have no newest value.
+    return port ? static_cast<std::uint32_t>(std::max<std::int32_t>(port->getBufferSize(), 1)) : 1u;
+}
+
+} // namespace
+
+std::shared_ptr<PortExecutionSession> PortExecutionSession::create(const std::shared_ptr<Port>& port,
+                                                                   std::int32_t delay, const Variant& initial) {
+    return std::shared_ptr<PortExecutionSession>(new PortExecutionSession(port, delay, initial));
+}
+
+PortExecutionSession::PortExecutionSession(const std::shared_ptr<Port>& port, std::int32_t delay,
+                                           const Variant& initial)
+    : port_(port), buffer_(capacityOf(port)), capacity_(capacityOf(port)), delay_(delay) {
+    fill(initial);
+}
+
+PortExecutionSession::~PortExecutionSession() = default;
+
+void PortExecutionSession::fill(const Variant& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readIndex_ = capacity_ - 1;
+    writeIndex_ = 0;
+    count_ = 0;
+    for (std::uint32_t i = 0; i < capacity_; ++i) {
+        buffer_[writeIndex_] = value;
+        ++count_;
+        writeIndex_ = (writeIndex_ + 1) % capacity_;
+    }
+}
+
+Variant PortExecutionSession::current() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return buffer_[readIndex_];
+}
+
+orvek::core::variant::Id PortExecutionSession::currentId() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return buffer_[readIndex_].getId();
+}
+
+// Both halves of a push happen under one hold of the mutex: between them the read index would
+// designate the oldest value, which no reader may see as the newest.
+void PortExecutionSession::pushLocked(const Variant& value) {
+    readIndex_ = (readIndex_ + 1) % capacity_;
+    --count_;
+    buffer_[writeIndex_] = value;
+    ++count_;
+    writeIndex_ = (writeIndex_ + 1) % capacity_;
+}
+
+void PortExecutionSession::push(const Variant& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pushLocked(value);
+}
+
+bool PortExecutionSession::pushIfChanged(const Variant& value, bool force) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!force) {
+        const Variant& newest = buffer_[readIndex_];
+        // The same stamp is the same value: no need to compare contents (images, lists).
+        if (newest.getId() == value.getId() || !orvek::core::variant::Math::singleton().isNotEqual(newest, value))
+            return false;
+    }
+    pushLocked(value);
+    return true;
+}
+
+bool PortExecutionSession::consumeDelay() {
+    if (delay_ <= 0)
+        return false;
+    --delay_;
+    return true;
+}
+
+std::uint32_t PortExecutionSession::getReadIndex() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readIndex_;
+}
+
+std::uint32_t PortExecutionSession::getWriteIndex() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writeIndex_;
+}
+
+std::uint32_t PortExecutionSession::getCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return count_;
+}
+
+Variant PortExecutionSession::at(std::uint32_t slot) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return slot < capacity_ ? buffer_[slot] : Variant();
+}
+
+} // namespace session
+} // namespace sim
+} // namespace sdf
+} // namespace lumgen

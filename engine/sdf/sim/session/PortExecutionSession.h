@@ -1,0 +1,90 @@
+#pragma once
+
+#include <orvek/core/variant/Id.h>
+#include <orvek/core/variant/Variant.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace lumgen {
+namespace sdf {
+
+class Port;
+
+namespace sim {
+namespace session {
+
+/// The ring buffer behind one output connector's edges while a data-flow program runs: the
+/// producer pushes its new output values, the consumers copy the newest one. Every edge that
+/// leaves the same output connector shares the port and so this ring.
+///
+/// A ring is never empty: it is filled with one value when it is made (and again when the
+/// program's session is reset), and after every fill or push its read index designates the
+/// newest value and all `capacity` slots hold a value. Only the newest value is ever read.
+///
+/// The delay counter holds back the consumers: while it is above zero each firing of a
+/// consumer counts it down instead of taking the port's value. It is set once, when the ring is
+/// made, and survives fills.
+///
+/// Threads: the values are read and written under the ring's mutex (the run thread pushes and
+/// reads, other threads may look). The delay counter belongs to the run thread.
+class PortExecutionSession {
+public:
+    using Variant = orvek::core::variant::Variant;
+
+    /// A ring of the port's buffer size (a size below 1 counts as 1) with every slot holding
+    /// `initial` and the delay counter at `delay`.
+    static std::shared_ptr<PortExecutionSession> create(const std::shared_ptr<Port>& port, std::int32_t delay,
+                                                        const Variant& initial);
+    ~PortExecutionSession();
+    PortExecutionSession(const PortExecutionSession&) = delete;
+    PortExecutionSession& operator=(const PortExecutionSession&) = delete;
+
+    /// Writes the value into every slot; the last slot is the newest.
+    void fill(const Variant& value);
+    /// A copy of the newest value (no allocation: large values are shared).
+    Variant current() const;
+    /// The version stamp of the newest value.
+    orvek::core::variant::Id currentId() const;
+    /// Drops the oldest value and makes this one the newest.
+    void push(const Variant& value);
+    /// Pushes the value when `force` is set or when it differs from the newest value: a value with
+    /// the newest value's stamp is the same value, otherwise Math::isNotEqual decides. Returns
+    /// whether it pushed.
+    bool pushIfChanged(const Variant& value, bool force);
+
+    /// While the delay counter is above zero: counts it down and answers true (the consumer keeps
+    /// its input). Otherwise false.
+    bool consumeDelay();
+    std::int32_t getDelayCounter() const { return delay_; }
+
+    const std::shared_ptr<Port>& getPort() const { return port_; }
+    std::uint32_t getCapacity() const { return capacity_; }
+    std::uint32_t getReadIndex() const;
+    std::uint32_t getWriteIndex() const;
+    std::uint32_t getCount() const;
+    /// The value in a slot of the ring (slot below capacity); an empty Variant for other slots.
+    Variant at(std::uint32_t slot) const;
+
+private:
+    PortExecutionSession(const std::shared_ptr<Port>& port, std::int32_t delay, const Variant& initial);
+
+    /// The push proper, with the mutex held.
+    void pushLocked(const Variant& value);
+
+    std::shared_ptr<Port> port_;
+    std::vector<Variant> buffer_;
+    std::uint32_t capacity_;
+    std::uint32_t readIndex_ = 0;
+    std::uint32_t writeIndex_ = 0;
+    std::uint32_t count_ = 0;
+    mutable std::mutex mutex_;
+    std::int32_t delay_;
+};
+
+} // namespace session
+} // namespace sim
+} // namespace sdf
+} // namespace lumgen
