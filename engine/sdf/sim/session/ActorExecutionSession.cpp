@@ -1,0 +1,311 @@
+#include <engine/sdf/sim/session/ActorExecutionSession.h>
+
+#include <engine/device/sim/session/DeviceExecutionSession.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorType.h>
+#include <engine/sdf/ActorTypeSpecialization.h>
+#include <engine/sdf/ActorVariantDescriptor.h>
+#include <engine/sdf/Connector.h>
+#include <engine/sdf/sim/session/PortExecutionSession.h>
+#include <engine/sim/session/VariableSession.h>
+
+#include <lumutil/Log.h>
+#include <lumutil/PluginInfo.h>
+
+#include <utility>
+
+namespace lumgen {
+namespace sdf {
+namespace sim {
+namespace session {
+
+using lumgen::sim::session::VariableSession;
+using orvek::core::variant::Variant;
+
+namespace {
+
+/// What the warnings call each kind of variable.
+constexpr const char* inputKind = "input connector ";
+constexpr const char* outputKind = "output connector ";
+constexpr const char* stateKind = "state variable ";
+constexpr const char* configKind = "configuration variable ";
+constexpr const char* noConfigVariables = " (actors do not have configuration variables)!";
+
+const char* orEmpty(const char* text) { return text ? text : ""; }
+
+VariableSession* find(const ActorExecutionSession::VariableSessions& sessions, const char* name) {
+    const auto found = sessions.find(orEmpty(name));
+    return found == sessions.end() ? nullptr : found->second.get();
+}
+
+/// Adds one session per variable of the range, under the variable's name (the map keeps name order).
+template <class Iterator>
+void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it, const Iterator& end) {
+    for (; it != end; ++it)
+        if (it->second)
+            sessions.emplace(it->second->getVarName(), VariableSession::create(*it->second));
+}
+
+/// Opens a warning about a variable the unit does not have: `what`, the property in quotes when
+/// there is one, the kind and the variable's name in quotes, then the unit's name. The caller ends
+/// the line.
+lumutil::Log& warnAbout(const char* what, const char* property, const char* kind, const char* name,
+                        const Actor& actor) {
+    auto& log = lumutil::Log::singleton() << lumutil::Log::Warning << what;
+    if (property)
+        log << '"' << property << "\" of nonexistent ";
+    return log << kind << '"' << orEmpty(name) << "\" of actor \"" << actor.getName() << '"';
+}
+
+void warnRead(const char* kind, const char* name, const Actor& actor) {
+    warnAbout("Attempt to read from nonexistent ", nullptr, kind, name, actor) << "!\n";
+}
+void warnWrite(const char* kind, const char* name, const Actor& actor) {
+    warnAbout("Attempt to write to nonexistent ", nullptr, kind, name, actor) << "!\n";
+}
+void warnGetProperty(const char* kind, const char* name, const char* property, const Actor& actor) {
+    warnAbout("Attempt to retrieve property ", orEmpty(property), kind, name, actor) << "!\n";
+}
+void warnSetProperty(const char* kind, const char* name, const char* property, const Actor& actor) {
+    warnAbout("Attempt to set property ", orEmpty(property), kind, name, actor) << "!\n";
+}
+
+Variant readFrom(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
+                 const Actor& actor) {
+    if (VariableSession* session = find(sessions, name))
+        return session->read();
+    warnRead(kind, name, actor);
+    return Variant();
+}
+
+void writeTo(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
+             const Variant& value, const Actor& actor) {
+    if (VariableSession* session = find(sessions, name))
+        session->write(value);
+    else
+        warnWrite(kind, name, actor);
+}
+
+Variant propertyOf(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
+                   const char* property, const Actor& actor) {
+    if (VariableSession* session = find(sessions, name))
+        return session->getProperty(orEmpty(property));
+    warnGetProperty(kind, name, property, actor);
+    return Variant();
+}
+
+bool setPropertyOf(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
+                   const char* property, const Variant& value, const Actor& actor) {
+    if (VariableSession* session = find(sessions, name))
+        return session->setProperty(orEmpty(property), value);
+    warnSetProperty(kind, name, property, actor);
+    return false;
+}
+
+void requestDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
+    if (VariableSession* session = find(sessions, name))
+        session->registerBufferSize(depth);
+}
+
+void withdrawDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
+    if (VariableSession* session = find(sessions, name))
+        session->deregisterBufferSize(depth);
+}
+
+} // namespace
+
+ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, ExecutionSession* owner,
+                                             DeviceSessionPtr deviceSession)
+    : owner_(owner),
+      deviceSession_(std::move(deviceSession)),
+      actor_(std::move(actor)),
+      fireFlag_(true),
+      delegate_(this) {
+    if (!actor_)
+        return;
+    addSessions(inputs_, actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd());
+    addSessions(outputs_, actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
+    addSessions(stateVariables_, actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd());
+
+    // The cycle walks inputs and outputs in the unit's order.
+    for (auto it = actor_->getInConnectorsBegin(); it != actor_->getInConnectorsEnd(); ++it)
+        if (VariableSession* session = find(inputs_, it->first.c_str()))
+            inputBindings_.push_back({session, it->second.get(), nullptr});
+    for (auto it = actor_->getOutConnectorsBegin(); it != actor_->getOutConnectorsEnd(); ++it)
+        if (VariableSession* session = find(outputs_, it->first.c_str()))
+            outputBindings_.push_back({session, it->second.get(), {}});
+}
+
+ActorExecutionSession::~ActorExecutionSession() = default;
+
+// ---- values ----
+
+Variant ActorExecutionSession::readInput(const char* name) const { return readFrom(inputs_, inputKind, name, *actor_); }
+void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
+    writeTo(inputs_, inputKind, name, value, *actor_);
+}
+Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
+    return propertyOf(inputs_, inputKind, name, property, *actor_);
+}
+bool ActorExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
+    return setPropertyOf(inputs_, inputKind, name, property, value, *actor_);
+}
+
+Variant ActorExecutionSession::readOutput(const char* name) const {
+    return readFrom(outputs_, outputKind, name, *actor_);
+}
+void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
+    writeTo(outputs_, outputKind, name, value, *actor_);
+}
+Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
+    return propertyOf(outputs_, outputKind, name, property, *actor_);
+}
+bool ActorExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
+    return setPropertyOf(outputs_, outputKind, name, property, value, *actor_);
+}
+
+Variant ActorExecutionSession::readStateVariable(const char* name) const {
+    return readFrom(stateVariables_, stateKind, name, *actor_);
+}
+void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
+    writeTo(stateVariables_, stateKind, name, value, *actor_);
+}
+Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
+    return propertyOf(stateVariables_, stateKind, name, property, *actor_);
+}
+bool ActorExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
+    return setPropertyOf(stateVariables_, stateKind, name, property, value, *actor_);
+}
+
+Variant ActorExecutionSession::readConfigVariable(const char* name) const {
+    warnAbout("Attempt to read from nonexistent ", nullptr, configKind, name, *actor_) << noConfigVariables << '\n';
+    return Variant();
+}
+void ActorExecutionSession::writeConfigVariable(const char* name, const Variant&) {
+    warnAbout("Attempt to write to nonexistent ", nullptr, configKind, name, *actor_) << noConfigVariables << '\n';
+}
+Variant ActorExecutionSession::getConfigVariableProperty(const char* name, const char* property) const {
+    warnAbout("Attempt to retrieve property ", orEmpty(property), configKind, name, *actor_) << noConfigVariables
+                                                                                            << '\n';
+    return Variant();
+}
+bool ActorExecutionSession::setConfigVariableProperty(const char* name, const char* property, const Variant&) {
+    warnAbout("Attempt to set property ", orEmpty(property), configKind, name, *actor_) << noConfigVariables << '\n';
+    return false;
+}
+
+void ActorExecutionSession::beginTransaction(const QString&) {}
+void ActorExecutionSession::endTransaction() {}
+void ActorExecutionSession::setValueChangedAsync() { setFireFlag(); }
+
+// ---- history depths ----
+
+void ActorExecutionSession::registerInputBufferSize(const char* name, unsigned int depth) {
+    requestDepth(inputs_, name, depth);
+}
+void ActorExecutionSession::registerOutputBufferSize(const char* name, unsigned int depth) {
+    requestDepth(outputs_, name, depth);
+}
+void ActorExecutionSession::registerStateVariableBufferSize(const char* name, unsigned int depth) {
+    requestDepth(stateVariables_, name, depth);
+}
+void ActorExecutionSession::registerConfigVariableBufferSize(const char*, unsigned int) {}
+void ActorExecutionSession::deregisterInputBufferSize(const char* name, unsigned int depth) {
+    withdrawDepth(inputs_, name, depth);
+}
+void ActorExecutionSession::deregisterOutputBufferSize(const char* name, unsigned int depth) {
+    withdrawDepth(outputs_, name, depth);
+}
+void ActorExecutionSession::deregisterStateVariableBufferSize(const char* name, unsigned int depth) {
+    withdrawDepth(stateVariables_, name, depth);
+}
+void ActorExecutionSession::deregisterConfigVariableBufferSize(const char*, unsigned int) {}
+
+// ---- the unit ----
+
+const char* ActorExecutionSession::basePath() const {
+    const auto& specialization = actor_->getActorTypeSpecialization();
+    const auto& actorType = specialization ? specialization->getActorType() : nullptr;
+    const auto& info = actorType ? actorType->getInfo() : nullptr;
+    basePath_ = info && info->pluginInfo ? info->pluginInfo->getDirectory() : std::string();
+    return basePath_.c_str();
+}
+
+::plugin::simulation::DeviceCallback* ActorExecutionSession::getDeviceCallback() const {
+    return deviceSession_.get();
+}
+
+const char* ActorExecutionSession::getVariantName() const {
+    // The unit's answer, kept in a buffer of the session's own: the unit's belongs to the editor.
+    const auto variant = actor_->getActorVariant();
+    variantName_ = variant ? variant->getName().toStdString() : std::string();
+    return variantName_.c_str();
+}
+bool ActorExecutionSession::isGuiVisible() const { return actor_->isGuiVisible(); }
+
+void ActorExecutionSession::start() {}
+void ActorExecutionSession::step() {}
+void ActorExecutionSession::stop() {}
+
+bool ActorExecutionSession::canFire() { return takeFireFlag() || hasNewInputData(); }
+
+bool ActorExecutionSession::hasNewInputData() const {
+    for (const InputBinding& input : inputBindings_)
+        if (input.port && input.port->currentId() != input.session->read().getId())
+            return true;
+    return false;
+}
+
+void ActorExecutionSession::pollHistory() {
+    for (const VariableSessions* sessions : {&inputs_, &outputs_, &stateVariables_})
+        for (const auto& entry : *sessions)
+            entry.second->pollHistory();
+}
+
+void ActorExecutionSession::reset() {
+    for (const VariableSessions* sessions : {&inputs_, &outputs_, &stateVariables_})
+        for (const auto& entry : *sessions)
+            entry.second->reset();
+    setFireFlag();
+}
+
+// ---- the data-flow cycle ----
+
+void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
+    for (InputBinding& input : inputBindings_) {
+        // An input carries at most one edge; should it carry more, the lowest id feeds it.
+        input.port = input.connector->getNumConnectedEdges() == 0 || !resolver
+                         ? nullptr
+                         : resolver(*input.connector->getConnectedEdgesBegin());
+    }
+    for (OutputBinding& output : outputBindings_) {
+        output.ports.clear();
+        if (!resolver)
+            continue;
+        for (auto edge = output.connector->getConnectedEdgesBegin(); edge != output.connector->getConnectedEdgesEnd();
+             ++edge)
+            if (PortSessionPtr port = resolver(*edge))
+                output.ports.push_back(std::move(port));
+    }
+}
+
+void ActorExecutionSession::copyInputs() {
+    for (const InputBinding& input : inputBindings_)
+        if (input.port && !input.port->consumeDelay())
+            input.session->write(input.port->current());
+}
+
+void ActorExecutionSession::pushOutputs(bool all) {
+    for (const OutputBinding& output : outputBindings_) {
+        if (output.ports.empty())
+            continue;
+        const Variant value = output.session->read();
+        for (const PortSessionPtr& port : output.ports)
+            port->pushIfChanged(value, all);
+    }
+}
+
+} // namespace session
+} // namespace sim
+} // namespace sdf
+} // namespace lumgen

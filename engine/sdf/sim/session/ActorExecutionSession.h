@@ -1,0 +1,206 @@
+#pragma once
+
+#include <engine/model/UniqueId.h>
+
+#include <orvek/core/variant/Variant.h>
+#include <plugin/simulation/Delegate.h>
+#include <plugin/simulation/UnitCallback.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumgen {
+
+class SDFedge;
+
+namespace device {
+namespace sim {
+namespace session {
+class DeviceExecutionSession;
+} // namespace session
+} // namespace sim
+} // namespace device
+namespace sim {
+namespace session {
+class VariableSession;
+} // namespace session
+} // namespace sim
+
+namespace sdf {
+
+class Actor;
+class Connector;
+
+namespace sim {
+namespace session {
+
+/// The run session of one data-flow program, which makes, keeps and drives the unit sessions.
+class ExecutionSession;
+class PortExecutionSession;
+
+/// The run-time side of one unit while its data-flow program runs: the UnitCallback through which
+/// the unit's run-side plug-in reads and writes its inputs, outputs and state variables, holding
+/// their run-time values in one variable session each (the model keeps its edit-time values).
+/// ActorSimulationSession binds it to the unit's plug-in.
+///
+/// Two sides use it:
+/// - the plug-in, by name, through the callback operations (an unknown name is a warning on the
+///   engine log and an empty value, false or nothing);
+/// - the data-flow cycle of the owning program session, without any name lookup: the owner
+///   resolves, once when it has made the ports and again after every edge change, which port
+///   session feeds each input and which ones each output feeds (resolvePorts); a firing then asks
+///   canFire, copies the ports into the inputs (copyInputs), steps the unit and pushes the outputs
+///   (pushOutputs), all over those resolved references.
+///
+/// The fire flag makes the unit fire once whatever its inputs do: it is set at construction, by
+/// reset, by setValueChangedAsync and by the owner when a value is written into the unit from
+/// outside (setFireFlag); canFire consumes it. The cycle reads it before canFire and then pushes
+/// every output, changed or not.
+///
+/// Threads: the callback operations, canFire, the port operations and reset run on the run thread;
+/// pollHistory on the thread that shows the run (the variable sessions lock themselves); the fire
+/// flag may be set from any thread. resolvePorts runs while the program's cycle is not running
+/// (the owner holds the program's lock).
+class ActorExecutionSession : public ::plugin::simulation::UnitCallback {
+public:
+    using Variant = orvek::core::variant::Variant;
+    using VariableSessionPtr = std::shared_ptr<lumgen::sim::session::VariableSession>;
+    /// Variable sessions by variable name, in name order.
+    using VariableSessions = std::map<std::string, VariableSessionPtr, std::less<>>;
+    using DeviceSessionPtr = std::shared_ptr<device::sim::session::DeviceExecutionSession>;
+    using PortSessionPtr = std::shared_ptr<PortExecutionSession>;
+    /// The port session behind an edge of the running program; empty when the edge has none.
+    using PortResolver = std::function<PortSessionPtr(const util::UniqueId<SDFedge>& edge)>;
+
+    ~ActorExecutionSession() override;
+    ActorExecutionSession(const ActorExecutionSession&) = delete;
+    ActorExecutionSession& operator=(const ActorExecutionSession&) = delete;
+
+    // ---- plugin::simulation::UnitCallback: the run-time values ----
+    Variant readInput(const char* name) const override;
+    /// Appends a copy of the value (keeping its stamp) to the input's session.
+    void writeInput(const char* name, const Variant& value) override;
+    Variant getInputProperty(const char* name, const char* property) const override;
+    bool setInputProperty(const char* name, const char* property, const Variant& value) override;
+    Variant readOutput(const char* name) const override;
+    void writeOutput(const char* name, const Variant& value) override;
+    Variant getOutputProperty(const char* name, const char* property) const override;
+    bool setOutputProperty(const char* name, const char* property, const Variant& value) override;
+    Variant readStateVariable(const char* name) const override;
+    void writeStateVariable(const char* name, const Variant& value) override;
+    Variant getStateVariableProperty(const char* name, const char* property) const override;
+    bool setStateVariableProperty(const char* name, const char* property, const Variant& value) override;
+    /// Units have no configuration variables: a warning, and an empty value or false.
+    Variant readConfigVariable(const char* name) const override;
+    void writeConfigVariable(const char* name, const Variant& value) override;
+    Variant getConfigVariableProperty(const char* name, const char* property) const override;
+    bool setConfigVariableProperty(const char* name, const char* property, const Variant& value) override;
+    /// Do nothing.
+    void beginTransaction(const QString& name) override;
+    void endTransaction() override;
+    /// Sets the fire flag.
+    void setValueChangedAsync() override;
+    /// History depth requests of the named variable session; unknown names are ignored silently.
+    void registerInputBufferSize(const char* name, unsigned int depth) override;
+    void registerOutputBufferSize(const char* name, unsigned int depth) override;
+    void registerStateVariableBufferSize(const char* name, unsigned int depth) override;
+    void registerConfigVariableBufferSize(const char* name, unsigned int depth) override;
+    void deregisterInputBufferSize(const char* name, unsigned int depth) override;
+    void deregisterOutputBufferSize(const char* name, unsigned int depth) override;
+    void deregisterStateVariableBufferSize(const char* name, unsigned int depth) override;
+    void deregisterConfigVariableBufferSize(const char* name, unsigned int depth) override;
+    /// The folder of the unit type's unit.xml (empty when the type has no plug-in description);
+    /// valid until the next call.
+    const char* basePath() const override;
+    /// The session of the unit's device; null when it has none.
+    ::plugin::simulation::DeviceCallback* getDeviceCallback() const override;
+    /// The unit's own answers (the name valid until the next call).
+    const char* getVariantName() const override;
+    bool isGuiVisible() const override;
+
+    // ---- the unit's work; nothing here, ActorSimulationSession calls the plug-in ----
+    virtual void start();
+    virtual void step();
+    virtual void stop();
+    /// Whether the unit fires in this cycle: a set fire flag is consumed and answers true;
+    /// otherwise hasNewInputData.
+    virtual bool canFire();
+
+    /// Whether an input with an edge holds a value other (by stamp) than its port's newest value.
+    bool hasNewInputData() const;
+    /// Hands the histories of the inputs, then the outputs, then the state variables (each in name
+    /// order) to the observers of their model variables.
+    void pollHistory();
+    /// Every variable session takes its model variable's current value again; the fire flag is set.
+    void reset();
+
+    // ---- the data-flow cycle ----
+    /// Binds each input connector with edges to the port session of its first (lowest) edge, and
+    /// each output connector to the port sessions of all its edges in ascending edge id; inputs
+    /// and outputs without edges are bound to nothing.
+    void resolvePorts(const PortResolver& resolver);
+    /// For every bound input in the unit's order: while its port's delay counter is above zero,
+    /// counts it down and leaves the input as it is; otherwise the input takes the port's newest
+    /// value (keeping its stamp).
+    void copyInputs();
+    /// For every bound output in the unit's order and each of its edges in ascending id: pushes
+    /// the output's value into the edge's port when `all` is set or the value changed (see
+    /// PortExecutionSession::pushIfChanged).
+    void pushOutputs(bool all);
+    bool isFireFlagSet() const { return fireFlag_.load(std::memory_order_acquire); }
+    /// Makes the unit fire in its next cycle and push all its outputs then.
+    void setFireFlag() { fireFlag_.store(true, std::memory_order_release); }
+
+    const std::shared_ptr<Actor>& getActor() const { return actor_; }
+    /// The program session that owns this session; null when none was given.
+    ExecutionSession* getExecutionSession() const { return owner_; }
+    const DeviceSessionPtr& getDeviceExecutionSession() const { return deviceSession_; }
+    /// The delegate over this session that the unit's plug-in is made with.
+    ::plugin::simulation::UnitDelegate& getUnitDelegate() { return delegate_; }
+    const VariableSessions& getInputSessions() const { return inputs_; }
+    const VariableSessions& getOutputSessions() const { return outputs_; }
+    const VariableSessions& getStateVariableSessions() const { return stateVariables_; }
+
+protected:
+    /// One variable session per input, output and state variable of the unit, each starting from
+    /// its model value; the fire flag is set.
+    ActorExecutionSession(std::shared_ptr<Actor> actor, ExecutionSession* owner, DeviceSessionPtr deviceSession);
+
+    /// Clears the fire flag; whether it was set.
+    bool takeFireFlag() { return fireFlag_.exchange(false, std::memory_order_acq_rel); }
+
+private:
+    struct InputBinding {
+        lumgen::sim::session::VariableSession* session;
+        const Connector* connector;
+        PortSessionPtr port;
+    };
+    struct OutputBinding {
+        lumgen::sim::session::VariableSession* session;
+        const Connector* connector;
+        std::vector<PortSessionPtr> ports;
+    };
+
+    VariableSessions inputs_;
+    VariableSessions outputs_;
+    VariableSessions stateVariables_;
+    ExecutionSession* owner_;
+    DeviceSessionPtr deviceSession_;
+    mutable std::string basePath_;
+    mutable std::string variantName_;
+    std::shared_ptr<Actor> actor_;
+    std::atomic<bool> fireFlag_;
+    ::plugin::simulation::UnitDelegate delegate_;
+    /// The inputs and outputs in the unit's order, with the ports resolved for the cycle.
+    std::vector<InputBinding> inputBindings_;
+    std::vector<OutputBinding> outputBindings_;
+};
+
+} // namespace session
+} // namespace sim
+} // namespace sdf
+} // namespace lumgen
