@@ -1,0 +1,137 @@
+#include <engine/sdf/sim/session/ActorSimulationSession.h>
+
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorType.h>
+#include <engine/sdf/ActorTypeRegistry.h>
+#include <engine/sdf/ActorTypeSpecialization.h>
+#include <engine/sdf/SpecialActorTypes.h>
+
+#include <lumutil/Exception.h>
+#include <lumutil/PluginInfo.h>
+#include <plugin/simulation/PluginException.h>
+
+#include <cxxabi.h>
+
+#include <exception>
+#include <string>
+
+namespace lumgen {
+namespace sdf {
+namespace sim {
+namespace session {
+
+using ::plugin::simulation::PluginException;
+
+namespace {
+
+const util::XmlString simulationKind("simulation");
+const util::XmlString entrySymbol(::plugin::simulation::interfaceEntrySymbol);
+
+std::shared_ptr<ActorType> registeredType(const Actor& actor) {
+    return ActorTypeRegistry::singleton().getType(actor.getTypeId());
+}
+
+/// The unit type's xml id. A type that has left the registry still names itself through the unit's
+/// own view of it, so the failure can say which type it was.
+util::XmlString pluginIdOf(const Actor& actor) {
+    if (const auto actorType = registeredType(actor))
+        return actorType->getXmlId();
+    const auto& specialization = actor.getActorTypeSpecialization();
+    return specialization && specialization->getActorType() ? specialization->getActorType()->getXmlId()
+                                                            : util::XmlString();
+}
+
+/// The plug-in description of the registered unit type; none for a type outside the registry.
+std::shared_ptr<util::PluginInfo> descriptionOf(const Actor& actor) {
+    const auto actorType = registeredType(actor);
+    return actorType && actorType->getInfo() ? actorType->getInfo()->pluginInfo : nullptr;
+}
+
+std::string quoted(const util::XmlString& text) { return '"' + text.toStdString() + '"'; }
+
+/// Calls into the plug-in. The engine's exceptions (the plug-in's PluginException among them) pass
+/// unchanged; anything else becomes a PluginException, so that no exception of the plug-in's own
+/// kinds reaches a caller that knows only the engine's.
+template <class Call>
+void callPlugin(const Actor* actor, Call&& call) {
+    try {
+        call();
+    } catch (const abi::__forced_unwind&) {
+        throw;
+    } catch (const util::Exception&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw PluginException(error.what());
+    } catch (...) {
+        const std::string name = actor ? actor->getName().toStdString() : std::string();
+        throw PluginException(("Unknown exception in the plugin of actor \"" + name + "\"!").c_str());
+    }
+}
+
+} // namespace
+
+std::shared_ptr<ActorSimulationSession> ActorSimulationSession::create(const std::shared_ptr<Actor>& actor,
+                                                                       ExecutionSession* owner,
+                                                                       const DeviceSessionPtr& deviceSession) {
+    if (!actor)
+        throw util::Exception("An execution session needs a unit!");
+    std::shared_ptr<ActorSimulationSession> session;
+    // The library's init and loadUnit run the plug-in's code.
+    callPlugin(actor.get(), [&] { session.reset(new ActorSimulationSession(actor, owner, deviceSession)); });
+    return session;
+}
+
+ActorSimulationSession::ActorSimulationSession(const std::shared_ptr<Actor>& actor, ExecutionSession* owner,
+                                               const DeviceSessionPtr& deviceSession)
+    : ActorExecutionSession(actor, owner, deviceSession),
+      UnitPlugin(pluginIdOf(*actor), descriptionOf(*actor), entrySymbol, simulationKind),
+      requiresPlugin_(!actor->isGlobalVariable() && !isInterfaceType(getPluginId())) {
+    loadPlugin();
+}
+
+ActorSimulationSession::~ActorSimulationSession() = default;
+
+void ActorSimulationSession::loadPlugin() {
+    if (::plugin::simulation::Interface* interface = getInterface()) {
+        const std::string typeId = getPluginId().toStdString();
+        ::plugin::simulation::Unit* unit = interface->loadUnit(typeId.c_str(), getUnitDelegate());
+        if (!unit)
+            throw util::Exception("Failed to create plugin for " + quoted(getPluginId()) + "!");
+        setPluginObject(unit);
+    } else if (requiresPlugin_) {
+        throw util::Exception("No plugins have been defined for " + quoted(getPluginId()) + "!");
+    }
+}
+
+void ActorSimulationSession::start() {
+    if (::plugin::simulation::Unit* unit = getPluginObject())
+        callPlugin(getActor().get(), [unit] { unit->start(); });
+}
+
+void ActorSimulationSession::step() {
+    if (::plugin::simulation::Unit* unit = getPluginObject())
+        callPlugin(getActor().get(), [unit] { unit->step(); });
+}
+
+void ActorSimulationSession::stop() {
+    if (::plugin::simulation::Unit* unit = getPluginObject())
+        callPlugin(getActor().get(), [unit] { unit->stop(); });
+}
+
+bool ActorSimulationSession::canFire() {
+    if (!requiresPlugin_)
+        return true;
+    const ::plugin::simulation::Unit* unit = getPluginObject();
+    if (!unit)
+        return false;
+    if (takeFireFlag())
+        return true;
+    if (unit->behavior() == ::plugin::simulation::UnitBehavior_EveryCycle)
+        return true;
+    return hasNewInputData();
+}
+
+} // namespace session
+} // namespace sim
+} // namespace sdf
+} // namespace lumgen
