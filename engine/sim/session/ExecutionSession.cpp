@@ -42,6 +42,11 @@ void ExecutionSession::addDeviceExecutionSession(const DeviceInstancePtr& instan
     instance->registerObserver(roles::ExecutionSessionRequested, this);
 }
 
+std::shared_ptr<sdf::sim::session::ActorExecutionSession>
+ExecutionSession::getActorExecutionSession(const sdf::Actor&) const {
+    return nullptr;
+}
+
 ExecutionSession::DeviceExecutionSessionPtr
 ExecutionSession::getDeviceExecutionSession(const device::model::DeviceInstance* instance) const {
     std::lock_guard<std::mutex> lock(deviceSessionsMutex_);

@@ -25,6 +25,15 @@ class DeviceExecutionSession;
 } // namespace sim
 } // namespace device
 
+namespace sdf {
+class Actor;
+namespace sim {
+namespace session {
+class ActorExecutionSession;
+} // namespace session
+} // namespace sim
+} // namespace sdf
+
 namespace sim {
 namespace session {
 
@@ -62,6 +71,13 @@ public:
     /// session took the call.
     bool read(const model::Variable* variable, orvek::core::variant::Variant& value,
               const device::model::DeviceInstance* instance = nullptr) const;
+
+    /// The unit's execution session in this run, which the unit's editor-side delegate hands to its
+    /// plug-in: the session of the unit kept by the run's session of the unit's data-flow program.
+    /// Empty when the run holds none; here always empty (the run's data-flow program sessions
+    /// answer it).
+    virtual std::shared_ptr<sdf::sim::session::ActorExecutionSession> getActorExecutionSession(
+        const sdf::Actor& actor) const;
 
     /// The device's session; empty when it has none in this run.
     DeviceExecutionSessionPtr getDeviceExecutionSession(const device::model::DeviceInstance* instance) const;
