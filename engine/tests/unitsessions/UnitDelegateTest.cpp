@@ -1,0 +1,214 @@
+// The engine's delegate of a unit's editor-side plug-in: the callback it hands the plug-in in
+// modelling mode, during a run and while the unit is out of its graph, and the histories it
+// gathers for the plug-in's registered variables and hands over on flush.
+
+#include <unitsessions/SessionTestSupport.h>
+
+#include <engine/sdf/plugin/UnitDelegateImpl.h>
+#include <engine/sim/session/ExecutionSession.h>
+#include <engine/sim/session/VariableSession.h>
+
+#include <plugin/gui/HistoryBundle.h>
+#include <plugin/gui/UnitInterface.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumgen::sdf::plugin::UnitDelegateImpl;
+using lumgen::test::PlainSession;
+using lumgen::test::Recorder;
+using orvek::core::variant::Variant;
+using plugin::gui::VariableKind;
+namespace roles = lumgen::observer;
+using RunPtr = std::shared_ptr<lumgen::sim::session::ExecutionSession>;
+
+/// A run that holds the unit sessions it is given.
+class FakeRun : public lumgen::sim::session::ExecutionSession {
+public:
+    static std::shared_ptr<FakeRun> create(const std::shared_ptr<lumgen::model::Project>& project) {
+        return std::shared_ptr<FakeRun>(new FakeRun(project));
+    }
+    DeviceExecutionSessionPtr createDeviceExecutionSession(const DeviceInstancePtr&) override { return nullptr; }
+    std::shared_ptr<lumgen::sdf::sim::session::ActorExecutionSession> getActorExecutionSession(
+        const lumgen::sdf::Actor& actor) const override {
+        const auto found = units.find(&actor);
+        return found == units.end() ? nullptr : found->second;
+    }
+
+    std::map<const lumgen::sdf::Actor*, std::shared_ptr<lumgen::sdf::sim::session::ActorExecutionSession>> units;
+
+private:
+    explicit FakeRun(const std::shared_ptr<lumgen::model::Project>& project) : ExecutionSession(project) {}
+};
+
+/// A plug-in's widget: keeps what each update brought, as "kind name" -> the values as text ("-"
+/// for an empty value), and which properties came along.
+class Widget : public plugin::gui::UnitInterface {
+public:
+    using UnitInterface::UnitInterface;
+
+    void update(const plugin::gui::UnitHistoryBundle& bundle) override {
+        ++updates;
+        values.clear();
+        properties.clear();
+        const std::pair<VariableKind, const char*> kinds[] = {
+            {VariableKind::Input, "input"}, {VariableKind::Output, "output"}, {VariableKind::StateVariable, "state"}};
+        for (const auto& [kind, label] : kinds) {
+            for (const auto& [name, history] : bundle.histories(kind)) {
+                std::string text;
+                for (const Variant& value : *history)
+                    text += (text.empty() ? "" : " ") + (value.isEmpty() ? std::string("-") : value.toString());
+                values[std::string(label) + " " + name] = text;
+            }
+            for (const auto& entry : bundle.propertyHistories(kind))
+                properties.push_back(std::string(label) + " " + entry.first);
+        }
+    }
+
+    int updates = 0;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> properties;
+};
+
+class UnitDelegateTest : public lumgen::test::SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        adder = unit("adder", "Orvek GmbH Sum");
+        ASSERT_TRUE(adder);
+    }
+
+    plugin::simulation::UnitCallback* modelCallback() const { return adder.get(); }
+    void announce(const RunPtr& run) { program->notify(roles::ExecutionSessionChanged, program.get(), Variant(run)); }
+
+    std::shared_ptr<lumgen::sdf::Actor> adder;
+};
+
+TEST_F(UnitDelegateTest, InModellingModeChangesOfRegisteredVariablesReachThePluginAtOnce) {
+    Recorder requests;
+    adder->registerObserver(roles::ExecutionSessionRequested, &requests);
+    UnitDelegateImpl delegate(adder);
+    ASSERT_EQ(requests.received.size(), 1u);
+    EXPECT_EQ(requests.received[0].source, adder.get());
+    EXPECT_EQ(requests.received[0].payload.value<UnitDelegateImpl*>(), &delegate);
+    EXPECT_EQ(delegate.getSimCallback(), modelCallback());
+    EXPECT_FALSE(delegate.getExecutionSession());
+
+    Widget widget(delegate);
+    delegate.registerInput("a", 1);
+    delegate.registerStateVariable("total", 1);
+    adder->getInConnector("a")->write(Variant(2.5f));
+    EXPECT_EQ(widget.updates, 1);
+    EXPECT_EQ(widget.values, (std::map<std::string, std::string>{{"input a", "2.5"}}));
+    EXPECT_EQ(widget.properties, std::vector<std::string>{"input a"});
+
+    // An unregistered name is dropped, but the flush happens all the same.
+    adder->getInConnector("b")->write(Variant(1.0f));
+    EXPECT_EQ(widget.updates, 2);
+    EXPECT_TRUE(widget.values.empty());
+
+    adder->getStateVariable("total")->setProperty("debug", Variant(false));
+    EXPECT_EQ(widget.updates, 3);
+    EXPECT_EQ(widget.values.count("state total"), 1u);
+    EXPECT_EQ(widget.properties, std::vector<std::string>{"state total"});
+
+    // The widget's own access reaches the unit.
+    EXPECT_EQ(widget.readInput("a").toFloat(), 2.5f);
+
+    EXPECT_EQ(delegate.executionMode(), plugin::gui::ExecutionMode_Simulation);
+    project->setExecutionMode(lumutil::ExecutionMode_Interpretation);
+    EXPECT_EQ(delegate.executionMode(), plugin::gui::ExecutionMode_Interpretation);
+}
+
+TEST_F(UnitDelegateTest, WithoutPluginNothingIsGatheredButATypeChangeStillFlushes) {
+    UnitDelegateImpl delegate(adder);
+    delegate.registerInput("a", 1);
+    adder->getInConnector("a")->write(Variant(2.5f));
+    Widget widget(delegate);
+    EXPECT_EQ(widget.updates, 0);
+    adder->getInConnector("a")->notify(roles::TypeChanged, adder->getInConnector("a").get(), Variant());
+    EXPECT_EQ(widget.updates, 1);
+    EXPECT_TRUE(widget.values.empty()) << "the change before the widget came was not gathered";
+}
+
+TEST_F(UnitDelegateTest, DuringARunThePluginTalksToTheUnitsSessionAndGetsThePolledHistories) {
+    UnitDelegateImpl delegate(adder);
+    Widget widget(delegate);
+    delegate.registerInput("a", 3);
+    delegate.registerOutput("sum", 1);
+    delegate.registerStateVariable("total", 1);
+    adder->getInConnector("a")->write(Variant(1.5f));
+    const int modelling = widget.updates;
+
+    const auto run = FakeRun::create(project);
+    const auto session = std::make_shared<PlainSession>(adder);
+    run->units[adder.get()] = session;
+    announce(run);
+    EXPECT_EQ(delegate.getSimCallback(), session.get());
+    EXPECT_EQ(delegate.getExecutionSession(), run);
+
+    // The registered depth reaches the run's values; polled histories wait for the poll's end.
+    for (float value : {1.0f, 2.0f, 3.0f, 4.0f})
+        session->writeInput("a", Variant(value));
+    session->writeOutput("sum", Variant(8.0f));
+    session->pollHistory();
+    EXPECT_EQ(widget.updates, modelling);
+    run->pollHistory();
+    EXPECT_EQ(widget.updates, modelling + 1);
+    // The first poll also brings the state variable's starting value.
+    const std::string total = adder->getStateVariable("total")->read().toString();
+    EXPECT_EQ(widget.values,
+              (std::map<std::string, std::string>{{"input a", "2 3 4"}, {"output sum", "8"}, {"state total", total}}));
+    EXPECT_EQ(widget.readInput("a").toFloat(), 4.0f) << "the widget reads the run's value";
+
+    // The run ends: the unit again, and what the model holds waits for the next flush.
+    announce(nullptr);
+    EXPECT_EQ(delegate.getSimCallback(), modelCallback());
+    EXPECT_FALSE(delegate.getExecutionSession());
+    EXPECT_EQ(widget.updates, modelling + 1);
+    run->pollHistory();
+    EXPECT_EQ(widget.updates, modelling + 1) << "the ended run's polls are not followed";
+    adder->getOutConnector("sum")->notify(roles::TypeChanged, adder->getOutConnector("sum").get(), Variant());
+    EXPECT_EQ(widget.updates, modelling + 2);
+    EXPECT_EQ(widget.values,
+              (std::map<std::string, std::string>{{"input a", "1.5"}, {"output sum", "-"}, {"state total", total}}));
+    EXPECT_EQ(session.use_count(), 2) << "the delegate let the unit's session go";
+}
+
+TEST_F(UnitDelegateTest, AUnitOutOfItsGraphLeavesThePluginWithoutCallbackUntilItReturns) {
+    UnitDelegateImpl delegate(adder);
+    graph->removeActor(adder);
+    EXPECT_EQ(delegate.getSimCallback(), nullptr);
+    graph->addActor(adder);
+    EXPECT_EQ(delegate.getSimCallback(), modelCallback());
+
+    // During a run: back in the graph, the unit asks for the run, which answers on the unit once
+    // it has made the unit's session again.
+    const auto run = FakeRun::create(project);
+    const auto session = std::make_shared<PlainSession>(adder);
+    run->units[adder.get()] = session;
+    announce(run);
+    ASSERT_EQ(delegate.getSimCallback(), session.get());
+    graph->removeActor(adder);
+    EXPECT_EQ(delegate.getSimCallback(), nullptr);
+    EXPECT_FALSE(delegate.getExecutionSession());
+    announce(run);
+    EXPECT_EQ(delegate.getSimCallback(), nullptr) << "a unit out of its graph does not follow the run";
+
+    Recorder requests;
+    adder->registerObserver(roles::ExecutionSessionRequested, &requests);
+    graph->addActor(adder);
+    ASSERT_EQ(requests.received.size(), 1u);
+    EXPECT_EQ(requests.received[0].payload.value<UnitDelegateImpl*>(), &delegate);
+    adder->notify(roles::ExecutionSessionChanged, adder.get(), Variant(RunPtr(run)));
+    EXPECT_EQ(delegate.getSimCallback(), session.get());
+    announce(nullptr);
+    EXPECT_EQ(delegate.getSimCallback(), modelCallback());
+}
+
+} // namespace
