@@ -339,6 +339,18 @@ void Model::removeItem(const SFCItem::Ptr& item) {
             if (const auto program = step->getProgramRef())
                 project_->removeSFCSimple(program, step);
     };
+    // A program that no step of the chart runs any more must not keep the chart as its parent: it
+    // may outlive the chart and would then lock a dead program. One that another step still runs
+    // keeps it, so that its lock goes on taking the chart's first.
+    const auto releasePrograms = [this, &steps] {
+        for (const auto& step : steps)
+            if (const auto program = step->getProgramRef()) {
+                if (findSFCSimple(program))
+                    program->addParentProgram(this);
+                else
+                    program->removeParentProgram(this);
+            }
+    };
 
     auto* complex = dynamic_cast<SFCComplex*>(prev.get());
     if (complex && item->getParent() == prev.get()) {
@@ -347,6 +359,7 @@ void Model::removeItem(const SFCItem::Ptr& item) {
             // The only item of its branch: the branch goes with it.
             complex->removeBranch(index);
             forget();
+            releasePrograms();
             return;
         }
         complex->removeBranchStartItem(index);
@@ -361,6 +374,7 @@ void Model::removeItem(const SFCItem::Ptr& item) {
     item->setNext(nullptr);
     item->setPrev(nullptr);
     notify(roles::ItemRemoved, this, Variant(item));
+    releasePrograms();
 }
 
 } // namespace sfc

@@ -244,6 +244,13 @@ TEST_F(StepsTransitionsTest, StepFollowsItsProgram) {
     EXPECT_EQ(p1->getParentProgramCount(), 1u);
     EXPECT_EQ(project->getSFCSimples(p1).size(), 1u);
 
+    // Another step of the chart still runs the program: the chart stays its parent.
+    auto twin = stepOf("Twin", p1);
+    last->insertAfter(twin);
+    chart->removeItem(last);
+    EXPECT_EQ(p1->getParentProgramCount(), 1u);
+    EXPECT_EQ(project->getSFCSimples(p1).size(), 1u);
+
     s->setSDFModel(nullptr);
     EXPECT_EQ(p2->getParentProgramCount(), 0u);
     EXPECT_EQ(onStep.received.back().payload.value<std::shared_ptr<sdf::Model>>(), nullptr);
@@ -263,6 +270,28 @@ TEST_F(StepsTransitionsTest, ChartReleasesItsProgramsWhenDestroyed) {
     }
     EXPECT_TRUE(watched.expired()); // the jump back to it does not keep the chain alive
     EXPECT_EQ(p1->getParentProgramCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StepsTransitionsTest, InterfaceSessionKeepsTheFirstOfOneTypeAndRefusesTheRest) {
+    const auto floatType = model::TypeRegistry::singleton().getType(util::XmlString("float"));
+    const auto int16Type = model::TypeRegistry::singleton().getType(util::XmlString("int16"));
+    auto first = model::GlobalVariable::create(floatType, model::VariableType::ReadWrite, "v", nullptr);
+    auto same = model::GlobalVariable::create(floatType, model::VariableType::ReadWrite, "v", nullptr);
+    auto other = model::GlobalVariable::create(int16Type, model::VariableType::ReadWrite, "v", nullptr);
+    gen::session::InterfaceSession session;
+    session.addInterfaceVariable("v", first, false);
+    session.addInterfaceVariable("v", same, false);
+    EXPECT_EQ(session.findVariable("v"), first);
+    EXPECT_EQ(session.findVariable("w"), nullptr);
+    EXPECT_EQ(test::messageOf<InterfaceNotUniqueException>([&] { session.addInterfaceVariable("v", same, true); }),
+              "Interface variable \"v\" is ambiguous!");
+    EXPECT_EQ(test::messageOf<InterfaceTypeMismatchException>([&] { session.addInterfaceVariable("v", other, false); }),
+              "Interface variable \"v\" has been declared with both type \"float\" as well as type \"int16\"!");
+    EXPECT_EQ(session.size(), 1u);
 }
 
 } // namespace

@@ -114,6 +114,12 @@ TEST_F(XmlFormTest, ReadsStepsTransitionsBranchingsAndJumps) {
     EXPECT_EQ(project->getSFCSimples(program).size(), 1u);
     EXPECT_EQ(*program->getParentProgramsBegin(), static_cast<model::Program*>(chart.get()));
     EXPECT_TRUE(logged(lumutil::Log::Warning).empty());
+
+    // A read step (which does not follow the chart's removals) leaves its program free of the
+    // chart when it goes, so the program never locks a chart that is gone.
+    chart->removeItem(init);
+    EXPECT_EQ(program->getParentProgramCount(), 0u);
+    EXPECT_EQ(project->getSFCSimples(program).size(), 0u);
     EXPECT_TRUE(logged(lumutil::Log::Error).empty());
 }
 
