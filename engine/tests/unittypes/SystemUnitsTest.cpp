@@ -36,7 +36,14 @@ using SystemUnitsTest = lumgen::test::UnitTypesTest;
 TEST_F(SystemUnitsTest, TheEnginesOwnUnitFoldersLoadWithoutAWord) {
     registry().loadActorTypes(lumgen::test::sourceDir() / "vanview2" / "units");
     EXPECT_TRUE(problems().empty()) << problems().front().second;
-    EXPECT_EQ(registry().size(), 12u);
+    // Twelve of them the engine serves itself; the units of plug-ins name their library.
+    std::size_t engineServed = 0;
+    for (const std::string& id : registeredIds()) {
+        const auto& plugins = unitType(id)->getInfo()->pluginInfo;
+        ASSERT_TRUE(plugins) << id;
+        engineServed += plugins->empty() ? 1 : 0;
+    }
+    EXPECT_EQ(engineServed, 12u);
 
     // Readers put the variable out on "value", writers take it in on "new_value" and write while
     // their hidden setting "write_enable" (second in name order) is true.
