@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
 #include <vector>
 
 namespace lumgen {
@@ -48,6 +47,44 @@ using View = util::graph::filter::FilteredGraph<Graph, WholeGraph>;
 constexpr std::uint64_t maxCount = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
+/// Numbers of nodes by their address: an open-addressing table sized once, so that numbering a
+/// large graph costs no allocation per entry.
+class PointerIndex {
+public:
+    explicit PointerIndex(std::size_t count) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * count)
+            capacity *= 2;
+        keys_.assign(capacity, nullptr);
+        values_.resize(capacity);
+        mask_ = capacity - 1;
+    }
+    void insert(const void* key, std::uint32_t value) {
+        std::size_t slot = hash(key);
+        while (keys_[slot] && keys_[slot] != key)
+            slot = (slot + 1) & mask_;
+        keys_[slot] = key;
+        values_[slot] = value;
+    }
+    /// The number of a key that was inserted.
+    std::uint32_t at(const void* key) const {
+        std::size_t slot = hash(key);
+        while (keys_[slot] != key)
+            slot = (slot + 1) & mask_;
+        return values_[slot];
+    }
+
+private:
+    std::size_t hash(const void* key) const {
+        const auto bits = reinterpret_cast<std::uintptr_t>(key) >> 4;
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 17) & mask_;
+    }
+
+    std::vector<const void*> keys_;
+    std::vector<std::uint32_t> values_;
+    std::size_t mask_ = 0;
+};
+
 /// The graph in dense arrays: units numbered in unit order, edges in edge-list order, and each
 /// unit's out-edges and in-edges (as edge numbers, in the graph's order) in two flat lists.
 struct DenseGraph {
@@ -57,14 +94,16 @@ struct DenseGraph {
     std::vector<std::uint32_t> outStart, outList, inStart, inList;
 
     explicit DenseGraph(const View& view) {
-        std::unordered_map<Vertex, std::uint32_t> vertexNumber;
-        std::unordered_map<Edge, std::uint32_t> edgeNumber;
+        PointerIndex vertexNumber(view.graph().numVertices());
+        PointerIndex edgeNumber(view.graph().numEdges());
+        vertices.reserve(view.graph().numVertices());
+        edges.reserve(view.graph().numEdges());
         for (Vertex vertex : view.vertices()) {
-            vertexNumber.emplace(vertex, static_cast<std::uint32_t>(vertices.size()));
+            vertexNumber.insert(vertex, static_cast<std::uint32_t>(vertices.size()));
             vertices.push_back(vertex);
         }
         for (Edge edge : view.edges()) {
-            edgeNumber.emplace(edge, static_cast<std::uint32_t>(edges.size()));
+            edgeNumber.insert(edge, static_cast<std::uint32_t>(edges.size()));
             edges.push_back(edge);
             source.push_back(vertexNumber.at(View::source(edge)));
             target.push_back(vertexNumber.at(View::target(edge)));
@@ -234,6 +273,7 @@ std::shared_ptr<SDFScheduleNode> SDFValidScheduler::schedule(const std::shared_p
     };
 
     auto root = SDFScheduleNode::create(sdfGraph->getModel(), 1);
+    root->reserveChildren(n);
     for (std::uint32_t v = 0; v < n; ++v) {
         const std::uint32_t can = fireableNow(v);
         if (can != 0) {
