@@ -181,6 +181,11 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
     }
 
     DOMElement* units = DOMUtil::getUniqueChildElementByName(element, "md:units", true);
+    // Units are variants that the project's devices offer: there is nothing to read them into
+    // without a project.
+    if (!project_)
+        throw ProjectParserException(element, "The data-flow program " + quoted(name_) +
+                                                  " cannot be read without a project");
     UpdateGuard update(*this);
     const auto& variants = *project_->actorVariantRegistry();
     for (DOMElement* unit : DOMUtil::getChildElementsByName(units, "md:unit")) {
