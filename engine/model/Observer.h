@@ -5,6 +5,8 @@
 #include <lumutil/unordered_set.h>
 #include <orvek/core/variant/Variant.h>
 
+#include <iterator>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -14,6 +16,39 @@ namespace observer {
 
 template <class Role, class Payload>
 class Observable;
+
+/// Observers in the order of their registration, each once, with insertion and removal in
+/// logarithmic time (a shared type is observed by every variable of that type).
+template <class T>
+class RegistrationList {
+public:
+    using const_iterator = typename std::list<T>::const_iterator;
+
+    bool insert(T item) {
+        if (index_.count(item) != 0)
+            return false;
+        order_.push_back(item);
+        index_.emplace(item, std::prev(order_.end()));
+        return true;
+    }
+    std::size_t erase(T item) {
+        const auto found = index_.find(item);
+        if (found == index_.end())
+            return 0;
+        order_.erase(found->second);
+        index_.erase(found);
+        return 1;
+    }
+    std::size_t count(T item) const { return index_.count(item); }
+    std::size_t size() const { return order_.size(); }
+    bool empty() const { return order_.empty(); }
+    const_iterator begin() const { return order_.begin(); }
+    const_iterator end() const { return order_.end(); }
+
+private:
+    std::list<T> order_;
+    std::map<T, typename std::list<T>::iterator> index_;
+};
 
 /// Receives the notifications of the observables at which it is registered.
 ///
@@ -43,7 +78,9 @@ private:
     void addToObservables(ObservableType* observable);
     void removeFromObservables(ObservableType* observable);
 
-    util::unordered_set<ObservableType*> observables;
+    /// Sorted, so that an observable that goes away unlinks itself in logarithmic time (a program
+    /// observes every connector of its units).
+    std::set<ObservableType*> observables;
     std::recursive_mutex mutex;
 };
 
@@ -101,9 +138,10 @@ protected:
 
 private:
     std::set<ObserverType*> observers;
-    std::map<Role, util::unordered_set<ObserverType*>> roleObservers;
-    util::unordered_set<ObserverType*> allRoleObservers;
-    util::unordered_set<Observable*> children;
+    std::map<Role, RegistrationList<ObserverType*>> roleObservers;
+    RegistrationList<ObserverType*> allRoleObservers;
+    /// Children in no particular order (a device instance has every unit of it as a child).
+    std::set<Observable*> children;
     Observable* parent;
     mutable std::recursive_mutex mutex;
 };

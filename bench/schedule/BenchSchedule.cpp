@@ -1,0 +1,134 @@
+// Times the static scheduler on large graphs: chains, fan-outs and multi-rate chains of 1,000,
+// 10,000 and 100,000 units, each built once (that time is printed too) and scheduled several times
+// (the best time is printed). The units are of the two-input sum type of the engine's test units.
+//
+//     bench_schedule [source directory]
+
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/device/model/DeviceType.h>
+#include <engine/model/Project.h>
+#include <engine/model/Singletons.h>
+#include <engine/model/TypeRegistry.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorTypeRegistry.h>
+#include <engine/sdf/ActorVariantDescriptor.h>
+#include <engine/sdf/Connector.h>
+#include <engine/sdf/Model.h>
+#include <engine/sdf/SDFGraph.h>
+#include <engine/sdf/SDFScheduleNode.h>
+#include <engine/sdf/SDFScheduler.h>
+
+#include <lumutil/PluginInfo.h>
+
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using lumgen::sdf::Actor;
+using util::XmlString;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// One project with a device offering the sum type, and a program of n units joined by `join`.
+struct Bench {
+    std::shared_ptr<lumgen::model::Project> project = lumgen::model::Project::create();
+    std::shared_ptr<lumgen::device::model::DeviceInstance> instance;
+    std::shared_ptr<lumgen::sdf::Model> program;
+    std::vector<std::shared_ptr<Actor>> units;
+
+    using Join = std::function<void(lumgen::sdf::SDFGraph&, const std::vector<std::shared_ptr<Actor>>&)>;
+
+    Bench(std::size_t n, const Join& join) {
+        auto type = lumgen::device::model::DeviceType::create(XmlString("Bench Box"), {}, "memory.xml");
+        type->setTopLevel(true);
+        type->setPluginInfo(std::make_shared<util::PluginInfo>(std::string()));
+        instance = type->createDeviceInstance(project.get(), XmlString("Box"));
+        project->addDeviceInstance(instance);
+        program = lumgen::sdf::Model::create(project.get(), XmlString("bench"));
+        project->addSDFModel(program);
+        instance->addDynamicActorVariant(XmlString("Sum"), XmlString("Orvek GmbH Sum"), false, true, XmlString(),
+                                         XmlString(), 0, nullptr);
+        const auto& bound = instance->boundActorVariants();
+        const auto variant =
+            bound.find(std::make_pair(static_cast<const lumgen::sdf::Model*>(program.get()), XmlString("Sum")))
+                ->second;
+        auto& graph = *program->getSDFGraph();
+        // One update: the program schedules once, at its end, not after every unit and edge.
+        program->beginUpdate();
+        units.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            units.push_back(graph.addVertex(variant->getActorTypeId(), XmlString("u" + std::to_string(i)),
+                                            instance.get(), variant->getId()));
+        join(graph, units);
+        program->endUpdate(false);
+    }
+};
+
+void edge(lumgen::sdf::SDFGraph& graph, const std::shared_ptr<Actor>& from, const std::shared_ptr<Actor>& to,
+          std::uint32_t production, std::uint32_t consumption) {
+    graph.addEdge(from, to, from->getOutConnector("sum"), to->getInConnector("a"), production, consumption, 0);
+}
+
+void run(const char* shape, std::size_t n, const Bench::Join& join) {
+    const auto buildStart = Clock::now();
+    Bench bench(n, join);
+    const double build = millisecondsSince(buildStart);
+    double best = 1e300;
+    std::size_t firings = 0;
+    const int rounds = n >= 100000 ? 5 : 20;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        const auto root = lumgen::sdf::SDFValidScheduler().schedule(bench.program->getSDFGraph());
+        best = std::min(best, millisecondsSince(start));
+        firings = root->getChildren().size();
+    }
+    std::printf("%-10s %7zu units: build %9.1f ms, schedule %8.2f ms (best of %d; %zu nodes)\n", shape, n, build,
+                best, rounds, firings);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path source = argc > 1 ? argv[1] : VANVIEW_SOURCE_DIR;
+    lumgen::singletons_init(nullptr, "UTF-8");
+    lumgen::model::TypeRegistry::loadTypes(source / "vanview2" / "config" / "types.xml");
+    lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(source / "engine" / "tests" / "fixtures" / "units" /
+                                                               "variants");
+    if (!lumgen::sdf::ActorTypeRegistry::singleton().getType(XmlString("Orvek GmbH Sum"))) {
+        std::fprintf(stderr, "The unit type \"Orvek GmbH Sum\" was not found below %s\n", source.c_str());
+        return 1;
+    }
+
+    const auto chain = [](lumgen::sdf::SDFGraph& graph, const std::vector<std::shared_ptr<Actor>>& units) {
+        for (std::size_t i = 1; i < units.size(); ++i)
+            edge(graph, units[i - 1], units[i], 1, 1);
+    };
+    const auto fanOut = [](lumgen::sdf::SDFGraph& graph, const std::vector<std::shared_ptr<Actor>>& units) {
+        for (std::size_t i = 1; i < units.size(); ++i)
+            edge(graph, units[0], units[i], 1, 1);
+    };
+    // Rates alternate between 2:1 and 1:2, so the counts alternate between 1 and 2.
+    const auto multiRate = [](lumgen::sdf::SDFGraph& graph, const std::vector<std::shared_ptr<Actor>>& units) {
+        for (std::size_t i = 1; i < units.size(); ++i)
+            edge(graph, units[i - 1], units[i], i % 2 ? 2 : 1, i % 2 ? 1 : 2);
+    };
+    for (std::size_t n : {1000u, 10000u, 100000u}) {
+        run("chain", n, chain);
+        run("fan-out", n, fanOut);
+        run("multi-rate", n, multiRate);
+    }
+    lumgen::singletons_done();
+    return 0;
+}
