@@ -262,7 +262,25 @@ void DeviceInstance::notifyVariant(roles::DataRole role, const sdf::ActorVariant
     notify(role, this, Variant(variant.getId()));
 }
 
+void DeviceInstance::dropBindings(const sdf::Model* program) {
+    std::vector<DeviceTypeActorVariants::key_type> stale;
+    for (const auto& entry : boundVariants_)
+        if (entry.first.first == program)
+            stale.push_back(entry.first);
+    const auto& registry = project_ ? project_->actorVariantRegistry() : nullptr;
+    for (const auto& key : stale) {
+        const auto copy = boundVariants_.find(key)->second;
+        boundVariants_.erase(key);
+        if (registry)
+            registry->remove(copy->getId(), util::XmlString(copy->getId().toString()));
+    }
+}
+
 void DeviceInstance::sdfModelAdded(sdf::Model* program) {
+    // A program announces itself once in its life. Copies still recorded under its address belong
+    // to an earlier program that lived at the same address and is gone: they are dropped, so the
+    // new program gets copies of its own.
+    dropBindings(program);
     if (deviceType_) {
         for (const auto& entry : deviceType_->actorVariants()) {
             const auto key = std::make_pair(static_cast<const sdf::Model*>(program), entry.second->getName());

@@ -362,6 +362,8 @@ private:
     /// Binds the unit variants of the type and the offered ones (and those of the subdevice
     /// instances) to a new data-flow program; a top-level instance opens its resource account.
     void sdfModelAdded(sdf::Model* program);
+    /// Forgets the copies bound to the program at that address and takes them out of the project.
+    void dropBindings(const sdf::Model* program);
     /// A copy of the variant bound to the program, registered in the project.
     std::shared_ptr<sdf::ActorVariantDescriptor> bind(const sdf::ActorVariantDescriptor& variant,
                                                       sdf::Model* program);

@@ -194,6 +194,25 @@ TEST_F(OfferedVariantsTest, ANewProgramBindsTheTypesVariantsQuietlyAndTheOffered
               std::vector<ActorVariantDescriptor::Id>{boundVariant(*instance, *third, "Scale")->getId()});
 }
 
+TEST_F(OfferedVariantsTest, AProgramAnnouncedAtTheAddressOfAGoneOneGetsFreshCopies) {
+    // A program that failed to load and was released leaves its address free for the next one;
+    // announcing a program again at a known address stands for that case.
+    offer("Scale", 0);
+    const auto oldTyped = boundVariant(*instance, *first, "Typed");
+    const auto oldScale = boundVariant(*instance, *first, "Scale");
+    const std::size_t registered = project->actorVariantRegistry()->size();
+    project->notify(roles::ProgramInitialized, first.get(), orvek::core::variant::Variant());
+    const auto newTyped = boundVariant(*instance, *first, "Typed");
+    const auto newScale = boundVariant(*instance, *first, "Scale");
+    ASSERT_TRUE(newTyped && newScale);
+    EXPECT_NE(newTyped, oldTyped);
+    EXPECT_NE(newScale, oldScale);
+    EXPECT_FALSE(project->actorVariantRegistry()->get(oldTyped->getId()));
+    EXPECT_FALSE(project->actorVariantRegistry()->get(oldScale->getId()));
+    EXPECT_TRUE(project->actorVariantRegistry()->get(newScale->getId()));
+    EXPECT_EQ(project->actorVariantRegistry()->size(), registered);
+}
+
 TEST_F(OfferedVariantsTest, TheRegistryFindsACopyByProgramUnitTypeDeviceAndName) {
     const auto scale = offer("Scale", 0);
     const auto zoom = offer("Zoom", 0);
