@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace lumgen {
 
@@ -258,6 +259,18 @@ public:
     void setConsumption(Edge edge, std::uint32_t consumption);
     void setProduction(Edge edge, std::uint32_t production);
 
+    // ---- delays; neither changes the graph or takes a lock ----
+    /// The delay an edge from the source unit to the target unit needs: 1 when the two are the same
+    /// unit, or when some elementary circuit of at least two units holds both and its delays add up
+    /// to 0 (a pair of units counting the delay of the first edge from one to the other); otherwise
+    /// 0. The connectors play no part. ActorNotRegistered for a unit that is not in the graph.
+    std::uint32_t determineDelay(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
+                                 const std::shared_ptr<Connector>& outConnector,
+                                 const std::shared_ptr<Connector>& inConnector) const;
+    /// Appends, in edge-list order, every edge whose delay is not 0 and which lies on no directed
+    /// cycle.
+    void unneededDelay(std::vector<Edge>& edges) const;
+
     /// Whether the two connectors may be joined, as far as owners, directions and types go.
     bool isCompatible(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
                       const std::shared_ptr<Connector>& outConnector,
@@ -279,6 +292,11 @@ private:
     /// Erases the name from the index, whichever unit holds it.
     void deregisterActorByName(const util::XmlString& name);
     void removeEdge(const EdgeId& id, bool notifyRemoval);
+    /// The delay of the first edge in u's out-edge list that leads to v (0 when there is none);
+    /// sets *sourceFound when v is the source unit's vertex and *targetFound when v is the target
+    /// unit's vertex, leaving each flag set once set.
+    std::uint32_t determineDelay(Vertex u, Vertex v, Vertex sourceVertex, Vertex targetVertex, bool* sourceFound,
+                                 bool* targetFound) const;
     /// Selects a type for a connector during type negotiation (for a global-variable unit: its
     /// global variable's type); false when the selection is refused.
     bool setType(const std::shared_ptr<Actor>& actor, const std::shared_ptr<lumgen::model::Type>& type,

@@ -24,11 +24,10 @@
 namespace lumgen {
 namespace test {
 
-/// A new data-flow program of the project: announced with ProgramInitialized (2), which binds the
-/// devices' unit variants to it, then added to the project.
+/// A new data-flow program of the project (which announces itself with ProgramInitialized (2), so
+/// the devices bind their unit variants to it), added to the project.
 inline std::shared_ptr<sdf::Model> addProgram(model::Project& project, const std::string& name) {
     auto program = sdf::Model::create(&project, util::XmlString(name));
-    project.notify(observer::ProgramInitialized, program.get(), orvek::core::variant::Variant());
     project.addSDFModel(program);
     return program;
 }

@@ -1,0 +1,276 @@
+#include <engine/sdf/SDFScheduler.h>
+
+#include <engine/model/Exceptions.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/Connector.h>
+#include <engine/sdf/GraphFilter.h>
+#include <engine/sdf/Model.h>
+#include <engine/sdf/SDFGraph.h>
+#include <engine/sdf/SDFScheduleNode.h>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <vector>
+
+namespace lumgen {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+} // namespace
+
+SDFRepetitionCountOverflow::SDFRepetitionCountOverflow(const std::string& edgeId, const util::XmlString& sourceActor,
+                                                       const std::string& outConnector,
+                                                       const util::XmlString& targetActor,
+                                                       const std::string& inConnector, std::uint32_t production,
+                                                       std::uint32_t consumption)
+    : util::Exception("The edge " + edgeId + " from actor " + quoted(sourceActor.toStdString()) + ", connector " +
+                      quoted(outConnector) + " to actor " + quoted(targetActor.toStdString()) + ", connector " +
+                      quoted(inConnector) + " (production " + std::to_string(production) + ", consumption " +
+                      std::to_string(consumption) +
+                      ") makes the repetition counts of the graph exceed 4294967295; choose smaller rates.") {}
+
+SDFRepetitionCountOverflow::~SDFRepetitionCountOverflow() = default;
+
+namespace sdf {
+
+namespace {
+
+using Graph = SDFGraph::Graph;
+using Vertex = Graph::vertex_descriptor;
+using Edge = Graph::edge_descriptor;
+using WholeGraph = util::graph::filter::WholeGraphFilterPredicate<Graph>;
+using View = util::graph::filter::FilteredGraph<Graph, WholeGraph>;
+
+constexpr std::uint64_t maxCount = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+/// The graph in dense arrays: units numbered in unit order, edges in edge-list order, and each
+/// unit's out-edges and in-edges (as edge numbers, in the graph's order) in two flat lists.
+struct DenseGraph {
+    std::vector<Vertex> vertices;
+    std::vector<Edge> edges;
+    std::vector<std::uint32_t> source, target, production, consumption, delay;
+    std::vector<std::uint32_t> outStart, outList, inStart, inList;
+
+    explicit DenseGraph(const View& view) {
+        std::unordered_map<Vertex, std::uint32_t> vertexNumber;
+        std::unordered_map<Edge, std::uint32_t> edgeNumber;
+        for (Vertex vertex : view.vertices()) {
+            vertexNumber.emplace(vertex, static_cast<std::uint32_t>(vertices.size()));
+            vertices.push_back(vertex);
+        }
+        for (Edge edge : view.edges()) {
+            edgeNumber.emplace(edge, static_cast<std::uint32_t>(edges.size()));
+            edges.push_back(edge);
+            source.push_back(vertexNumber.at(View::source(edge)));
+            target.push_back(vertexNumber.at(View::target(edge)));
+            production.push_back(edge->bundle.production);
+            consumption.push_back(edge->bundle.consumption);
+            delay.push_back(edge->bundle.delay);
+        }
+        outStart.reserve(vertices.size() + 1);
+        inStart.reserve(vertices.size() + 1);
+        outList.reserve(edges.size());
+        inList.reserve(edges.size());
+        for (Vertex vertex : vertices) {
+            outStart.push_back(static_cast<std::uint32_t>(outList.size()));
+            for (Edge edge : view.outEdges(vertex))
+                outList.push_back(edgeNumber.at(edge));
+            inStart.push_back(static_cast<std::uint32_t>(inList.size()));
+            for (Edge edge : view.inEdges(vertex))
+                inList.push_back(edgeNumber.at(edge));
+        }
+        outStart.push_back(static_cast<std::uint32_t>(outList.size()));
+        inStart.push_back(static_cast<std::uint32_t>(inList.size()));
+    }
+
+    std::size_t size() const { return vertices.size(); }
+    const std::uint32_t* outBegin(std::uint32_t v) const { return outList.data() + outStart[v]; }
+    const std::uint32_t* outEnd(std::uint32_t v) const { return outList.data() + outStart[v + 1]; }
+    const std::uint32_t* inBegin(std::uint32_t v) const { return inList.data() + inStart[v]; }
+    const std::uint32_t* inEnd(std::uint32_t v) const { return inList.data() + inStart[v + 1]; }
+};
+
+std::string connectorName(const std::shared_ptr<Connector>& connector) {
+    return connector ? connector->getVarName() : std::string();
+}
+
+util::XmlString actorName(const std::shared_ptr<Connector>& connector) {
+    const auto actor = connector ? connector->getActor() : nullptr;
+    return actor ? actor->getName() : util::XmlString();
+}
+
+/// Rates of 0 would make the balance equations divide by zero or never reach the units behind.
+void checkRates(const DenseGraph& graph) {
+    for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+        if (graph.production[e] != 0 && graph.consumption[e] != 0)
+            continue;
+        const SDFedgeBundle& bundle = graph.edges[e]->bundle;
+        throw SDFInvalidEdgeRate(graph.vertices[graph.source[e]]->bundle.actor,
+                                 graph.vertices[graph.target[e]]->bundle.actor, bundle.outConnector,
+                                 bundle.inConnector, bundle.id.toString(), bundle.production, bundle.consumption);
+    }
+}
+
+[[noreturn]] void throwOverflow(const DenseGraph& graph, std::uint32_t e) {
+    const SDFedgeBundle& bundle = graph.edges[e]->bundle;
+    throw SDFRepetitionCountOverflow(bundle.id.toString(), actorName(bundle.outConnector),
+                                     connectorName(bundle.outConnector), actorName(bundle.inConnector),
+                                     connectorName(bundle.inConnector), bundle.production, bundle.consumption);
+}
+
+/// The smallest whole repetition counts that solve the balance equations, per connected component
+/// (edge directions ignored). The counts are propagated as exact fractions in lowest terms; since a
+/// unit's fraction is its final count divided by the count of the component's first unit, every
+/// numerator and denominator of a graph whose counts fit 32 bits fits 32 bits too, so products of
+/// two of them never overflow 64 bits.
+std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
+    const std::size_t n = graph.size();
+    std::vector<std::uint64_t> numerator(n, 0), denominator(n, 1);
+    std::vector<std::uint32_t> reachedBy(n, none);
+    std::vector<std::uint32_t> counts(n, 0);
+    std::vector<std::uint32_t> component;
+    component.reserve(n);
+
+    // Sets unit w to the fraction of unit v times factor / divisor, reached by edge e.
+    auto propagate = [&](std::uint32_t v, std::uint32_t w, std::uint64_t factor, std::uint64_t divisor,
+                         std::uint32_t e) {
+        const std::uint64_t rateGcd = std::gcd(factor, divisor);
+        factor /= rateGcd;
+        divisor /= rateGcd;
+        const std::uint64_t g1 = std::gcd(numerator[v], divisor);
+        const std::uint64_t g2 = std::gcd(factor, denominator[v]);
+        const std::uint64_t num = (numerator[v] / g1) * (factor / g2);
+        const std::uint64_t den = (denominator[v] / g2) * (divisor / g1);
+        if (num > maxCount || den > maxCount)
+            throwOverflow(graph, e);
+        numerator[w] = num;
+        denominator[w] = den;
+        reachedBy[w] = e;
+        component.push_back(w);
+    };
+
+    for (std::uint32_t start = 0; start < n; ++start) {
+        if (numerator[start] != 0)
+            continue;
+        component.clear();
+        numerator[start] = 1;
+        denominator[start] = 1;
+        component.push_back(start);
+        // The component list doubles as the queue of the breadth-first propagation.
+        for (std::size_t head = 0; head < component.size(); ++head) {
+            const std::uint32_t v = component[head];
+            for (const std::uint32_t* e = graph.outBegin(v); e != graph.outEnd(v); ++e) {
+                const std::uint32_t w = graph.target[*e];
+                if (numerator[w] == 0)
+                    propagate(v, w, graph.production[*e], graph.consumption[*e], *e);
+            }
+            for (const std::uint32_t* e = graph.inBegin(v); e != graph.inEnd(v); ++e) {
+                const std::uint32_t u = graph.source[*e];
+                if (numerator[u] == 0)
+                    propagate(v, u, graph.consumption[*e], graph.production[*e], *e);
+            }
+        }
+
+        std::uint64_t multiple = 1;
+        for (const std::uint32_t v : component) {
+            multiple = multiple / std::gcd(multiple, denominator[v]) * denominator[v];
+            if (multiple > maxCount)
+                throwOverflow(graph, reachedBy[v]);
+        }
+        for (const std::uint32_t v : component) {
+            const std::uint64_t count = numerator[v] * (multiple / denominator[v]);
+            if (count > maxCount)
+                throwOverflow(graph, reachedBy[v]);
+            counts[v] = static_cast<std::uint32_t>(count);
+        }
+    }
+
+    for (std::size_t e = 0; e < graph.edges.size(); ++e)
+        if (std::uint64_t(counts[graph.source[e]]) * graph.production[e] !=
+            std::uint64_t(counts[graph.target[e]]) * graph.consumption[e])
+            throw SDFInconsistentGraph();
+    return counts;
+}
+
+/// The quotient rounded up.
+std::uint64_t ceilDiv(std::uint64_t tokens, std::uint64_t consumption) {
+    return tokens / consumption + (tokens % consumption != 0 ? 1 : 0);
+}
+
+} // namespace
+
+SDFScheduler::~SDFScheduler() = default;
+SDFValidScheduler::~SDFValidScheduler() = default;
+
+std::shared_ptr<SDFScheduleNode> SDFValidScheduler::schedule(const std::shared_ptr<SDFGraph>& sdfGraph) {
+    const Graph& adjacency = sdfGraph->getGraph();
+    const WholeGraph predicate(&adjacency);
+    const View view(adjacency, predicate);
+    if (adjacency.numVertices() == 0)
+        return nullptr;
+
+    const DenseGraph graph(view);
+    checkRates(graph);
+    const std::vector<std::uint32_t> counts = repetitionCounts(graph);
+
+    const std::size_t n = graph.size();
+    std::vector<std::uint64_t> tokens(graph.delay.begin(), graph.delay.end());
+    std::vector<std::uint32_t> fired(n, 0), fireable(n, 0);
+    // Units leave the queue in the order they entered it; the queue only grows during one run.
+    std::vector<std::uint32_t> queue;
+    queue.reserve(n);
+
+    // What a unit may fire now: what is left of its count, limited by every input's tokens.
+    auto fireableNow = [&](std::uint32_t v) {
+        std::uint64_t can = counts[v] - fired[v];
+        for (const std::uint32_t* e = graph.inBegin(v); e != graph.inEnd(v) && can != 0; ++e)
+            can = std::min(can, ceilDiv(tokens[*e], graph.consumption[*e]));
+        return static_cast<std::uint32_t>(can);
+    };
+
+    auto root = SDFScheduleNode::create(sdfGraph->getModel(), 1);
+    for (std::uint32_t v = 0; v < n; ++v) {
+        const std::uint32_t can = fireableNow(v);
+        if (can != 0) {
+            queue.push_back(v);
+            fireable[v] = can;
+        }
+    }
+
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::uint32_t v = queue[head];
+        const std::uint32_t k = fireable[v];
+        root->addChild(SDFScheduleNode::create(graph.vertices[v]->bundle.actor, k));
+        fired[v] += k;
+        fireable[v] = 0;
+        for (const std::uint32_t* e = graph.inBegin(v); e != graph.inEnd(v); ++e) {
+            const std::uint64_t needed = std::uint64_t(k) * graph.consumption[*e];
+            if (tokens[*e] < needed)
+                throw SDFInconsistentGraph();
+            tokens[*e] -= needed;
+        }
+        for (const std::uint32_t* e = graph.outBegin(v); e != graph.outEnd(v); ++e)
+            tokens[*e] += std::uint64_t(k) * graph.production[*e];
+        for (const std::uint32_t* e = graph.outBegin(v); e != graph.outEnd(v); ++e) {
+            const std::uint32_t t = graph.target[*e];
+            const std::uint32_t can = fireableNow(t);
+            if (can > fireable[t]) {
+                queue.push_back(t);
+                fireable[t] = can;
+            }
+        }
+    }
+
+    for (std::uint32_t v = 0; v < n; ++v)
+        if (fired[v] != counts[v])
+            throw SDFInconsistentGraph();
+    return root;
+}
+
+} // namespace sdf
+} // namespace lumgen

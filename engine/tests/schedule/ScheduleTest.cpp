@@ -1,0 +1,234 @@
+// The static schedule: repetition counts and firing order for a table of small graphs, the graphs
+// it refuses with their exact messages, the schedule node's counter, and the delay advice
+// (determineDelay, unneededDelay).
+
+#include <units/UnitTestSupport.h>
+
+#include <engine/model/Exceptions.h>
+#include <engine/sdf/SDFScheduleNode.h>
+#include <engine/sdf/SDFScheduler.h>
+
+#include <map>
+#include <sstream>
+
+namespace {
+
+using lumgen::sdf::Actor;
+using lumgen::sdf::SDFGraph;
+using lumgen::sdf::SDFScheduleNode;
+using lumgen::sdf::SDFValidScheduler;
+using lumgen::test::messageOf;
+
+/// An edge from the output "sum" of one unit to the input "a" or "b" of another.
+struct EdgeSpec {
+    std::string from;
+    std::string to;
+    std::string input;
+    std::uint32_t production = 1;
+    std::uint32_t consumption = 1;
+    std::uint32_t delay = 0;
+};
+
+struct GraphCase {
+    const char* name;
+    std::vector<std::string> units; ///< in the order they are added
+    std::vector<EdgeSpec> edges;    ///< in the order they are added
+    const char* expected;           ///< "unit*count ..." in firing order, or the error message
+};
+
+class ScheduleTest : public lumgen::test::UnitFixture {
+protected:
+    /// Adds the units (of the two-input type "Orvek GmbH Sum") and the edges, inside one update so
+    /// that the program does not reschedule half-built graphs.
+    void build(const std::vector<std::string>& names, const std::vector<EdgeSpec>& edges) {
+        program->beginUpdate();
+        for (const std::string& name : names)
+            units[name] = lumgen::test::place(
+                *program, *instance, variant(name + " variant " + std::to_string(variants++), "Orvek GmbH Sum"), name);
+        for (const EdgeSpec& edge : edges) {
+            const auto& from = units.at(edge.from);
+            const auto& to = units.at(edge.to);
+            ids.push_back(graph->addEdge(from, to, from->getOutConnector("sum"), to->getInConnector(edge.input),
+                                         edge.production, edge.consumption, edge.delay));
+        }
+        program->endUpdate(false);
+    }
+
+    /// The schedule as "name*count" entries, or the message of the util::Exception it throws.
+    std::string scheduleText() {
+        try {
+            const auto root = SDFValidScheduler().schedule(graph);
+            if (!root)
+                return "(empty)";
+            std::ostringstream text;
+            EXPECT_EQ(root->getCount(), 1u);
+            EXPECT_FALSE(root->isActorNode());
+            EXPECT_EQ(root->getParentProgram(), program.get());
+            for (const auto& child : root->getChildren()) {
+                EXPECT_TRUE(child->getChildren().empty());
+                EXPECT_EQ(child->getParentProgram(), program.get());
+                text << (text.tellp() > 0 ? " " : "") << child->getActor()->getName() << "*" << child->getCount();
+            }
+            return text.str();
+        } catch (const util::Exception& error) {
+            return error.what();
+        }
+    }
+
+    std::map<std::string, std::shared_ptr<Actor>> units;
+    std::vector<SDFGraph::EdgeId> ids;
+    unsigned variants = 0;
+};
+
+const char* const inconsistent = "The graph is inconsistent.";
+
+const GraphCase graphCases[] = {
+    {"one unit", {"A"}, {}, "A*1"},
+    {"inputless units first in unit order", {"X", "A", "B"}, {{"A", "B", "a"}}, "X*1 A*1 B*1"},
+    {"order follows the tokens", {"C", "B", "A"}, {{"A", "B", "a"}, {"B", "C", "a"}}, "A*1 B*1 C*1"},
+    {"production 2", {"A", "B"}, {{"A", "B", "a", 2, 1}}, "A*1 B*2"},
+    {"consumption 2", {"A", "B"}, {{"A", "B", "a", 1, 2}}, "A*2 B*1"},
+    {"rates beyond 31 bits", {"A", "B"}, {{"A", "B", "a", 3000000000u, 1}}, "A*1 B*3000000000"},
+    {"cycle without delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a"}}, inconsistent},
+    {"cycle with delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a", 1, 1, 1}}, "A*1 B*1"},
+    {"cycle with too little delay", {"A", "B"}, {{"A", "B", "a", 2, 1}, {"B", "A", "a", 1, 2, 1}}, inconsistent},
+    {"balance broken", {"A", "B", "C"}, {{"A", "B", "a"}, {"A", "C", "a"}, {"B", "C", "b", 2, 1}}, inconsistent},
+    {"two components",
+     {"A", "B", "C", "D"},
+     {{"A", "B", "a", 1, 2}, {"C", "D", "a", 1, 3}},
+     "A*2 C*3 B*1 D*1"},
+    {"self-loop before the edge", {"A", "B"}, {{"A", "A", "a", 1, 1, 1}, {"A", "B", "a", 1, 2}}, "A*1 A*1 B*1"},
+    {"self-loop after the edge", {"A", "B"}, {{"A", "B", "a", 1, 2}, {"A", "A", "a", 1, 1, 1}}, inconsistent},
+    {"self-loop without delay", {"A"}, {{"A", "A", "a"}}, inconsistent},
+    {"twice queued with count 0",
+     {"B", "A", "D"},
+     {{"B", "A", "a", 2, 1}, {"A", "A", "b", 1, 1, 1}, {"A", "D", "a"}},
+     "B*1 A*1 A*1 D*2 D*0"},
+    {"delay lets the target fire first", {"B", "A"}, {{"A", "B", "a", 1, 1, 1}}, "B*1 A*1"},
+    {"fan-out and join",
+     {"S", "L", "R", "J"},
+     {{"S", "L", "a"}, {"S", "R", "a"}, {"L", "J", "a"}, {"R", "J", "b"}},
+     "S*1 L*1 R*1 J*1"},
+    {"multi-rate chain", {"A", "B", "C"}, {{"A", "B", "a", 3, 2}, {"B", "C", "a", 1, 3}}, "A*2 B*3 C*1"},
+    {"repetition counts beyond 32 bits",
+     {"A", "B", "C"},
+     {{"A", "B", "a", 4000000000u, 3}, {"B", "C", "a", 4000000000u, 3}},
+     "The edge @2 from actor \"B\", connector \"sum\" to actor \"C\", connector \"a\" (production 4000000000, "
+     "consumption 3) makes the repetition counts of the graph exceed 4294967295; choose smaller rates."},
+};
+
+TEST_F(ScheduleTest, SchedulesOfSmallGraphs) {
+    for (const GraphCase& graphCase : graphCases) {
+        SCOPED_TRACE(graphCase.name);
+        build(graphCase.units, graphCase.edges);
+        std::string expected = graphCase.expected;
+        // "@n" stands for the id of the n-th edge.
+        const auto at = expected.find('@');
+        if (at != std::string::npos)
+            expected.replace(at, 2, ids.at(expected[at + 1] - '1').toString());
+        EXPECT_EQ(scheduleText(), expected);
+        for (const auto& [name, actor] : units)
+            graph->removeActor(actor);
+        units.clear();
+        ids.clear();
+    }
+}
+
+TEST_F(ScheduleTest, EmptyGraphHasNoScheduleAndCountersStopAtZero) {
+    EXPECT_EQ(SDFValidScheduler().schedule(graph), nullptr);
+
+    const auto node = SDFScheduleNode::create(unit("A", "Orvek GmbH Sum"), 2);
+    EXPECT_EQ(node->getParentProgram(), program.get());
+    node->resetCounter();
+    node->decrementCounter();
+    node->decrementCounter();
+    EXPECT_EQ(node->getCounter(), 0u);
+    EXPECT_EQ(messageOf<lumgen::NegativeScheduleCounter>([&] { node->decrementCounter(); }),
+              "A counter in a simulated run of the schedule has become negative.");
+}
+
+TEST_F(ScheduleTest, RatesOfZeroAreRefusedNamingTheEdge) {
+    build({"A", "B"}, {{"A", "B", "a"}});
+    const SDFGraph::Edge edge = graph->getEdge(ids[0]);
+    const std::string expected = "The edge " + ids[0].toString() +
+                                 " from actor \"A\", connector \"sum\" to actor \"B\", connector \"a\" has a "
+                                 "consumption rate of 0; rates must be at least 1.";
+    EXPECT_EQ(messageOf<lumgen::SDFInvalidEdgeRate>([&] { graph->setConsumption(edge, 0); }), expected);
+    EXPECT_EQ(graph->getConsumption(edge), 1u);
+    EXPECT_EQ(scheduleText(), "A*1 B*1");
+}
+
+// ---- delay advice ----
+
+class DelayTest : public ScheduleTest {
+protected:
+    std::uint32_t delayFor(const std::string& from, const std::string& to) {
+        const auto& source = units.at(from);
+        const auto& target = units.at(to);
+        return graph->determineDelay(source, target, source->getOutConnector("sum"), target->getInConnector("a"));
+    }
+    std::vector<SDFGraph::EdgeId> unneeded() {
+        std::vector<SDFGraph::Edge> edges;
+        graph->unneededDelay(edges);
+        std::vector<SDFGraph::EdgeId> result;
+        for (SDFGraph::Edge edge : edges)
+            result.push_back(graph->getEdgeId(edge));
+        return result;
+    }
+};
+
+TEST_F(DelayTest, DetermineDelayAsksForOneWhereACircuitWouldHaveNone) {
+    build({"A", "B", "C", "D"}, {});
+    EXPECT_EQ(delayFor("A", "B"), 0u) << "no edges";
+    EXPECT_EQ(delayFor("A", "A"), 1u) << "a unit to itself";
+    EXPECT_TRUE(unneeded().empty());
+
+    build({}, {{"A", "B", "a"}});
+    EXPECT_EQ(delayFor("A", "B"), 0u) << "a chain";
+    build({}, {{"B", "A", "a"}});
+    EXPECT_EQ(delayFor("A", "B"), 1u) << "A <-> B without delay";
+    graph->setDelay(graph->getEdge(ids[1]), 1);
+    EXPECT_EQ(delayFor("A", "B"), 0u) << "B -> A carries a delay";
+    graph->setDelay(graph->getEdge(ids[1]), 0);
+
+    build({}, {{"B", "C", "a"}, {"C", "A", "b"}});
+    EXPECT_EQ(delayFor("A", "C"), 1u) << "A -> B -> C -> A";
+    EXPECT_EQ(delayFor("C", "A"), 1u);
+    EXPECT_EQ(delayFor("A", "D"), 0u) << "D lies on no cycle with A";
+    EXPECT_EQ(delayFor("D", "A"), 0u);
+
+    const auto stranger = lumgen::test::addProgram(*project, "other");
+    const auto outside = lumgen::test::place(*stranger, *instance, variant("Outside", "Orvek GmbH Sum"), "outside");
+    EXPECT_EQ(messageOf<lumgen::ActorNotRegistered>([&] {
+                  graph->determineDelay(outside, units.at("A"), nullptr, nullptr);
+              }),
+              "The actor \"outside\" has not been registered!");
+}
+
+TEST_F(DelayTest, TheFirstOfParallelEdgesCountsForItsPair) {
+    build({"A", "B"}, {{"A", "B", "a", 1, 1, 1}, {"A", "B", "b"}, {"B", "A", "a"}});
+    EXPECT_EQ(delayFor("A", "B"), 0u);
+    graph->setDelay(graph->getEdge(ids[0]), 0);
+    EXPECT_EQ(delayFor("A", "B"), 1u);
+}
+
+TEST_F(DelayTest, DetermineDelayNeedsBothUnitsOnOneCircuit) {
+    // Two cycles through X only: A and B share no elementary circuit.
+    build({"A", "X", "B"}, {{"A", "X", "a"}, {"X", "A", "a"}, {"B", "X", "b"}, {"X", "B", "a"}});
+    EXPECT_EQ(delayFor("A", "B"), 0u);
+    EXPECT_EQ(delayFor("A", "X"), 1u);
+}
+
+TEST_F(DelayTest, UnneededDelaysAreThoseOnNoCycleInEdgeOrder) {
+    build({"A", "B", "C", "D"}, {{"C", "D", "a", 1, 1, 2},
+                                 {"A", "B", "a", 1, 1, 1},
+                                 {"B", "A", "a", 1, 1, 0},
+                                 {"C", "C", "b", 1, 1, 1},
+                                 {"B", "C", "a", 1, 1, 3}});
+    EXPECT_EQ(unneeded(), (std::vector<SDFGraph::EdgeId>{ids[0], ids[4]}));
+    // Closing a cycle through C -> D makes both delays needed.
+    build({}, {{"D", "A", "b"}});
+    EXPECT_TRUE(unneeded().empty());
+}
+
+} // namespace
