@@ -52,6 +52,9 @@ GuiInfo::~GuiInfo() = default;
 void GuiInfo::readDescription(const DOMElement* description) {
     if (const DOMElement* name = localChild(description, "name"))
         displayName = DOMUtil::getTextElementContent(name);
+    // The writers store the detailed text; it is read back so that it survives a save.
+    if (const DOMElement* detailed = localChild(description, "detailed"))
+        detailedText = DOMUtil::getTextElementContent(detailed);
 
     if (const DOMElement* spec = localChild(description, "iconSpec")) {
         readIconSpec(spec, iconSpec);

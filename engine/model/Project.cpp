@@ -36,12 +36,11 @@ constexpr roles::DataRole globalVariableRoles[] = {roles::VariableRenamed, roles
 
 Project::Project()
     : ProgramRef(nullptr, nullptr), settings_(ProjectSettings::create()),
-      actorVariantRegistry_(sdf::ActorVariantRegistry::create()), executionMode_(lumutil::ExecutionMode_Simulation) {
-    setExecutionMode(lumutil::ExecutionMode_Simulation);
-}
+      actorVariantRegistry_(sdf::ActorVariantRegistry::create()), executionMode_(lumutil::ExecutionMode_Simulation) {}
 
 std::shared_ptr<Project> Project::create() {
     std::shared_ptr<Project> project(new Project());
+    project->setExecutionMode(lumutil::ExecutionMode_Simulation);
     // The device through which programs reach the global variables; it has no device type.
     project->variableDevice_ = device::model::VariableDevice::create(project.get());
     project->addDeviceInstance(project->variableDevice_);

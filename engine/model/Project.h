@@ -8,13 +8,24 @@
 
 #include <lumutil/ExecutionMode.h>
 #include <lumutil/SharedForThisEnabled.h>
+#include <lumutil/XTime.h>
 #include <lumutil/XmlString.h>
 #include <lumutil/gen/CGeneratable.h>
 #include <lumutil/unordered_set.h>
+#include <orvek/core/List.h>
+#include <orvek/core/Map.h>
+#include <orvek/core/variant/Variant.h>
+
+#include <xercesc/util/XercesDefs.hpp>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
 
 namespace lumgen {
 
@@ -26,6 +37,7 @@ class DeviceInstance;
 namespace gen {
 namespace session {
 class RemoteSession;
+class SerializationIdSession;
 } // namespace session
 } // namespace gen
 namespace sdf {
@@ -63,6 +75,7 @@ public:
     using DataFlowProgramPtr = std::shared_ptr<DataFlowProgram>;
     using SequenceChartPtr = std::shared_ptr<SequenceChart>;
     using StepPtr = std::shared_ptr<sfc::SFCSimple>;
+    using SessionPtr = std::shared_ptr<gen::session::SerializationIdSession>;
 
     /// Device instances in the order in which they were added.
     using DeviceInstances = util::unordered_set<DeviceInstancePtr>;
@@ -93,6 +106,20 @@ public:
     /// A new project: empty settings except "generic"/"executionMode" = "simulation", no programs,
     /// no global variables, and the device instance "Variables" as its only device instance.
     static std::shared_ptr<Project> create();
+    /// Reads the project of a project file from its md:model element: the settings, the global
+    /// variables, the devices (embedded device types, then instances), the data-flow programs and
+    /// the sequence charts, in that order; the Variables device comes after the file's instances
+    /// and the last chart becomes the main program. Every program reader gets the session; the
+    /// charts' steps without a time slice of their own get `defaultTimeSlice`.
+    ///
+    /// Problems that the format tolerates (an instance of an unknown device type, a dynamic unit of
+    /// an unknown unit type, ...) are logged with their file position and skipped. Anything else
+    /// (a missing md:device, md:sdfs or md:sfcs, a type that is not in the type list, an error of a
+    /// program reader) ends the load with the exception that reported it; the registries are then
+    /// left as they were (embedded device types registered by this load are removed again) and
+    /// the devices connected by the load are disconnected.
+    static std::shared_ptr<Project> create(XERCES_CPP_NAMESPACE::DOMElement* root, const SessionPtr& session,
+                                           const util::XTime& defaultTimeSlice);
     ~Project() override;
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
@@ -175,6 +202,36 @@ public:
     /// first free number from 2 on.
     util::XmlString generateUniqueSDFName(const util::XmlString& name) const;
 
+    // ---- taking data-flow programs over from another project file ----
+    /// Program name to the device instances its units use (each once, in the order of first use;
+    /// instances of unregistered types and of the type "Generic" left out).
+    using ProgramDevices = orvek::core::Map<util::XmlString, orvek::core::List<util::XmlString>>;
+    /// Device-instance name to device type id.
+    using DeviceTypeIds = orvek::core::Map<util::XmlString, util::XmlString>;
+    /// Names of data-flow programs.
+    using ProgramNames = orvek::core::List<util::XmlString>;
+    /// Device-instance name in the other file to device-instance name in this project.
+    using DeviceMapping = orvek::core::Map<util::XmlString, util::XmlString>;
+    /// Global-variable name to its type name and default value.
+    using UsedVariables =
+        orvek::core::Map<util::XmlString, std::pair<util::XmlString, orvek::core::variant::Variant>>;
+
+    /// What the md:model element of another project file offers: its data-flow programs with the
+    /// device instances they use, and the device instances with their type ids (without the
+    /// instances of the types "Generic" and "MyFuncBlocks"). Both maps are cleared first; with a
+    /// null map nothing happens. The session is not used.
+    static void getSDFsAndDevs(XERCES_CPP_NAMESPACE::DOMElement* root, ProgramDevices* programs,
+                               DeviceTypeIds* devices, const SessionPtr& session);
+    /// The global variables that the units of the named programs of the other file read or write,
+    /// with the type names and default values that file gives them.
+    static UsedVariables getUsedVars(XERCES_CPP_NAMESPACE::DOMElement* root, const ProgramNames& programs);
+    /// Reads the named data-flow programs of the other file into this project, in document order,
+    /// after renaming the device instances of their units in that document as the mapping says;
+    /// each program gets a name unique in this project and is added. A reader error ends the
+    /// import; the programs imported before it stay.
+    void importSDFsIntoProject(XERCES_CPP_NAMESPACE::DOMElement* root, const ProgramNames& programs,
+                               const DeviceMapping& devices, const SessionPtr& session);
+
     /// Makes the chart the main program and adds it; notifies ProgramAdded (0) when it was not held.
     void addSFCModel(const SequenceChartPtr& chart);
     unsigned getSFCModelCount() const { return static_cast<unsigned>(sfcModels_.size()); }
@@ -197,7 +254,22 @@ public:
                    const orvek::core::variant::Variant& payload) override;
 
 private:
+    friend class ProjectFile;
+
     Project();
+
+    /// The reader behind create(root, ...). `failedAt`, when given, receives the innermost element
+    /// that was being read when the load failed (for messages that lack a file position).
+    static std::shared_ptr<Project> read(XERCES_CPP_NAMESPACE::DOMElement* root, const SessionPtr& session,
+                                         const util::XTime& defaultTimeSlice,
+                                         const XERCES_CPP_NAMESPACE::DOMElement** failedAt);
+    /// Reads an md:instance element: logs and skips an instance of an unregistered device type.
+    void loadDeviceInstance(XERCES_CPP_NAMESPACE::DOMElement* element);
+    /// Reads the child elements of that name of a dynamic-variable container into the instance as
+    /// dynamic inputs (kind 0) or outputs (kind 1).
+    static void loadDeviceInstanceDynamicVariables(const DeviceInstancePtr& instance,
+                                                   XERCES_CPP_NAMESPACE::DOMElement* container, int kind,
+                                                   const util::XmlString& childName);
 
     void observeGlobalVariable(GlobalVariable& variable);
     void stopObservingGlobalVariable(GlobalVariable& variable);

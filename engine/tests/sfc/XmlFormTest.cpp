@@ -1,4 +1,5 @@
 #include <sfc/ChartFixture.h>
+#include <sfc/ChartText.h>
 
 #include <common/Xml.h>
 
@@ -12,41 +13,16 @@
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>
 
-#include <sstream>
 
 using namespace lumgen;
 using lumgen::sfc::SFCItem;
+using lumgen::test::describe;
 using util::XmlString;
 
 namespace {
 
 const std::string documentStart = "<md:model xmlns:md=\"http://vanview.invalid/schema/model\"><md:sfcs>";
 const std::string documentEnd = "</md:sfcs></md:model>";
-
-/// The tree from the item on as text: steps with program and time slice, transitions with their
-/// guard, jumps with their destination, branchings with their branches.
-std::string describe(const SFCItem::Ptr& item) {
-    std::ostringstream out;
-    for (SFCItem::Ptr current = item; current; current = current->getNext()) {
-        if (current != item)
-            out << ' ';
-        if (auto step = std::dynamic_pointer_cast<sfc::SFCSimple>(current)) {
-            out << "S(" << step->getName() << ',' << step->getSDFName() << ',' << step->getTimeSlice().getSeconds()
-                << '.' << step->getTimeSlice().getNanoseconds() << ')';
-        } else if (auto transition = std::dynamic_pointer_cast<sfc::SFCTransition>(current)) {
-            out << "T(" << transition->getExprStr() << ')';
-        } else if (auto jump = std::dynamic_pointer_cast<sfc::SFCJump>(current)) {
-            auto destination = std::dynamic_pointer_cast<sfc::SFCSimple>(jump->getJumpDestination());
-            out << "J(" << (destination ? destination->getName().toStdString() : "-") << ')';
-        } else if (auto complex = std::dynamic_pointer_cast<sfc::SFCComplex>(current)) {
-            out << (std::dynamic_pointer_cast<sfc::SFCParallel>(current) ? "P[" : "A[");
-            for (auto it = complex->getStartItemsBegin(); it != complex->getStartItemsEnd(); ++it)
-                out << (it == complex->getStartItemsBegin() ? "" : " | ") << describe(*it);
-            out << ']';
-        }
-    }
-    return out.str();
-}
 
 class XmlFormTest : public test::ChartFixture {
 protected:

@@ -1,0 +1,263 @@
+// Broken project files: each is reported with its exact message and file position, and leaves no
+// trace in the registries. Faults that the format tolerates are logged with their position and
+// skipped.
+
+#include <projectfile/ProjectFileSupport.h>
+
+#include <optional>
+
+namespace lumgen {
+namespace test {
+namespace {
+
+using model::ProjectFile;
+
+/// The parts of a small project file, one line each (a missing part leaves its container out).
+struct Parts {
+    std::optional<std::string> settings;
+    std::optional<std::string> variables = R"(<md:variable var:varname="speed" var:type="float"><var:default var:val="1"/></md:variable>)";
+    std::optional<std::string> devices =
+        R"(<md:type dev:id="Orvek GmbH Broken Box" dev:toplevel="true"/>)"
+        R"(<md:instance md:deviceType="Orvek GmbH Broken Box" md:instanceName="Box"/>)"
+        R"(<md:instance md:deviceType="Generic" md:instanceName="Generic"/>)";
+    std::optional<std::string> sdfs = program(unit());
+    std::optional<std::string> sfcs =
+        R"(<md:sfc md:id="c" md:protected="0"><md:sfcSequence><md:sfcSimple md:id="s" md:sdfModel="p" md:name="S"/></md:sfcSequence></md:sfc>)";
+
+    static std::string unit(const std::string& attributes = std::string()) {
+        std::string text = R"(<md:unit md:id="u" md:type="Orvek GmbH Input Interface" md:name="in" )"
+                           R"(md:deviceInstanceName="Generic" md:variantName="Orvek GmbH Input Interface" md:utspec="plain"/>)";
+        // An attribute given again replaces the one of the sound unit.
+        for (const char* name : {"md:type=", "md:deviceInstanceName=", "md:variantName=", "md:utspec="})
+            if (attributes.find(name) != std::string::npos) {
+                const std::size_t at = text.find(name);
+                text.erase(at, text.find('"', text.find('"', at) + 1) + 1 - at);
+            }
+        return text.insert(text.size() - 2, " " + attributes);
+    }
+    static std::string program(const std::string& units, const std::string& edges = std::string()) {
+        return R"(<md:sdf md:name="P" md:id="p" md:protected="0"><md:units>)" + units + "</md:units><md:edges>" + edges +
+               "</md:edges></md:sdf>";
+    }
+
+    std::string text() const {
+        const auto container = [](const char* name, const std::optional<std::string>& content) {
+            return content ? "<" + std::string(name) + ">" + *content + "</" + name + ">\n" : std::string("\n");
+        };
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<md:model xmlns:md=\"m\" xmlns:var=\"v\" xmlns:dev=\"d\" xmlns:kv=\"k\" xmlns:plugin=\"p\">\n" +
+               (settings ? "<md:settings kv:key=\"settings\">" + *settings + "</md:settings>" : "") +
+               container("md:variables", variables) + container("md:device", devices) +
+               "<md:utspecs><md:utspec md:id=\"plain\"/></md:utspecs>\n" + container("md:sdfs", sdfs) +
+               container("md:sfcs", sfcs) + "</md:model>\n";
+    }
+};
+
+std::string replaced(std::string text, const std::string& file) {
+    for (std::size_t at; (at = text.find("{file}")) != std::string::npos;)
+        text.replace(at, 6, file);
+    return text;
+}
+
+TEST_F(ProjectFileTest, TheSmallProjectOfTheTableLoads) {
+    const auto project = ProjectFile::load(file("sound.tbp2", Parts().text()).string());
+    EXPECT_EQ(project->getSDFModelCount(), 1u);
+    EXPECT_EQ(project->getSFCModelCount(), 1u);
+    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Broken Box, Orvek GmbH Test Device");
+    EXPECT_TRUE(linesAt(log, lumutil::Log::Error).empty());
+}
+
+TEST_F(ProjectFileTest, BrokenFilesAreReportedWithTheirPositionAndLeaveNoTrace) {
+    const auto with = [](auto change) {
+        Parts parts;
+        change(parts);
+        return parts.text();
+    };
+    const std::string dynamicInput = R"(<md:input var:type="float" var:varname="level"/>)";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"malformed", with([](Parts& p) { p.sdfs = "<md:sdf>"; }),
+         "Error parsing \"{file}\" at line 6, column 26: unterminated end tag 'md:sdf'"},
+        {"not a project", "<md:project xmlns:md=\"m\"/>",
+         "{file}:1:27: Not a project file: the document element is \"md:project\", not \"md:model\"."},
+        {"no devices", with([](Parts& p) { p.devices.reset(); }),
+         "{file}:2:82: Element <md:model> lacks the required child element <md:device>"},
+        {"no data-flow programs", with([](Parts& p) { p.sdfs.reset(); }),
+         "{file}:2:82: Element <md:model> lacks the required child element <md:sdfs>"},
+        {"no sequence charts", with([](Parts& p) { p.sfcs.reset(); }),
+         "{file}:2:82: Element <md:model> lacks the required child element <md:sfcs>"},
+        {"no units", with([](Parts& p) { p.sdfs = R"(<md:sdf md:name="P" md:id="p" md:protected="0"/>)"; }),
+         "{file}:6:58: Element <md:sdf> lacks the required child element <md:units>"},
+        {"unknown unit type", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:type="Orvek GmbH Nothing")")); }),
+         "{file}:6:224: Actor type \"Orvek GmbH Nothing\" could not be found!"},
+        {"unknown variant", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:variantName="Nope")")); }),
+         "{file}:6:210: Could not add unit with name in (unable to resolve variant ID)"},
+        {"device without the variant", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:deviceInstanceName="Box")")); }),
+         "{file}:6:228: Could not add unit with name in (unable to resolve variant ID)"},
+        {"unresolved specialisation", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:utspec="none")")); }),
+         "{file}:6:231: Could not resolve specialization ID none"},
+        {"edge from nowhere",
+         with([](Parts& p) {
+             p.sdfs = Parts::program(Parts::unit(), R"(<md:edge md:id="e" md:prod="1" md:cons="1" md:delay="0">)"
+                                                    R"(<md:from md:unit="x" md:con="value"/><md:to md:unit="u" md:con="value"/></md:edge>)");
+         }),
+         "{file}:6:309: Unable to determine edge origin for edge \"e\": no actor with ID \"x\" has been read!"},
+        {"unknown program of a step",
+         with([](Parts& p) {
+             p.sfcs = R"(<md:sfc md:id="c" md:protected="0"><md:sfcSequence><md:sfcSimple md:id="s" md:sdfModel="q" md:name="S"/></md:sfcSequence></md:sfc>)";
+         }),
+         "{file}:7:114: Unable to resolve data-flow program \"q\" of step \"S\"!"},
+        {"unknown chart item",
+         with([](Parts& p) {
+             p.sfcs = R"(<md:sfc md:id="c" md:protected="0"><md:sfcSequence><md:sfcStep md:id="s"/></md:sfcSequence></md:sfc>)";
+         }),
+         "{file}:7:84: Unknown sequence-chart item \"md:sfcStep\"!"},
+        {"unknown variable type",
+         with([](Parts& p) { p.variables = R"(<md:variable var:varname="x" var:type="quaternion"/>)"; }),
+         "{file}:3:67: There is no mapping for type with name \"quaternion\" (ID null) in the current "
+         "toolchain definition."},
+        {"unknown dynamic input type",
+         with([](Parts& p) {
+             *p.devices += R"(<md:instance md:deviceType="Orvek GmbH Test Device" md:instanceName="R"><md:dynamicInputs>)"
+                           R"(<md:input var:type="quaternion" var:varname="q"/></md:dynamicInputs></md:instance>)";
+         }),
+         "{file}:4:350: There is no mapping for type with name \"quaternion\" (ID null) in the current "
+         "toolchain definition."},
+        {"dynamic input twice",
+         with([&](Parts& p) {
+             *p.devices += R"(<md:instance md:deviceType="Orvek GmbH Test Device" md:instanceName="R"><md:dynamicInputs>)" +
+                           dynamicInput + dynamicInput + "</md:dynamicInputs></md:instance>";
+         }),
+         "{file}:4:397: Device \"R\" already has an input interface with name \"level\"."},
+    };
+    for (const auto& broken : cases) {
+        const auto path = file("broken.tbp2", broken.text);
+        EXPECT_EQ(failureOf([&] { ProjectFile::load(path.string()); }), replaced(broken.message, path.string()))
+            << broken.name;
+        EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device") << broken.name;
+    }
+}
+
+TEST_F(ProjectFileTest, BrokenCompressedFilesAreReportedNamingTheFile) {
+    const auto sound = file("sound.tbpx");
+    ProjectFile::save(ProjectFile::load(file("sound.tbp2", Parts().text()).string()), sound.string());
+    const std::string bytes = readBytes(sound);
+    // A changed byte of the checksum in the gzip trailer.
+    std::string flipped = bytes;
+    flipped[bytes.size() - 8] = static_cast<char>(flipped[bytes.size() - 8] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"plain text", Parts().text(), "the compressed project file is corrupt (incorrect header check)"},
+        {"empty", "", "the compressed project file is truncated"},
+        {"truncated", bytes.substr(0, bytes.size() / 2), "the compressed project file is truncated"},
+        {"damaged", flipped, "the compressed project file is corrupt (incorrect data check)"},
+        {"trailing data", bytes + "extra", "the compressed project file has unexpected data after its end"},
+    };
+    for (const auto& broken : cases) {
+        const auto path = file("broken.tbpx", broken.bytes);
+        EXPECT_EQ(failureOf([&] { ProjectFile::load(path.string()); }),
+                  "Could not read \"" + path.string() + "\": " + broken.why)
+            << broken.name;
+    }
+    const std::string missing = (sound.parent_path() / "missing.tbpx").string();
+    EXPECT_EQ(failureOf([&] { ProjectFile::load(missing); }),
+              "Could not read \"" + missing + "\": No such file or directory");
+}
+
+TEST_F(ProjectFileTest, ToleratedFaultsAreLoggedWithTheirPositionAndSkipped) {
+    Parts parts;
+    const std::string box = R"(<md:type dev:id="Orvek GmbH Broken Box" dev:toplevel="true"/>)";
+    // The second type of the id brings a configuration variable; the registry keeps the first.
+    const std::string boxAgain = R"(<md:type dev:id="Orvek GmbH Broken Box" dev:toplevel="true"><dev:config>)"
+                                 R"(<dev:configvar var:type="int32" var:varname="level"/></dev:config></md:type>)";
+    parts.devices = R"(<md:instance md:deviceType="Orvek GmbH Broken Box" md:instanceName="Early"/>)" + box + boxAgain +
+                    R"(<md:instance md:deviceType="Orvek GmbH Broken Box" md:instanceName="Box"/>)"
+                    R"(<md:instance md:deviceType="Nowhere" md:instanceName="Ghost"/>)"
+                    R"(<md:instance md:deviceType="Generic" md:instanceName="Generic"/>)"
+                    R"(<md:instance md:deviceType="Orvek GmbH Test Device" md:instanceName="R">)"
+                    R"(<md:configVarExprs><md:varExpr md:varname="missing" md:value="1"/></md:configVarExprs>)"
+                    R"(<md:dynamicUnits><md:unit dev:name="X" dev:type="Orvek GmbH Nothing"/></md:dynamicUnits></md:instance>)";
+    parts.sfcs = R"(<md:sfc md:id="c" md:protected="0"><md:sfcSequence><md:sfcSimple md:id="s" md:sdfModel="p" md:name="S"/>)"
+                 R"(<md:sfcTransition md:id="t" md:guard="speed &gt;"/><md:sfcJump md:id="j" md:dest="nowhere"/>)"
+                 R"(</md:sfcSequence></md:sfc>)";
+    // The mode text is compared exactly.
+    parts.settings = R"(<kv:node kv:key="generic"><kv:value kv:key="executionMode" kv:value="Interpretation"/></kv:node>)";
+    const auto path = file("tolerated.tbp2", parts.text());
+    Recorder announcements;
+    registry().registerObserver(observer::TypeRegistered, &announcements);
+    const auto project = ProjectFile::load(path.string());
+    registry().deregisterObserver(observer::TypeRegistered, &announcements);
+
+    EXPECT_EQ(linesAt(log, lumutil::Log::Error),
+              (std::vector<std::string>{
+                  path.string() + ":4:88: Unable to resolve device instance \"Early\" of type \"Orvek GmbH Broken Box\"!",
+                  path.string() + ":4:433: Unable to resolve device instance \"Ghost\" of type \"Nowhere\"!",
+                  path.string() + ":7:206: Unable to resolve jump destination \"nowhere\"!"}));
+    EXPECT_EQ(announcements.received.size(), 2u);
+    std::vector<std::string> devices;
+    for (auto it = project->getDeviceInstancesBeginInOrder(); it != project->getDeviceInstancesEndInOrder(); ++it)
+        devices.push_back(model::Project::deviceInstanceFromIterator(it)->instanceName().toStdString());
+    EXPECT_EQ(devices, (std::vector<std::string>{"Box", "Generic", "R", "Variables"}));
+    const auto& boxInstance = model::Project::deviceInstanceFromIterator(project->getDeviceInstancesBeginInOrder());
+    EXPECT_EQ(boxInstance->getConfigVar("level"), nullptr);
+    // The unit of an unknown unit type is left out with the reader's warning.
+    const auto robot = *std::next(project->getDeviceInstancesBeginInOrder(), 2);
+    EXPECT_EQ(robot->getDynamicActorVariantsBegin(), robot->getDynamicActorVariantsEnd());
+    const auto warnings = linesAt(log, lumutil::Log::Warning);
+    EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                           [](const std::string& line) {
+                               return line.rfind("Actor type \"Orvek GmbH Nothing\", which is needed for device "
+                                                 "instance \"R\" of type \"Orvek GmbH Test Device\"",
+                                                 0) == 0;
+                           }),
+              warnings.end());
+    // A guard is kept as written; it is parsed when a run needs it.
+    const auto chart = std::dynamic_pointer_cast<sfc::Model>(project->getProgramRef());
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(describe(chart->getRootItem()), "S(S,P,0.10000000) T(speed >) J(-)");
+    EXPECT_EQ(project->executionMode(), lumutil::ExecutionMode_Simulation);
+    EXPECT_EQ(project->settings()->getChild("generic")->getValue("executionMode"), "Interpretation");
+}
+
+TEST_F(ProjectFileTest, AFileWithoutSettingsAndVariablesLoadsWithAnEmptySettingsTree) {
+    Parts parts;
+    parts.variables.reset();
+    parts.sfcs = "";
+    const auto project = ProjectFile::load(file("bare.tbp2", parts.text()).string());
+    std::ostringstream settings;
+    project->settings()->print(settings);
+    EXPECT_EQ(settings.str(), "");
+    EXPECT_EQ(project->executionMode(), lumutil::ExecutionMode_Simulation);
+    EXPECT_EQ(project->getGlobalVariableCount(), 0u);
+    EXPECT_EQ(project->getProgramRef(), nullptr);
+}
+
+TEST_F(ProjectFileTest, AnEmbeddedAutoconnectTypeConnectsItsInstanceAndAFailedLoadRemovesIt) {
+    registry().init();
+    registry().loadDeviceTypes(sourceDir() / "vanview2" / "devices");
+    Parts parts;
+    parts.devices = R"(<md:type dev:id="Orvek GmbH Test Device" dev:toplevel="true" dev:autoconnect="true">)"
+                    R"(<dev:plugins><dev:plugin plugin:type="simulation" plugin:library="dev_test_sim"/></dev:plugins>)"
+                    R"(</md:type><md:instance md:deviceType="Orvek GmbH Test Device" md:instanceName="R"/>)"
+                    R"(<md:instance md:deviceType="Generic" md:instanceName="Generic"/>)";
+    Parts broken = parts;
+    broken.sfcs = R"(<md:sfc md:id="c"><md:sfcSequence><md:sfcStep md:id="x"/></md:sfcSequence></md:sfc>)";
+    EXPECT_NE(failureOf([&] { ProjectFile::load(file("broken.tbp2", broken.text()).string()); }), "");
+    EXPECT_EQ(registeredTypes(), "Generic");
+
+    const auto project = ProjectFile::load(file("autoconnect.tbp2", parts.text()).string());
+    const auto robot = model::Project::deviceInstanceFromIterator(project->getDeviceInstancesBeginInOrder());
+    ASSERT_TRUE(robot->connection());
+    EXPECT_TRUE(robot->isConnected());
+    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
+}
+
+} // namespace
+} // namespace test
+} // namespace lumgen

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace util {
+
+/// The whole content of the file. Throws util::Exception "Could not read "<path>": <reason>" when
+/// it is missing, a directory or unreadable.
+std::string readFile(const std::string& path);
+
+/// Writes the bytes to a fresh temporary file beside `path` (flushed to disk) and renames it over
+/// `path`, so a failed write leaves an existing file as it was; a replaced file keeps its
+/// permissions. Throws util::Exception "Could not save "<path>": <reason>".
+void writeFileAtomically(const std::string& path, const std::string& bytes);
+
+} // namespace util
