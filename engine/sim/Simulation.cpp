@@ -98,6 +98,9 @@ void Simulation::operator()() {
 
     terminate();
     notify(roles::ExecutionSessionChanged, this, Variant(std::shared_ptr<session::ExecutionSession>()));
+    // Whoever still holds the session reads the run's last values; the project is no longer its.
+    if (session)
+        session->detach();
     session.reset();
     sync();
     Log::singleton() << Log::Note << "Simulation terminated" << '\n';

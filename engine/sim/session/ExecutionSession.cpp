@@ -61,6 +61,18 @@ void ExecutionSession::stopObservingProject() {
             project_->deregisterObserver(role, this);
 }
 
+void ExecutionSession::detach() {
+    stopObservingProject();
+    std::vector<SDFSessionPtr> programs;
+    {
+        std::lock_guard<std::mutex> lock(sdfSessionsMutex_);
+        for (const auto& entry : sdfSessions_)
+            programs.push_back(entry.second);
+    }
+    for (const auto& program : programs)
+        program->detach();
+}
+
 void ExecutionSession::releaseSessions() {
     stopObservingProject();
     // The programs go first: their units' plug-ins let go of the device sessions they talk to.

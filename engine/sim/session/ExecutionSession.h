@@ -154,6 +154,10 @@ public:
     /// thread that displays the run.
     void pollHistory();
 
+    /// Stops following the project and its programs when the run is over: the sessions keep their
+    /// values for whoever still holds the session, but no longer take up changes or load plug-ins.
+    void detach();
+
     /// Follows the project and answers requests for the session (see the class).
     void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
                    const Variant& payload) override;

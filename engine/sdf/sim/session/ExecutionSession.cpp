@@ -87,18 +87,23 @@ ExecutionSession::ExecutionSession(ModelPtr model, RunSession* runSession)
 
 ExecutionSession::~ExecutionSession() {
     // Nothing of the program reaches a session that is going.
+    detach();
+}
+
+void ExecutionSession::detach() {
     if (model_) {
         model_->getSDFGraph()->deregisterObserver(roles::GraphElementAdded, this);
         model_->getSDFGraph()->deregisterObserver(roles::GraphElementRemoved, this);
         model_->deregisterObserver(roles::ScheduleChanged, this);
     }
-    std::map<ActorPtr, UnitPtr, lumgen::sim::session::ByAddress> units;
+    std::vector<ActorPtr> actors;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        units.swap(units_);
+        for (const auto& entry : units_)
+            actors.push_back(entry.first);
     }
-    for (const auto& entry : units)
-        entry.first->deregisterObserver(roles::ExecutionSessionRequested, this);
+    for (const auto& actor : actors)
+        actor->deregisterObserver(roles::ExecutionSessionRequested, this);
 }
 
 void ExecutionSession::build() {

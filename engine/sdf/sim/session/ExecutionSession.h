@@ -149,6 +149,9 @@ public:
     /// A copy of the cycle statistics, taken under their own lock.
     lumgen::sim::CycleStatistics getCycleStatistics() const;
 
+    /// Stops following the program (the run is over); the sessions keep their values.
+    void detach();
+
     /// Follows the graph (19, 20), the schedule (23) and the units' requests for the session (52).
     void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
                    const Variant& payload) override;
