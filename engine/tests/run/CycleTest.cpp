@@ -5,6 +5,7 @@
 
 #include <run/RunTestSupport.h>
 
+#include <engine/sdf/plugin/UnitDelegateImpl.h>
 #include <engine/sim/session/VariableSession.h>
 
 #include <gtest/gtest.h>
@@ -250,6 +251,24 @@ TEST_F(CycleTest, ACycleSleepsToItsDeadlineAndCountsOverrunsAndLateness) {
     EXPECT_EQ(statistics.cycles, 5u);
     EXPECT_EQ(statistics.overruns, 2u);
     stopRun();
+}
+
+TEST_F(CycleTest, UnitDelegatesTalkToTheUnitsSessionWhileTheRunLasts) {
+    const auto a = unit("a", "Orvek GmbH Test Increment");
+    const auto b = unit("b", "Orvek GmbH Test Increment");
+    lumgen::sdf::plugin::UnitDelegateImpl before(a);
+    startRun();
+    // The run announces its session to the project, which passes it on to programs and units.
+    project->on_notify(roles::ExecutionSessionChanged, nullptr, Variant(run));
+    EXPECT_EQ(before.getSimCallback(), session->getActorExecutionSession(a).get());
+    // A delegate made during the run asks for the session and is answered.
+    lumgen::sdf::plugin::UnitDelegateImpl during(b);
+    EXPECT_EQ(during.getSimCallback(), session->getActorExecutionSession(b).get());
+
+    stopRun();
+    project->on_notify(roles::ExecutionSessionChanged, nullptr, Variant(lumgen::test::RunSessionPtr()));
+    EXPECT_EQ(before.getSimCallback(), static_cast<plugin::simulation::UnitCallback*>(a.get()));
+    EXPECT_EQ(during.getSimCallback(), static_cast<plugin::simulation::UnitCallback*>(b.get()));
 }
 
 } // namespace

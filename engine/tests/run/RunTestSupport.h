@@ -171,6 +171,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return session_;
     }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        roles_.clear();
+        sessions_.clear();
+        session_.reset();
+    }
     void registerOn(sim::Execution& execution) {
         for (auto role : {observer::ExecutionSessionChanged, observer::ProgramStarted, observer::ProgramFinished,
                           observer::ExecutionStateChanged})
