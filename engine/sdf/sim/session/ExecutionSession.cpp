@@ -41,6 +41,9 @@ namespace roles = lumgen::observer;
 
 namespace {
 
+/// The longest stretch of unit steps without a yield of the processor.
+constexpr std::chrono::microseconds yieldInterval{50};
+
 /// Sleeps until the point on the monotonic clock (an absolute wake-up time: a late start of the
 /// sleep does not move it).
 void sleepUntil(Clock::time_point deadline) {
@@ -449,8 +452,18 @@ void ExecutionSession::step(Unit& unit) {
         writeGlobal(unit);
         break;
     }
-    std::this_thread::yield();
+    yieldProcessor();
     session.pushOutputs(flagged);
+}
+
+void ExecutionSession::yieldProcessor() {
+    // A yield is a system call that costs about as much as a unit's step: the processor is offered
+    // to others after every unit whose work took long, and after the units of every short stretch.
+    const Clock::time_point now = Clock::now();
+    if (now - lastYield_ < yieldInterval)
+        return;
+    std::this_thread::yield();
+    lastYield_ = Clock::now();
 }
 
 VariableSession* ExecutionSession::globalOf(Unit& unit) {

@@ -229,6 +229,8 @@ private:
     /// The unit's global variable's session, looked up again when the run's global variables or the
     /// unit's name changed.
     lumgen::sim::session::VariableSession* globalOf(Unit& unit);
+    /// Offers the processor to other threads after a unit's work (see yieldInterval).
+    void yieldProcessor();
     void recordCycle(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end,
                      std::chrono::steady_clock::time_point deadline, bool overrun);
 
@@ -243,6 +245,9 @@ private:
     PlanNode plan_;
     bool hasPlan_ = false;
     std::atomic<bool> planStale_{true};
+
+    /// When the run thread last yielded the processor between two units.
+    std::chrono::steady_clock::time_point lastYield_;
 
     /// When the previous cycle should have ended (its deadline); empty at first and after a start
     /// or reset.
