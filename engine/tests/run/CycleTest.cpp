@@ -271,4 +271,36 @@ TEST_F(CycleTest, UnitDelegatesTalkToTheUnitsSessionWhileTheRunLasts) {
     EXPECT_EQ(during.getSimCallback(), static_cast<plugin::simulation::UnitCallback*>(b.get()));
 }
 
+TEST_F(CycleTest, ValuesGoToTheSessionThatHoldsThemAndPropertiesToTheModel) {
+    const auto a = unit("a", "Orvek GmbH Test Increment");
+    const auto speed = global("speed");
+    startRun();
+    const auto in = a->getInConnector("in");
+
+    // A device without session of its own takes nothing, and nothing changes.
+    Variant value(42);
+    EXPECT_FALSE(run->read(in.get(), value, instance.get()));
+    EXPECT_FALSE(run->write(in.get(), Variant(1.0f), instance.get()));
+    EXPECT_EQ(value.toInt(), 42);
+    // A variable that no session holds.
+    const auto stray = lumgen::model::GlobalVariable::create(
+        lumgen::model::TypeRegistry::singleton().getType(util::XmlString("float")),
+        lumgen::model::VariableType::ReadWrite, "stray", nullptr);
+    EXPECT_FALSE(run->read(stray.get(), value));
+    EXPECT_FALSE(run->write(stray.get(), Variant(1.0f)));
+    EXPECT_EQ(value.toInt(), 42);
+
+    EXPECT_TRUE(run->write(speed.get(), Variant(3.0f)));
+    EXPECT_TRUE(run->read(speed.get(), value));
+    EXPECT_FLOAT_EQ(value.toFloat(), 3.0f);
+
+    // Properties are the model variable's own, also during a run.
+    EXPECT_TRUE(run->setProperty(in.get(), "debug", Variant(false)));
+    EXPECT_FALSE(in->getProperty("debug").toBool());
+    EXPECT_TRUE(run->getProperty(in.get(), "debug", value));
+    EXPECT_FALSE(value.toBool());
+    EXPECT_FALSE(run->setProperty(in.get(), "no such property", Variant(1)));
+    stopRun();
+}
+
 } // namespace
