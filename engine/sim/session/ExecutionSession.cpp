@@ -63,14 +63,23 @@ void ExecutionSession::stopObservingProject() {
 
 void ExecutionSession::detach() {
     stopObservingProject();
-    std::vector<SDFSessionPtr> programs;
+    std::vector<DeviceInstancePtr> devices;
+    {
+        std::lock_guard<std::mutex> lock(deviceSessionsMutex_);
+        for (const auto& entry : deviceSessions_)
+            devices.push_back(entry.first);
+    }
+    for (const auto& device : devices)
+        device->deregisterObserver(roles::ExecutionSessionRequested, this);
+    std::vector<std::pair<ModelPtr, SDFSessionPtr>> programs;
     {
         std::lock_guard<std::mutex> lock(sdfSessionsMutex_);
-        for (const auto& entry : sdfSessions_)
-            programs.push_back(entry.second);
+        programs.assign(sdfSessions_.begin(), sdfSessions_.end());
     }
-    for (const auto& program : programs)
-        program->detach();
+    for (const auto& [program, session] : programs) {
+        program->deregisterObserver(roles::ExecutionSessionRequested, this);
+        session->detach();
+    }
 }
 
 void ExecutionSession::releaseSessions() {

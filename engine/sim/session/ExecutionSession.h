@@ -155,7 +155,8 @@ public:
     void pollHistory();
 
     /// Stops following the project and its programs when the run is over: the sessions keep their
-    /// values for whoever still holds the session, but no longer take up changes or load plug-ins.
+    /// values for whoever still holds the session, but no longer take up changes, load plug-ins or
+    /// answer requests for the run's session.
     void detach();
 
     /// Follows the project and answers requests for the session (see the class).

@@ -5,6 +5,8 @@
 #include <run/RunTestSupport.h>
 
 #include <engine/device/model/DeviceInstance.h>
+#include <engine/device/plugin/DeviceDelegateImpl.h>
+#include <engine/sdf/plugin/UnitDelegateImpl.h>
 #include <engine/sim/ExecutionState.h>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,14 @@ TEST_F(RunTest, ADataFlowProgramRunsWithItsDevicesUntilItsOwnerEndsIt) {
     const auto notes = linesAt(log, Log::Note);
     EXPECT_NE(std::find(notes.begin(), notes.end(), "Simulation thread ready"), notes.end());
     EXPECT_EQ(notes.back(), "Simulation terminated");
+
+    // A session held after the run no longer takes part: new units and new delegates pass it by.
+    const auto late = unit("late", "Orvek GmbH Test Increment");
+    EXPECT_FALSE(run->getActorExecutionSession(*late));
+    lumgen::sdf::plugin::UnitDelegateImpl delegate(counter);
+    EXPECT_EQ(delegate.getSimCallback(), static_cast<plugin::simulation::UnitCallback*>(counter.get()));
+    lumgen::device::plugin::DeviceDelegateImpl deviceDelegate(device);
+    EXPECT_FALSE(deviceDelegate.getExecutionSession());
 }
 
 TEST_F(RunTest, HistoriesArePolledFromAnotherThreadWhileTheProgramRuns) {
