@@ -1,12 +1,51 @@
 #include <engine/sim/Simulation.h>
 
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/device/sim/Simulators.h>
+#include <engine/model/Project.h>
 #include <engine/sim/ExecutionTerminatedException.h>
+#include <engine/sim/Simulator.h>
+#include <engine/sim/ThreadPriority.h>
+#include <engine/sim/session/SimulationSession.h>
 
-#include <chrono>
-#include <thread>
+#include <lumutil/Log.h>
+#include <plugin/simulation/PluginException.h>
+
+#include <exception>
 
 namespace lumgen {
 namespace sim {
+
+using lumutil::Log;
+using orvek::core::variant::Variant;
+namespace roles = lumgen::observer;
+
+namespace {
+
+/// Applies a device pass to every device instance of the project, in the project's order.
+template <class Pass>
+void passDevices(const std::shared_ptr<model::Project>& project,
+                 const std::shared_ptr<session::ExecutionSession>& session) {
+    if (!project)
+        return;
+    Pass pass(session);
+    for (auto it = project->getDeviceInstancesBegin(); it != project->getDeviceInstancesEnd(); ++it)
+        model::Project::deviceInstanceFromIterator(it)->acceptGenerator(pass);
+}
+
+/// Builds the run's session; empty, with the failure logged, when it cannot be built.
+std::shared_ptr<session::ExecutionSession> startSession(const std::shared_ptr<model::Project>& project) {
+    try {
+        return session::SimulationSession::create(project);
+    } catch (const util::Exception& error) {
+        Log::singleton() << Log::Error << "Failed to start simulation: " << error.what() << '\n';
+    } catch (const std::exception& error) {
+        Log::singleton() << Log::Error << "Failed to start simulation: " << error.what() << '\n';
+    }
+    return nullptr;
+}
+
+} // namespace
 
 Simulation::Simulation(ProjectPtr project, lumgen::observer::Observer* projectObserver,
                        std::shared_ptr<model::Program> program, const util::XTime& cycleTime)
@@ -15,20 +54,56 @@ Simulation::Simulation(ProjectPtr project, lumgen::observer::Observer* projectOb
 Simulation::~Simulation() = default;
 
 void Simulation::operator()() {
-    // PLACEHOLDER until the run session exists: this body only keeps the thread's life cycle of a
-    // run (both barrier meetings, the wait point once per cycle, the end by termination). It builds
-    // no session, starts no device and steps no program.
     sync();
-    try {
-        for (;;) {
-            std::this_thread::sleep_until(std::chrono::steady_clock::now() + cycleTime_.toDuration());
-            getState().wait();
-            std::this_thread::yield();
+    raiseThreadPriority();
+    tightenTimerSlack();
+    Log::singleton() << Log::Note << "Simulation thread ready" << '\n';
+
+    std::shared_ptr<session::ExecutionSession> session = startSession(getProject());
+    notify(roles::ExecutionSessionChanged, this, Variant(session));
+
+    if (session) {
+        {
+            Simulator simulator(getState(), session, program_, cycleTime_);
+            try {
+                simulator.addAsChildObservable(this);
+                passDevices<device::sim::StartSimulator>(getProject(), session);
+                if (getProject())
+                    getProject()->acceptGenerator(simulator);
+            } catch (const plugin::simulation::PluginException& error) {
+                Log::singleton() << Log::Error << "Simulation plugin failed with the following error: " << error.what()
+                                 << '\n';
+            } catch (const ExecutionTerminatedException&) {
+                // The normal end of a terminated run.
+            } catch (const util::Exception& error) {
+                Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
+                                 << error.what() << '\n';
+            } catch (const std::exception& error) {
+                // No failure may leave the run thread: the owner waits for it at the barrier.
+                Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
+                                 << error.what() << '\n';
+            }
+            try {
+                passDevices<device::sim::StopSimulator>(getProject(), session);
+            } catch (const plugin::simulation::PluginException& error) {
+                Log::singleton() << Log::Error << "Simulation failed with the following message: " << error.what()
+                                 << '\n';
+            } catch (const std::exception& error) {
+                Log::singleton() << Log::Error << "Simulation failed with the following message: " << error.what()
+                                 << '\n';
+            }
+            simulator.removeAsChildObservable(this);
         }
-    } catch (const ExecutionTerminatedException&) {
     }
+
     terminate();
+    notify(roles::ExecutionSessionChanged, this, Variant(std::shared_ptr<session::ExecutionSession>()));
+    // Whoever still holds the session reads the run's last values; the project is no longer its.
+    if (session)
+        session->detach();
+    session.reset();
     sync();
+    Log::singleton() << Log::Note << "Simulation terminated" << '\n';
 }
 
 } // namespace sim

@@ -27,7 +27,16 @@ public:
 
     ~Simulation() override;
 
-    /// The run body.
+    /// The run body, on the run thread: meets the owner at the barrier, raises the thread's
+    /// priority, builds the run's session (SimulationSession; a failure is logged as "Failed to
+    /// start simulation: " and the message, and nothing runs) and announces it (ExecutionSessionChanged,
+    /// 49, also when it is empty), starts every device, runs the main program (Simulator), stops
+    /// every device, terminates the run, withdraws the session, lets it go and meets the owner at
+    /// the barrier again. Every failure ends the run through that same tail, logged: a plug-in's as
+    /// "Simulation plugin failed with the following error: ", any other as "Simulation failed with
+    /// the following generic error: ", one while stopping the devices as "Simulation failed with the
+    /// following message: " (the devices after it are not stopped). Termination by the owner is the
+    /// normal end.
     void operator()() override;
 
     const std::shared_ptr<model::Program>& getProgram() const { return program_; }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -62,6 +63,8 @@ bool raiseThreadPriority() {
     Log::singleton() << Log::Warning << "Unable to increase priority of the simulation thread!\n";
     return false;
 }
+
+void tightenTimerSlack() { prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
 
 } // namespace sim
 } // namespace lumgen

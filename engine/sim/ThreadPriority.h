@@ -11,5 +11,9 @@ namespace sim {
 /// thread as it was. Returns whether the priority was raised.
 bool raiseThreadPriority();
 
+/// Asks the kernel to wake the calling thread from timed sleeps as close to the requested time as it
+/// can (the smallest timer slack), so that cycles start on time. Best effort; nothing is logged.
+void tightenTimerSlack();
+
 } // namespace sim
 } // namespace lumgen

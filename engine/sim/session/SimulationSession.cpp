@@ -3,6 +3,8 @@
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/device/sim/session/DeviceSimulationSession.h>
 #include <engine/model/Project.h>
+#include <engine/sdf/Model.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
 
 namespace lumgen {
 namespace sim {
@@ -16,13 +18,19 @@ const util::XmlString genericTypeId("Generic");
 
 SimulationSession::SimulationSession(const std::shared_ptr<model::Project>& project) : ExecutionSession(project) {}
 
-SimulationSession::~SimulationSession() = default;
+SimulationSession::~SimulationSession() { releaseSessions(); }
 
 std::shared_ptr<SimulationSession> SimulationSession::create(const std::shared_ptr<model::Project>& project) {
     std::shared_ptr<SimulationSession> session(new SimulationSession(project));
-    if (project)
-        for (auto it = project->getDeviceInstancesBegin(); it != project->getDeviceInstancesEnd(); ++it)
-            session->createDeviceExecutionSession(model::Project::deviceInstanceFromIterator(it));
+    session->observeProject();
+    if (!project)
+        return session;
+    for (auto it = project->getDeviceInstancesBegin(); it != project->getDeviceInstancesEnd(); ++it)
+        session->createDeviceExecutionSession(model::Project::deviceInstanceFromIterator(it));
+    // Programs in the project's order; one that fails stops the whole run before it starts.
+    for (auto it = project->getSDFModelsBegin(); it != project->getSDFModelsEnd(); ++it)
+        if (const auto program = std::dynamic_pointer_cast<sdf::Model>(model::Project::sdfModelFromIterator(it)))
+            session->createSDFSession(program);
     return session;
 }
 
@@ -38,6 +46,16 @@ SimulationSession::createDeviceExecutionSession(const DeviceInstancePtr& instanc
         return nullptr;
     DeviceExecutionSessionPtr session = device::sim::session::DeviceSimulationSession::create(connection.get());
     addDeviceExecutionSession(instance, session);
+    return session;
+}
+
+ExecutionSession::SDFSessionPtr SimulationSession::createSDFSession(const ModelPtr& program) {
+    if (!program)
+        return nullptr;
+    if (auto existing = getSDFSession(program))
+        return existing;
+    SDFSessionPtr session = sdf::sim::session::SimulationSession::create(program, this);
+    addSDFSession(program, session);
     return session;
 }
 

@@ -1,6 +1,7 @@
 #include <engine/sim/Execution.h>
 #include <engine/sim/ExecutionTerminatedException.h>
 #include <engine/sim/ExecutionThread.h>
+#include <engine/sim/session/ExecutionSession.h>
 
 #include <common/LogCapture.h>
 #include <sim/SimTestSupport.h>
@@ -288,7 +289,7 @@ TEST(ExecutionTest, ARunThatEndedByItselfWaitsForTheOwnersSecondSync) {
     EXPECT_EQ(stateLines(log), (std::vector<std::string>{stateLine("running"), stateLine("terminated")}));
 }
 
-TEST(ExecutionTest, SimulationThreadRunsItsSimulationUntilTerminated) {
+TEST(ExecutionTest, ASimulationWithoutProgramAnnouncesItsSessionAndEndsByItself) {
     LogCapture log;
     Recorder project, observer;
     const util::XTime cycle(0.001);
@@ -299,17 +300,19 @@ TEST(ExecutionTest, SimulationThreadRunsItsSimulationUntilTerminated) {
         EXPECT_EQ(sim.getCycleTime(), cycle);
         sim.registerObserver(ExecutionStateChanged, &observer);
         sim.sync();
-        sim.start();
-        sim.suspend();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        sim.start();
-        sim.terminate();
+        eventually("the run's own termination", [&] { return sim.getExecutionState() == ExecutionState::Terminated; });
         sim.sync();
-        EXPECT_EQ(sim.getExecutionState(), ExecutionState::Terminated);
     });
-    EXPECT_EQ(observer.states(), (States{ExecutionState::Running, ExecutionState::Suspended, ExecutionState::Running,
-                                         ExecutionState::Terminated}));
-    EXPECT_TRUE(project.notes().empty());
+    EXPECT_EQ(observer.states(), (States{ExecutionState::Terminated}));
+    const auto notes = project.notes();
+    ASSERT_EQ(notes.size(), 2u);
+    for (const auto& note : notes)
+        EXPECT_EQ(note.role, lumgen::observer::ExecutionSessionChanged);
+    using SessionPtr = std::shared_ptr<lumgen::sim::session::ExecutionSession>;
+    ASSERT_TRUE(notes[0].payload.is<SessionPtr>());
+    EXPECT_TRUE(*notes[0].payload.get<SessionPtr>()) << "the session is announced";
+    ASSERT_TRUE(notes[1].payload.is<SessionPtr>());
+    EXPECT_FALSE(*notes[1].payload.get<SessionPtr>()) << "and withdrawn";
 }
 
 TEST(ExecutionTest, TerminatedExceptionMessage) {

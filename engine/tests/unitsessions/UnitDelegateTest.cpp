@@ -34,6 +34,7 @@ public:
         return std::shared_ptr<FakeRun>(new FakeRun(project));
     }
     DeviceExecutionSessionPtr createDeviceExecutionSession(const DeviceInstancePtr&) override { return nullptr; }
+    SDFSessionPtr createSDFSession(const ModelPtr&) override { return nullptr; }
     std::shared_ptr<lumgen::sdf::sim::session::ActorExecutionSession> getActorExecutionSession(
         const lumgen::sdf::Actor& actor) const override {
         const auto found = units.find(&actor);

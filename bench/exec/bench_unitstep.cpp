@@ -1,0 +1,97 @@
+// Time per unit step of the engine's data-flow cycle, for a Counter feeding N Increment units in a
+// chain and in a fan-out (N = 100, 1,000, 10,000), against a plain C++ loop doing the same
+// additions. Every unit steps in every cycle. The cycles run back to back on this thread without
+// deadlines; the device passes are empty.
+//
+// Usage: bench_unitstep [total unit steps per measurement, default 3,000,000]
+
+#include "BenchProgram.h"
+
+#include <engine/sdf/sim/SimulationGenerators.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
+#include <engine/sim/session/SimulationSession.h>
+
+#include <lumutil/XTime.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsPer(Clock::duration elapsed, double count) {
+    return std::chrono::duration<double, std::nano>(elapsed).count() / count;
+}
+
+/// The same additions as the program: a counter, then each unit adds 1 to its input.
+double plainLoop(unsigned units, bench::Shape shape, unsigned cycles, float& sink) {
+    std::vector<float> values(units + 1, 0.0f);
+    int count = 0;
+    const auto begin = Clock::now();
+    for (unsigned cycle = 0; cycle < cycles; ++cycle) {
+        values[0] = static_cast<float>(++count);
+        if (shape == bench::Shape::Chain)
+            for (unsigned i = 1; i <= units; ++i)
+                values[i] = values[i - 1] + 1.0f;
+        else
+            for (unsigned i = 1; i <= units; ++i)
+                values[i] = values[0] + 1.0f;
+        // Keeps the compiler from dropping the work.
+        asm volatile("" : : "r"(values.data()) : "memory");
+    }
+    const auto elapsed = Clock::now() - begin;
+    sink += values[units];
+    return nanosecondsPer(elapsed, double(cycles) * (units + 1));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double totalSteps = argc > 1 ? std::atof(argv[1]) : 3e6;
+    bench::startEngine();
+    float sink = 0.0f;
+    std::printf("%-8s %7s %8s %16s %16s %8s\n", "shape", "units", "cycles", "engine ns/step", "plain ns/step",
+                "ratio");
+    for (bench::Shape shape : {bench::Shape::Chain, bench::Shape::FanOut}) {
+        for (unsigned units : {100u, 1000u, 10000u}) {
+            bench::Program program(units, shape);
+            auto run = lumgen::sim::session::SimulationSession::create(program.project);
+            auto session = run->getSDFSession(program.program);
+            lumgen::sdf::sim::SimulationStartGenerator start(session);
+            program.program->acceptGenerator(start);
+            const unsigned cycles = std::max(20u, static_cast<unsigned>(totalSteps / (units + 1)));
+            const util::XTime noDeadline(0.0);
+            // One cycle to settle (first firings push everything), then the measurement.
+            lumgen::sdf::sim::SimulationStepGenerator warmUp(session, noDeadline);
+            program.program->acceptGenerator(warmUp);
+            const auto begin = Clock::now();
+            for (unsigned cycle = 0; cycle < cycles; ++cycle) {
+                lumgen::sdf::sim::SimulationStepGenerator step(session, noDeadline);
+                program.program->acceptGenerator(step);
+            }
+            const double engine = nanosecondsPer(Clock::now() - begin, double(cycles) * (units + 1));
+
+            // Every unit must have stepped in every cycle: the last unit's output tells.
+            orvek::core::variant::Variant out;
+            const auto& connector = shape == bench::Shape::Chain ? program.last->getOutConnector("out")
+                                                                 : program.counter->getOutConnector("count");
+            run->read(connector.get(), out);
+            const float expected = shape == bench::Shape::Chain ? float(cycles + 1 + units) : float(cycles + 1);
+            if (out.toFloat() != expected)
+                std::fprintf(stderr, "unexpected output %g (expected %g)\n", out.toFloat(), expected);
+
+            lumgen::sdf::sim::SimulationStopGenerator stop(session);
+            program.program->acceptGenerator(stop);
+            const double plain = plainLoop(units, shape, cycles, sink);
+            std::printf("%-8s %7u %8u %16.1f %16.2f %8.0f\n", bench::nameOf(shape), units, cycles, engine, plain,
+                        engine / plain);
+        }
+    }
+    std::fprintf(stderr, "(%g)\n", sink);
+    lumgen::singletons_done();
+    return 0;
+}

@@ -1,0 +1,284 @@
+// Whole runs on their own thread, driven as an owner drives them (sync, start, terminate, sync):
+// the devices' passes, the announcements, suspend and resume, changes taken up while the program
+// runs, and the ways a run ends: by its owner, before it starts, and on a plug-in's failure.
+
+#include <run/RunTestSupport.h>
+
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/device/plugin/DeviceDelegateImpl.h>
+#include <engine/sdf/plugin/UnitDelegateImpl.h>
+#include <engine/sim/ExecutionState.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lumgen::observer::DataRole;
+using lumgen::sim::ExecutionState;
+using lumgen::sim::SimulationThread;
+using lumgen::test::linesAt;
+using lumgen::test::RunRecorder;
+using lumgen::test::Variant;
+using lumgen::test::waitUntil;
+using lumgen::test::Watchdog;
+using lumutil::Log;
+namespace roles = lumgen::observer;
+
+constexpr double cycleTime = 0.001;
+
+/// Counts the notifications of one role.
+class Counter : public roles::Observer {
+public:
+    void on_notify(const roles::DataRole&, roles::Observable*, const Variant&) override { ++count; }
+    std::atomic<int> count{0};
+};
+
+class RunTest : public lumgen::test::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        device = lumgen::test::testDeviceType()->createDeviceInstance(project.get(), "Dev");
+        project->addDeviceInstance(device);
+    }
+
+    std::string counters() const {
+        return device->simulationDirectExec(Variant(std::string("counters")), Variant()).toString();
+    }
+    /// The counters of the run's passes ("start=1 read=3 write=3 stop=1").
+    std::string deviceRunCounters() const {
+        const auto all = counts();
+        std::string text;
+        for (const char* pass : {"start", "read", "write", "stop"})
+            text += (text.empty() ? "" : " ") + std::string(pass) + "=" + std::to_string(all.at(pass));
+        return text;
+    }
+    /// The counters by name ("start" -> 1, ...).
+    std::map<std::string, int> counts() const {
+        std::map<std::string, int> result;
+        std::istringstream words(counters());
+        std::string word;
+        while (words >> word) {
+            const auto equals = word.find('=');
+            result[word.substr(0, equals)] = std::stoi(word.substr(equals + 1));
+        }
+        return result;
+    }
+
+    /// The cycles the run has completed so far of the program (0 before the session is announced).
+    std::uint64_t cyclesRun() const {
+        const auto announced = recorder.session();
+        const auto programSession = announced ? announced->getSDFSession(program) : nullptr;
+        return programSession ? programSession->getCycleStatistics().cycles : 0;
+    }
+
+    /// Runs the main program until `whileRunning` returns, then terminates the run as its owner.
+    template <class WhileRunning>
+    void runProgram(const std::shared_ptr<lumgen::model::Program>& main, WhileRunning&& whileRunning) {
+        Watchdog watchdog("a run of the main program");
+        SimulationThread thread(project, main, util::XTime(cycleTime));
+        auto& sim = thread.getSim();
+        recorder.registerOn(sim);
+        sim.sync();
+        sim.start();
+        whileRunning(sim);
+        sim.terminate();
+        sim.sync();
+    }
+
+    /// Lets a run that ends by itself go: the owner's two barrier meetings.
+    void runToItsOwnEnd(const std::shared_ptr<lumgen::model::Program>& main) {
+        Watchdog watchdog("a run that ends by itself");
+        SimulationThread thread(project, main, util::XTime(cycleTime));
+        auto& sim = thread.getSim();
+        recorder.registerOn(sim);
+        sim.sync();
+        waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
+        sim.sync();
+    }
+
+    int count(DataRole role) const {
+        int n = 0;
+        for (int received : recorder.roles())
+            n += received == role;
+        return n;
+    }
+
+    std::shared_ptr<lumgen::device::model::DeviceInstance> device;
+    RunRecorder recorder;
+};
+
+TEST_F(RunTest, ADataFlowProgramRunsWithItsDevicesUntilItsOwnerEndsIt) {
+    const auto counter = unit("counter", "Orvek GmbH Test Counter");
+    runProgram(program, [&](lumgen::sim::Execution&) { waitUntil([&] { return cyclesRun() >= 5; }); });
+
+    const auto run = recorder.session();
+    ASSERT_TRUE(run);
+    const auto cycles = run->getSDFSession(program)->getCycleStatistics().cycles;
+    const std::string n = std::to_string(cycles);
+    // Devices started and stopped once, read and written once a cycle.
+    EXPECT_EQ(deviceRunCounters(), "start=1 read=" + n + " write=" + n + " stop=1");
+    Variant value;
+    ASSERT_TRUE(run->read(counter->getOutConnector("count").get(), value));
+    EXPECT_EQ(value.toInt(), static_cast<int>(cycles));
+    ASSERT_TRUE(run->read(device->getInput("value").get(), value, device.get()));
+    EXPECT_EQ(value.toInt(), static_cast<int>(cycles));
+
+    EXPECT_EQ(recorder.sessions(), (std::vector<bool>{true, false})) << "announced, then withdrawn";
+    EXPECT_EQ(count(roles::ProgramStarted), 1);
+    EXPECT_EQ(count(roles::ProgramFinished), 0);
+    EXPECT_TRUE(linesAt(log, Log::Error).empty());
+    const auto notes = linesAt(log, Log::Note);
+    EXPECT_NE(std::find(notes.begin(), notes.end(), "Simulation thread ready"), notes.end());
+    EXPECT_EQ(notes.back(), "Simulation terminated");
+
+    // A session held after the run no longer takes part: new units and new delegates pass it by.
+    const auto late = unit("late", "Orvek GmbH Test Increment");
+    EXPECT_FALSE(run->getActorExecutionSession(*late));
+    lumgen::sdf::plugin::UnitDelegateImpl delegate(counter);
+    EXPECT_EQ(delegate.getSimCallback(), static_cast<plugin::simulation::UnitCallback*>(counter.get()));
+    lumgen::device::plugin::DeviceDelegateImpl deviceDelegate(device);
+    EXPECT_FALSE(deviceDelegate.getExecutionSession());
+}
+
+TEST_F(RunTest, HistoriesArePolledFromAnotherThreadWhileTheProgramRuns) {
+    const auto counter = unit("counter", "Orvek GmbH Test Counter");
+    const auto speed = global("speed");
+    Counter unitHistory, globalHistory, deviceHistory, polls;
+    counter->getOutConnector("count")->registerObserver(roles::VariableHistory, &unitHistory);
+    speed->registerObserver(roles::VariableHistory, &globalHistory);
+    device->getInput("value")->registerObserver(roles::VariableHistory, &deviceHistory);
+    runProgram(program, [&](lumgen::sim::Execution&) {
+        waitUntil([&] { return recorder.session() != nullptr; });
+        recorder.session()->registerObserver(roles::HistoryPolled, &polls);
+        for (int poll = 0; poll < 5; ++poll) {
+            recorder.session()->pollHistory();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_EQ(polls.count, 5);
+    EXPECT_GE(unitHistory.count, 2) << "every poll after new values delivers";
+    EXPECT_GE(deviceHistory.count, 2);
+    EXPECT_EQ(globalHistory.count, 1) << "the variable's value once, then nothing new";
+}
+
+TEST_F(RunTest, SuspendHoldsTheRunAtItsWaitPointAndTerminateEndsItThere) {
+    unit("counter", "Orvek GmbH Test Counter");
+    runProgram(program, [&](lumgen::sim::Execution& sim) {
+        waitUntil([&] { return cyclesRun() >= 3; });
+        sim.suspend();
+        // The cycle in progress completes; then the run waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto held = cyclesRun();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(cyclesRun(), held);
+        sim.start();
+        waitUntil([&] { return cyclesRun() >= held + 3; });
+        sim.suspend();
+    });
+    EXPECT_EQ(recorder.sessions(), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(linesAt(log, Log::Error).empty());
+}
+
+TEST_F(RunTest, UnitsAddedWhileTheProgramRunsJoinAtTheNextCycle) {
+    const auto counter = unit("counter", "Orvek GmbH Test Counter");
+    std::shared_ptr<lumgen::sdf::Actor> late;
+    runProgram(program, [&](lumgen::sim::Execution&) {
+        waitUntil([&] { return cyclesRun() >= 2; });
+        // An editor's change: one update, one reschedule, taken up between two cycles.
+        program->beginUpdate();
+        late = unit("late", "Orvek GmbH Test Increment");
+        edge(counter, "count", late, "in");
+        program->endUpdate(true);
+        const auto run = recorder.session();
+        waitUntil([&] {
+            Variant out, count;
+            return run->read(late->getOutConnector("out").get(), out) &&
+                   run->read(counter->getOutConnector("count").get(), count) && out.toFloat() > 2.0f;
+        });
+    });
+    Variant out, count;
+    const auto run = recorder.session();
+    ASSERT_TRUE(run->read(late->getOutConnector("out").get(), out));
+    ASSERT_TRUE(run->read(counter->getOutConnector("count").get(), count));
+    EXPECT_FLOAT_EQ(out.toFloat(), count.toFloat() + 1) << "the new unit steps in every cycle after its input";
+}
+
+TEST_F(RunTest, AUnitPluginThatCannotBeLoadedStopsTheRunBeforeItStarts) {
+    struct Case {
+        const char* unitType;
+        bool ownProgram; // the unit lies in another program of the project than the main program
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"Orvek GmbH Test Missing Library", false,
+         "Failed to start simulation: No plugins have been defined for \"Orvek GmbH Test Missing Library\"!"},
+        {"Orvek GmbH Test Unserved", true,
+         "Failed to start simulation: Failed to create plugin for \"Orvek GmbH Test Unserved\"!"},
+    };
+    unit("counter", "Orvek GmbH Test Counter");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unitType);
+        auto where = program;
+        if (c.ownProgram)
+            where = lumgen::test::addProgram(*project, "other");
+        const auto failing =
+            lumgen::test::place(*where, *instance, variant(std::string("v ") + c.unitType, c.unitType), "failing");
+        ASSERT_TRUE(failing);
+        log.clear();
+        recorder.clear();
+        runToItsOwnEnd(program);
+        const auto errors = linesAt(log, Log::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back(), c.error);
+        EXPECT_EQ(recorder.sessions(), (std::vector<bool>{false, false}));
+        EXPECT_EQ(count(roles::ProgramStarted), 0);
+        EXPECT_EQ(deviceRunCounters(), "start=0 read=0 write=0 stop=0") << "no device was started";
+        where->getSDFGraph()->removeActor(failing);
+    }
+}
+
+TEST_F(RunTest, APluginFailureEndsTheRunCleanly) {
+    struct Case {
+        const char* unitType;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"Orvek GmbH Test Throw", "Simulation plugin failed with the following error: test unit failure"},
+        {"Orvek GmbH Test Misbehave", "Simulation plugin failed with the following error: start failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unitType);
+        const auto failing = unit(std::string("failing ") + c.unitType, c.unitType);
+        ASSERT_TRUE(failing);
+        auto expected = counts();
+        ++expected["start"];
+        ++expected["stop"];
+        log.clear();
+        recorder.clear();
+        runToItsOwnEnd(program);
+        EXPECT_EQ(linesAt(log, Log::Error), (std::vector<std::string>{c.error}));
+        // Devices stopped, the session withdrawn, the run's own termination announced.
+        const auto after = counts();
+        EXPECT_EQ(after.at("start"), expected["start"]);
+        EXPECT_EQ(after.at("stop"), expected["stop"]);
+        EXPECT_EQ(recorder.sessions(), (std::vector<bool>{true, false}));
+        const auto states = recorder.roles();
+        EXPECT_NE(std::find(states.begin(), states.end(), roles::ExecutionStateChanged), states.end());
+        graph->removeActor(failing);
+    }
+}
+
+TEST_F(RunTest, ARunWithoutMainProgramStartsAndStopsTheDevicesAndEndsAtOnce) {
+    runToItsOwnEnd(nullptr);
+    EXPECT_EQ(deviceRunCounters(), "start=1 read=0 write=0 stop=1");
+    EXPECT_EQ(recorder.sessions(), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(linesAt(log, Log::Error).empty());
+}
+
+} // namespace
