@@ -27,10 +27,10 @@ void Semaphore::release(unsigned units, std::thread::id) {
     units = clamp(units);
     if (units == 0)
         return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        free_ = free_ + units > total_ ? total_ : free_ + units;
-    }
+    // Waiters are woken under the mutex: one of them may take the units and destroy the semaphore
+    // as soon as the mutex is free, so nothing of it is touched after that.
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_ = free_ + units > total_ ? total_ : free_ + units;
     changed_.notify_all();
 }
 
@@ -69,23 +69,22 @@ void RecursiveSemaphore::release(unsigned units, std::thread::id holder) {
     units = clamp(units);
     if (units == 0)
         return;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto holding = holders_.find(holder);
-        if (holding == holders_.end())
-            return;
-        auto& requests = holding->second.requests;
-        auto request = requests.find(units);
-        if (request == requests.end())
-            return;
-        if (--request->second == 0)
-            requests.erase(request);
-        const unsigned stillHeld = requests.empty() ? 0 : requests.rbegin()->first;
-        free_ += holding->second.held - stillHeld;
-        holding->second.held = stillHeld;
-        if (requests.empty())
-            holders_.erase(holding);
-    }
+    // Waiters are woken under the mutex, as in Semaphore::release.
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto holding = holders_.find(holder);
+    if (holding == holders_.end())
+        return;
+    auto& requests = holding->second.requests;
+    auto request = requests.find(units);
+    if (request == requests.end())
+        return;
+    if (--request->second == 0)
+        requests.erase(request);
+    const unsigned stillHeld = requests.empty() ? 0 : requests.rbegin()->first;
+    free_ += holding->second.held - stillHeld;
+    holding->second.held = stillHeld;
+    if (requests.empty())
+        holders_.erase(holding);
     changed_.notify_all();
 }
 
