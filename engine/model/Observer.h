@@ -126,6 +126,13 @@ public:
     /// observer leaves at once; the observers after it are not called.
     void notify(Role role, Observable* source, Payload payload) const;
 
+    /// Holds this observable's mutex until the returned lock goes. A caller that notifies on a
+    /// descendant whose observers notify here takes it first, so that the ancestor is locked
+    /// before the descendant as everywhere else.
+    std::unique_lock<std::recursive_mutex> holdLock() const {
+        return std::unique_lock<std::recursive_mutex>(mutex);
+    }
+
     /// Makes this observable a child of `parent`. A child that has no parent yet takes over the
     /// parent's registrations; one that has a parent keeps it and is only listed as a child.
     void addAsChildObservable(Observable* parent);

@@ -1,5 +1,6 @@
 #include <engine/sdf/SDFGraph.h>
 
+#include <engine/device/model/DeviceInstance.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Project.h>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace lumgen {
@@ -116,7 +118,7 @@ void SDFGraph::addActor(const std::shared_ptr<Actor>& actor) {
     bundle.actor = actor;
     actors_[actor] = graph_.addVertex(std::move(bundle));
     registerActorByName(actor->getName(), actor);
-    actor->notify(roles::GraphElementAdded, this, Variant(actor));
+    notifyUnit(*actor, roles::GraphElementAdded, Variant(actor));
     notify(roles::GraphElementAdded, this, Variant(actor));
 }
 
@@ -136,8 +138,21 @@ void SDFGraph::removeActor(const std::shared_ptr<Actor>& actor) {
     if (!hasSpecialType(*actor) && named != names_.end() && named->second == actor)
         deregisterActorByName(actor->getName());
     graph_.removeVertex(vertex);
-    actor->notify(roles::GraphElementRemoved, this, Variant(actor));
+    notifyUnit(*actor, roles::GraphElementRemoved, Variant(actor));
     notify(roles::GraphElementRemoved, this, Variant(actor));
+}
+
+void SDFGraph::notifyUnit(Actor& actor, roles::DataRole role, const Variant& payload) {
+    // The unit's variant counts its use at the top of the unit's device tree and announces it there
+    // while the unit's own notification runs. That instance is an ancestor of the unit and is locked
+    // first, as everywhere else (a run registering at the instance locks it, then its units).
+    device::model::DeviceInstance* instance = actor.getDeviceInstance();
+    if (instance)
+        instance = instance->topLevelDeviceInstance();
+    std::unique_lock<std::recursive_mutex> deviceLock;
+    if (instance)
+        deviceLock = instance->holdLock();
+    actor.notify(role, this, payload);
 }
 
 SDFGraph::Vertex SDFGraph::getVertex(const std::shared_ptr<Actor>& actor) const {

@@ -292,6 +292,9 @@ private:
     /// Erases the name from the index, whichever unit holds it.
     void deregisterActorByName(const util::XmlString& name);
     void removeEdge(const EdgeId& id, bool notifyRemoval);
+    /// Notifies the unit itself of its entering or leaving the graph, with the top-level instance of
+    /// its device tree locked first.
+    void notifyUnit(Actor& actor, lumgen::observer::DataRole role, const orvek::core::variant::Variant& payload);
     /// The delay of the first edge in u's out-edge list that leads to v (0 when there is none);
     /// sets *sourceFound when v is the source unit's vertex and *targetFound when v is the target
     /// unit's vertex, leaving each flag set once set.

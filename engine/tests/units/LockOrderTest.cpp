@@ -1,0 +1,95 @@
+// A unit entering or leaving its graph while another thread holds the lock of the unit's device
+// instance and reaches for the unit, as a run does when it registers at the instance (which
+// registers at every unit below it). The unit's variant counts the unit's use at the instance
+// during the unit's own notification; the two threads must not wait for each other.
+
+#include <common/Threads.h>
+#include <units/UnitTestSupport.h>
+
+#include <atomic>
+
+namespace {
+
+using lumgen::sdf::Actor;
+using lumgen::test::Recorder;
+using lumgen::test::Signal;
+using lumgen::test::Worker;
+using orvek::core::variant::Variant;
+using namespace std::chrono_literals;
+namespace roles = lumgen::observer;
+
+/// Called on the other thread inside a notification of the instance, so with the instance locked:
+/// says so, then registers at the unit.
+class Reacher : public lumgen::observer::Observer {
+public:
+    void on_notify(const roles::DataRole&, roles::Observable*, const Variant&) override {
+        inside.raise();
+        unit->registerObserver(roles::NameChanged, &bystander);
+    }
+
+    std::shared_ptr<Actor> unit;
+    Signal inside;
+    Recorder bystander;
+};
+
+/// Registered at the instance before the unit is made, so the unit calls it before its variant.
+/// Once armed it starts the other thread on the instance and gives it the time to lock the instance
+/// and reach for the unit, which the unit's notification holds.
+class Gate : public lumgen::observer::Observer {
+public:
+    void on_notify(const roles::DataRole&, roles::Observable*, const Variant& payload) override {
+        const auto* unit = payload.get<std::shared_ptr<Actor>>();
+        if (!unit || !armed.exchange(false))
+            return;
+        reacher->unit = *unit;
+        other = std::make_shared<Worker>([instance = instance] {
+            instance->notify(roles::DeviceMessage, instance.get(), Variant());
+        });
+        reacher->inside.awaited(100ms);
+    }
+
+    std::atomic<bool> armed{false};
+    std::shared_ptr<lumgen::device::model::DeviceInstance> instance;
+    std::shared_ptr<Reacher> reacher;
+    std::shared_ptr<Worker> other;
+};
+
+class UnitLockOrderTest : public lumgen::test::UnitFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnitLockOrderTest, AUnitEntersOrLeavesItsGraphWhileAnotherThreadHoldsItsDevice) {
+    const bool entering = GetParam();
+    auto reacher = std::make_shared<Reacher>();
+    auto gate = std::make_shared<Gate>();
+    gate->instance = instance;
+    gate->reacher = reacher;
+    const roles::DataRole role = entering ? roles::GraphElementAdded : roles::GraphElementRemoved;
+    instance->registerObserver(role, gate.get());
+    instance->registerObserver(roles::DeviceMessage, reacher.get());
+
+    const auto variant = this->variant("Adder", "Orvek GmbH Sum");
+    std::shared_ptr<Actor> unit;
+    if (!entering) {
+        unit = lumgen::test::place(*program, *instance, variant, "adder");
+        ASSERT_TRUE(unit);
+    }
+    gate->armed = true;
+    auto edit = std::make_shared<Worker>([&] {
+        if (entering)
+            unit = lumgen::test::place(*program, *instance, variant, "adder");
+        else
+            graph->removeActor(unit);
+    });
+
+    const bool edited = edit->finishedWithin(5s);
+    const bool reached = edited && gate->other && gate->other->finishedWithin(5s);
+    if (!edited || !reached)
+        lumgen::test::abandon({project, instance, program, graph, unit, variant, gate, reacher, edit});
+    ASSERT_TRUE(edited) << "the unit's notification waits for the device instance held by the other thread";
+    ASSERT_TRUE(reached) << "the other thread waits for the unit";
+    EXPECT_EQ(instance->getActorVariantGlobalUseCount("Adder"), entering ? 1 : 0);
+    EXPECT_EQ(reacher->unit, unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnteringAndLeaving, UnitLockOrderTest, ::testing::Bool());
+
+} // namespace
