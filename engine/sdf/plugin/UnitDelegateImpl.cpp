@@ -125,7 +125,8 @@ void UnitDelegateImpl::on_notify(const roles::DataRole& role, roles::Observable*
         return;
     case roles::ExecutionSessionChanged: {
         // The run speaks to the unit's program, or to the unit itself when it joined the run later.
-        if (source != actor_->getModel() && source != actor_.get())
+        // A unit out of its graph follows no run.
+        if (source == actor_->getModel() ? !inGraph_.load() : source != actor_.get())
             return;
         const auto* run = payload.get<std::shared_ptr<ExecutionSession>>();
         if (run && *run)
@@ -243,7 +244,10 @@ void UnitDelegateImpl::runEnded() {
 }
 
 void UnitDelegateImpl::attached() {
-    followRuns(true);
+    // Under the unit's notification only the unit is registered at again: the program's observers
+    // are locked before a unit's when a run announces itself, never after (see detached()).
+    actor_->registerObserver(roles::ExecutionSessionChanged, this);
+    inGraph_ = true;
     // The unit's model answers until a run that is going on answers the request below (at once,
     // or when the run has made the unit's session).
     setSimCallback(actor_.get());
@@ -251,7 +255,11 @@ void UnitDelegateImpl::attached() {
 }
 
 void UnitDelegateImpl::detached() {
-    followRuns(false);
+    // The registration at the program stays and its announcements are ignored until the unit
+    // returns: withdrawing it here would lock the program's observers while the unit's are locked,
+    // the reverse of a run that announces itself on the program and from there on its units.
+    inGraph_ = false;
+    actor_->deregisterObserver(roles::ExecutionSessionChanged, this);
     // Out of its graph the unit is in no run: the run is forgotten and asked for again on return.
     exchangeRun(nullptr);
     setSimCallback(nullptr);

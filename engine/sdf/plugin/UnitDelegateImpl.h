@@ -11,6 +11,7 @@
 #include <plugin/gui/ExecutionMode.h>
 #include <plugin/gui/UnitDelegate.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -87,6 +88,9 @@ private:
     std::shared_ptr<sim::session::ActorExecutionSession> actorSession_;
     /// Guards run_ and actorSession_ only; nothing is called under it.
     mutable std::mutex runMutex_;
+    /// False while the unit is out of its graph: the program's announcements of runs are ignored
+    /// then (the registration at the program stays, see detached()).
+    std::atomic<bool> inGraph_{true};
 };
 
 } // namespace plugin

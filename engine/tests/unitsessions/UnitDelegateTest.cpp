@@ -2,6 +2,7 @@
 // modelling mode, during a run and while the unit is out of its graph, and the histories it
 // gathers for the plug-in's registered variables and hands over on flush.
 
+#include <common/Threads.h>
 #include <unitsessions/SessionTestSupport.h>
 
 #include <engine/sdf/plugin/UnitDelegateImpl.h>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -212,4 +214,60 @@ TEST_F(UnitDelegateTest, AUnitOutOfItsGraphLeavesThePluginWithoutCallbackUntilIt
     EXPECT_EQ(delegate.getSimCallback(), modelCallback());
 }
 
+/// Called on the run's thread while the program announces the run to its units, so with the
+/// program's observers locked: says so.
+class Witness : public lumgen::observer::Observer {
+public:
+    void on_notify(const roles::DataRole&, roles::Observable*, const Variant&) override { inside.raise(); }
+    lumgen::test::Signal inside;
+};
+
+/// Registered at the unit before its delegate, so the unit calls it first. Once armed it starts the
+/// run on another thread, announcing itself on the program (and from there on the program's units,
+/// the returning one after the witness's) and waits until the program is locked.
+class RunStarter : public lumgen::observer::Observer {
+public:
+    void on_notify(const roles::DataRole&, roles::Observable*, const Variant&) override {
+        if (!armed.exchange(false))
+            return;
+        run = std::make_shared<lumgen::test::Worker>([program = program, session = session] {
+            program->notify(roles::ExecutionSessionChanged, program.get(), Variant(session));
+        });
+        witness->inside.awaited(std::chrono::seconds(5));
+    }
+
+    std::atomic<bool> armed{false};
+    std::shared_ptr<lumgen::sdf::Model> program;
+    RunPtr session;
+    std::shared_ptr<Witness> witness;
+    std::shared_ptr<lumgen::test::Worker> run;
+};
+
+TEST_F(UnitDelegateTest, AUnitReturnsToItsGraphWhileARunAnnouncesItselfOnAnotherThread) {
+    using namespace std::chrono_literals;
+    const auto first = unit("first", "Orvek GmbH Sum");
+    ASSERT_TRUE(first);
+    auto witness = std::make_shared<Witness>();
+    first->registerObserver(roles::ExecutionSessionChanged, witness.get());
+    auto starter = std::make_shared<RunStarter>();
+    starter->program = program;
+    starter->session = FakeRun::create(project);
+    starter->witness = witness;
+    adder->registerObserver(roles::GraphElementAdded, starter.get());
+    auto delegate = std::make_shared<UnitDelegateImpl>(adder);
+    graph->removeActor(adder);
+
+    starter->armed = true;
+    auto edit = std::make_shared<lumgen::test::Worker>([graph = graph, adder = adder] { graph->addActor(adder); });
+    const bool edited = edit->finishedWithin(5s);
+    const bool announced = edited && starter->run && starter->run->finishedWithin(5s);
+    if (!edited || !announced)
+        lumgen::test::abandon({project, program, graph, adder, first, witness, starter, delegate, edit});
+    ASSERT_TRUE(edited) << "the returning unit's delegate waits for the program held by the run";
+    ASSERT_TRUE(announced) << "the run waits for the returning unit";
+    EXPECT_EQ(delegate->getExecutionSession(), starter->session);
+    EXPECT_EQ(delegate->getSimCallback(), modelCallback()) << "the run holds no session of the unit";
+}
+
 } // namespace
+
