@@ -277,8 +277,14 @@ void Project::forwardExecutionSession(const Variant& payload) {
         if (type && type->getXmlId() != genericTypeId && instance->connection())
             instance->notify(roles::ExecutionSessionChanged, instance.get(), payload);
     }
-    for (const auto& program : sdfModels_)
+    for (const auto& program : sdfModels_) {
+        // The program passes the session on to the units of its graph, which an editor may be
+        // changing meanwhile: the run reads the graph under the program's shared lock, as it does
+        // everywhere, taken before any observer's lock as the editors take theirs.
+        Program::ScopedLock lock;
+        program->getSharedLock(lock, 1);
         program->notify(roles::ExecutionSessionChanged, program.get(), payload);
+    }
 }
 
 } // namespace model

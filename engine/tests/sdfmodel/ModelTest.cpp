@@ -2,6 +2,7 @@
 // keeping the old schedule, names and protection; reading md:sdf (values, properties, chosen types,
 // the exact errors) and writing it back so that it reads again to the same program.
 
+#include <common/Threads.h>
 #include <common/Xml.h>
 #include <units/UnitTestSupport.h>
 
@@ -187,6 +188,30 @@ TEST_F(ModelTest, TypeChangesRenamesProtectionAndRunSessionsAreAnnounced) {
     ASSERT_EQ(onUnit.received.size(), 1u);
     EXPECT_EQ(onUnit.received[0].source, unit.get());
     EXPECT_EQ(*onUnit.received[0].payload.get<std::shared_ptr<int>>(), session);
+}
+
+TEST_F(ModelTest, TheRunsSessionReachesTheUnitsOnlyWhileNoEditorHoldsTheProgram) {
+    using namespace std::chrono_literals;
+    const auto unit = add("s", sum);
+    ASSERT_TRUE(unit);
+    auto onUnit = std::make_shared<Recorder>();
+    unit->registerObserver(roles::ExecutionSessionChanged, onUnit.get());
+    auto execution = std::make_shared<roles::Observable>();
+    execution->registerObserver(roles::ExecutionSessionChanged, project.get());
+
+    // The run's thread announces its session while an editor changes the program's graph.
+    auto editor = std::make_shared<lumgen::model::Program::ScopedLock>();
+    program->getExclusiveLock(*editor);
+    auto run = std::make_shared<lumgen::test::Worker>([execution] {
+        execution->notify(roles::ExecutionSessionChanged, execution.get(), Variant(std::make_shared<int>(7)));
+    });
+    EXPECT_FALSE(run->finishedWithin(100ms)) << "the units were reached while the graph was being edited";
+    editor.reset();
+    const bool finished = run->finishedWithin(5s);
+    if (!finished)
+        lumgen::test::abandon({project, program, graph, instance, unit, onUnit, execution, run});
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(onUnit->received.size(), 1u);
 }
 
 TEST_F(ModelTest, AWrittenProgramReadsBackToTheSameProgram) {
