@@ -358,7 +358,10 @@ DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
     if (resource)
         enterResource(variant, resource);
     offeredVariants_[name] = variant;
-    useCounts_[name] = 0;
+    {
+        std::lock_guard<std::mutex> lock(useCountsMutex_);
+        useCounts_[name] = 0;
+    }
     ActorVariantList result;
     result.push_back(variant);
     for (sdf::Model* program : programs()) {
@@ -375,8 +378,7 @@ DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
 }
 
 bool DeviceInstance::isActorVariantInUse(const util::XmlString& name) const {
-    const auto counted = useCounts_.find(name);
-    if (counted != useCounts_.end() && counted->second > 0)
+    if (globalUseCountOf(name) > 0)
         return true;
     // Units of a subdevice's variant are counted on the top-level instance: the bound copies know.
     for (const auto& entry : boundVariants_)
@@ -413,7 +415,10 @@ DeviceInstance::ActorVariantList DeviceInstance::removeDynamicActorVariant(const
     unregister(*variant);
     offeredVariants_.erase(offered);
     result.push_back(variant);
-    useCounts_.erase(name);
+    {
+        std::lock_guard<std::mutex> lock(useCountsMutex_);
+        useCounts_.erase(name);
+    }
     const auto privateResource = dynamicResources_.find(variant);
     if (privateResource != dynamicResources_.end()) {
         for (const auto& entry : resourceUsages_)
@@ -446,6 +451,7 @@ void DeviceInstance::reinsertDynamicActorVariant(const ActorVariantList& variant
             notifyVariant(roles::ActorVariantAdded, *variant);
         } else {
             offeredVariants_[variant->getName()] = variant;
+            std::lock_guard<std::mutex> lock(useCountsMutex_);
             useCounts_[variant->getName()] = 0;
         }
     }
@@ -471,13 +477,16 @@ void DeviceInstance::renameDynamicActorVariant(const util::XmlString& oldNameGiv
     variant->setName(newName);
     offeredVariants_[newName] = variant;
 
-    int count = 0;
-    const auto counted = useCounts_.find(oldName);
-    if (counted != useCounts_.end()) {
-        count = counted->second;
-        useCounts_.erase(counted);
+    {
+        std::lock_guard<std::mutex> lock(useCountsMutex_);
+        int count = 0;
+        const auto counted = useCounts_.find(oldName);
+        if (counted != useCounts_.end()) {
+            count = counted->second;
+            useCounts_.erase(counted);
+        }
+        useCounts_[newName] = count;
     }
-    useCounts_[newName] = count;
 
     auto& attributes = *variant->getAttributes();
     if (oldActorName)
@@ -751,21 +760,29 @@ void DeviceInstance::buildVars(VarT kind) const {
 
 void DeviceInstance::incrementActorVariantGlobalUseCount(const util::XmlString& name) {
     DeviceInstance& top = *topLevel_;
-    ++top.useCounts_[name];
-    ++top.useCount_;
-    top.notify(roles::ActorVariantUseCount, this, Variant(top.useCount_));
+    int total = 0;
+    {
+        std::lock_guard<std::mutex> lock(top.useCountsMutex_);
+        ++top.useCounts_[name];
+        total = ++top.useCount_;
+    }
+    top.notify(roles::ActorVariantUseCount, this, Variant(total));
     for (DeviceInstance* instance = this; instance; instance = instance->parent_)
         instance->hidden_ = false;
 }
 
 void DeviceInstance::decrementActorVariantGlobalUseCount(const util::XmlString& name) {
     DeviceInstance& top = *topLevel_;
-    const auto found = top.useCounts_.find(name);
-    if (found == top.useCounts_.end() || found->second <= 0)
-        return;
-    --found->second;
-    --top.useCount_;
-    top.notify(roles::ActorVariantUseCount, this, Variant(top.useCount_));
+    int total = 0;
+    {
+        std::lock_guard<std::mutex> lock(top.useCountsMutex_);
+        const auto found = top.useCounts_.find(name);
+        if (found == top.useCounts_.end() || found->second <= 0)
+            return;
+        --found->second;
+        total = --top.useCount_;
+    }
+    top.notify(roles::ActorVariantUseCount, this, Variant(total));
 }
 
 int DeviceInstance::getUseCount(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant) const {
@@ -928,9 +945,12 @@ void DeviceInstance::getActorVariants(char*** names, char*** unitTypes, int* cou
 }
 
 int DeviceInstance::getActorVariantGlobalUseCount(const char* variant) const {
-    if (!variant)
-        return -1;
-    const auto found = useCounts_.find(util::XmlString(variant));
+    return variant ? globalUseCountOf(util::XmlString(variant)) : -1;
+}
+
+int DeviceInstance::globalUseCountOf(const util::XmlString& variant) const {
+    std::lock_guard<std::mutex> lock(useCountsMutex_);
+    const auto found = useCounts_.find(variant);
     return found == useCounts_.end() ? -1 : found->second;
 }
 

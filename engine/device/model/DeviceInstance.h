@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,8 @@ private:
     void buildVariantNamesAndTypes() const;
     /// Rebuilds the names array of the dynamic inputs or outputs.
     void buildVars(VarT kind) const;
+    /// The count in this instance's use-count table under the variant name; -1 when absent.
+    int globalUseCountOf(const util::XmlString& variant) const;
     /// The inputs or outputs and the dynamic ones of a kind; null for another kind.
     VariableContainer* variablesOf(VarT kind);
     VariableTypeContainer* dynamicOf(VarT kind);
@@ -404,6 +407,9 @@ private:
     DynamicActorVariants offeredVariants_;
     UseCounts useCounts_;
     int useCount_;
+    /// Guards the use-count table and total: the editing thread changes them while a run's device
+    /// plug-in reads them on the run's thread. Held for no call.
+    mutable std::mutex useCountsMutex_;
     DeviceInstance* parent_;
     mutable std::string basePath_;
     mutable char** variantNames_;

@@ -1,12 +1,16 @@
 // A unit entering or leaving its graph while another thread holds the lock of the unit's device
 // instance and reaches for the unit, as a run does when it registers at the instance (which
 // registers at every unit below it). The unit's variant counts the unit's use at the instance
-// during the unit's own notification; the two threads must not wait for each other.
+// during the unit's own notification; the two threads must not wait for each other. And the use
+// counts read on a run's thread while units come and go (a race that the thread sanitizer build
+// reports).
 
 #include <common/Threads.h>
 #include <units/UnitTestSupport.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -91,5 +95,29 @@ TEST_P(UnitLockOrderTest, AUnitEntersOrLeavesItsGraphWhileAnotherThreadHoldsItsD
 }
 
 INSTANTIATE_TEST_SUITE_P(EnteringAndLeaving, UnitLockOrderTest, ::testing::Bool());
+
+TEST_F(UnitLockOrderTest, ADevicePlugInReadsUseCountsOnTheRunsThreadWhileUnitsComeAndGo) {
+    const auto variant = this->variant("Adder", "Orvek GmbH Sum");
+    std::atomic<bool> editing{true};
+    std::atomic<int> highest{0};
+    lumgen::test::Worker run([&] {
+        plugin::simulation::DeviceCallback& device = *instance;
+        while (editing)
+            highest = std::max(highest.load(), device.getActorVariantGlobalUseCount("Adder"));
+    });
+    for (int i = 0; i < 20; ++i) {
+        const auto unit = lumgen::test::place(*program, *instance, variant, "adder" + std::to_string(i));
+        if (!unit) {
+            ADD_FAILURE() << "unit " << i << " was not made";
+            break;
+        }
+        if (i % 2 == 0)
+            graph->removeActor(unit);
+    }
+    editing = false;
+    ASSERT_TRUE(run.finishedWithin(5s));
+    EXPECT_LE(highest, 10);
+    EXPECT_EQ(instance->getActorVariantGlobalUseCount("Adder"), 10);
+}
 
 } // namespace
