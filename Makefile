@@ -37,8 +37,12 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The interpreter in the build tree works in vanview2/ beside it, so the project is named by its full path.
+DEMO_PROJECT := $(CURDIR)/examples/demo/demo.tbp2
+DEMO_INTERVAL ?= 100
+
 demo: build
-	@echo "The demo comes with the interpreter program, which is not built yet."
+	$(BUILD_DIR)/vanview4_interpreter -f $(DEMO_PROJECT) --global-variable-output-interval $(DEMO_INTERVAL)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -71,9 +71,12 @@ void printLogMessage(lumutil::Log::LogMessageVerbosity verbosity, const std::str
     case lumutil::Log::Severe: prefix = "Critical error: "; break;
     }
     // One write per line, so that lines of different threads do not mix.
-    const std::string line = prefix + message + '\n';
+    writeConsole(std::cout, prefix + message + '\n');
+}
+
+void writeConsole(std::ostream& out, const std::string& text) {
     std::lock_guard<std::mutex> lock(consoleMutex());
-    std::cout << line << std::flush;
+    out << text << std::flush;
 }
 
 Interpreter* Interpreter::instance_ = nullptr;
@@ -261,22 +264,6 @@ bool Interpreter::loadTypes() {
     std::cout << "     done." << std::endl << std::endl;
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// NOT BUILT YET: loading the project, writing the "set" values, connecting the devices, the run
-// and its notifications (the device states, the run session, the flags).
-//
-// loadProject is where the program stops for now: it names the project file it did not run and
-// reports that the program may not run, so main ends with the exit code of a project that could
-// not be loaded. on_notify receives nothing yet, because the interpreter registers nowhere.
-// ---------------------------------------------------------------------------------------------
-bool Interpreter::loadProject() {
-    std::cerr << "Project \"" << projectFile_.string() << "\" not run: this interpreter cannot load projects yet."
-              << std::endl;
-    return false;
-}
-
-void Interpreter::on_notify(const lumgen::observer::DataRole&, ObservableType*, const orvek::core::variant::Variant&) {}
 
 std::shared_ptr<lumgen::sim::session::ExecutionSession> Interpreter::runSession() const {
     return std::atomic_load(&runSession_);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,10 @@ namespace interpreter {
 /// ("Debug: ", "Verbose: ", "Note: ", "Warning: ", "Error: ", "Critical error: "; none for other
 /// levels), one line per message. Called on whatever thread writes to the engine's log.
 void printLogMessage(lumutil::Log::LogMessageVerbosity verbosity, const std::string& message);
+
+/// Writes the text to the stream and flushes it, as one piece among the console output of all
+/// threads (log lines, progress messages, global-variable lines).
+void writeConsole(std::ostream& out, const std::string& text);
 
 /// The state of the interpreter program: what the command line and the settings file gave, the
 /// loaded project, the connection state of its devices and the run. Exactly one instance exists at
@@ -87,10 +92,26 @@ public:
     /// and of reading a device directory are passed on as exceptions. Returns true.
     bool loadTypes();
 
-    /// Loads the project file, applies the values of "set" and connects the project's devices;
-    /// true when the program may run.
+    /// Loads the project file (".tbp2": plain XML; any other suffix: gzip-compressed), writes the
+    /// values of "set" into its global variables and device configuration variables and connects
+    /// its devices, waiting for each to answer; prints its progress. True when the program may run:
+    /// the project loaded and every device connected.
     bool loadProject();
 
+    /// Runs the project's first sequence chart with the global-variable output until the chart
+    /// ends or a device disconnects, then terminates it. True when the program ran to its end;
+    /// false when it could not start, failed, or lost a device.
+    bool run();
+    /// Makes and starts the run of the project's first sequence chart (cycle time 0.01 s); false,
+    /// with a message, when there is no project or no chart.
+    bool startProgram();
+    /// Terminates the run and waits for its thread; nothing without a run.
+    void terminateProgram();
+    /// Disconnects every device whose connection was started and waits until each has answered.
+    void disconnectDevices();
+
+    /// Device instances (DeviceConnected 5, DeviceDisconnected 6) and the run
+    /// (ExecutionSessionChanged 49): the device states, the run session, the end of the run.
     void on_notify(const lumgen::observer::DataRole& role, ObservableType* source,
                    const orvek::core::variant::Variant& payload) override;
 
@@ -110,6 +131,7 @@ public:
     std::shared_ptr<lumgen::sim::session::ExecutionSession> runSession() const;
     bool isRunning() const { return running_; }
     bool isProjectReady() const { return projectReady_; }
+    const std::shared_ptr<lumgen::model::Project>& project() const { return project_; }
 
 private:
     Interpreter();
@@ -135,6 +157,10 @@ private:
     std::shared_ptr<lumgen::sim::session::ExecutionSession> runSession_;
     std::atomic<bool> running_{true};
     std::atomic<bool> projectReady_{false};
+    /// Set when the run withdrew its session (the chart ended or the run failed).
+    std::atomic<bool> programEnded_{false};
+    /// Set when a device disconnected during the run.
+    std::atomic<bool> deviceLost_{false};
 
     static Interpreter* instance_;
 };

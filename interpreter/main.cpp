@@ -20,7 +20,8 @@ using lumlab::interpreter::Interpreter;
 namespace {
 
 /// Exit codes: the program ran to its end; the command line did not let it start (or another
-/// instance runs); the project could not be loaded or its devices could not be connected.
+/// instance runs); the project could not be loaded, its devices could not be connected, or its run
+/// did not reach its end (it failed, or a device disconnected).
 enum ExitCode { ExitRan = 0, ExitCommandLine = 1, ExitNotRun = 2 };
 
 /// Moves to the working directory that the program's place asks for (see workingDirectoryFor).
@@ -70,8 +71,17 @@ int main(int argc, char* argv[]) {
         exitCode = ExitNotRun;
     }
 
-    if (exitCode == ExitRan && !interpreter->loadProject())
-        exitCode = ExitNotRun;
+    if (exitCode == ExitRan) {
+        try {
+            if (!interpreter->loadProject() || !interpreter->run())
+                exitCode = ExitNotRun;
+        } catch (const std::exception& error) {
+            // Writing the set values or connecting a device failed beyond what the steps report.
+            std::cout << std::endl << "Error: " << error.what() << std::endl;
+            exitCode = ExitNotRun;
+        }
+        interpreter->disconnectDevices();
+    }
 
     lumgen::singletons_done();
     Interpreter::destroyInstance();

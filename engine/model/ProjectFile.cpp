@@ -145,8 +145,12 @@ bool ProjectFile::isCompressed(const std::string& path) { return endsWithIgnorin
 util::XTime ProjectFile::defaultTimeSlice() { return util::XTime(0, 10000000); }
 
 ProjectFile::Document ProjectFile::readDocument(const std::string& path) {
+    return readDocument(path, isCompressed(path));
+}
+
+ProjectFile::Document ProjectFile::readDocument(const std::string& path, bool compressed) {
     const util::XmlSerializer parser;
-    if (!isCompressed(path))
+    if (!compressed)
         return Document(parser.load(path, true));
     const std::string content = decompress(util::readFile(path), path);
     return Document(parser.loadFromMem(content.data(), content.size(), true, path));

@@ -60,6 +60,8 @@ public:
     /// Parses the file, decompressing a .tbpx first, with md:id marked as ID attribute. A file that
     /// is missing, unreadable, malformed, or a corrupt or truncated .tbpx, is reported naming it.
     static Document readDocument(const std::string& path);
+    /// The same, with the caller deciding whether the file is gzip-compressed.
+    static Document readDocument(const std::string& path, bool compressed);
     /// A new document holding only the root md:model with its namespace declarations.
     static Document createDocument();
     /// Writes the document as UTF-8 XML with a declaration, compressed for a .tbpx.

@@ -1,4 +1,5 @@
 #include <engine/sdf/Model.h>
+#include <engine/sdf/sim/SimulationGenerators.h>
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/gen/session/SerializationIdSession.h>
@@ -368,6 +369,10 @@ void Model::acceptGenerator(lumutil::gen::Generator& generator) {
     if (!visitor)
         throw gen::NoSDFVisitor();
     visitor->visitModel(shared_from_this());
+}
+
+void Model::acceptStepGenerator(sim::SimulationStepGenerator& generator, bool readDevices, bool writeDevices) {
+    generator.runCycle(shared_from_this(), readDevices, writeDevices);
 }
 
 // ---- scheduling and notifications ----

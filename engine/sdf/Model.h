@@ -35,6 +35,10 @@ class Actor;
 class SDFGraph;
 class SDFScheduleNode;
 
+namespace sim {
+class SimulationStepGenerator;
+} // namespace sim
+
 /// A data-flow program of a project: a program (no parent, one-unit semaphore) that owns one
 /// data-flow graph and its current static schedule, and carries a name and a protection level.
 ///
@@ -90,6 +94,9 @@ public:
     virtual const std::string& getIdentifier(lumgen::gen::session::SerializationIdSession& session);
     /// Calls visitModel of a gen::SDFVisitor; any other generator: gen::NoSDFVisitor.
     void acceptGenerator(lumutil::gen::Generator& generator) override;
+    /// One cycle of this program by the step generator, reading and writing the devices as asked
+    /// (a sequence chart's parallel branches share the device passes among them).
+    void acceptStepGenerator(sim::SimulationStepGenerator& generator, bool readDevices, bool writeDevices);
     /// Reschedules unless an update transaction is open.
     void updateProgram() override;
     void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,

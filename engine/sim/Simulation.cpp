@@ -60,6 +60,8 @@ void Simulation::operator()() {
     Log::singleton() << Log::Note << "Simulation thread ready" << '\n';
 
     std::shared_ptr<session::ExecutionSession> session = startSession(getProject());
+    if (!session)
+        failed_ = true;
     notify(roles::ExecutionSessionChanged, this, Variant(session));
 
     if (session) {
@@ -71,24 +73,29 @@ void Simulation::operator()() {
                 if (getProject())
                     getProject()->acceptGenerator(simulator);
             } catch (const plugin::simulation::PluginException& error) {
+                failed_ = true;
                 Log::singleton() << Log::Error << "Simulation plugin failed with the following error: " << error.what()
                                  << '\n';
             } catch (const ExecutionTerminatedException&) {
                 // The normal end of a terminated run.
             } catch (const util::Exception& error) {
+                failed_ = true;
                 Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
                                  << error.what() << '\n';
             } catch (const std::exception& error) {
                 // No failure may leave the run thread: the owner waits for it at the barrier.
+                failed_ = true;
                 Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
                                  << error.what() << '\n';
             }
             try {
                 passDevices<device::sim::StopSimulator>(getProject(), session);
             } catch (const plugin::simulation::PluginException& error) {
+                failed_ = true;
                 Log::singleton() << Log::Error << "Simulation failed with the following message: " << error.what()
                                  << '\n';
             } catch (const std::exception& error) {
+                failed_ = true;
                 Log::singleton() << Log::Error << "Simulation failed with the following message: " << error.what()
                                  << '\n';
             }

@@ -4,6 +4,7 @@
 
 #include <lumutil/XTime.h>
 
+#include <atomic>
 #include <memory>
 
 namespace lumgen {
@@ -39,12 +40,18 @@ public:
     /// normal end.
     void operator()() override;
 
+    /// Whether the run ended through a failure (its session could not be built, a plug-in or the
+    /// engine failed, devices could not be stopped) rather than by termination or its program's
+    /// end. Meaningful once the run has met its owner at the barrier the second time.
+    bool failed() const { return failed_.load(); }
+
     const std::shared_ptr<model::Program>& getProgram() const { return program_; }
     const util::XTime& getCycleTime() const { return cycleTime_; }
 
 private:
     std::shared_ptr<model::Program> program_;
     util::XTime cycleTime_;
+    std::atomic<bool> failed_{false};
 };
 
 } // namespace sim

@@ -4,6 +4,8 @@
 #include <engine/sdf/Model.h>
 #include <engine/sdf/sim/SimulationGenerators.h>
 #include <engine/sdf/sim/session/ExecutionSession.h>
+#include <engine/sfc/Model.h>
+#include <engine/sfc/sim/Simulator.h>
 #include <engine/sim/ExecutionState.h>
 #include <engine/sim/ExecutionTerminatedException.h>
 #include <engine/sim/session/ExecutionSession.h>
@@ -33,16 +35,8 @@ void Simulator::visitProject(const std::shared_ptr<model::Project>&) {
             runDataFlowProgram(program);
         return;
     }
-    if (dynamic_cast<model::SequenceChart*>(program_.get())) {
-        announce(roles::ProgramStarted);
-        try {
-            runSequenceChart();
-        } catch (...) {
-            announce(roles::ProgramFinished);
-            throw;
-        }
-        announce(roles::ProgramFinished);
-    }
+    if (auto* chart = dynamic_cast<sfc::Model*>(program_.get()))
+        runSequenceChart(*chart);
 }
 
 void Simulator::announce(roles::DataRole role) { notify(role, this, Variant(program_)); }
@@ -69,10 +63,25 @@ void Simulator::runDataFlowProgram(const std::shared_ptr<sdf::Model>& program) {
     }
 }
 
-// NOT BUILT YET: stepping a sequence chart (its steps, transitions and branches, each step running
-// cycles of its data-flow subprogram through the run's program sessions). Until the chart stepper
-// exists a chart main program ends at once, as a chart that has reached its end.
-void Simulator::runSequenceChart() {}
+void Simulator::runSequenceChart(sfc::Model& chart) {
+    sfc::sim::Simulator stepper(&state_, session_);
+    // The run's observers hear the stepper's steps through this simulator.
+    stepper.addAsChildObservable(this);
+    struct Detach {
+        sfc::sim::Simulator& stepper;
+        Simulator& owner;
+        ~Detach() { stepper.removeAsChildObservable(&owner); }
+    } detach{stepper, *this};
+
+    announce(roles::ProgramStarted);
+    try {
+        chart.acceptGenerator(stepper);
+    } catch (...) {
+        announce(roles::ProgramFinished);
+        throw;
+    }
+    announce(roles::ProgramFinished);
+}
 
 } // namespace sim
 } // namespace lumgen

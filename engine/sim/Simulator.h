@@ -15,6 +15,9 @@ class Program;
 namespace sdf {
 class Model;
 } // namespace sdf
+namespace sfc {
+class Model;
+} // namespace sfc
 
 namespace sim {
 
@@ -31,8 +34,10 @@ class ExecutionSession;
 ///   run (ExecutionTerminatedException): every unit is stopped and the exception goes on. Other
 ///   failures leave the units as they are and go on as well. A data-flow main program never
 ///   announces ProgramFinished (48).
-/// - a sequence chart: ProgramStarted (47), the chart's run, then ProgramFinished (48) however the
-///   run ended.
+/// - a sequence chart: the chart stepper (lumgen::sfc::sim::Simulator) joins this simulator's
+///   observable as a child, so the run's observers hear its steps; ProgramStarted (47), the chart's
+///   run to its end, then ProgramFinished (48) however the run ended. The chart's end throws
+///   ExecutionTerminatedException, the normal end of a run.
 /// - no program or any other kind: nothing.
 ///
 /// The simulator is an observable: the run adds it as a child of the execution, so the execution's
@@ -55,7 +60,7 @@ public:
 
 private:
     void runDataFlowProgram(const std::shared_ptr<sdf::Model>& program);
-    void runSequenceChart();
+    void runSequenceChart(sfc::Model& chart);
     void announce(lumgen::observer::DataRole role);
 
     ExecutionState& state_;

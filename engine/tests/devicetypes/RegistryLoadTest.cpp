@@ -117,7 +117,7 @@ TEST_F(DeviceTypesTest, TestDeviceFixtureLoadsWithItsVariablesSubdeviceAndPlugin
     EXPECT_EQ(type->guiInfo().displayName, XmlString("Test Device"));
 }
 
-TEST_F(DeviceTypesTest, GenericDeviceOfTheDataDirectoryOffersTheInterfaceUnits) {
+TEST_F(DeviceTypesTest, GenericDeviceOfTheDataDirectoryOffersTheUnitsThatNeedNoHardware) {
     registry().loadDeviceTypes(lumgen::test::sourceDir() / "vanview2" / "devices");
     EXPECT_TRUE(log.entries().empty()) << log.texts().front();
     const auto generic = registered("Generic");
@@ -127,7 +127,8 @@ TEST_F(DeviceTypesTest, GenericDeviceOfTheDataDirectoryOffersTheInterfaceUnits) 
     std::vector<std::string> variants;
     for (const auto& entry : generic->actorVariants())
         variants.push_back(entry.second->getName().toStdString());
-    EXPECT_EQ(variants, (std::vector<std::string>{"Orvek GmbH Input Interface", "Orvek GmbH Output Interface"}));
+    EXPECT_EQ(variants, (std::vector<std::string>{"Orvek GmbH Input Interface", "Orvek GmbH Output Interface",
+                                                  "Orvek GmbH Lua Script"}));
 }
 
 TEST_F(DeviceTypesTest, PluginLibraryIsFoundThroughTheTypeAndRefusedForUnsafeNames) {

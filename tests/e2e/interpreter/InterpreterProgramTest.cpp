@@ -1,6 +1,8 @@
 // The interpreter program as a user runs it: its console output, its exit codes, its working
 // directory, its settings file and its single running instance.
 
+#include "InterpreterFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,109 +22,7 @@
 
 namespace {
 
-const QString builtProgram = QStringLiteral(INTERPRETER_PROGRAM);
-const QString dataDirectory = QStringLiteral(VANVIEW_DATA_DIR);
-const std::string banner = "VantroView Interpreter Version 4.0.4\n\n";
-const int timeoutMs = 30000;
-
-/// QProcess wants an application object.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "interpreter_e2e_test";
-        static char* argv[] = {name, nullptr};
-        application_ = new QCoreApplication(argc, argv);
-    }
-    void TearDown() override { delete application_; }
-
-private:
-    QCoreApplication* application_ = nullptr;
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-/// A scratch directory with a copy of the program, a working directory "work" and a home directory
-/// "home" for it. The program's directory decides its working directory and its single-instance
-/// key, so each test runs its own copy from a directory that does not move it ("program").
-class InterpreterProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        rootPath_ = QFileInfo(root_.path()).canonicalFilePath();
-        QDir().mkpath(work());
-        QDir().mkpath(home());
-        program_ = copyProgram(path(QStringLiteral("program")));
-    }
-
-    /// A copy of the built program in the directory; its path.
-    static QString copyProgram(const QString& directory) {
-        QDir().mkpath(directory);
-        const QString copy = directory + QStringLiteral("/vanview4_interpreter");
-        EXPECT_TRUE(QFile::copy(builtProgram, copy)) << copy.toStdString();
-        return copy;
-    }
-
-    QString path(const QString& name) const { return rootPath_ + '/' + name; }
-    QString work() const { return path(QStringLiteral("work")); }
-    QString home() const { return path(QStringLiteral("home")); }
-
-    static void write(const QString& file, const std::string& content) {
-        QDir().mkpath(QFileInfo(file).path());
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
-        out.write(content.data(), static_cast<qint64>(content.size()));
-    }
-
-    /// A settings file that names the system's data directories (configuration directory given).
-    static std::string settings(const QString& configDirectory) {
-        return "[General]\nconfigdir=" + configDirectory.toStdString() + "\nunitsdir=" +
-               (dataDirectory + "/units").toStdString() + "\ndevicesdir=" +
-               (dataDirectory + "/devices").toStdString() + "\n";
-    }
-
-    void start(QProcess& process, const QStringList& arguments, const QString& workingDirectory,
-               const QString& executable) const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home());
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(workingDirectory);
-        process.start(executable, arguments);
-        ASSERT_TRUE(process.waitForStarted(timeoutMs)) << process.errorString().toStdString();
-    }
-
-    static Result finish(QProcess& process) {
-        Result result;
-        EXPECT_TRUE(process.waitForFinished(timeoutMs));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput().toStdString();
-        result.err = process.readAllStandardError().toStdString();
-        return result;
-    }
-
-    Result run(const QStringList& arguments, const QString& workingDirectory = QString(),
-               const QString& executable = QString()) const {
-        QProcess process;
-        start(process, arguments, workingDirectory.isEmpty() ? work() : workingDirectory,
-              executable.isEmpty() ? program_ : executable);
-        return finish(process);
-    }
-
-    /// The first line of every start that gets past the single-instance check.
-    std::string initialDirectoryLine(const QString& directory = QString()) const {
-        return "Initial working directory: " + (directory.isEmpty() ? work() : directory).toStdString() + "\n";
-    }
-
-    QTemporaryDir root_;
-    QString rootPath_;
-    QString program_;
-};
+using namespace e2e;
 
 TEST_F(InterpreterProgramTest, HelpPrintsTheOptionTable) {
     const Result result = run({"--help"});
@@ -173,7 +73,7 @@ TEST_F(InterpreterProgramTest, CommandLinesThatEndTheProgram) {
     EXPECT_TRUE(QDir(home()).isEmpty());
 }
 
-TEST_F(InterpreterProgramTest, StartsUpLoadsTheTypesAndStopsBeforeTheProject) {
+TEST_F(InterpreterProgramTest, StartsUpLoadsTheTypesAndStopsAtAMissingProject) {
     write(work() + "/vanview2.ini", settings(dataDirectory + "/config") + "userdir=\"" +
                                         path("user").toStdString() + "\"\n");
     write(path("user/profiles/default.xml"), "<profile/>");
@@ -184,11 +84,12 @@ TEST_F(InterpreterProgramTest, StartsUpLoadsTheTypesAndStopsBeforeTheProject) {
                               "Loading types...       done.\n"
                               "Loading actor types... done.\n"
                               "Loading devices...     done.\n"
-                              "\n");
+                              "\n"
+                              "Loading project \"\"my.tbp2\"\"... failed: Could not read \"my.tbp2\": No such file or "
+                              "directory\n");
     EXPECT_EQ(result.err, initialDirectoryLine() +
                               "Set global variable a = 1\n"
-                              "Set device dev config variable ip = 1.2.3.4\n"
-                              "Project \"my.tbp2\" not run: this interpreter cannot load projects yet.\n");
+                              "Set device dev config variable ip = 1.2.3.4\n");
     EXPECT_TRUE(QFileInfo::exists(home() + "/Brandel/VantroView4/profiles/default.xml"));
 }
 
@@ -234,24 +135,25 @@ TEST_F(InterpreterProgramTest, ProgramPlaceChoosesTheWorkingDirectory) {
                                "Loading types...       done.\n"
                                "Loading actor types... done.\n"
                                "Loading devices...     done.\n"
-                               "\n";
-    const std::string seam = "Project \"p.tbp2\" not run: this interpreter cannot load projects yet.\n";
+                               "\n"
+                               "Loading project \"\"p.tbp2\"\"... failed: Could not read \"p.tbp2\": No such file or "
+                               "directory\n";
 
     const Result inTree = run({"-f", "p.tbp2"}, work(), release + "/vanview4_interpreter");
     EXPECT_EQ(inTree.exitCode, 2);
     EXPECT_EQ(inTree.out, loaded);
     EXPECT_EQ(inTree.err, initialDirectoryLine() + "New working directory: " + release.toStdString() +
-                              "/../../vanview2\n" + seam);
+                              "/../../vanview2\n");
 
     const Result inBin = run({"-f", "p.tbp2"}, work(), bin + "/vanview4_interpreter");
     EXPECT_EQ(inBin.exitCode, 2);
     EXPECT_EQ(inBin.out, loaded);
-    EXPECT_EQ(inBin.err, initialDirectoryLine() + "New working directory: " + bin.toStdString() + "\n" + seam);
+    EXPECT_EQ(inBin.err, initialDirectoryLine() + "New working directory: " + bin.toStdString() + "\n");
 
     // Started in the directory it chooses, it says nothing about moving.
     const Result already = run({"-f", "p.tbp2"}, bin, bin + "/vanview4_interpreter");
     EXPECT_EQ(already.exitCode, 2);
-    EXPECT_EQ(already.err, initialDirectoryLine(bin) + seam);
+    EXPECT_EQ(already.err, initialDirectoryLine(bin));
 }
 
 TEST_F(InterpreterProgramTest, SecondInstanceEndsWhileTheFirstRuns) {
@@ -296,11 +198,13 @@ TEST_F(InterpreterProgramTest, SecondInstanceEndsWhileTheFirstRuns) {
 
     Result result = finish(first);
     EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(firstOut.toStdString() + result.out, banner +
-                                                        "Loading types...       done.\n"
-                                                        "Loading actor types... done.\n"
-                                                        "Loading devices...     done.\n"
-                                                        "\n");
+    EXPECT_EQ(firstOut.toStdString() + result.out,
+              banner +
+                  "Loading types...       done.\n"
+                  "Loading actor types... done.\n"
+                  "Loading devices...     done.\n"
+                  "\n"
+                  "Loading project \"\"p.tbp2\"\"... failed: Could not read \"p.tbp2\": No such file or directory\n");
 }
 
 } // namespace

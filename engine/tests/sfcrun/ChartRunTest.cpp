@@ -1,0 +1,344 @@
+// Sequence charts run by the chart stepper on the test thread (or on a thread of the test): the
+// order of the steps and their announcements, the cycles of the steps' programs, transitions,
+// alternatives, jumps and parallel branches, and the ways a chart run ends.
+
+#include <run/RunTestSupport.h>
+
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/sfc/Model.h>
+#include <engine/sfc/SFCAlternative.h>
+#include <engine/sfc/SFCJump.h>
+#include <engine/sfc/SFCParallel.h>
+#include <engine/sfc/SFCSimple.h>
+#include <engine/sfc/SFCTransition.h>
+#include <engine/sfc/sim/Simulator.h>
+#include <engine/sim/ExecutionState.h>
+#include <engine/sim/ExecutionTerminatedException.h>
+#include <engine/sim/Simulation.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace lumgen;
+using lumgen::sfc::SFCItem;
+using lumgen::sim::ExecutionState;
+using lumgen::test::Variant;
+using lumgen::test::waitUntil;
+using lumgen::test::Watchdog;
+namespace roles = lumgen::observer;
+
+/// Keeps what the stepper announced as text: "enter S", "start P", "stop P", "leave S"; the 49 that
+/// precedes each entry is checked to carry the run's session and kept as "session".
+class StepRecorder : public roles::Observer {
+public:
+    explicit StepRecorder(sim::session::ExecutionSession* run) : run_(run) {}
+
+    void on_notify(const roles::DataRole& role, roles::Observable*, const Variant& payload) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        switch (role) {
+        case roles::ExecutionSessionChanged: {
+            const auto* session = payload.get<std::shared_ptr<sim::session::ExecutionSession>>();
+            events_.push_back(session && session->get() == run_ ? "session" : "other session");
+            break;
+        }
+        case roles::StepEntered:
+        case roles::StepLeft: {
+            const auto* step = payload.get<std::shared_ptr<model::ProgramRef>>();
+            const auto* simple = step ? dynamic_cast<sfc::SFCSimple*>(step->get()) : nullptr;
+            events_.push_back(std::string(role == roles::StepEntered ? "enter " : "leave ") +
+                              (simple ? simple->getName().toStdString() : "?"));
+            break;
+        }
+        case roles::ProgramStarted:
+        case roles::ProgramFinished: {
+            const auto* program = payload.get<std::shared_ptr<model::Program>>();
+            const auto* dataFlow = program ? dynamic_cast<sdf::Model*>(program->get()) : nullptr;
+            events_.push_back(std::string(role == roles::ProgramStarted ? "start " : "stop ") +
+                              (dataFlow ? dataFlow->getName().toStdString() : "?"));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    std::string text() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string all;
+        for (const auto& event : events_)
+            all += (all.empty() ? "" : ", ") + event;
+        return all;
+    }
+    int count(const std::string& event) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const auto& e : events_)
+            n += e == event;
+        return n;
+    }
+
+private:
+    sim::session::ExecutionSession* run_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+class ChartRunTest : public test::RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        chart = sfc::Model::create(project.get());
+        device = test::testDeviceType()->createDeviceInstance(project.get(), "Dev");
+        project->addDeviceInstance(device);
+    }
+
+    /// A program "<name>" that adds 1 to the float global variable of that name every cycle:
+    /// reader -> increment -> writer.
+    std::shared_ptr<sdf::Model> counting(const std::string& name) {
+        global(name);
+        auto counter = test::addProgram(*project, name);
+        const auto& variables = *project->variableDevice();
+        auto reader = test::place(*counter, *project->variableDevice(),
+                                  test::boundVariant(variables, *counter, name + " reader"), name);
+        auto writer = test::place(*counter, *project->variableDevice(),
+                                  test::boundVariant(variables, *counter, name + " writer"), name);
+        if (!incrementOffered) {
+            instance->addDynamicActorVariant(util::XmlString("inc"), util::XmlString("Orvek GmbH Test Increment"),
+                                             false, true, util::XmlString(), util::XmlString(), 0, nullptr);
+            incrementOffered = true;
+        }
+        auto increment = test::place(*counter, *instance, test::boundVariant(*instance, *counter, "inc"), "inc");
+        auto graphOf = counter->getSDFGraph();
+        graphOf->addEdge(reader, increment, reader->getOutConnector("value"), increment->getInConnector("in"));
+        graphOf->addEdge(increment, writer, increment->getOutConnector("out"), writer->getInConnector("new_value"));
+        return counter;
+    }
+
+    std::shared_ptr<sfc::SFCSimple> step(const std::string& name, const std::shared_ptr<sdf::Model>& program = {}) {
+        auto item = std::static_pointer_cast<sfc::SFCSimple>(sfc::SFCSimple::create(chart.get(), util::XTime(0.0)));
+        item->setName(util::XmlString(name));
+        if (program)
+            item->setSDFModel(program);
+        return item;
+    }
+    std::shared_ptr<sfc::SFCTransition> transition(const std::string& guard) {
+        auto item = std::static_pointer_cast<sfc::SFCTransition>(sfc::SFCTransition::create(chart.get()));
+        item->setExprStr(util::XmlString(guard));
+        return item;
+    }
+    static void chain(std::initializer_list<SFCItem::Ptr> items) {
+        SFCItem::Ptr previous;
+        for (const auto& item : items) {
+            if (previous)
+                previous->insertAfter(item);
+            previous = item;
+        }
+    }
+    void root(std::initializer_list<SFCItem::Ptr> items) {
+        chart->setRootItem(*items.begin());
+        chain(items);
+    }
+    static void branch(const std::shared_ptr<sfc::SFCComplex>& owner, std::initializer_list<SFCItem::Ptr> items) {
+        owner->appendBranch(*items.begin());
+        chain(items);
+    }
+
+    /// The run-time value of a global variable.
+    double value(const std::string& name) const {
+        Variant result;
+        EXPECT_TRUE(run->read(project->globalVariableByName(name).get(), result));
+        return result.toDouble();
+    }
+    std::uint64_t cycles(const std::shared_ptr<sdf::Model>& program) const {
+        return run->getSDFSession(program)->getCycleStatistics().cycles;
+    }
+    int deviceCount(const std::string& pass) const {
+        std::istringstream words(device->simulationDirectExec(Variant(std::string("counters")), Variant()).toString());
+        std::string word;
+        while (words >> word)
+            if (word.rfind(pass + "=", 0) == 0)
+                return std::stoi(word.substr(pass.size() + 1));
+        return -1;
+    }
+
+    /// Runs the chart to its end on this thread; true when it ended as a chart ends (by the
+    /// termination exception).
+    bool runChart() {
+        Watchdog watchdog("a chart that should end by itself");
+        run = sim::session::SimulationSession::create(project);
+        recorder = std::make_unique<StepRecorder>(run.get());
+        sfc::sim::Simulator stepper(&state, run);
+        stepper.registerObserver(recorder.get());
+        try {
+            chart->acceptGenerator(stepper);
+        } catch (const sim::ExecutionTerminatedException&) {
+            return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<sfc::Model> chart;
+    std::shared_ptr<device::model::DeviceInstance> device;
+    ExecutionState state{ExecutionState::Running};
+    std::unique_ptr<StepRecorder> recorder;
+    bool incrementOffered = false;
+};
+
+TEST_F(ChartRunTest, AStepCyclesUntilItsTransitionHoldsAndIsLeftWhenItDoes) {
+    const auto program = counting("n");
+    root({step("S", program), transition("n >= 3")});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(cycles(program), 3u);
+    EXPECT_EQ(value("n"), 3.0);
+    EXPECT_EQ(recorder->text(), "session, enter S, start n, stop n, leave S");
+}
+
+TEST_F(ChartRunTest, TheWalkEndsAfterTheLastItemAndLeavesTheStepsStillActive) {
+    const auto first = counting("a");
+    const auto last = counting("b");
+    // The last step runs one cycle; the chart's end leaves it.
+    root({step("A", first), transition("a >= 2"), step("B", last)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("a"), 2.0);
+    EXPECT_EQ(value("b"), 1.0);
+    EXPECT_EQ(recorder->text(),
+              "session, enter A, start a, stop a, leave A, session, enter B, start b, stop b, leave B");
+}
+
+TEST_F(ChartRunTest, AnAlternativeTakesTheFirstBranchWhoseGuardHoldsAndGoesOnAfterIt) {
+    const auto program = counting("n");
+    const auto after = counting("after");
+    auto choice = std::static_pointer_cast<sfc::SFCAlternative>(sfc::SFCAlternative::create(chart.get()));
+    root({step("S", program), choice, transition("true"), step("End", after)});
+    branch(choice, {transition("n > 5"), step("One")});
+    branch(choice, {transition("n >= 2"), step("Two")});
+    branch(choice, {transition("n >= 2"), step("Three")});
+
+    EXPECT_TRUE(runChart());
+    // S cycles until its second cycle lets the second branch hold (the third, which would hold too,
+    // loses); the branch's step is left by the transition after the alternative, and the item after
+    // it runs.
+    EXPECT_EQ(value("n"), 2.0);
+    EXPECT_EQ(value("after"), 1.0);
+    EXPECT_EQ(recorder->text(), "session, enter S, start n, stop n, leave S, session, enter Two, leave Two, "
+                                "session, enter End, start after, stop after, leave End");
+}
+
+TEST_F(ChartRunTest, JumpsEnterStepsAgainAndUnusableGuardsNeverHold) {
+    const auto loop = counting("loops");
+    const auto body = counting("n");
+    auto first = step("First", loop);
+    auto choice = std::static_pointer_cast<sfc::SFCAlternative>(sfc::SFCAlternative::create(chart.get()));
+    root({first, transition("true"), step("Body", body), choice});
+    branch(choice, {transition("unknown > 1"), step("Never")});
+    branch(choice, {transition("n +"), step("NeverEither")});
+    branch(choice, {transition("n < 3"), std::static_pointer_cast<SFCItem>(sfc::SFCJump::create(chart.get(), first))});
+    branch(choice, {transition("n >= 3")});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("loops"), 3.0);
+    EXPECT_EQ(value("n"), 3.0);
+    EXPECT_EQ(recorder->count("enter First"), 3);
+    EXPECT_EQ(recorder->count("enter Body"), 3);
+    EXPECT_EQ(recorder->count("enter Never"), 0);
+    EXPECT_EQ(recorder->count("enter NeverEither"), 0);
+    EXPECT_EQ(recorder->count("leave Body"), 3);
+}
+
+TEST_F(ChartRunTest, ParallelBranchesTakeTurnsAndShareTheDevicePasses) {
+    const auto left = counting("a");
+    const auto right = counting("b");
+    auto both = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    root({step("Start"), transition("true"), both, transition("a >= 3")});
+    branch(both, {step("Left", left)});
+    branch(both, {step("Right", right)});
+
+    EXPECT_TRUE(runChart());
+    // Each pass gives each branch one cycle; the synchronising transition is tested after every pass.
+    EXPECT_EQ(value("a"), 3.0);
+    EXPECT_EQ(value("b"), 3.0);
+    // The first branch's cycles read the devices, the last branch's write them.
+    EXPECT_EQ(deviceCount("read"), 3);
+    EXPECT_EQ(deviceCount("write"), 3);
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter Left, start a, session, "
+                                "enter Right, start b, stop a, leave Left, stop b, leave Right");
+}
+
+TEST_F(ChartRunTest, ATerminatedRunLeavesTheActiveStepOnceAndAJumpBackDoesNotRestartIt) {
+    const auto program = counting("n");
+    auto only = step("S", program);
+    root({only, sfc::SFCJump::create(chart.get(), only)});
+
+    Watchdog watchdog("a chart run terminated from outside");
+    run = sim::session::SimulationSession::create(project);
+    recorder = std::make_unique<StepRecorder>(run.get());
+    sfc::sim::Simulator stepper(&state, run);
+    stepper.registerObserver(recorder.get());
+    std::atomic<bool> terminated{false};
+    std::thread walker([&] {
+        try {
+            chart->acceptGenerator(stepper);
+        } catch (const sim::ExecutionTerminatedException&) {
+            terminated = true;
+        }
+    });
+    waitUntil([&] { return value("n") >= 5.0; });
+    state.setState(ExecutionState::Terminated);
+    walker.join();
+
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(recorder->text(), "session, enter S, start n, stop n, leave S");
+}
+
+TEST_F(ChartRunTest, AChartWithoutStepLogsAndRunsNothing) {
+    root({transition("true")});
+    EXPECT_FALSE(runChart());
+    EXPECT_EQ(test::linesAt(log, lumutil::Log::Error), std::vector<std::string>{"Unable to determine initial SFC state!"});
+    EXPECT_EQ(recorder->text(), "");
+}
+
+TEST_F(ChartRunTest, AWholeRunOfAChartEndsByItselfAndReportsAFailingStep) {
+    const auto program = counting("n");
+    root({step("S", program), transition("n >= 2")});
+    {
+        Watchdog watchdog("a chart run that ends by itself");
+        sim::SimulationThread thread(project, chart, util::XTime(0.001));
+        auto& sim = thread.getSim();
+        test::RunRecorder runs;
+        runs.registerOn(sim);
+        sim.sync();
+        sim.start();
+        waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
+        sim.sync();
+        EXPECT_FALSE(sim.failed());
+        const auto seen = runs.roles();
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), roles::ProgramStarted), 2); // the chart and its step
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), roles::ProgramFinished), 2);
+        EXPECT_EQ(runs.session()->getSDFSession(program)->getCycleStatistics().cycles, 2u);
+    }
+
+    // A unit that throws in the step's program ends the run as a failure, the step's units stopped.
+    instance->addDynamicActorVariant(util::XmlString("throw"), util::XmlString("Orvek GmbH Test Throw"), false, true,
+                                     util::XmlString(), util::XmlString(), 0, nullptr);
+    test::place(*program, *instance, test::boundVariant(*instance, *program, "throw"), "throw");
+    Watchdog watchdog("a chart run that fails");
+    sim::SimulationThread thread(project, chart, util::XTime(0.001));
+    auto& sim = thread.getSim();
+    sim.sync();
+    sim.start();
+    waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
+    sim.sync();
+    EXPECT_TRUE(sim.failed());
+}
+
+} // namespace

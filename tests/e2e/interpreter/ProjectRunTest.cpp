@@ -1,0 +1,215 @@
+// The interpreter running projects: the demo, charts with parallel and alternative branches and
+// jumps, values set on the command line for global and device configuration variables, devices that
+// fail or go away, and project files that are broken or hostile.
+
+#include "InterpreterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+const QString fixtures = QStringLiteral(FIXTURE_DIRECTORY);
+const QString examples = QStringLiteral(EXAMPLES_DIRECTORY);
+
+const std::string typesLoaded = banner +
+                                "Loading types...       done.\n"
+                                "Loading actor types... done.\n"
+                                "Loading devices...     done.\n"
+                                "\n";
+
+/// The newest value printed for each global variable ("## name;;value ##" lines).
+std::map<std::string, std::string> lastValues(const std::string& out) {
+    std::map<std::string, std::string> values;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("## ", 0) != 0 || line.size() < 6 || line.compare(line.size() - 3, 3, " ##") != 0)
+            continue;
+        const std::string body = line.substr(3, line.size() - 6);
+        const auto separator = body.find(";;");
+        if (separator != std::string::npos)
+            values[body.substr(0, separator)] = body.substr(separator + 2);
+    }
+    return values;
+}
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+class ProjectRunTest : public InterpreterProgramTest {
+protected:
+    void SetUp() override {
+        InterpreterProgramTest::SetUp();
+        write(work() + "/vanview2.ini",
+              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
+                  "\nunitsdir=" + (dataDirectory + "/units").toStdString() +
+                  "\ndevicesdir=" + (dataDirectory + "/devices").toStdString() + ";" +
+                  (fixtures + "/devices").toStdString() + "\n");
+    }
+
+    static std::string fixture(const char* name) { return (fixtures + "/projects/" + name).toStdString(); }
+
+    /// The project file in the working directory, as the given bytes.
+    std::string file(const char* name, const std::string& content) const {
+        write(work() + '/' + name, content);
+        return name;
+    }
+
+    Result runProject(const std::string& project, QStringList options = {}) const {
+        options.prepend(QString::fromStdString(project));
+        options.prepend(QStringLiteral("-f"));
+        return run(options);
+    }
+
+    /// The output of a project that loads (" success!", " done."), without devices to connect.
+    static std::string loaded(const std::string& project) {
+        return typesLoaded + "Loading project \"\"" + project + "\"\"... success!\n done.\n\n";
+    }
+};
+
+TEST_F(ProjectRunTest, TheDemoRunsToItsEndAndPrintsItsValues) {
+    const std::string project = (examples + "/demo/demo.tbp2").toStdString();
+    const Result result = runProject(project, {"--global-variable-output-interval", "50"});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_EQ(result.out.substr(0, result.out.find("## ")), loaded(project) +
+                                                                 "\n"
+                                                                 "Successfully connected to all devices.\n"
+                                                                 "\n"
+                                                                 "Project ready!\n"
+                                                                 "Starting program... done.\n"
+                                                                 "Starting simulation!\n");
+    const std::string end = "Program terminated.\nTerminating program... done.\nDisconnecting devices... done.\n";
+    ASSERT_GE(result.out.size(), end.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - end.size()), end);
+    const std::map<std::string, std::string> expected{{"count", "5"}, {"limit", "5"}, {"result", "30"}, {"sum", "15"}};
+    EXPECT_EQ(lastValues(result.out), expected);
+    EXPECT_EQ(result.err, initialDirectoryLine());
+
+    // The other way of the alternative, with the limit set on the command line.
+    const Result other = runProject(project, {"--global-variable-output-interval", "50", "--set", "limit=3"});
+    EXPECT_EQ(other.exitCode, 0) << other.out;
+    EXPECT_TRUE(contains(other.out, "Writing global variable limit of type float\n")) << other.out;
+    EXPECT_EQ(lastValues(other.out).at("result"), "-3");
+    EXPECT_EQ(other.err, initialDirectoryLine() + "Set global variable limit = 3\n");
+}
+
+TEST_F(ProjectRunTest, ACompressedProjectRunsAndWithoutOutputIntervalNothingIsPrinted) {
+    QProcess gzip;
+    gzip.setStandardInputFile(examples + "/demo/demo.tbp2");
+    gzip.setStandardOutputFile(work() + "/demo.tbpx");
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
+    ASSERT_TRUE(gzip.waitForFinished(timeoutMs));
+
+    const Result result = runProject("demo.tbpx");
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_TRUE(contains(result.out, "Loading project \"\"demo.tbpx\"\"... success!\n done.\n")) << result.out;
+    EXPECT_FALSE(contains(result.out, "## ")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+}
+
+TEST_F(ProjectRunTest, ParallelBranchesAlternativesAndJumpsRunTheirCourse) {
+    const Result result = runProject(fixture("branches.tbp2"), {"--global-variable-output-interval", "20"});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    const std::map<std::string, std::string> expected{{"a", "6"}, {"b", "6"}, {"done", "12"}, {"loops", "3"}};
+    EXPECT_EQ(lastValues(result.out), expected);
+}
+
+TEST_F(ProjectRunTest, SetValuesReachGlobalAndDeviceConfigurationVariables) {
+    const std::string project = fixture("devices.tbp2");
+    const std::string connected = "Connecting to device \"Flaky\"... done.\n\n"
+                                  "Successfully connected to all devices.\n\nProject ready!\n"
+                                  "Starting program... done.\nStarting simulation!\n";
+
+    // The limit ends the count; a name that is no global variable is left out without a word.
+    const Result limited =
+        runProject(project, {"--global-variable-output-interval", "20", "--set", "limit=4", "nothing=1"});
+    EXPECT_EQ(limited.exitCode, 0) << limited.out;
+    EXPECT_TRUE(contains(limited.out, "\n\nWriting global variable limit of type float\n" + connected)) << limited.out;
+    EXPECT_FALSE(contains(limited.out, "nothing")) << limited.out;
+    EXPECT_EQ(lastValues(limited.out).at("a"), "4");
+
+    // The device's configuration makes it go away during the run, which ends the program.
+    const Result lost = runProject(project, {"--set", "Flaky:disconnectAfter=3"});
+    EXPECT_EQ(lost.exitCode, 2) << lost.out;
+    EXPECT_TRUE(contains(lost.out, connected + "A device has been disconnected. Program will be terminated.\n"
+                                               "Terminating program... done.\nDisconnecting devices... done.\n"))
+        << lost.out;
+    EXPECT_FALSE(contains(lost.out, "Program terminated.")) << lost.out;
+    EXPECT_EQ(lost.err, initialDirectoryLine() + "Set device Flaky config variable disconnectAfter = 3\n");
+}
+
+TEST_F(ProjectRunTest, WrongValuesAndADeviceThatCannotConnectStopThePrograms) {
+    const std::string project = fixture("devices.tbp2");
+    const Result result = runProject(
+        project, {"--set", "limit=many", "Flaky:disconnectAfter=often", "Flaky:failConnect=true"});
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    EXPECT_EQ(result.out, loaded(project) +
+                              "Writing global variable limit of type float\n"
+                              "Connecting to device \"Flaky\"... failed.\n"
+                              "\n"
+                              "Error: could not connect to all devices! Program will not run.\n"
+                              "Disconnecting devices... done.\n");
+    EXPECT_EQ(result.err, initialDirectoryLine() +
+                              "Set global variable limit = many\n"
+                              "Set device Flaky config variable disconnectAfter = often\n"
+                              "Set device Flaky config variable failConnect = true\n"
+                              "Error writing global variable. Wrong value.\n"
+                              "Error writing device config variable. Wrong value.\n"
+                              "Flaky:disconnectAfter\n");
+}
+
+TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
+    std::string demo;
+    {
+        QFile plain(examples + "/demo/demo.tbp2");
+        EXPECT_TRUE(plain.open(QIODevice::ReadOnly));
+        demo = plain.readAll().toStdString();
+    }
+    std::string unknownUnit = demo;
+    const std::string lua = "md:type=\"Orvek GmbH Lua Script\" md:name=\"add\"";
+    unknownUnit.replace(unknownUnit.find(lua), lua.size(), "md:type=\"Orvek GmbH Nothing\" md:name=\"add\"");
+    std::string noChart = demo.substr(0, demo.find("<md:sfcs>")) + "<md:sfcs/>\n</md:model>\n";
+
+    const struct {
+        std::string project;
+        std::string expected;
+    } cases[] = {
+        {file("malformed.tbp2", "<md:model xmlns:md=\"x\"><md:variables>"),
+         " failed: Error parsing \"malformed.tbp2\" at line 1, column 38: input ended before all started tags were "
+         "ended; last tag started is 'md:variables'\n"},
+        {"missing.tbp2", " failed: Could not read \"missing.tbp2\": No such file or directory\n"},
+        {"missing.tbpx", "Error uncompressing file missing.tbpx\n failed!\n"},
+        {file("corrupt.tbpx", "this is no gzip data"),
+         " failed: Could not read \"corrupt.tbpx\": the compressed project file is corrupt (incorrect header "
+         "check)\n"},
+        // Another suffix than ".tbp2" means a compressed file, the upper-case form included.
+        {file("upper.TBP2", demo), " failed: Could not read \"upper.TBP2\": the compressed project file is corrupt"},
+        {file("unknown.tbp2", unknownUnit), " success!\n failed: unknown.tbp2:"},
+        {file("hostile.tbp2", "<?xml version=\"1.0\"?>\n<!DOCTYPE md:model [<!ENTITY secret SYSTEM "
+                              "\"file:///etc/passwd\">]>\n<md:model xmlns:md=\"x\">&secret;</md:model>\n"),
+         " failed: Error parsing \"hostile.tbp2\" at line 3, column 32: unable to open external entity"},
+        {file("nochart.tbp2", noChart), " success!\n done.\n\n\nSuccessfully connected to all devices.\n\n"
+                                        "Project ready!\nStarting program... failed: the project has no sequence "
+                                        "chart.\nDisconnecting devices... done.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        const Result result = runProject(c.project, {"--global-variable-output-interval", "10"});
+        EXPECT_EQ(result.exitCode, 2);
+        const std::string start = typesLoaded + "Loading project \"\"" + c.project + "\"\"...";
+        EXPECT_EQ(result.out.substr(0, start.size() + c.expected.size()), start + c.expected);
+        EXPECT_FALSE(contains(result.out, "root:")) << result.out;
+        EXPECT_FALSE(contains(result.out, "Starting simulation!")) << result.out;
+    }
+    const std::string unknown = runProject("unknown.tbp2").out;
+    EXPECT_TRUE(contains(unknown, "Actor type \"Orvek GmbH Nothing\" could not be found!\n")) << unknown;
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+// The device of the interpreter's whole-program tests, "Orvek GmbH Test Flaky Device": open()
+// reports connected, or a failed connection when the configuration variable "failConnect" is true;
+// close() reports disconnected; with "disconnectAfter" above 0 the device reports that it lost its
+// link in its read of that number, as a device that goes away during a run.
+
+#include <plugin/simulation/Device.h>
+#include <plugin/simulation/Interface.h>
+
+#include <cstring>
+
+namespace {
+
+using plugin::simulation::Device;
+using plugin::simulation::DeviceDelegate;
+
+class FlakyDevice : public Device {
+public:
+    FlakyDevice(DeviceDelegate& delegate, Device* parent) : Device(delegate, parent) {}
+
+    void open() override {
+        if (readConfigVariable("failConnect").toBool()) {
+            disconnected();
+            return;
+        }
+        opened_ = true;
+        connected();
+    }
+    void close() override {
+        opened_ = false;
+        disconnected();
+    }
+    void start() override { reads_ = 0; }
+    void stop() override {}
+    void read() override {
+        const int limit = readConfigVariable("disconnectAfter").toInt();
+        if (limit > 0 && ++reads_ == limit) {
+            opened_ = false;
+            disconnected();
+        }
+    }
+    void write() override {}
+    bool isConnected() const override { return opened_; }
+
+private:
+    int reads_ = 0;
+    bool opened_ = false;
+};
+
+class FlakyDeviceInterface : public plugin::simulation::Interface {
+public:
+    FlakyDeviceInterface()
+        : Interface(plugin::plugin::PluginInfo("Orvek GmbH", "dev_e2e_flaky", "not specified", -1, -1, -1, -1)) {}
+
+    Device* loadDevice(const char* typeId, DeviceDelegate& delegate, Device* parent) const override {
+        if (typeId && std::strcmp(typeId, "Orvek GmbH Test Flaky Device") == 0)
+            return new FlakyDevice(delegate, parent);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+PLUGIN_SIMULATION_INTERFACE(FlakyDeviceInterface)
