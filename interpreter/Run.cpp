@@ -151,8 +151,8 @@ bool Interpreter::loadProject() {
                 if (value == values->second.end() || !var->second)
                     continue;
                 if (!writeText(*var->second, value->second))
-                    writeConsole(std::cerr, "Error writing device config variable. Wrong value.\n" + name + ":" +
-                                                var->first + "\n");
+                    writeConsole(std::cerr, "Error writing device config variable. Wrong value.\n" + var->first + ":" +
+                                                var->second->getVarName() + "\n");
             }
         }
 

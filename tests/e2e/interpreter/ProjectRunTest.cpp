@@ -162,7 +162,7 @@ TEST_F(ProjectRunTest, WrongValuesAndADeviceThatCannotConnectStopThePrograms) {
                               "Set device Flaky config variable failConnect = true\n"
                               "Error writing global variable. Wrong value.\n"
                               "Error writing device config variable. Wrong value.\n"
-                              "Flaky:disconnectAfter\n");
+                              "disconnectAfter:disconnectAfter\n");
 }
 
 TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
