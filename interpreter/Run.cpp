@@ -256,6 +256,9 @@ void Interpreter::terminateProgram() {
 void Interpreter::disconnectDevices() {
     if (!project_)
         return;
+    // Nothing runs any more (also when the run never started): a device that reports its
+    // disconnection now is no loss of a running program.
+    running_ = false;
     writeConsole(std::cout, "Disconnecting devices...");
     std::unique_lock<std::mutex> lock(statusMutex_);
     // A copy: the states change while the lock is released.

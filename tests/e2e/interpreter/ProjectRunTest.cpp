@@ -165,6 +165,25 @@ TEST_F(ProjectRunTest, WrongValuesAndADeviceThatCannotConnectStopThePrograms) {
                               "disconnectAfter:disconnectAfter\n");
 }
 
+TEST_F(ProjectRunTest, ADeviceDisconnectedAtTheEndOfAProjectWithoutChartIsNoLostRun) {
+    QFile devices(fixtures + "/projects/devices.tbp2");
+    ASSERT_TRUE(devices.open(QIODevice::ReadOnly));
+    const std::string content = devices.readAll().toStdString();
+    const std::string project =
+        file("nochart.tbp2", content.substr(0, content.find("<md:sfcs>")) + "<md:sfcs/>\n</md:model>\n");
+
+    const Result result = runProject(project);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, loaded(project) +
+                              "Connecting to device \"Flaky\"... done.\n"
+                              "\n"
+                              "Successfully connected to all devices.\n"
+                              "\n"
+                              "Project ready!\n"
+                              "Starting program... failed: the project has no sequence chart.\n"
+                              "Disconnecting devices... done.\n");
+}
+
 TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
     std::string demo;
     {
