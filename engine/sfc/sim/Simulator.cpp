@@ -216,14 +216,17 @@ bool Simulator::evaluateGuard(const std::shared_ptr<SFCTransition>& transition) 
 
 void Simulator::visitTransition(const std::shared_ptr<SFCTransition>& transition) {
     const ItemPtr previous = transition->getPrev();
+    const bool heading = headsBranch(*transition, previous);
     if (evaluateGuard(transition)) {
         nextItem_ = successorOf(*transition);
-        leaveBefore(previous);
+        // Nothing runs before a transition heading a branch: its branching goes on.
+        if (!heading)
+            leaveBefore(previous);
         return;
     }
     // A transition heading a branch waits for its guard where it stands; otherwise the item before
     // it (normally a step, which runs another cycle) is visited again.
-    if (!previous || previous.get() == transition->getParent()) {
+    if (!previous || heading) {
         nextItem_ = previous ? ItemPtr(transition) : nullptr;
         return;
     }
@@ -239,13 +242,22 @@ void Simulator::visitAlternative(const std::shared_ptr<SFCAlternative>& alternat
             break;
         }
     const ItemPtr previous = alternative->getPrev();
+    // An alternative heading a branch (of a parallel branching) waits where it stands, as a
+    // transition there does: going back would enter the branching again from inside itself.
+    const bool heading = headsBranch(*alternative, previous);
     if (!chosen) {
-        nextItem_ = previous;
-        restartParallel(previous);
+        nextItem_ = heading ? ItemPtr(alternative) : previous;
+        if (!heading)
+            restartParallel(previous);
         return;
     }
-    leaveBefore(previous);
+    if (!heading)
+        leaveBefore(previous);
     nextItem_ = successorOf(*chosen);
+}
+
+bool Simulator::headsBranch(const SFCItem& item, const ItemPtr& previous) {
+    return previous && previous.get() == item.getParent();
 }
 
 void Simulator::leaveBefore(const ItemPtr& previous) {
@@ -311,6 +323,7 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
     writeDevices_ = index == branches - 1;
 
     currentItem_ = info->currentItems[index];
+    const ItemPtr visited = currentItem_;
     const bool wasStep = asStep(currentItem_) != nullptr;
     try {
         if (currentItem_)
@@ -334,7 +347,9 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
     } else {
         info->currentItems[index] = currentItem_;
     }
-    if (wasStep)
+    // A branch that waits where it stands (at a transition heading it) gives its turn away too:
+    // the other branches may be what it waits for.
+    if (wasStep || (currentItem_ && currentItem_ == visited))
         info->branchIndex = static_cast<std::int32_t>((index + 1) % branches);
     nextItem_ = allDone ? successorOf(*parallel) : ItemPtr(parallel);
     readDevices_ = true;

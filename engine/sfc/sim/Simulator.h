@@ -114,6 +114,8 @@ private:
     void leaveStep(const StepPtr& step, const ProgramPtr& program);
     /// Leaves the item when it is an active step of the current level (true), else nothing.
     bool leaveActiveStep(const ItemPtr& item);
+    /// Whether the item is the first of a branch (its predecessor is its branching).
+    static bool headsBranch(const SFCItem& item, const ItemPtr& previous);
     /// What a transition or alternative that holds leaves: the step before it, or the level of the
     /// branching before it (a parallel's level also gives way to the enclosing one).
     void leaveBefore(const ItemPtr& previous);

@@ -341,4 +341,32 @@ TEST_F(ChartRunTest, AWholeRunOfAChartEndsByItselfAndReportsAFailingStep) {
     EXPECT_TRUE(sim.failed());
 }
 
+/// A parallel branch that begins with a guard: a transition (false) or an alternative (true).
+class BranchHeadTest : public ChartRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BranchHeadTest, ABranchBeginningWithAGuardWaitsThereAndLetsTheOtherBranchesRun) {
+    // Branch 0's guard holds only once branch 1 has run twice: branch 0 waits where it stands and
+    // gives its turn away meanwhile.
+    const auto left = counting("a");
+    const auto right = counting("b");
+    auto both = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    root({step("Start"), transition("true"), both, transition("a >= 3 && b >= 3")});
+    if (GetParam()) {
+        auto choice = std::static_pointer_cast<sfc::SFCAlternative>(sfc::SFCAlternative::create(chart.get()));
+        branch(both, {choice});
+        branch(choice, {transition("b >= 2"), step("Left", left)});
+    } else {
+        branch(both, {transition("b >= 2"), step("Left", left)});
+    }
+    branch(both, {step("Right", right)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("a"), 3.0);
+    EXPECT_EQ(value("b"), 5.0);
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter Right, start b, session, "
+                                "enter Left, start a, stop b, leave Right, stop a, leave Left");
+}
+
+INSTANTIATE_TEST_SUITE_P(TransitionOrAlternative, BranchHeadTest, ::testing::Bool());
+
 } // namespace
