@@ -18,7 +18,9 @@
 
 #include <lumutil/Log.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace lumgen {
@@ -157,7 +159,11 @@ void Simulator::leaveLevel() {
     // Taken out first: a step that fails to stop is not stopped a second time.
     Level level;
     level.swap(activeSteps_);
-    for (const auto& entry : level)
+    leaveSteps(level);
+}
+
+void Simulator::leaveSteps(const Level& steps) {
+    for (const auto& entry : steps)
         leaveStep(entry.first, entry.second);
 }
 
@@ -221,7 +227,7 @@ void Simulator::visitTransition(const std::shared_ptr<SFCTransition>& transition
         nextItem_ = successorOf(*transition);
         // Nothing runs before a transition heading a branch: its branching goes on.
         if (!heading)
-            leaveBefore(previous);
+            leaveBefore(previous, *transition);
         return;
     }
     // A transition heading a branch waits for its guard where it stands; otherwise the item before
@@ -252,7 +258,7 @@ void Simulator::visitAlternative(const std::shared_ptr<SFCAlternative>& alternat
         return;
     }
     if (!heading)
-        leaveBefore(previous);
+        leaveBefore(previous, *alternative);
     nextItem_ = successorOf(*chosen);
 }
 
@@ -260,17 +266,35 @@ bool Simulator::headsBranch(const SFCItem& item, const ItemPtr& previous) {
     return previous && previous.get() == item.getParent();
 }
 
-void Simulator::leaveBefore(const ItemPtr& previous) {
+void Simulator::leaveBefore(const ItemPtr& previous, const SFCItem& item) {
     if (leaveActiveStep(previous))
         return;
-    leaveLevel();
-    // After a parallel branching: the last steps of its branches have been left; the enclosing
-    // level goes on.
+    // After a parallel branching: the last steps of its branches are left; the enclosing level
+    // goes on.
     if (std::dynamic_pointer_cast<SFCParallel>(previous)) {
+        leaveLevel();
         restoreLevel();
         if (!parallelStack_.empty())
             parallelStack_.pop_back();
+        return;
     }
+    // Inside a parallel branching the level holds the active steps of all its branches: only
+    // those of the item's own branch are left, the other branches run on.
+    int branch = -1;
+    const SFCItem::ConstPtr parallel = item.getSFCParentParallel(&branch);
+    if (!parallel) {
+        leaveLevel();
+        return;
+    }
+    Level left;
+    const auto others = std::stable_partition(activeSteps_.begin(), activeSteps_.end(), [&](const auto& entry) {
+        const auto* step = dynamic_cast<const SFCSimple*>(entry.first.get());
+        int stepBranch = -1;
+        return !step || step->getSFCParentParallel(&stepBranch) != parallel || stepBranch != branch;
+    });
+    left.assign(std::make_move_iterator(others), std::make_move_iterator(activeSteps_.end()));
+    activeSteps_.erase(others, activeSteps_.end());
+    leaveSteps(left);
 }
 
 void Simulator::restartParallel(const ItemPtr& previous) {

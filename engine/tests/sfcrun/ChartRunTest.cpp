@@ -369,4 +369,24 @@ TEST_P(BranchHeadTest, ABranchBeginningWithAGuardWaitsThereAndLetsTheOtherBranch
 
 INSTANTIATE_TEST_SUITE_P(TransitionOrAlternative, BranchHeadTest, ::testing::Bool());
 
+TEST_F(ChartRunTest, ATransitionInAParallelBranchLeavesOnlyTheStepsOfItsOwnBranch) {
+    const auto left = counting("a");
+    const auto right = counting("b");
+    const auto late = counting("c");
+    auto both = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    auto choice = std::static_pointer_cast<sfc::SFCAlternative>(sfc::SFCAlternative::create(chart.get()));
+    root({step("Start"), transition("true"), both, transition("c >= 3")});
+    // The transition after the alternative leaves the step of the branch taken; the other branch's
+    // step keeps running, its units neither stopped nor started again.
+    branch(both, {step("Left", left), choice, transition("true"), step("Late", late)});
+    branch(choice, {transition("a >= 2"), step("Chosen")});
+    branch(both, {step("Right", right)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("c"), 3.0);
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter Left, start a, session, "
+                                "enter Right, start b, stop a, leave Left, session, enter Chosen, leave Chosen, "
+                                "session, enter Late, start c, stop b, leave Right, stop c, leave Late");
+}
+
 } // namespace
