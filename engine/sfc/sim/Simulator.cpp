@@ -371,9 +371,11 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
     } else {
         info->currentItems[index] = currentItem_;
     }
-    // A branch that waits where it stands (at a transition heading it) gives its turn away too:
-    // the other branches may be what it waits for.
-    if (wasStep || (currentItem_ && currentItem_ == visited))
+    // A branch that waits where it stands (at a transition or alternative heading it) gives its
+    // turn away too: the other branches may be what it waits for. A nested parallel branching
+    // keeps the turn until it is through, since its level is the current one meanwhile.
+    const bool waits = currentItem_ && currentItem_ == visited && !std::dynamic_pointer_cast<SFCParallel>(visited);
+    if (wasStep || waits)
         info->branchIndex = static_cast<std::int32_t>((index + 1) % branches);
     nextItem_ = allDone ? successorOf(*parallel) : ItemPtr(parallel);
     readDevices_ = true;

@@ -389,4 +389,23 @@ TEST_F(ChartRunTest, ATransitionInAParallelBranchLeavesOnlyTheStepsOfItsOwnBranc
                                 "session, enter Late, start c, stop b, leave Right, stop c, leave Late");
 }
 
+TEST_F(ChartRunTest, ANestedParallelBranchingRunsToItsEndWithinItsBranch) {
+    const auto a = counting("a");
+    const auto b = counting("b");
+    const auto c = counting("c");
+    const auto d = counting("d");
+    auto outer = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    auto inner = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    root({step("Start"), transition("true"), outer, transition("c >= 1 && d >= 1")});
+    branch(outer, {inner, transition("a >= 2"), step("C", c)});
+    branch(inner, {step("A", a)});
+    branch(inner, {step("B", b)});
+    branch(outer, {step("D", d)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter A, start a, session, enter B, "
+                                "start b, stop a, leave A, stop b, leave B, session, enter C, start c, session, "
+                                "enter D, start d, stop c, leave C, stop d, leave D");
+}
+
 } // namespace
