@@ -371,11 +371,12 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
     } else {
         info->currentItems[index] = currentItem_;
     }
-    // A branch that waits where it stands (at a transition or alternative heading it) gives its
-    // turn away too: the other branches may be what it waits for. A nested parallel branching
-    // keeps the turn until it is through, since its level is the current one meanwhile.
-    const bool waits = currentItem_ && currentItem_ == visited && !std::dynamic_pointer_cast<SFCParallel>(visited);
-    if (wasStep || waits)
+    // A branch gives its turn away after its step's cycle, and also when it waits where it stands
+    // (at a transition or alternative heading it) or has run past its end after a transition: the
+    // other branches may be what it waits for, and they have to get through for the branching to
+    // end. A nested parallel branching keeps the turn, since its level is the current one.
+    const bool nested = std::dynamic_pointer_cast<SFCParallel>(visited) != nullptr;
+    if (wasStep || (!nested && (!currentItem_ || currentItem_ == visited)))
         info->branchIndex = static_cast<std::int32_t>((index + 1) % branches);
     nextItem_ = allDone ? successorOf(*parallel) : ItemPtr(parallel);
     readDevices_ = true;

@@ -408,4 +408,19 @@ TEST_F(ChartRunTest, ANestedParallelBranchingRunsToItsEndWithinItsBranch) {
                                 "enter D, start d, stop c, leave C, stop d, leave D");
 }
 
+TEST_F(ChartRunTest, ABranchEndingInATransitionLetsTheOtherBranchesFinish) {
+    const auto left = counting("a");
+    const auto right = counting("b");
+    auto both = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    root({step("Start"), transition("true"), both, transition("b >= 3")});
+    branch(both, {step("Left", left), transition("a >= 1")});
+    branch(both, {step("Right", right)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("a"), 1.0);
+    EXPECT_EQ(value("b"), 3.0);
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter Left, start a, session, "
+                                "enter Right, start b, stop a, leave Left, stop b, leave Right");
+}
+
 } // namespace
