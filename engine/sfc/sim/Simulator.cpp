@@ -18,7 +18,9 @@
 
 #include <lumutil/Log.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace lumgen {
@@ -157,7 +159,11 @@ void Simulator::leaveLevel() {
     // Taken out first: a step that fails to stop is not stopped a second time.
     Level level;
     level.swap(activeSteps_);
-    for (const auto& entry : level)
+    leaveSteps(level);
+}
+
+void Simulator::leaveSteps(const Level& steps) {
+    for (const auto& entry : steps)
         leaveStep(entry.first, entry.second);
 }
 
@@ -216,14 +222,17 @@ bool Simulator::evaluateGuard(const std::shared_ptr<SFCTransition>& transition) 
 
 void Simulator::visitTransition(const std::shared_ptr<SFCTransition>& transition) {
     const ItemPtr previous = transition->getPrev();
+    const bool heading = headsBranch(*transition, previous);
     if (evaluateGuard(transition)) {
         nextItem_ = successorOf(*transition);
-        leaveBefore(previous);
+        // Nothing runs before a transition heading a branch: its branching goes on.
+        if (!heading)
+            leaveBefore(previous, *transition);
         return;
     }
     // A transition heading a branch waits for its guard where it stands; otherwise the item before
     // it (normally a step, which runs another cycle) is visited again.
-    if (!previous || previous.get() == transition->getParent()) {
+    if (!previous || heading) {
         nextItem_ = previous ? ItemPtr(transition) : nullptr;
         return;
     }
@@ -239,26 +248,53 @@ void Simulator::visitAlternative(const std::shared_ptr<SFCAlternative>& alternat
             break;
         }
     const ItemPtr previous = alternative->getPrev();
+    // An alternative heading a branch (of a parallel branching) waits where it stands, as a
+    // transition there does: going back would enter the branching again from inside itself.
+    const bool heading = headsBranch(*alternative, previous);
     if (!chosen) {
-        nextItem_ = previous;
-        restartParallel(previous);
+        nextItem_ = heading ? ItemPtr(alternative) : previous;
+        if (!heading)
+            restartParallel(previous);
         return;
     }
-    leaveBefore(previous);
+    if (!heading)
+        leaveBefore(previous, *alternative);
     nextItem_ = successorOf(*chosen);
 }
 
-void Simulator::leaveBefore(const ItemPtr& previous) {
+bool Simulator::headsBranch(const SFCItem& item, const ItemPtr& previous) {
+    return previous && previous.get() == item.getParent();
+}
+
+void Simulator::leaveBefore(const ItemPtr& previous, const SFCItem& item) {
     if (leaveActiveStep(previous))
         return;
-    leaveLevel();
-    // After a parallel branching: the last steps of its branches have been left; the enclosing
-    // level goes on.
+    // After a parallel branching: the last steps of its branches are left; the enclosing level
+    // goes on.
     if (std::dynamic_pointer_cast<SFCParallel>(previous)) {
+        leaveLevel();
         restoreLevel();
         if (!parallelStack_.empty())
             parallelStack_.pop_back();
+        return;
     }
+    // Inside a parallel branching the level holds the active steps of all its branches: only
+    // those of the item's own branch are left, the other branches run on.
+    int branch = -1;
+    const SFCItem::ConstPtr parallel = item.getSFCParentParallel(&branch);
+    if (!parallel) {
+        leaveLevel();
+        return;
+    }
+    Level left;
+    const auto others = std::stable_partition(activeSteps_.begin(), activeSteps_.end(), [&](const auto& entry) {
+        const auto* step = dynamic_cast<const SFCSimple*>(entry.first.get());
+        int stepBranch = -1;
+        return !step || step->getSFCParentParallel(&stepBranch) != parallel || stepBranch != branch;
+    });
+    left.assign(std::make_move_iterator(others), std::make_move_iterator(activeSteps_.end()));
+    activeSteps_.erase(others, activeSteps_.end());
+    leaveSteps(left);
 }
 
 void Simulator::restartParallel(const ItemPtr& previous) {
@@ -311,6 +347,7 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
     writeDevices_ = index == branches - 1;
 
     currentItem_ = info->currentItems[index];
+    const ItemPtr visited = currentItem_;
     const bool wasStep = asStep(currentItem_) != nullptr;
     try {
         if (currentItem_)
@@ -334,7 +371,12 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
     } else {
         info->currentItems[index] = currentItem_;
     }
-    if (wasStep)
+    // A branch gives its turn away after its step's cycle, and also when it waits where it stands
+    // (at a transition or alternative heading it) or has run past its end after a transition: the
+    // other branches may be what it waits for, and they have to get through for the branching to
+    // end. A nested parallel branching keeps the turn, since its level is the current one.
+    const bool nested = std::dynamic_pointer_cast<SFCParallel>(visited) != nullptr;
+    if (wasStep || (!nested && (!currentItem_ || currentItem_ == visited)))
         info->branchIndex = static_cast<std::int32_t>((index + 1) % branches);
     nextItem_ = allDone ? successorOf(*parallel) : ItemPtr(parallel);
     readDevices_ = true;

@@ -114,13 +114,19 @@ private:
     void leaveStep(const StepPtr& step, const ProgramPtr& program);
     /// Leaves the item when it is an active step of the current level (true), else nothing.
     bool leaveActiveStep(const ItemPtr& item);
-    /// What a transition or alternative that holds leaves: the step before it, or the level of the
-    /// branching before it (a parallel's level also gives way to the enclosing one).
-    void leaveBefore(const ItemPtr& previous);
+    /// Whether the item is the first of a branch (its predecessor is its branching).
+    static bool headsBranch(const SFCItem& item, const ItemPtr& previous);
+    /// What a transition or alternative (`item`) that holds leaves: the step before it; after a
+    /// parallel branching that branching's level, which gives way to the enclosing one; after any
+    /// other item the active steps of the level, only those of the item's own branch when the item
+    /// lies in a branch of a parallel branching.
+    void leaveBefore(const ItemPtr& previous, const SFCItem& item);
     /// Before a parallel branching whose successor does not hold yet: its branches run another
     /// pass from the first branch on.
     void restartParallel(const ItemPtr& previous);
     void leaveLevel();
+    /// leaveStep for each of the steps, in their order.
+    void leaveSteps(const Level& steps);
     void leaveAll();
     /// The innermost saved level becomes the current level again.
     void restoreLevel();

@@ -274,6 +274,48 @@ TEST_F(RunTest, APluginFailureEndsTheRunCleanly) {
     }
 }
 
+TEST_F(RunTest, ADevicePluginFailureEndsTheRunCleanlyWhateverItThrows) {
+    // A second device after "Dev", whose passes fail on demand.
+    const auto type = lumgen::test::memoryType("Orvek GmbH Test Failing Device", true, "dev_test_failing",
+                                               lumgen::test::buildDir());
+    const auto bad = type->createDeviceInstance(project.get(), "Bad");
+    project->addDeviceInstance(bad);
+    ASSERT_TRUE(bad->connection()) << "dev_test_failing.so was not found";
+    struct Case {
+        const char* failure;
+        bool endsByItself;
+        std::string error;
+    };
+    const std::string unknown = "Unknown exception in the plugin of device \"Bad\"!";
+    const std::vector<Case> cases = {
+        {"start plugin", true, "Simulation plugin failed with the following error: start broke"},
+        {"start std", true, "Simulation plugin failed with the following error: start broke"},
+        {"read other", true, "Simulation plugin failed with the following error: " + unknown},
+        {"write std", true, "Simulation plugin failed with the following error: write broke"},
+        {"stop std", false, "Simulation failed with the following message: stop broke"},
+        {"stop other", false, "Simulation failed with the following message: " + unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        bad->simulationDirectExec(Variant(std::string("fail")), Variant(std::string(c.failure)));
+        const auto before = counts();
+        log.clear();
+        recorder.clear();
+        runProgram(program, [&](lumgen::sim::Simulation& sim) {
+            if (c.endsByItself)
+                waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
+            else
+                waitUntil([&] { return cyclesRun() > 0; });
+        });
+        EXPECT_EQ(linesAt(log, Log::Error), (std::vector<std::string>{c.error}));
+        // The other device was started and stopped; the session was withdrawn.
+        const auto after = counts();
+        EXPECT_EQ(after.at("start"), before.at("start") + 1);
+        EXPECT_EQ(after.at("stop"), before.at("stop") + 1);
+        EXPECT_EQ(recorder.sessions(), (std::vector<bool>{true, false}));
+    }
+}
+
 TEST_F(RunTest, ARunWithoutMainProgramStartsAndStopsTheDevicesAndEndsAtOnce) {
     runToItsOwnEnd(nullptr);
     EXPECT_EQ(deviceRunCounters(), "start=1 read=0 write=0 stop=1");

@@ -341,4 +341,86 @@ TEST_F(ChartRunTest, AWholeRunOfAChartEndsByItselfAndReportsAFailingStep) {
     EXPECT_TRUE(sim.failed());
 }
 
+/// A parallel branch that begins with a guard: a transition (false) or an alternative (true).
+class BranchHeadTest : public ChartRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BranchHeadTest, ABranchBeginningWithAGuardWaitsThereAndLetsTheOtherBranchesRun) {
+    // Branch 0's guard holds only once branch 1 has run twice: branch 0 waits where it stands and
+    // gives its turn away meanwhile.
+    const auto left = counting("a");
+    const auto right = counting("b");
+    auto both = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    root({step("Start"), transition("true"), both, transition("a >= 3 && b >= 3")});
+    if (GetParam()) {
+        auto choice = std::static_pointer_cast<sfc::SFCAlternative>(sfc::SFCAlternative::create(chart.get()));
+        branch(both, {choice});
+        branch(choice, {transition("b >= 2"), step("Left", left)});
+    } else {
+        branch(both, {transition("b >= 2"), step("Left", left)});
+    }
+    branch(both, {step("Right", right)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("a"), 3.0);
+    EXPECT_EQ(value("b"), 5.0);
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter Right, start b, session, "
+                                "enter Left, start a, stop b, leave Right, stop a, leave Left");
+}
+
+INSTANTIATE_TEST_SUITE_P(TransitionOrAlternative, BranchHeadTest, ::testing::Bool());
+
+TEST_F(ChartRunTest, ATransitionInAParallelBranchLeavesOnlyTheStepsOfItsOwnBranch) {
+    const auto left = counting("a");
+    const auto right = counting("b");
+    const auto late = counting("c");
+    auto both = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    auto choice = std::static_pointer_cast<sfc::SFCAlternative>(sfc::SFCAlternative::create(chart.get()));
+    root({step("Start"), transition("true"), both, transition("c >= 3")});
+    // The transition after the alternative leaves the step of the branch taken; the other branch's
+    // step keeps running, its units neither stopped nor started again.
+    branch(both, {step("Left", left), choice, transition("true"), step("Late", late)});
+    branch(choice, {transition("a >= 2"), step("Chosen")});
+    branch(both, {step("Right", right)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("c"), 3.0);
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter Left, start a, session, "
+                                "enter Right, start b, stop a, leave Left, session, enter Chosen, leave Chosen, "
+                                "session, enter Late, start c, stop b, leave Right, stop c, leave Late");
+}
+
+TEST_F(ChartRunTest, ANestedParallelBranchingRunsToItsEndWithinItsBranch) {
+    const auto a = counting("a");
+    const auto b = counting("b");
+    const auto c = counting("c");
+    const auto d = counting("d");
+    auto outer = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    auto inner = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    root({step("Start"), transition("true"), outer, transition("c >= 1 && d >= 1")});
+    branch(outer, {inner, transition("a >= 2"), step("C", c)});
+    branch(inner, {step("A", a)});
+    branch(inner, {step("B", b)});
+    branch(outer, {step("D", d)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter A, start a, session, enter B, "
+                                "start b, stop a, leave A, stop b, leave B, session, enter C, start c, session, "
+                                "enter D, start d, stop c, leave C, stop d, leave D");
+}
+
+TEST_F(ChartRunTest, ABranchEndingInATransitionLetsTheOtherBranchesFinish) {
+    const auto left = counting("a");
+    const auto right = counting("b");
+    auto both = std::static_pointer_cast<sfc::SFCParallel>(sfc::SFCParallel::create(chart.get()));
+    root({step("Start"), transition("true"), both, transition("b >= 3")});
+    branch(both, {step("Left", left), transition("a >= 1")});
+    branch(both, {step("Right", right)});
+
+    EXPECT_TRUE(runChart());
+    EXPECT_EQ(value("a"), 1.0);
+    EXPECT_EQ(value("b"), 3.0);
+    EXPECT_EQ(recorder->text(), "session, enter Start, leave Start, session, enter Left, start a, session, "
+                                "enter Right, start b, stop a, leave Left, stop b, leave Right");
+}
+
 } // namespace

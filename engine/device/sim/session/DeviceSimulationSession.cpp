@@ -2,9 +2,11 @@
 
 #include <engine/device/connection/Connection.h>
 #include <engine/device/model/DeviceInstance.h>
+#include <engine/sim/PluginCall.h>
 
 #include <lumutil/Exception.h>
 
+#include <string>
 #include <utility>
 
 namespace lumgen {
@@ -63,24 +65,32 @@ void DeviceSimulationSession::postMessage(::plugin::plugin::DataRole role, const
     return connection_ ? connection_->pluginDevice() : nullptr;
 }
 
+template <class Pass>
+void DeviceSimulationSession::pass(Pass&& pass) {
+    auto* device = pluginDevice();
+    if (!device)
+        return;
+    const auto owner = [this] {
+        const auto* instance = getDeviceInstance();
+        return "device \"" + (instance ? instance->instanceName().toStdString() : std::string()) + '"';
+    };
+    lumgen::sim::callPlugin(owner, [&] { pass(*device); });
+}
+
 void DeviceSimulationSession::simulateStart() {
-    if (auto* device = pluginDevice())
-        device->start();
+    pass([](::plugin::simulation::Device& device) { device.start(); });
 }
 
 void DeviceSimulationSession::simulateStop() {
-    if (auto* device = pluginDevice())
-        device->stop();
+    pass([](::plugin::simulation::Device& device) { device.stop(); });
 }
 
 void DeviceSimulationSession::simulateRead() {
-    if (auto* device = pluginDevice())
-        device->read();
+    pass([](::plugin::simulation::Device& device) { device.read(); });
 }
 
 void DeviceSimulationSession::simulateWrite() {
-    if (auto* device = pluginDevice())
-        device->write();
+    pass([](::plugin::simulation::Device& device) { device.write(); });
 }
 
 } // namespace session

@@ -45,7 +45,9 @@ public:
     /// Notifies DeviceMessage (7) on the device instance with the pair of the role and the value.
     void postMessage(::plugin::plugin::DataRole role, const orvek::core::variant::Variant& value) override;
 
-    /// The plug-in device's start, stop, read and write (nothing when it is gone).
+    /// The plug-in device's start, stop, read and write (nothing when it is gone). Its failures
+    /// leave as plugin::simulation::PluginException (one of any other kind is turned into one), so
+    /// the run ends on them as on a plug-in's failure.
     void simulateStart() override;
     void simulateStop() override;
     void simulateRead() override;
@@ -57,6 +59,9 @@ private:
     explicit DeviceSimulationSession(connection::Connection* connection);
     /// The connection's plug-in device; null when there is none.
     ::plugin::simulation::Device* pluginDevice() const;
+    /// Applies the pass to the plug-in device, if there is one (see simulateStart).
+    template <class Pass>
+    void pass(Pass&& pass);
 
     connection::Connection* connection_;
 };

@@ -5,22 +5,18 @@
 #include <engine/sdf/ActorTypeRegistry.h>
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/SpecialActorTypes.h>
+#include <engine/sim/PluginCall.h>
 
 #include <lumutil/Exception.h>
 #include <lumutil/PluginInfo.h>
-#include <plugin/simulation/PluginException.h>
 
-#include <cxxabi.h>
-
-#include <exception>
 #include <string>
+#include <utility>
 
 namespace lumgen {
 namespace sdf {
 namespace sim {
 namespace session {
-
-using ::plugin::simulation::PluginException;
 
 namespace {
 
@@ -49,23 +45,12 @@ std::shared_ptr<util::PluginInfo> descriptionOf(const Actor& actor) {
 
 std::string quoted(const util::XmlString& text) { return '"' + text.toStdString() + '"'; }
 
-/// Calls into the plug-in. The engine's exceptions (the plug-in's PluginException among them) pass
-/// unchanged; anything else becomes a PluginException, so that no exception of the plug-in's own
-/// kinds reaches a caller that knows only the engine's.
+/// Calls into the unit's plug-in; failures leave as PluginExceptions (see lumgen::sim::callPlugin).
 template <class Call>
 void callPlugin(const Actor* actor, Call&& call) {
-    try {
-        call();
-    } catch (const abi::__forced_unwind&) {
-        throw;
-    } catch (const util::Exception&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw PluginException(error.what());
-    } catch (...) {
-        const std::string name = actor ? actor->getName().toStdString() : std::string();
-        throw PluginException(("Unknown exception in the plugin of actor \"" + name + "\"!").c_str());
-    }
+    lumgen::sim::callPlugin(
+        [actor] { return "actor \"" + (actor ? actor->getName().toStdString() : std::string()) + '"'; },
+        std::forward<Call>(call));
 }
 
 } // namespace
