@@ -258,6 +258,27 @@ TEST_F(ProjectFileTest, AnEmbeddedAutoconnectTypeConnectsItsInstanceAndAFailedLo
     EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
 }
 
+// ---- hostile files: refused or bounded, never a crash or a hang ----
+
+TEST_F(ProjectFileTest, ChartsNestedDeeperThanTheParserAllowsAreRefusedBeforeAnyReaderRecurses) {
+    // Each alternative holds the next in its only branch: the chart reader, the normalisation of
+    // branches and the release of the items all recurse once per level.
+    const std::size_t levels = 50000;
+    std::string nested;
+    for (std::size_t i = 0; i < levels; ++i)
+        nested += "<md:sfcAlternative md:id=\"a\"><md:sfcSequence><md:sfcTransition md:id=\"t\"/>";
+    for (std::size_t i = 0; i < levels; ++i)
+        nested += "</md:sfcSequence></md:sfcAlternative>";
+    Parts parts;
+    parts.sfcs = R"(<md:sfc md:id="c"><md:sfcSequence>)" + nested + "</md:sfcSequence></md:sfc>";
+    const std::string path = file("deep.tbp2", parts.text()).string();
+    const std::string message = failureOf([&] { ProjectFile::load(path); });
+    const std::string refusal =
+        "elements are nested more than " + std::to_string(util::XmlSerializer::maxElementDepth) + " levels deep";
+    EXPECT_NE(message.find(refusal), std::string::npos) << message;
+    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
+}
+
 } // namespace
 } // namespace test
 } // namespace lumgen

@@ -61,7 +61,15 @@ void* packPosition(XMLFileLoc line, XMLFileLoc column) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>((l << 32) | c));
 }
 
-/// A DOM parser that stores the position of every element it builds.
+/// Thrown by the parser out of the scan when an element lies deeper than XmlSerializer allows.
+struct NestedTooDeep {
+    XMLFileLoc line;
+    XMLFileLoc column;
+};
+
+/// A DOM parser that stores the position of every element it builds and stops at the first element
+/// nested deeper than XmlSerializer::maxElementDepth (before the scanner, whose cost per element
+/// grows with the depth, spends long on a hostile document).
 class PositionParser : public XercesDOMParser {
 public:
     using XercesDOMParser::XercesDOMParser;
@@ -69,6 +77,12 @@ public:
     void startElement(const XMLElementDecl& declaration, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
                       const bool isRoot) override {
+        if (depth_ + 1 > XmlSerializer::maxElementDepth) {
+            const Locator* locator = getScanner()->getLocator();
+            throw NestedTooDeep{locator ? locator->getLineNumber() : 0, locator ? locator->getColumnNumber() : 0};
+        }
+        if (!isEmpty)
+            ++depth_;
         XercesDOMParser::startElement(declaration, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
         DOMNode* element = getCurrentNode();
         const Locator* locator = getScanner()->getLocator();
@@ -76,6 +90,16 @@ public:
             element->setUserData(positionKey, packPosition(locator->getLineNumber(), locator->getColumnNumber()),
                                  nullptr);
     }
+
+    void endElement(const XMLElementDecl& declaration, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const prefix) override {
+        --depth_;
+        XercesDOMParser::endElement(declaration, urlId, isRoot, prefix);
+    }
+
+private:
+    /// The number of elements open at the scanner's position.
+    std::size_t depth_ = 0;
 };
 
 /// Remembers the first error; warnings go to the log.
@@ -247,6 +271,10 @@ DOMDocument* XmlSerializer::loadFromMem(const char* bytes, std::size_t count, bo
         throw Exception("Error parsing \"" + path + "\": " + toUtf8(e.getMessage()));
     } catch (const DOMException& e) {
         throw Exception("Error parsing \"" + path + "\": " + toUtf8(e.getMessage()));
+    } catch (const NestedTooDeep& at) {
+        throw Exception("Error parsing \"" + path + "\" at line " + std::to_string(at.line) + ", column " +
+                        std::to_string(at.column) + ": elements are nested more than " +
+                        std::to_string(XmlSerializer::maxElementDepth) + " levels deep");
     }
     if (errors.failed())
         throw Exception(errors.message());

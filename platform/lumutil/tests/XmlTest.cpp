@@ -114,6 +114,30 @@ TEST_F(Xml, IdAttributesAreFoundWithoutSchema) {
     EXPECT_NE(again->getElementById(u"Generic"), nullptr);
 }
 
+// Readers walk nested elements recursively: a document nested deeper than the limit is refused where
+// the parser reaches the element too deep (a hostile one used to overflow the readers' stack, and
+// the scanner took minutes over it).
+TEST_F(Xml, DocumentsNestedDeeperThanTheLimitAreRefused) {
+    const auto nested = [](std::size_t depth, std::size_t siblings) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += "<e>";
+        for (std::size_t i = 0; i < siblings; ++i)
+            text += "<leaf/>";
+        for (std::size_t i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    const std::size_t limit = XmlSerializer::maxElementDepth;
+    EXPECT_NO_THROW(parseMemory(nested(limit, 0)));
+    EXPECT_NO_THROW(parseMemory(nested(limit - 1, 3)));
+    EXPECT_EQ(errorOf([&] { parseMemory(nested(limit, 1)); }),
+              "Error parsing \"memory.xml\" at line 1, column " + std::to_string(3 * limit + 8) +
+                  ": elements are nested more than " + std::to_string(limit) + " levels deep");
+    EXPECT_THAT(errorOf([&] { parseMemory(nested(100000, 0)); }),
+                HasSubstr("elements are nested more than " + std::to_string(limit) + " levels deep"));
+}
+
 TEST_F(Xml, ExternalEntitiesAreNeverFetched) {
     dir.write("secret.txt", "classified");
     const std::string local = "<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + dir.file("secret.txt") +
