@@ -16,6 +16,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <mutex>
+#include <unordered_set>
 #include <sys/stat.h>
 
 XERCES_CPP_NAMESPACE_USE
@@ -157,13 +158,18 @@ public:
     }
 };
 
+/// Marks the ID attributes. Only the first element of a value, in document order, is marked: it is
+/// the one that getElementById finds, and the parser library's table of IDs takes time growing with
+/// the number of elements already in it for each further element of the same value.
 void markIdAttributes(DOMDocument* document) {
     const std::vector<XmlString> names = XmlSerializer::getIdAttributeNames();
+    std::unordered_set<std::u16string> marked;
     DOMElement* element = document->getDocumentElement();
     while (element) {
         for (const XmlString& name : names)
-            if (element->hasAttribute(name.c_str()))
-                element->setIdAttribute(name.c_str(), true);
+            if (const DOMAttr* attribute = element->getAttributeNode(name.c_str()))
+                if (marked.insert(XmlString(attribute->getValue()).str()).second)
+                    element->setIdAttribute(name.c_str(), true);
         // Depth-first walk in document order.
         if (DOMElement* child = element->getFirstElementChild()) {
             element = child;

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <dirent.h>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 
@@ -112,6 +113,23 @@ TEST_F(Xml, IdAttributesAreFoundWithoutSchema) {
     XmlSerializer::addIdAttributeName("dev:id");
     const Document again = parse("<dev:type xmlns:dev=\"urn:d\" dev:id=\"Generic\"/>", "again.xml");
     EXPECT_NE(again->getElementById(u"Generic"), nullptr);
+}
+
+// Of the elements that share an ID the first in document order is found; many of them used to take
+// the parser library's table of IDs time growing with the square of their number.
+TEST_F(Xml, AnIdSharedByManyElementsFindsTheFirstAndParsesQuickly) {
+    const std::size_t count = 100000;
+    std::string text = "<md:model xmlns:md=\"urn:m\"><md:a md:id=\"x\" md:n=\"first\"/>";
+    for (std::size_t i = 1; i < count; ++i)
+        text += "<md:a md:id=\"x\"/>";
+    text += "</md:model>";
+    const auto started = std::chrono::steady_clock::now();
+    const Document document = parseMemory(text);
+    // A generous bound: the quadratic table took a quarter of a minute here.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const DOMElement* found = document->getElementById(u"x");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(DOMUtil::getAttribute(found, "md:n"), XmlString("first"));
 }
 
 // Readers walk nested elements recursively: a document nested deeper than the limit is refused where
