@@ -4,6 +4,9 @@
 
 #include <projectfile/ProjectFileSupport.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <optional>
 
 namespace lumgen {
@@ -260,6 +263,41 @@ TEST_F(ProjectFileTest, AnEmbeddedAutoconnectTypeConnectsItsInstanceAndAFailedLo
 
 // ---- hostile files: refused or bounded, never a crash or a hang ----
 
+/// Runs the work on a thread with a stack of 1 MiB, where code that nests one call per item of a
+/// long sequence overflows the stack at once.
+void onSmallStack(const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+    std::function<void()> job = [&] {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    };
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      (*static_cast<std::function<void()>*>(argument))();
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+/// The number of items in the chart's root sequence.
+std::size_t rootSequenceLength(const model::Project& project) {
+    const auto chart = std::dynamic_pointer_cast<sfc::Model>(project.getProgramRef());
+    std::size_t length = 0;
+    for (auto item = chart ? chart->getRootItem() : nullptr; item; item = item->getNext())
+        ++length;
+    return length;
+}
+
 TEST_F(ProjectFileTest, ChartsNestedDeeperThanTheParserAllowsAreRefusedBeforeAnyReaderRecurses) {
     // Each alternative holds the next in its only branch: the chart reader, the normalisation of
     // branches and the release of the items all recurse once per level.
@@ -277,6 +315,27 @@ TEST_F(ProjectFileTest, ChartsNestedDeeperThanTheParserAllowsAreRefusedBeforeAny
         "elements are nested more than " + std::to_string(util::XmlSerializer::maxElementDepth) + " levels deep";
     EXPECT_NE(message.find(refusal), std::string::npos) << message;
     EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
+}
+
+TEST_F(ProjectFileTest, ALongSequenceOfChartItemsIsReadWrittenAndReleasedOnASmallStack) {
+    // The writer used to write each item from inside the writing of its predecessor, and every item
+    // released its successor from inside its own destructor.
+    const std::size_t length = 20000;
+    std::string items = R"(<md:sfcSimple md:id="s" md:sdfModel="p" md:name="S"/>)";
+    for (std::size_t i = 1; i < length; ++i)
+        items += "<md:sfcTransition md:id=\"t\" md:guard=\"true\"/>";
+    Parts parts;
+    parts.sfcs = R"(<md:sfc md:id="c"><md:sfcSequence>)" + items + "</md:sfcSequence></md:sfc>";
+    const std::string path = file("long.tbp2", parts.text()).string();
+    const std::string copy = file("copy.tbpx").string();
+    onSmallStack([&] {
+        auto project = ProjectFile::load(path);
+        EXPECT_EQ(rootSequenceLength(*project), length);
+        ProjectFile::save(project, copy);
+        project.reset();
+        project = ProjectFile::load(copy);
+        EXPECT_EQ(rootSequenceLength(*project), length);
+    });
 }
 
 } // namespace
