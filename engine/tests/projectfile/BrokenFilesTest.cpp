@@ -338,6 +338,68 @@ TEST_F(ProjectFileTest, ALongSequenceOfChartItemsIsReadWrittenAndReleasedOnASmal
     });
 }
 
+TEST_F(ProjectFileTest, EmbeddedDeviceTypesCannotMakeTheirTreesUnboundedlyLargeOrDeep) {
+    // Each type names the next twice (2^17 instances for the first), or once (a chain of 100 levels).
+    const auto types = [](std::size_t count, bool twice) {
+        std::string text;
+        for (std::size_t k = count; k-- > 0;) {
+            const std::string next = "T" + std::to_string(k + 1);
+            text += "<md:type dev:id=\"T" + std::to_string(k) + "\" dev:toplevel=\"" + (k == 0 ? "true" : "false") +
+                    "\">";
+            if (k + 1 < count)
+                text += "<dev:subdevices><dev:deviceref dev:id=\"" + next + "\" dev:instanceName=\"a\"/>" +
+                        (twice ? "<dev:deviceref dev:id=\"" + next + "\" dev:instanceName=\"b\"/>" : "") +
+                        "</dev:subdevices>";
+            text += "</md:type>";
+        }
+        return text + R"(<md:instance md:deviceType="T0" md:instanceName="Top"/>)";
+    };
+    const std::string beyond = " more than 10000 subdevices or more than 64 levels of them!";
+    // Two inline subdevices that each name T0 of eight levels (2^13 - 1 instances).
+    const std::string wide = types(13, true) +
+                             R"(<md:type dev:id="Wide" dev:toplevel="true"><dev:subdevices>)"
+                             R"(<dev:device dev:id="L"><dev:subdevices><dev:deviceref dev:id="T0" dev:instanceName="t"/></dev:subdevices></dev:device>)"
+                             R"(<dev:device dev:id="R"><dev:subdevices><dev:deviceref dev:id="T0" dev:instanceName="t"/></dev:subdevices></dev:device>)"
+                             R"(</dev:subdevices></md:type><md:instance md:deviceType="Wide" md:instanceName="W"/>)";
+    const struct {
+        const char* name;
+        std::string devices;
+        std::string refusal;   // the first error
+        std::size_t instances; // device instances that the first instance, of T0, makes
+    } cases[] = {
+        // T4 makes 2^13 - 1 instances: T3 may name it once only, and so may each type above.
+        {"types naming the next twice", types(17, true), "Subdevice reference \"T4\" would give device \"T3\"" + beyond,
+         3 + (1u << 13)},
+        // T35 is 64 levels above T99: T34 may not name it.
+        {"a chain of types", types(100, false), "Subdevice reference \"T35\" would give device \"T34\"" + beyond, 35},
+        // Wide is not registered, and its instance not made.
+        {"inline subdevices naming large types", wide, "Device \"Wide\" would have" + beyond, (1u << 13) - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts parts;
+        parts.devices = c.devices + R"(<md:instance md:deviceType="Generic" md:instanceName="Generic"/>)";
+        // The types of the case before stay registered: they would be used in place of these.
+        SetUp();
+        const auto project = ProjectFile::load(file("tree.tbp2", parts.text()).string());
+        const auto top = model::Project::deviceInstanceFromIterator(project->getDeviceInstancesBeginInOrder());
+        std::size_t made = 0;
+        std::vector<device::model::DeviceInstance*> pending{top.get()};
+        while (!pending.empty()) {
+            const auto* instance = pending.back();
+            pending.pop_back();
+            ++made;
+            for (const auto& entry : instance->subdevices())
+                pending.push_back(entry.second.get());
+        }
+        EXPECT_EQ(made, c.instances);
+        const auto errors = linesAt(log, lumutil::Log::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find(c.refusal), std::string::npos) << errors.front();
+    }
+    EXPECT_EQ(registry().getByXmlId(util::XmlString("Wide")), nullptr);
+}
+
 } // namespace
 } // namespace test
 } // namespace lumgen
