@@ -136,6 +136,15 @@ void loadEmbeddedDeviceType(const DOMElement* element, std::vector<std::shared_p
         return;
     }
     type->resolveSubdeviceReferences(registry);
+    // References are bounded one by one; inline subdevices that each name large types can still
+    // add up to a tree beyond the bounds.
+    if (!type->withinTreeLimits()) {
+        Log::singleton() << Log::Error << at(element) << "Device " << quoted(type->getXmlId())
+                         << " would have more than " << DeviceType::maxTreeSize << " subdevices or more than "
+                         << DeviceType::maxTreeDepth << " levels of them!" << '\n';
+        Log::singleton() << Log::Error << at(element) << "Error loading embedded device type." << '\n';
+        return;
+    }
     // A type registered already under the id keeps its place; the file's copy is not used.
     if (registry.addDeviceType(type->getId(), type->getXmlId(), type))
         registered.push_back(type);

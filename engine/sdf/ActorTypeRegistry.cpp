@@ -153,8 +153,8 @@ void ActorTypeRegistry::addUnit(const fs::path& unitFolder) {
     try {
         loadTypes(file);
     } catch (const util::Exception& exception) {
-        Log::singleton() << Log::Error << "Unable to load unit(s) from file \"" << file.string()
-                         << "\":" << exception.what() << '\n';
+        Log::singleton() << Log::Error << "Unable to load unit(s) from file \"" << file.string() << "\":\""
+                         << exception.what() << "\"" << '\n';
     }
 }
 

@@ -32,7 +32,16 @@ private:
 
 SFCItem::SFCItem(Model* model) : model_(model), parent_(nullptr) {}
 
-SFCItem::~SFCItem() = default;
+SFCItem::~SFCItem() {
+    // The successors that only this item holds are released one after the other here: left to
+    // their own destructors, each would release the next from inside its own, one nested call per
+    // item, and a long sequence would overflow the stack.
+    Ptr next = std::move(next_);
+    while (next && next.use_count() == 1) {
+        Ptr after = std::move(next->next_);
+        next = std::move(after);
+    }
+}
 
 const std::string& SFCItem::getIdentifier(lumgen::gen::session::SerializationIdSession& session) {
     return session.addSFCItem(this);

@@ -10,7 +10,10 @@
 #include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <vector>
 
 namespace lumgen {
 namespace device {
@@ -164,6 +167,51 @@ bool DeviceType::contains(const DeviceType* type) const {
     return false;
 }
 
+bool DeviceType::withinTreeLimits() const {
+    // Size and depth of the tree below each type, each type measured once: a type may be the
+    // subdevice of many entries, and counting by walking every entry would take as long as the
+    // tree is large. The walk keeps its own stack, so a deep tree is measured as well.
+    struct Measure {
+        std::size_t size;
+        std::size_t depth;
+    };
+    const Measure beyond{maxTreeSize + 1, maxTreeDepth + 1};
+    std::map<const DeviceType*, Measure> measured;
+    std::set<const DeviceType*> open;
+    std::vector<const DeviceType*> pending{this};
+    while (!pending.empty()) {
+        const DeviceType* current = pending.back();
+        if (measured.count(current)) {
+            pending.pop_back();
+            continue;
+        }
+        if (open.insert(current).second) {
+            for (const auto& entry : current->subdevices_) {
+                const DeviceType* subdevice = entry.second.first.get();
+                if (subdevice && !measured.count(subdevice) && !open.count(subdevice))
+                    pending.push_back(subdevice);
+            }
+            continue;
+        }
+        pending.pop_back();
+        open.erase(current);
+        Measure measure{1, 0};
+        for (const auto& entry : current->subdevices_) {
+            const DeviceType* subdevice = entry.second.first.get();
+            if (!subdevice)
+                continue;
+            // A type still open lies above this one: a loop, which has no bound at all.
+            const auto found = measured.find(subdevice);
+            const Measure below = found == measured.end() ? beyond : found->second;
+            measure.size = std::min(measure.size + below.size, beyond.size);
+            measure.depth = std::max(measure.depth, std::min(below.depth + 1, beyond.depth));
+        }
+        measured[current] = measure;
+    }
+    const Measure& own = measured[this];
+    return own.size <= maxTreeSize && own.depth <= maxTreeDepth;
+}
+
 bool DeviceType::resolveSubdeviceReferences(DeviceTypeRegistry& registry) {
     bool result = true;
     for (auto entry = subdevices_.sorted_begin(); entry != subdevices_.sorted_end(); ++entry) {
@@ -177,8 +225,15 @@ bool DeviceType::resolveSubdeviceReferences(DeviceTypeRegistry& registry) {
         // walk over the tree could leave: it counts as unresolvable.
         if (found && !found->contains(this)) {
             type = found;
-            found->parent_ = this;
-            continue;
+            if (withinTreeLimits()) {
+                found->parent_ = this;
+                continue;
+            }
+            type = nullptr;
+            Log::singleton() << Log::Error << "Subdevice reference " << quoted(referredXmlId.toStdString())
+                             << " would give device " << quoted(getXmlId().toStdString()) << " more than "
+                             << maxTreeSize << " subdevices or more than " << maxTreeDepth << " levels of them!"
+                             << '\n';
         }
         Log::singleton() << Log::Error << "Unable to resolve subdevice reference " << quoted(referredXmlId.toStdString())
                          << " for device " << quoted(getXmlId().toStdString()) << " defined in "

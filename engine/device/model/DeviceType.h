@@ -133,15 +133,25 @@ public:
     void addSubdevice(const util::XmlString& referredXmlId, const std::shared_ptr<DeviceType>& type,
                       const util::XmlString& instanceName);
 
+    /// The most device instances one instance of a type may make, its own included, counting a
+    /// type once for every subdevice entry that names it.
+    static constexpr std::size_t maxTreeSize = 10000;
+    /// The most levels of subdevices below a type.
+    static constexpr std::size_t maxTreeDepth = 64;
+
     /// Fills in unresolved subdevice entries with the registry's types, in the order of the
     /// instance names, and resolves the entries of subdevice types recursively. An entry that names
-    /// no registered type, or whose type contains this type already (the reference would make the
-    /// type contain itself), is logged as unresolvable and stays empty; the result is then false.
-    /// Failures inside subdevice types are logged but do not change the result.
+    /// no registered type, whose type contains this type already (the reference would make the
+    /// type contain itself), or whose type would take this type's tree beyond maxTreeSize or
+    /// maxTreeDepth (a few types that name each other several times would otherwise make
+    /// exponentially many instances), is logged as unresolvable and stays empty; the result is then
+    /// false. Failures inside subdevice types are logged but do not change the result.
     bool resolveSubdeviceReferences(DeviceTypeRegistry& registry);
 
     /// Whether `type` is this type or one of the subdevice types below it, at any depth.
     bool contains(const DeviceType* type) const;
+    /// Whether the tree of subdevices below this type stays within maxTreeSize and maxTreeDepth.
+    bool withinTreeLimits() const;
 
     const std::filesystem::path& getDirectory() const { return directory_; }
     void setDirectory(const std::filesystem::path& directory) { directory_ = directory; }

@@ -15,6 +15,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -265,6 +266,18 @@ bool DeviceTypeRegistry::resolveDeviceReferences() {
             unresolved.push_back(entry->second);
             result = false;
         }
+    }
+    // A type resolved early in the pass may have grown with the types it names, which were
+    // resolved after it: the bounds of its tree are checked once all are in.
+    for (auto entry = getByXmlIdBegin(); entry != getByXmlIdEnd(); ++entry) {
+        const std::shared_ptr<DeviceType>& type = entry->second;
+        if (type->withinTreeLimits() || std::find(unresolved.begin(), unresolved.end(), type) != unresolved.end())
+            continue;
+        Log::singleton() << Log::Error << "Device " << quoted(type->getXmlId()) << " would have more than "
+                         << DeviceType::maxTreeSize << " subdevices or more than " << DeviceType::maxTreeDepth
+                         << " levels of them!" << '\n';
+        unresolved.push_back(type);
+        result = false;
     }
     for (const auto& type : unresolved) {
         Log::singleton() << Log::Error << "Removing device " << quoted(type->getXmlId())

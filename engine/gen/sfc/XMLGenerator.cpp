@@ -22,8 +22,28 @@ XMLGenerator::XMLGenerator(DOMElement* element,
 
 XMLGenerator::~XMLGenerator() = default;
 
+namespace {
+
+/// Sets a flag for the lifetime of the guard and restores its value afterwards.
+class FlagGuard {
+public:
+    FlagGuard(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+    ~FlagGuard() { flag_ = saved_; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+} // namespace
+
 void XMLGenerator::visitNext(const SFCItem& item) {
-    if (const SFCItem::Ptr next = item.getNext())
+    if (walkingSequence_)
+        return;
+    const FlagGuard walking(walkingSequence_, true);
+    for (SFCItem::Ptr next = item.getNext(); next; next = next->getNext())
         next->acceptGenerator(*this);
 }
 
@@ -34,8 +54,10 @@ void XMLGenerator::visitModel(const std::shared_ptr<Model>& model) {
     if (model->protection() != Protection_None)
         setAttribute(chart, XmlString("md:protected"), XmlString(static_cast<int>(model->protection())));
     setCurrentElement(appendElement(chart, XmlString("md:sfcSequence")));
-    if (const SFCItem::Ptr root = model->getRootItem())
+    if (const SFCItem::Ptr root = model->getRootItem()) {
+        const FlagGuard newSequence(walkingSequence_, false);
         root->acceptGenerator(*this);
+    }
     setCurrentElement(before);
 }
 
@@ -72,9 +94,12 @@ void XMLGenerator::writeBranches(const XmlString& name, SFCComplex& complex) {
     DOMElement* element = appendElement(name);
     setAttribute(element, XmlString("md:id"), XmlString(complex.getIdentifier(*session_)));
     DOMElement* const before = currentElement();
-    for (auto it = complex.getStartItemsBegin(); it != complex.getStartItemsEnd(); ++it) {
-        setCurrentElement(appendElement(element, XmlString("md:sfcSequence")));
-        (*it)->acceptGenerator(*this);
+    {
+        const FlagGuard newSequence(walkingSequence_, false);
+        for (auto it = complex.getStartItemsBegin(); it != complex.getStartItemsEnd(); ++it) {
+            setCurrentElement(appendElement(element, XmlString("md:sfcSequence")));
+            (*it)->acceptGenerator(*this);
+        }
     }
     setCurrentElement(before);
     visitNext(complex);

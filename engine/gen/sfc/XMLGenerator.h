@@ -37,10 +37,14 @@ public:
 private:
     /// Appends the element of a branching with one "md:sfcSequence" per branch.
     void writeBranches(const util::XmlString& name, SFCComplex& complex);
-    /// Lets the item's successor, if any, accept the writer.
+    /// Lets the item's successors accept the writer, one after the other. The first item written
+    /// of a sequence walks it; the items it reaches leave the rest to that walk, so a long sequence
+    /// does not nest one call per item.
     void visitNext(const SFCItem& item);
 
     std::shared_ptr<lumgen::gen::session::SerializationIdSession> session_;
+    /// Whether a walk along the current sequence is under way.
+    bool walkingSequence_ = false;
 };
 
 } // namespace sfc

@@ -410,6 +410,36 @@ TEST_F(DeviceTypesTest, ReferenceCyclesAreReportedAndTheLoadEnds) {
     }
 }
 
+// Types that name the next type twice make twice its instances: the first files of the tree would
+// make 2^16 of them. A type resolved before the types it names grew is measured once all are in.
+TEST_F(DeviceTypesTest, TypesWhoseTreesWouldGrowBeyondTheBoundsAreRemoved) {
+    TempTree tree;
+    const std::size_t count = 16;
+    const auto id = [](std::size_t k) { return "T" + std::string(k < 10 ? "0" : "") + std::to_string(k); };
+    for (std::size_t k = 0; k < count; ++k) {
+        std::string subdevices;
+        if (k + 1 < count)
+            subdevices = "<dev:subdevices><dev:deviceref dev:id=\"" + id(k + 1) + "\" dev:instanceName=\"a\"/>"
+                         "<dev:deviceref dev:id=\"" + id(k + 1) + "\" dev:instanceName=\"b\"/></dev:subdevices>";
+        tree.write(id(k) + ".xml", deviceFile(id(k), subdevices));
+    }
+    registry().loadDeviceTypes(tree.root());
+
+    // T03 makes 2^13 - 1 instances, T02 twice as many and one.
+    std::vector<std::string> kept;
+    for (std::size_t k = 3; k < count; ++k)
+        kept.push_back(id(k));
+    EXPECT_EQ(registeredIds(), kept);
+    const auto texts = log.texts();
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string removed = "Removing device \"" + id(k) + "\" due to unresolvable subdevices.";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), removed), texts.end()) << removed;
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Device \"T02\" would have more than 10000 subdevices or more than 64 levels of them!"),
+              texts.end());
+}
+
 TEST_F(DeviceTypesTest, OneResourceOfferedByTwoSubdevicesFailsTheCheckButTheTypesStay) {
     const std::string motor = "<dev:provides><dev:resource dev:class=\"Motor\" dev:name=\"M1\"/></dev:provides>";
     {

@@ -4,6 +4,9 @@
 
 #include <projectfile/ProjectFileSupport.h>
 
+#include <pthread.h>
+
+#include <functional>
 #include <optional>
 
 namespace lumgen {
@@ -256,6 +259,145 @@ TEST_F(ProjectFileTest, AnEmbeddedAutoconnectTypeConnectsItsInstanceAndAFailedLo
     ASSERT_TRUE(robot->connection());
     EXPECT_TRUE(robot->isConnected());
     EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
+}
+
+// ---- hostile files: refused or bounded, never a crash or a hang ----
+
+/// Runs the work on a thread with a stack of 1 MiB, where code that nests one call per item of a
+/// long sequence overflows the stack at once.
+void onSmallStack(const std::function<void()>& work) {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1 << 20), 0);
+    std::function<void()> job = [&] {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    };
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      (*static_cast<std::function<void()>*>(argument))();
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+/// The number of items in the chart's root sequence.
+std::size_t rootSequenceLength(const model::Project& project) {
+    const auto chart = std::dynamic_pointer_cast<sfc::Model>(project.getProgramRef());
+    std::size_t length = 0;
+    for (auto item = chart ? chart->getRootItem() : nullptr; item; item = item->getNext())
+        ++length;
+    return length;
+}
+
+TEST_F(ProjectFileTest, ChartsNestedDeeperThanTheParserAllowsAreRefusedBeforeAnyReaderRecurses) {
+    // Each alternative holds the next in its only branch: the chart reader, the normalisation of
+    // branches and the release of the items all recurse once per level.
+    const std::size_t levels = 50000;
+    std::string nested;
+    for (std::size_t i = 0; i < levels; ++i)
+        nested += "<md:sfcAlternative md:id=\"a\"><md:sfcSequence><md:sfcTransition md:id=\"t\"/>";
+    for (std::size_t i = 0; i < levels; ++i)
+        nested += "</md:sfcSequence></md:sfcAlternative>";
+    Parts parts;
+    parts.sfcs = R"(<md:sfc md:id="c"><md:sfcSequence>)" + nested + "</md:sfcSequence></md:sfc>";
+    const std::string path = file("deep.tbp2", parts.text()).string();
+    const std::string message = failureOf([&] { ProjectFile::load(path); });
+    const std::string refusal =
+        "elements are nested more than " + std::to_string(util::XmlSerializer::maxElementDepth) + " levels deep";
+    EXPECT_NE(message.find(refusal), std::string::npos) << message;
+    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
+}
+
+TEST_F(ProjectFileTest, ALongSequenceOfChartItemsIsReadWrittenAndReleasedOnASmallStack) {
+    // The writer used to write each item from inside the writing of its predecessor, and every item
+    // released its successor from inside its own destructor.
+    const std::size_t length = 20000;
+    std::string items = R"(<md:sfcSimple md:id="s" md:sdfModel="p" md:name="S"/>)";
+    for (std::size_t i = 1; i < length; ++i)
+        items += "<md:sfcTransition md:id=\"t\" md:guard=\"true\"/>";
+    Parts parts;
+    parts.sfcs = R"(<md:sfc md:id="c"><md:sfcSequence>)" + items + "</md:sfcSequence></md:sfc>";
+    const std::string path = file("long.tbp2", parts.text()).string();
+    const std::string copy = file("copy.tbpx").string();
+    onSmallStack([&] {
+        auto project = ProjectFile::load(path);
+        EXPECT_EQ(rootSequenceLength(*project), length);
+        ProjectFile::save(project, copy);
+        project.reset();
+        project = ProjectFile::load(copy);
+        EXPECT_EQ(rootSequenceLength(*project), length);
+    });
+}
+
+TEST_F(ProjectFileTest, EmbeddedDeviceTypesCannotMakeTheirTreesUnboundedlyLargeOrDeep) {
+    // Each type names the next twice (2^17 instances for the first), or once (a chain of 100 levels).
+    const auto types = [](std::size_t count, bool twice) {
+        std::string text;
+        for (std::size_t k = count; k-- > 0;) {
+            const std::string next = "T" + std::to_string(k + 1);
+            text += "<md:type dev:id=\"T" + std::to_string(k) + "\" dev:toplevel=\"" + (k == 0 ? "true" : "false") +
+                    "\">";
+            if (k + 1 < count)
+                text += "<dev:subdevices><dev:deviceref dev:id=\"" + next + "\" dev:instanceName=\"a\"/>" +
+                        (twice ? "<dev:deviceref dev:id=\"" + next + "\" dev:instanceName=\"b\"/>" : "") +
+                        "</dev:subdevices>";
+            text += "</md:type>";
+        }
+        return text + R"(<md:instance md:deviceType="T0" md:instanceName="Top"/>)";
+    };
+    const std::string beyond = " more than 10000 subdevices or more than 64 levels of them!";
+    // Two inline subdevices that each name T0 of eight levels (2^13 - 1 instances).
+    const std::string wide = types(13, true) +
+                             R"(<md:type dev:id="Wide" dev:toplevel="true"><dev:subdevices>)"
+                             R"(<dev:device dev:id="L"><dev:subdevices><dev:deviceref dev:id="T0" dev:instanceName="t"/></dev:subdevices></dev:device>)"
+                             R"(<dev:device dev:id="R"><dev:subdevices><dev:deviceref dev:id="T0" dev:instanceName="t"/></dev:subdevices></dev:device>)"
+                             R"(</dev:subdevices></md:type><md:instance md:deviceType="Wide" md:instanceName="W"/>)";
+    const struct {
+        const char* name;
+        std::string devices;
+        std::string refusal;   // the first error
+        std::size_t instances; // device instances that the first instance, of T0, makes
+    } cases[] = {
+        // T4 makes 2^13 - 1 instances: T3 may name it once only, and so may each type above.
+        {"types naming the next twice", types(17, true), "Subdevice reference \"T4\" would give device \"T3\"" + beyond,
+         3 + (1u << 13)},
+        // T35 is 64 levels above T99: T34 may not name it.
+        {"a chain of types", types(100, false), "Subdevice reference \"T35\" would give device \"T34\"" + beyond, 35},
+        // Wide is not registered, and its instance not made.
+        {"inline subdevices naming large types", wide, "Device \"Wide\" would have" + beyond, (1u << 13) - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts parts;
+        parts.devices = c.devices + R"(<md:instance md:deviceType="Generic" md:instanceName="Generic"/>)";
+        // The types of the case before stay registered: they would be used in place of these.
+        SetUp();
+        const auto project = ProjectFile::load(file("tree.tbp2", parts.text()).string());
+        const auto top = model::Project::deviceInstanceFromIterator(project->getDeviceInstancesBeginInOrder());
+        std::size_t made = 0;
+        std::vector<device::model::DeviceInstance*> pending{top.get()};
+        while (!pending.empty()) {
+            const auto* instance = pending.back();
+            pending.pop_back();
+            ++made;
+            for (const auto& entry : instance->subdevices())
+                pending.push_back(entry.second.get());
+        }
+        EXPECT_EQ(made, c.instances);
+        const auto errors = linesAt(log, lumutil::Log::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find(c.refusal), std::string::npos) << errors.front();
+    }
+    EXPECT_EQ(registry().getByXmlId(util::XmlString("Wide")), nullptr);
 }
 
 } // namespace

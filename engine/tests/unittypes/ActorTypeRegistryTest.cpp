@@ -304,14 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"nametaken.unit",
                 {"Taken First"},
                 Log::Error,
-                "Unable to load unit(s) from file \"@\":Could not add state variable x. Unit variable names must be "
-                "unique!",
+                "Unable to load unit(s) from file \"@\":\"Could not add state variable x. Unit variable names must be "
+                "unique!\"",
                 false},
-        BadCase{"missingstate.unit", {"Missing First"}, Log::Error, "Unable to load unit(s) from file \"@\":*", false},
+        BadCase{"missingstate.unit", {"Missing First"}, Log::Error, "Unable to load unit(s) from file \"@\":\"*", false},
         BadCase{"nounittypes.unit",
                 {},
                 Log::Error,
-                "Unable to load unit(s) from file \"@\":The document element has no child element unit:unittypes!",
+                "Unable to load unit(s) from file \"@\":\"The document element has no child element unit:unittypes!\"",
                 false},
         BadCase{"badinitial.unit",
                 {},

@@ -16,6 +16,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include <mutex>
+#include <unordered_set>
 #include <sys/stat.h>
 
 XERCES_CPP_NAMESPACE_USE
@@ -61,7 +62,15 @@ void* packPosition(XMLFileLoc line, XMLFileLoc column) {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>((l << 32) | c));
 }
 
-/// A DOM parser that stores the position of every element it builds.
+/// Thrown by the parser out of the scan when an element lies deeper than XmlSerializer allows.
+struct NestedTooDeep {
+    XMLFileLoc line;
+    XMLFileLoc column;
+};
+
+/// A DOM parser that stores the position of every element it builds and stops at the first element
+/// nested deeper than XmlSerializer::maxElementDepth (before the scanner, whose cost per element
+/// grows with the depth, spends long on a hostile document).
 class PositionParser : public XercesDOMParser {
 public:
     using XercesDOMParser::XercesDOMParser;
@@ -69,6 +78,12 @@ public:
     void startElement(const XMLElementDecl& declaration, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
                       const bool isRoot) override {
+        if (depth_ + 1 > XmlSerializer::maxElementDepth) {
+            const Locator* locator = getScanner()->getLocator();
+            throw NestedTooDeep{locator ? locator->getLineNumber() : 0, locator ? locator->getColumnNumber() : 0};
+        }
+        if (!isEmpty)
+            ++depth_;
         XercesDOMParser::startElement(declaration, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
         DOMNode* element = getCurrentNode();
         const Locator* locator = getScanner()->getLocator();
@@ -76,6 +91,16 @@ public:
             element->setUserData(positionKey, packPosition(locator->getLineNumber(), locator->getColumnNumber()),
                                  nullptr);
     }
+
+    void endElement(const XMLElementDecl& declaration, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const prefix) override {
+        --depth_;
+        XercesDOMParser::endElement(declaration, urlId, isRoot, prefix);
+    }
+
+private:
+    /// The number of elements open at the scanner's position.
+    std::size_t depth_ = 0;
 };
 
 /// Remembers the first error; warnings go to the log.
@@ -133,13 +158,18 @@ public:
     }
 };
 
+/// Marks the ID attributes. Only the first element of a value, in document order, is marked: it is
+/// the one that getElementById finds, and the parser library's table of IDs takes time growing with
+/// the number of elements already in it for each further element of the same value.
 void markIdAttributes(DOMDocument* document) {
     const std::vector<XmlString> names = XmlSerializer::getIdAttributeNames();
+    std::unordered_set<std::u16string> marked;
     DOMElement* element = document->getDocumentElement();
     while (element) {
         for (const XmlString& name : names)
-            if (element->hasAttribute(name.c_str()))
-                element->setIdAttribute(name.c_str(), true);
+            if (const DOMAttr* attribute = element->getAttributeNode(name.c_str()))
+                if (marked.insert(XmlString(attribute->getValue()).str()).second)
+                    element->setIdAttribute(name.c_str(), true);
         // Depth-first walk in document order.
         if (DOMElement* child = element->getFirstElementChild()) {
             element = child;
@@ -247,6 +277,10 @@ DOMDocument* XmlSerializer::loadFromMem(const char* bytes, std::size_t count, bo
         throw Exception("Error parsing \"" + path + "\": " + toUtf8(e.getMessage()));
     } catch (const DOMException& e) {
         throw Exception("Error parsing \"" + path + "\": " + toUtf8(e.getMessage()));
+    } catch (const NestedTooDeep& at) {
+        throw Exception("Error parsing \"" + path + "\" at line " + std::to_string(at.line) + ", column " +
+                        std::to_string(at.column) + ": elements are nested more than " +
+                        std::to_string(XmlSerializer::maxElementDepth) + " levels deep");
     }
     if (errors.failed())
         throw Exception(errors.message());

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <dirent.h>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 
@@ -112,6 +113,47 @@ TEST_F(Xml, IdAttributesAreFoundWithoutSchema) {
     XmlSerializer::addIdAttributeName("dev:id");
     const Document again = parse("<dev:type xmlns:dev=\"urn:d\" dev:id=\"Generic\"/>", "again.xml");
     EXPECT_NE(again->getElementById(u"Generic"), nullptr);
+}
+
+// Of the elements that share an ID the first in document order is found; many of them used to take
+// the parser library's table of IDs time growing with the square of their number.
+TEST_F(Xml, AnIdSharedByManyElementsFindsTheFirstAndParsesQuickly) {
+    const std::size_t count = 100000;
+    std::string text = "<md:model xmlns:md=\"urn:m\"><md:a md:id=\"x\" md:n=\"first\"/>";
+    for (std::size_t i = 1; i < count; ++i)
+        text += "<md:a md:id=\"x\"/>";
+    text += "</md:model>";
+    const auto started = std::chrono::steady_clock::now();
+    const Document document = parseMemory(text);
+    // A generous bound: the quadratic table took a quarter of a minute here.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const DOMElement* found = document->getElementById(u"x");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(DOMUtil::getAttribute(found, "md:n"), XmlString("first"));
+}
+
+// Readers walk nested elements recursively: a document nested deeper than the limit is refused where
+// the parser reaches the element too deep (a hostile one used to overflow the readers' stack, and
+// the scanner took minutes over it).
+TEST_F(Xml, DocumentsNestedDeeperThanTheLimitAreRefused) {
+    const auto nested = [](std::size_t depth, std::size_t siblings) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i)
+            text += "<e>";
+        for (std::size_t i = 0; i < siblings; ++i)
+            text += "<leaf/>";
+        for (std::size_t i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    const std::size_t limit = XmlSerializer::maxElementDepth;
+    EXPECT_NO_THROW(parseMemory(nested(limit, 0)));
+    EXPECT_NO_THROW(parseMemory(nested(limit - 1, 3)));
+    EXPECT_EQ(errorOf([&] { parseMemory(nested(limit, 1)); }),
+              "Error parsing \"memory.xml\" at line 1, column " + std::to_string(3 * limit + 8) +
+                  ": elements are nested more than " + std::to_string(limit) + " levels deep");
+    EXPECT_THAT(errorOf([&] { parseMemory(nested(100000, 0)); }),
+                HasSubstr("elements are nested more than " + std::to_string(limit) + " levels deep"));
 }
 
 TEST_F(Xml, ExternalEntitiesAreNeverFetched) {

@@ -36,12 +36,19 @@ struct NodePosition {
 /// remembers its line and column (position()).
 class XmlSerializer {
 public:
+    /// The deepest nesting of elements a parsed document may have (the document element is at
+    /// depth 1). The readers of the system walk nested elements recursively; a document nested
+    /// deeper, which only a damaged or hostile file is, is refused rather than let them overflow
+    /// the stack.
+    static constexpr std::size_t maxElementDepth = 256;
+
     XmlSerializer();
     ~XmlSerializer();
 
     /// Parses the file. `namespaces` turns on namespace processing (prefixes must then be declared).
     /// Returns the document, which the caller releases. Throws util::Exception naming the path and,
-    /// where the parser gives them, line and column, when the file is missing, unreadable or malformed.
+    /// where the parser gives them, line and column, when the file is missing, unreadable or malformed,
+    /// or nested deeper than maxElementDepth.
     XERCES_CPP_NAMESPACE::DOMDocument* load(const std::string& path, bool namespaces = true) const;
     /// The same for a document in memory; `path` is used in messages and positions.
     XERCES_CPP_NAMESPACE::DOMDocument* loadFromMem(const char* bytes, std::size_t count, bool namespaces,
