@@ -98,8 +98,12 @@ void VariableDevice::insertActorVariants(std::shared_ptr<GlobalVariable> variabl
     const auto reader = readers_.find(variable);
     const auto writer = writers_.find(variable);
     if (reader != readers_.end() && writer != writers_.end()) {
-        reinsertDynamicActorVariant(reader->second, nullptr);
-        reinsertDynamicActorVariant(writer->second, writerResources_[variable]);
+        // A variant still offered (the variable is filed anew, or its removal was refused) keeps its
+        // use count and the claims on its resource: putting its list back would reset both.
+        if (!isOffered(reader->second))
+            reinsertDynamicActorVariant(reader->second, nullptr);
+        if (!isOffered(writer->second))
+            reinsertDynamicActorVariant(writer->second, writerResources_[variable]);
         return;
     }
     const VariableUnitTypes types = unitTypesOf(*variable);
@@ -112,6 +116,15 @@ void VariableDevice::insertActorVariants(std::shared_ptr<GlobalVariable> variabl
     writers_[variable] = addDynamicActorVariant(writerName(name), types.writer, true, false, util::XmlString(name),
                                                 util::XmlString(), 1, &resource);
     writerResources_[variable] = resource;
+}
+
+bool VariableDevice::isOffered(const ActorVariantList& list) const {
+    for (const auto& variant : list)
+        if (variant && !variant->getModel())
+            for (auto it = getDynamicActorVariantsBegin(); it != getDynamicActorVariantsEnd(); ++it)
+                if (it->second == variant)
+                    return true;
+    return false;
 }
 
 void VariableDevice::removeActorVariants(std::shared_ptr<GlobalVariable> variable) {

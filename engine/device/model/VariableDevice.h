@@ -46,6 +46,8 @@ private:
     void insertActorVariants(std::shared_ptr<lumgen::model::GlobalVariable> variable);
     void removeActorVariants(std::shared_ptr<lumgen::model::GlobalVariable> variable);
     void renameActorVariants(std::shared_ptr<lumgen::model::GlobalVariable> variable);
+    /// Whether the offered descriptor of a list that offering or withdrawing returned is offered now.
+    bool isOffered(const ActorVariantList& list) const;
 
     VariantLists readers_;
     VariantLists writers_;

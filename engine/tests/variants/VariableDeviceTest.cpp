@@ -196,6 +196,27 @@ TEST_F(VariableDeviceTest, AVariableWhoseWriterIsPlacedCannotLeave) {
     EXPECT_TRUE(boundVariant(*device, *program, "speed writer"));
 }
 
+TEST_F(VariableDeviceTest, AnnouncingAVariableWhoseVariantsAreStillOfferedKeepsTheirCountsAndClaims) {
+    // The variable is announced again while its writer is placed: once as filed anew, once after
+    // its removal was refused (the reader was withdrawn, the writer stayed).
+    const auto speed = addVariable("speed", "float");
+    const auto program = addProgram(*project, "main");
+    const auto writer = boundVariant(*device, *program, "speed writer");
+    ASSERT_TRUE(place(*program, *device, writer, "speed"));
+    for (const bool removeFirst : {false, true}) {
+        if (removeFirst) {
+            EXPECT_THROW(project->removeGlobalVariable("speed"), lumgen::ActorVariantIsInUse);
+        }
+        onDevice.received.clear();
+        project->addGlobalVariable(speed);
+        EXPECT_EQ(offeredNames(*device), (std::vector<std::string>{"speed reader", "speed writer"})) << removeFirst;
+        EXPECT_EQ(device->getActorVariantGlobalUseCount("speed writer"), 1) << removeFirst;
+        EXPECT_EQ(device->getRemainingQuantity(writer), 0) << removeFirst;
+        EXPECT_EQ(variantIds(onDevice, roles::ActorVariantAdded).size(), removeFirst ? 1u : 0u) << removeFirst;
+        EXPECT_TRUE(boundVariant(*device, *program, "speed reader")) << removeFirst;
+    }
+}
+
 TEST(VariableDevice, AProjectWithADeviceCalledVariablesNamesItsOwnVariablesTwo) {
     auto project = lumgen::model::Project::create();
     auto other = lumgen::device::model::VariableDevice::create(project.get());
