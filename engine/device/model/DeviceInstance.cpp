@@ -302,8 +302,18 @@ void DeviceInstance::sdfModelAdded(sdf::Model* program) {
 void DeviceInstance::enterResource(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant,
                                    const std::shared_ptr<DeviceResource>& resource) {
     dynamicResources_[variant] = resource;
-    for (const auto& entry : resourceUsages_)
-        entry.second->addResource(resource);
+    for (DeviceResourceUsage* usage : ownUsageRecords())
+        usage->addResource(resource);
+}
+
+std::vector<DeviceResourceUsage*> DeviceInstance::ownUsageRecords() const {
+    // The trees are held by the top-level instance; a subdevice's resources live in its own record
+    // there, as the trees are built.
+    std::vector<DeviceResourceUsage*> records;
+    for (const auto& entry : topLevel_->resourceUsages_)
+        if (DeviceResourceUsage* usage = entry.second->findUsage(this))
+            records.push_back(usage);
+    return records;
 }
 
 DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
@@ -421,8 +431,8 @@ DeviceInstance::ActorVariantList DeviceInstance::removeDynamicActorVariant(const
     }
     const auto privateResource = dynamicResources_.find(variant);
     if (privateResource != dynamicResources_.end()) {
-        for (const auto& entry : resourceUsages_)
-            entry.second->removeResource(privateResource->second);
+        for (DeviceResourceUsage* usage : ownUsageRecords())
+            usage->removeResource(privateResource->second);
         dynamicResources_.erase(privateResource);
     }
     buildVariantNamesAndTypes();

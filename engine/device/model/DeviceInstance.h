@@ -370,9 +370,11 @@ private:
                                                       sdf::Model* program);
     /// The project's data-flow programs, in the project's order.
     std::vector<sdf::Model*> programs() const;
-    /// Enters a private resource and adds it to every resource account of this instance.
+    /// Enters a private resource and adds it to this instance's record in every resource account.
     void enterResource(const std::shared_ptr<sdf::ActorVariantDescriptor>& variant,
                        const std::shared_ptr<DeviceResource>& resource);
+    /// This instance's record in each resource account of its top-level instance.
+    std::vector<DeviceResourceUsage*> ownUsageRecords() const;
     /// Whether a unit of the offered variant of that name is in a program.
     bool isActorVariantInUse(const util::XmlString& name) const;
     void notifyVariant(lumgen::observer::DataRole role, const sdf::ActorVariantDescriptor& variant);

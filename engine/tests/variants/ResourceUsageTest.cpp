@@ -108,6 +108,31 @@ TEST(DeviceResourceUsage, AVariantOfASubdeviceClaimsFromTheWholeTree) {
     EXPECT_FALSE(lumgen::test::place(*program, *instance, bound, "v"));
 }
 
+TEST(DeviceResourceUsage, APrivateResourceOfASubdevicesOfferedVariantIsAccountedInItsRecord) {
+    // Offered before and after the program is known: both must count in the top-level tree.
+    auto project = lumgen::model::Project::create();
+    auto instance = treeType({}, {})->createDeviceInstance(project.get(), "top");
+    project->addDeviceInstance(instance);
+    DeviceInstance* inner = innerOf(*instance);
+    const auto offer = [inner](const char* name) {
+        return inner->addDynamicActorVariant(name, "Orvek GmbH Sum", false, true, "", "", 1, nullptr);
+    };
+    const auto before = offer("Before");
+    const auto program = lumgen::test::addProgram(*project, "main");
+    const auto after = offer("After");
+    for (const char* name : {"Before", "After"}) {
+        const auto bound = lumgen::test::boundVariant(*inner, *program, name);
+        ASSERT_TRUE(bound) << name;
+        EXPECT_EQ(inner->getRemainingQuantity(bound), 1) << name;
+        EXPECT_TRUE(inner->claimResources(program.get(), bound->getResourceRequirements())) << name;
+        EXPECT_EQ(inner->getRemainingQuantity(bound), 0) << name;
+        // Withdrawn, the resource can no longer be claimed.
+        EXPECT_TRUE(inner->freeResources(program.get(), bound->getResourceRequirements())) << name;
+        inner->removeDynamicActorVariant(name);
+        EXPECT_FALSE(inner->claimResources(program.get(), bound->getResourceRequirements())) << name;
+    }
+}
+
 /// A device whose type offers a variant with the given requirements, in a project with a program.
 struct RemainingCase {
     ActorVariantResourceRequirementContainer requirements;
