@@ -105,7 +105,7 @@ std::shared_ptr<ExecutionSession> DeviceDelegateImpl::getExecutionSession() cons
 }
 
 void DeviceDelegateImpl::flush() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     ::plugin::gui::DeviceDelegate::flush();
 }
 
@@ -124,7 +124,7 @@ void DeviceDelegateImpl::on_notify(const roles::DataRole& role, roles::Observabl
         VariableKind kind;
         if (!variable || !instance_ || !kindOf(*instance_, variable->getPtr(), kind))
             return;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
         if (numInterfaces() == 0)
             return;
         const char* name = variable->getVarName().c_str();
@@ -141,7 +141,7 @@ void DeviceDelegateImpl::on_notify(const roles::DataRole& role, roles::Observabl
             kind == VariableKind::ConfigVariable)
             return;
         const char* name = variable->getVarName().c_str();
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
         if (histories->first && !histories->first->empty())
             getHistoryBundle().addHistory(kind, name, histories->first);
         if (histories->second && !histories->second->empty())
@@ -193,7 +193,7 @@ void DeviceDelegateImpl::runEnded() {
     if (previous)
         previous->deregisterObserver(roles::HistoryPolled, this);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
         auto& bundle = getHistoryBundle();
         bundle.clear();
         setSimCallback(instanceCallback());

@@ -73,8 +73,9 @@ private:
     std::shared_ptr<lumgen::sim::session::ExecutionSession> session_;
     /// The device session the widgets talk to during a run, kept while they may.
     std::shared_ptr<sim::session::DeviceExecutionSession> deviceSession_;
-    /// Guards the history bundle.
-    mutable std::mutex mutex_;
+    /// Guards the history bundle. Recursive: a widget that writes its device while flush hands it
+    /// the news comes back here on the same thread.
+    mutable std::recursive_mutex mutex_;
     /// Guards the two session pointers only; nothing is called under it.
     mutable std::mutex sessionMutex_;
 };

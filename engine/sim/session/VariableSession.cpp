@@ -49,9 +49,11 @@ Variant VariableSession::getProperty(const std::string& name) const {
 }
 
 bool VariableSession::setProperty(const std::string& name, const Variant& value) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // The model announces the change to its observers (PropertyChanged) on this thread: not under
+    // the session's mutex, which an observer may wait for through another thread.
     if (!variable_.setProperty(name, value))
         return false;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     (*properties_)[name] = value;
     propertiesChanged_ = true;
     return true;

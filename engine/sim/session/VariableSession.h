@@ -35,7 +35,8 @@ using HistoryPayload =
 ///
 /// Threads: the run thread reads and writes; the GUI's timer, the owner and the interpreter's
 /// output thread read, write and poll; plug-ins may register depths on the run thread. Everything
-/// runs under the session's recursive mutex except the notification of a poll, which follows it.
+/// runs under the session's recursive mutex except what notifies observers: the notification of a
+/// poll follows it, and a property is set on the model variable before it.
 /// read and write allocate nothing for scalar values once the history has grown to its depth.
 class VariableSession : public lumgen::observer::Observable {
 public:

@@ -3,8 +3,12 @@
 #include <engine/device/plugin/DeviceDelegateImpl.h>
 #include <engine/model/Variable.h>
 
+#include <common/Threads.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 using lumgen::device::model::DeviceInstance;
@@ -94,6 +98,31 @@ TEST_F(DeviceDelegateTest, LetsTheRunGoWhenItsDeviceLeavesTheProjectDuringARun) 
     EXPECT_EQ(delegate.getSimCallback(), static_cast<DeviceCallback*>(device.get()));
     EXPECT_EQ(pluginCallback(), static_cast<DeviceCallback*>(device.get())) << "the device session is gone";
     endRun();
+}
+
+TEST_F(DeviceDelegateTest, AWidgetMayWriteItsDeviceWhileItIsBeingUpdated) {
+    // A widget that shows a value in an edit which reports every change, as a spin box does: the
+    // write comes back to the delegate while it hands over its news.
+    struct EchoingWidget : RecordingWidget {
+        using RecordingWidget::RecordingWidget;
+        void update(const plugin::gui::DeviceHistoryBundle& bundle) override {
+            RecordingWidget::update(bundle);
+            if (deliveries.size() == 1)
+                writeConfigVariable("period", Variant(33));
+        }
+    };
+    auto delegate = std::make_shared<DeviceDelegateImpl>(device);
+    auto widget = std::make_shared<EchoingWidget>(*delegate);
+    auto flushes = std::make_shared<lumgen::test::Worker>([delegate] {
+        delegate->flush();
+        delegate->flush();
+    });
+    if (!flushes->finishedWithin(std::chrono::seconds(5))) {
+        lumgen::test::abandon({project, device, delegate, widget, flushes});
+        FAIL() << "the delegate waits for itself";
+    }
+    ASSERT_EQ(widget->deliveries.size(), 2u);
+    EXPECT_EQ(widget->deliveries[1], (Delivery{{VariableKind::ConfigVariable, {{"period", Values{"33"}}}}}));
 }
 
 TEST_F(DeviceDelegateTest, PassesConnectionEventsAndMessagesToItsWidgets) {

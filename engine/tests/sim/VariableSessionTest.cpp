@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -211,6 +212,39 @@ TEST_F(VariableSessionTest, PropertiesAreKeptOnlyWhenTheModelTakesThem) {
     ASSERT_TRUE(debug.is<bool>());
     EXPECT_FALSE(debug.toBool());
     EXPECT_TRUE(poll().empty()) << "properties are delivered once";
+}
+
+TEST_F(VariableSessionTest, ObserversOfAPropertyChangeMayWaitForAThreadThatUsesTheSession) {
+    // An editor-side delegate collects property changes under its lock, and under that lock hands
+    // its news to a plug-in that reads the run's values: the change must not be announced while
+    // the session is locked, or the two threads wait for each other.
+    struct Collector : roles::Observer {
+        std::mutex& delegateLock;
+        std::atomic<bool> entered{false};
+        explicit Collector(std::mutex& lock) : delegateLock(lock) {}
+        void on_notify(const roles::DataRole& role, roles::Observable*, const Variant&) override {
+            if (role != roles::PropertyChanged)
+                return;
+            entered = true;
+            std::lock_guard<std::mutex> lock(delegateLock);
+        }
+    };
+    std::mutex delegateLock;
+    Collector collector(delegateLock);
+    variable->registerObserver(roles::PropertyChanged, &collector);
+    lumgen::test::bounded("a property change announced under the session's lock", [&] {
+        std::unique_lock<std::mutex> held(delegateLock);
+        std::thread run([&] { EXPECT_TRUE(session->setProperty(Variable::debugProperty, Variant(false))); });
+        while (!collector.entered)
+            std::this_thread::yield();
+        EXPECT_EQ(session->read().toInt(), 42);
+        held.unlock();
+        run.join();
+    });
+    variable->deregisterObserver(roles::PropertyChanged, &collector);
+    const auto deliveries = poll();
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_FALSE(deliveries[0].properties->get(Variable::debugProperty).toBool());
 }
 
 TEST_F(VariableSessionTest, ReadAndWriteOfScalarsAllocateNothing) {
