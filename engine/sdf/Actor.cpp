@@ -199,7 +199,7 @@ void Actor::setName(const util::XmlString& name) {
     const bool keepsNoEntry =
         actorType && (isGlobalVariableType(actorType->getXmlId()) || isInterfaceType(actorType->getXmlId()));
     if (!keepsNoEntry)
-        graph_->deregisterActorByName(oldName);
+        graph_->deregisterActorByName(oldName, getPtr());
 }
 
 bool Actor::canSelectType(const TypeTemplate* typeTemplate) const {

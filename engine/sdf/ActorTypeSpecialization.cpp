@@ -50,9 +50,28 @@ const std::string& ActorTypeSpecialization::getIdentifier(lumgen::gen::session::
     if (qualifier)
         text += "_" + qualifier->getIdentifier(session);
 
-    if (ActorTypeSpecialization* first = session.getActorTypeSpecialization(text))
-        return session.getActorTypeSpecializationId(first);
-    return session.addActorTypeSpecialization(this, text, false, true);
+    // Units of one type with the same choices share the identifier of the first. Other choices, or
+    // another unit type, may give the same text ("Reader" choosing float meets "Reader Float", and
+    // the session folds case); they must not be written under one id, so they are numbered on.
+    std::string candidate = text;
+    for (unsigned number = 2;; ++number) {
+        ActorTypeSpecialization* known = session.getActorTypeSpecialization(candidate);
+        if (!known)
+            return session.addActorTypeSpecialization(this, candidate, false, true);
+        if (known == this || known->choices() == choices())
+            return session.getActorTypeSpecializationId(known);
+        candidate = text + "_" + std::to_string(number);
+    }
+}
+
+ActorTypeSpecialization::Choices ActorTypeSpecialization::choices() const {
+    Choices result;
+    result.first = actorType_.get();
+    if (unitTypes_)
+        for (auto it = unitTypes_->getByIdBegin(); it != unitTypes_->getByIdEnd(); ++it)
+            if (const TypePtr& type = lumgen::model::TypeRegistry::valueFromIterator(it))
+                result.second.emplace_back(type->getXmlId(true), type->getXmlId(false));
+    return result;
 }
 
 void ActorTypeSpecialization::acceptGenerator(lumutil::gen::Generator& generator) {

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
@@ -69,7 +71,12 @@ public:
     const lumgen::model::TypeRegistry* getUnitTypes() const { return unitTypes_; }
 
 private:
+    /// The unit type and, per template copy in id order, its name and current choice: what two
+    /// specialisations must have in common to share an identifier.
+    using Choices = std::pair<const ActorType*, std::vector<std::pair<util::XmlString, util::XmlString>>>;
+
     ActorTypeSpecialization(std::shared_ptr<ActorType> actorType, const lumgen::model::TypeRegistry* unitTypes);
+    Choices choices() const;
 
     std::shared_ptr<ActorType> actorType_;
     const lumgen::model::TypeRegistry* unitTypes_;

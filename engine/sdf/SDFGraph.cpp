@@ -133,10 +133,8 @@ void SDFGraph::removeActor(const std::shared_ptr<Actor>& actor) {
     for (const EdgeId& id : attached)
         removeEdge(id, true);
     actors_.erase(actor);
-    // A unit that keeps no entry of its own must not take another unit's entry of the same name along.
-    const auto named = names_.find(actor->getName());
-    if (!hasSpecialType(*actor) && named != names_.end() && named->second == actor)
-        deregisterActorByName(actor->getName());
+    if (!hasSpecialType(*actor))
+        deregisterActorByName(actor->getName(), actor);
     graph_.removeVertex(vertex);
     notifyUnit(*actor, roles::GraphElementRemoved, Variant(actor));
     notify(roles::GraphElementRemoved, this, Variant(actor));
@@ -191,6 +189,12 @@ void SDFGraph::registerActorByName(const util::XmlString& name, const std::share
 void SDFGraph::deregisterActorByName(const util::XmlString& name) {
     if (!name.isEmpty())
         names_.erase(name);
+}
+
+void SDFGraph::deregisterActorByName(const util::XmlString& name, const std::shared_ptr<Actor>& actor) {
+    const auto named = names_.find(name);
+    if (named != names_.end() && named->second == actor)
+        deregisterActorByName(name);
 }
 
 // ---- edges ----

@@ -291,6 +291,9 @@ private:
     void registerActorByName(const util::XmlString& name, const std::shared_ptr<Actor>& actor);
     /// Erases the name from the index, whichever unit holds it.
     void deregisterActorByName(const util::XmlString& name);
+    /// Drops the name's entry only when the unit holds it: a unit that keeps no entry of its own (a
+    /// fixed or empty name) must not take another unit's entry of the same name along.
+    void deregisterActorByName(const util::XmlString& name, const std::shared_ptr<Actor>& actor);
     void removeEdge(const EdgeId& id, bool notifyRemoval);
     /// Notifies the unit itself of its entering or leaving the graph, with the top-level instance of
     /// its device tree locked first.

@@ -71,8 +71,11 @@ void PortAllocationGenerator::visitModel(const std::shared_ptr<Model>& model) {
             const auto& connector = graph_->getEdgeOutConnector(edge);
             const auto& id = graph_->getEdgeId(edge);
             std::shared_ptr<Port> port = mapping_->findPort(connector);
-            if (!port)
+            if (!port) {
                 port = Port::create(connector ? connector->getType() : nullptr, slots(bufferSizes_[edge]));
+                if (connector)
+                    port->value = connector->read();
+            }
             if (id.isNull() || !mapping_->contains(id))
                 mapping_->add(id, connector, port);
         }

@@ -28,7 +28,7 @@ class PortMappingSession;
 /// Then every out-edge of every unit (in vertex order, each unit's out-edges in order) gets an entry
 /// in the mapping: the edge id, its source connector and the connector's port, made for the first
 /// edge of that connector with as many slots as the larger of that edge's delay and production,
-/// and shared by the connector's later edges. A new port has an empty value.
+/// and shared by the connector's later edges. A new port holds the connector's current value.
 ///
 /// A program without graph or schedule gets no ports. The mode (0 for a run) is kept for the code
 /// generator; a run needs nothing beyond the edges' ports.

@@ -1,12 +1,15 @@
 // The static schedule: repetition counts and firing order for a table of small graphs, the graphs
-// it refuses with their exact messages, the schedule node's counter, and the delay advice
-// (determineDelay, unneededDelay).
+// it refuses with their exact messages, the schedule node's counter, the ports that a period of the
+// schedule sizes, and the delay advice (determineDelay, unneededDelay).
 
 #include <units/UnitTestSupport.h>
 
 #include <engine/model/Exceptions.h>
+#include <engine/sdf/Port.h>
 #include <engine/sdf/SDFScheduleNode.h>
 #include <engine/sdf/SDFScheduler.h>
+#include <engine/sdf/gen/PortAllocationGenerator.h>
+#include <engine/sdf/gen/session/PortMappingSession.h>
 
 #include <map>
 #include <sstream>
@@ -17,7 +20,9 @@ using lumgen::sdf::Actor;
 using lumgen::sdf::SDFGraph;
 using lumgen::sdf::SDFScheduleNode;
 using lumgen::sdf::SDFValidScheduler;
+using lumgen::sdf::gen::session::PortMappingSession;
 using lumgen::test::messageOf;
+using orvek::core::variant::Variant;
 
 /// An edge from the output "sum" of one unit to the input "a" or "b" of another.
 struct EdgeSpec {
@@ -156,6 +161,21 @@ TEST_F(ScheduleTest, RatesOfZeroAreRefusedNamingTheEdge) {
     EXPECT_EQ(messageOf<lumgen::SDFInvalidEdgeRate>([&] { graph->setConsumption(edge, 0); }), expected);
     EXPECT_EQ(graph->getConsumption(edge), 1u);
     EXPECT_EQ(scheduleText(), "A*1 B*1");
+}
+
+TEST_F(ScheduleTest, PortAllocationGivesEveryOutputOnePortHoldingItsCurrentValue) {
+    build({"A", "B", "C"}, {{"A", "B", "a", 2, 1}, {"A", "C", "a", 2, 1}});
+    units.at("A")->getOutConnector("sum")->write(Variant(1.5f));
+    program->updateProgram();
+    const auto mapping = PortMappingSession::create();
+    lumgen::sdf::gen::PortAllocationGenerator allocation(mapping, 0);
+    program->acceptGenerator(allocation);
+    const auto port = mapping->getPort(ids[0]);
+    ASSERT_TRUE(port);
+    EXPECT_EQ(mapping->getPort(ids[1]), port);
+    EXPECT_EQ(port->getBufferSize(), 2);
+    EXPECT_EQ(port->getType(), units.at("A")->getOutConnector("sum")->getType());
+    EXPECT_FLOAT_EQ(port->value.toFloat(), 1.5f);
 }
 
 // ---- delay advice ----

@@ -154,6 +154,22 @@ TEST_F(ActorTest, AFixedNameComesFromTheVariantAndFollowsItsRenames) {
     EXPECT_EQ(unitOfFixed->getName(), XmlString("fixed name"));
 }
 
+TEST_F(ActorTest, AFixedNameFollowingItsVariantLeavesTheNameOfAnotherUnitRegistered) {
+    // The fixed name keeps no entry in the name index, so another unit may bear it.
+    const auto fixed = variant("Fixed", "Orvek GmbH Sum", false, "shared");
+    const auto unitOfFixed = place(*program, *instance, fixed, "ignored");
+    const auto other = unit("shared", "Orvek GmbH Sum");
+    ASSERT_EQ(unitOfFixed->getName(), XmlString("shared"));
+    ASSERT_EQ(graph->getActorByName("shared"), other);
+
+    fixed->getAttributes()->setValue(lumgen::sdf::ActorVariantAttributes::ACTORNAME, "moved");
+    instance->notify(lumgen::observer::ActorVariantChanged, instance.get(), Variant(fixed->getId()));
+    EXPECT_EQ(unitOfFixed->getName(), XmlString("moved"));
+    EXPECT_EQ(graph->getActorByName("shared"), other);
+    const auto third = unit("third", "Orvek GmbH Sum");
+    EXPECT_THROW(third->setName("shared"), lumgen::NameIsNotUniqueException);
+}
+
 TEST_F(ActorTest, GlobalVariableUnitsFollowTheValueAndTypeOfTheirVariable) {
     project->addGlobalVariable("speed", lumgen::model::TypeRegistry::singleton().getType(XmlString("float")));
     const auto variable = project->globalVariableByName("speed");

@@ -129,6 +129,39 @@ TEST_F(SpecializationTest, IdentifierOfATypeWithoutTemplatesAndOfTypeNamesThatAr
     EXPECT_EQ(oddUnit.specialization->getIdentifier(*session, nullptr), "odd_unit_my_type_2");
 }
 
+TEST_F(SpecializationTest, DifferentChoicesWhoseTextsMeetGetIdentifiersOfTheirOwn) {
+    // "Reader" choosing float and "Reader Float" without templates both read "reader_float"; so do
+    // choices of two types whose names differ in case only.
+    lumgen::test::declareTypes({{"Kelvin", "0"}, {"kelvin", "0"}});
+    const auto generic = BasicActorType::create("Reader");
+    const auto typed = BasicActorType::create("Reader Float");
+    for (const auto& typeTemplate : {makeTemplate("T", {"float", "int32"}, "float"),
+                                     makeTemplate("K", {"Kelvin", "kelvin"}, "Kelvin")})
+        generic->addType(typeTemplate->getId(true), typeTemplate->getXmlId(true), typeTemplate);
+    Unit typedUnit(typed);
+    Unit genericUnit(generic, {"T"});
+    Unit genericTwin(generic, {"T"});
+    Unit upper(generic, {"K"});
+    Unit lower(generic, {"K"});
+    lower.copy("K")->setCurrentSpecializationId(listedId("kelvin"));
+
+    const auto session = SerializationIdSession::create();
+    const std::string typedId = typedUnit.specialization->getIdentifier(*session, nullptr);
+    const std::string genericId = genericUnit.specialization->getIdentifier(*session, nullptr);
+    const std::string upperId = upper.specialization->getIdentifier(*session, nullptr);
+    const std::string lowerId = lower.specialization->getIdentifier(*session, nullptr);
+    EXPECT_EQ(typedId, "reader_float");
+    EXPECT_NE(genericId, typedId);
+    EXPECT_NE(lowerId, upperId);
+    EXPECT_EQ(session->getActorTypeSpecialization(genericId), genericUnit.specialization.get());
+    EXPECT_EQ(session->getActorTypeSpecialization(lowerId), lower.specialization.get());
+    // Equal choices still share the identifier, and asking again gives the same answers.
+    EXPECT_EQ(genericTwin.specialization->getIdentifier(*session, nullptr), genericId);
+    EXPECT_EQ(genericUnit.specialization->getIdentifier(*session, nullptr), genericId);
+    EXPECT_EQ(typedUnit.specialization->getIdentifier(*session, nullptr), typedId);
+    EXPECT_EQ(lower.specialization->getIdentifier(*session, nullptr), lowerId);
+}
+
 TEST_F(SpecializationTest, ResolvesTheUnitsCopiesFirstThenTheUnitTypeThenTheTypeList) {
     Unit unit(type, {"T"});
     const auto& lookup = *unit.specialization;
