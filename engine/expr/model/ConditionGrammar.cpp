@@ -139,6 +139,19 @@ const BooleanExpressionGrammar& booleanGrammar() {
     return *grammar;
 }
 
+/// Whether parentheses nest deeper than maxConditionNesting. No token holds a parenthesis, so the
+/// characters tell the nesting.
+bool tooDeep(const std::string& text) {
+    std::size_t depth = 0;
+    for (const char c : text) {
+        if (c == '(' && ++depth > maxConditionNesting)
+            return true;
+        if (c == ')' && depth > 0)
+            --depth;
+    }
+    return false;
+}
+
 template <class SpiritNode>
 void convert(const SpiritNode& from, ParseNode& to) {
     to.id = static_cast<int>(from.value.id().to_long());
@@ -151,6 +164,8 @@ void convert(const SpiritNode& from, ParseNode& to) {
 } // namespace
 
 bool parseConditionTree(const std::string& text, ParseNode& root) {
+    if (text.size() > maxConditionLength || tooDeep(text))
+        return false;
     const SpiritTree info = parseWith(booleanGrammar(), text);
     if (!info.full || info.trees.size() != 1)
         return false;

@@ -397,6 +397,35 @@ TEST_P(ParseTreeShape, HasItsRuleIdsAndTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, ParseTreeShape, ::testing::ValuesIn(parseTrees));
 
+TEST_F(ExprTest, OverlongConditionsAreRefusedUnread) {
+    using lumgen::expr::model::maxConditionLength;
+    const auto repeated = [](const std::string& part, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += part;
+        return text;
+    };
+    using lumgen::expr::model::maxConditionNesting;
+    // Up to the bounds a condition parses: leading whitespace counts, trailing blanks do not;
+    // parentheses count where they nest, not how many there are.
+    EXPECT_EQ(tree(std::string(maxConditionLength - 1, ' ') + "p" + std::string(100, ' ')), "[p]");
+    EXPECT_EQ(tree(std::string(maxConditionNesting, '(') + "p" + std::string(maxConditionNesting, ')')), "[p]");
+    EXPECT_EQ(tree(repeated("(p) && ", 300) + "(0 < (a))"),
+              repeated("(&& ", 300) + "[p]" + repeated(" [p])", 299) + " (< #0:float a))");
+    EXPECT_EQ(tree(std::string(1000, '!') + "p"), repeated("(! ", 1000) + "[p]" + std::string(1000, ')'));
+
+    // Beyond them, texts that would overflow the stack or take minutes are refused at once and
+    // silently.
+    LogCapture log;
+    for (const std::string& text :
+         {std::string(maxConditionLength, ' ') + "p",
+          std::string(maxConditionNesting + 1, '(') + "p" + std::string(maxConditionNesting + 1, ')'),
+          std::string(100000, '!') + "p", std::string(50000, '(') + "p" + std::string(50000, ')'),
+          "0 < " + std::string(100000, '-') + "a", "p" + repeated(" && p", 40000), "0 < a" + repeated(" + a", 40000)})
+        EXPECT_EQ(parse(text), nullptr) << text.substr(0, 20);
+    EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(ExprTest, ThreadsParseAtTheSameTimeFromTheFirstParseOn) {
     // In a process of its own, so that the threads also meet in the grammars' one-time set-up.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
