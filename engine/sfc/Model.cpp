@@ -94,7 +94,7 @@ std::shared_ptr<Model> Model::create(lumgen::model::Project* project, const XERC
 
         const auto* sequence = DOMUtil::getUniqueChildElementByName(element, XmlString("md:sfcSequence"), true);
         chart->parseSFCSequences(nullptr, sequence, ids, defaultTimeSlice, created);
-        fixComplexItemsRec(chart->rootItem_);
+        fixComplexItemsRec(chart->rootItem_, chart->dissolved_);
         chart->resolveJumpDestinations(chart->rootItem_, *ids);
     } catch (...) {
         chart->discard(created);
@@ -168,19 +168,20 @@ void Model::parseSFCSequences(const std::shared_ptr<SFCComplex>& owner,
             parseSFCSequences(complex, branch, session, defaultTimeSlice, created);
 }
 
-void Model::fixComplexItemsRec(const SFCItem::Ptr& item) {
+void Model::fixComplexItemsRec(const SFCItem::Ptr& item, std::vector<SFCItem::Ptr>& dissolved) {
     for (SFCItem::Ptr current = item; current; current = current->getNext()) {
         const auto outer = std::dynamic_pointer_cast<SFCComplex>(current);
         if (!outer)
             continue;
         for (unsigned i = 0; i < outer->getNumBranches();) {
             const SFCItem::Ptr start = outer->getStartItem(i);
-            fixComplexItemsRec(start);
+            fixComplexItemsRec(start, dissolved);
             if (typeid(*start) != typeid(*outer) || start->getNext()) {
                 ++i;
                 continue;
             }
             const auto inner = std::static_pointer_cast<SFCComplex>(start);
+            dissolved.push_back(inner);
             outer->removeBranch(static_cast<int>(i));
             while (inner->getNumBranches() > 0) {
                 const std::vector<SFCItem::Ptr> branch = chainFrom(inner->getStartItem(0));

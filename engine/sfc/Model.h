@@ -104,8 +104,9 @@ private:
     void parseSFCSequences(const std::shared_ptr<SFCComplex>& owner, const XERCES_CPP_NAMESPACE::DOMElement* sequence,
                            const std::shared_ptr<lumgen::gen::session::SerializationIdSession>& session,
                            const util::XTime& defaultTimeSlice, std::vector<SFCItem::Ptr>& created);
-    /// Dissolves a branching alone in a branch of a branching of the same class into the outer one.
-    static void fixComplexItemsRec(const SFCItem::Ptr& item);
+    /// Dissolves a branching alone in a branch of a branching of the same class into the outer one;
+    /// the dissolved branchings are appended to `dissolved`.
+    static void fixComplexItemsRec(const SFCItem::Ptr& item, std::vector<SFCItem::Ptr>& dissolved);
     void resolveJumpDestinations(const SFCItem::Ptr& item, lumgen::gen::session::SerializationIdSession& session);
     /// Undoes what a failed read did to the project and the subprograms.
     void discard(const std::vector<SFCItem::Ptr>& created);
@@ -118,6 +119,10 @@ private:
     lumgen::model::Project* project_;
     SFCItem::Ptr rootItem_;
     Protection_t protection_;
+    /// The branchings that reading dissolved. The load's id session still maps their ids to them,
+    /// and the charts read after this one look ids up in it, so they must not be freed (nor their
+    /// addresses given to other items) before the chart goes.
+    std::vector<SFCItem::Ptr> dissolved_;
 };
 
 } // namespace sfc

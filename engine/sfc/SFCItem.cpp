@@ -194,7 +194,8 @@ void SFCComplex::appendBranch(const SFCItem::Ptr& startItem) {
 void SFCComplex::insertBranch(const SFCItem::Ptr& startItem, int index) {
     if (!startItem)
         return;
-    startItemsInsert(startItem, index < 0 ? 0u : static_cast<unsigned>(index));
+    // A negative index appends, as the announcement of -1 tells the observers.
+    startItemsInsert(startItem, index < 0 ? getNumBranches() : static_cast<unsigned>(index));
     startItem->setPrev(shared_from_this());
     startItem->setNext(nullptr);
     getModel()->addSFCSimpleToProject(startItem);

@@ -114,8 +114,8 @@ public:
 
     /// A new branch of the one item (its successors are dropped); BranchAdded (41) with -1.
     void appendBranch(const SFCItem::Ptr& startItem);
-    /// A new branch at the index (appended when the index is beyond the last branch); BranchAdded
-    /// (41) with the index as passed.
+    /// A new branch at the index (appended when the index is negative or beyond the last branch);
+    /// BranchAdded (41) with the index as passed.
     void insertBranch(const SFCItem::Ptr& startItem, int index);
     /// Puts the item in front of the start item of branch `index`; the caller sets its predecessor
     /// and parent. Nothing is announced.

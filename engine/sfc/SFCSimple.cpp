@@ -132,14 +132,18 @@ std::shared_ptr<sdf::Model> SFCSimple::getSDFModel() const {
 void SFCSimple::setSDFModel(const std::shared_ptr<sdf::Model>& program) {
     const auto self = std::static_pointer_cast<SFCSimple>(shared_from_this());
     Model* chart = getModel();
-    if (const std::shared_ptr<sdf::Model> old = getSDFModel()) {
+    const std::shared_ptr<sdf::Model> old = getSDFModel();
+    if (old) {
         old->deregisterObserver(roles::ProgramChanged, this);
         old->deregisterObserver(roles::NameChanged, this);
-        old->removeParentProgram(chart);
         if (chart && chart->getProject())
             chart->getProject()->removeSFCSimple(old, self);
     }
     setProgramRef(program);
+    // A program that another step of the chart still runs keeps the chart as its parent, so that
+    // its lock goes on taking the chart's first.
+    if (old && !(chart && chart->findSFCSimple(std::static_pointer_cast<lumgen::model::Program>(old))))
+        old->removeParentProgram(chart);
     if (program) {
         program->registerObserver(roles::ProgramChanged, this);
         program->registerObserver(roles::NameChanged, this);

@@ -12,7 +12,9 @@
 #include <boost/spirit/include/classic_core.hpp>
 #include <boost/spirit/include/classic_grammar_def.hpp>
 
+#include <cctype>
 #include <mutex>
+#include <vector>
 
 namespace lumgen {
 namespace expr {
@@ -139,6 +141,45 @@ const BooleanExpressionGrammar& booleanGrammar() {
     return *grammar;
 }
 
+bool isOperandCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == ',';
+}
+
+/// Whether the text nests deeper than maxConditionNesting. A level is an open parenthesis, or a "!"
+/// or unary "-" whose operand may go on: up to the next binary operator or closing parenthesis at
+/// its own depth. No token holds a parenthesis, and a "-" is unary exactly where no operand or ")"
+/// comes before it, so the characters tell the nesting.
+bool tooDeep(const std::string& text) {
+    std::vector<std::size_t> prefixes(1, 0); // the open "!" and unary "-" per parenthesis depth
+    std::size_t levels = 0;
+    bool afterOperand = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (std::isspace(static_cast<unsigned char>(c)))
+            continue;
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '(') {
+            prefixes.push_back(0);
+            ++levels;
+        } else if (c == ')') {
+            if (prefixes.size() > 1) {
+                levels -= 1 + prefixes.back();
+                prefixes.pop_back();
+            }
+        } else if ((c == '!' && next != '=') || (c == '-' && !afterOperand)) {
+            ++prefixes.back();
+            ++levels;
+        } else if (!isOperandCharacter(c)) {
+            levels -= prefixes.back();
+            prefixes.back() = 0;
+        }
+        if (levels > maxConditionNesting)
+            return true;
+        afterOperand = isOperandCharacter(c) || c == ')';
+    }
+    return false;
+}
+
 template <class SpiritNode>
 void convert(const SpiritNode& from, ParseNode& to) {
     to.id = static_cast<int>(from.value.id().to_long());
@@ -151,6 +192,8 @@ void convert(const SpiritNode& from, ParseNode& to) {
 } // namespace
 
 bool parseConditionTree(const std::string& text, ParseNode& root) {
+    if (text.size() > maxConditionLength || tooDeep(text))
+        return false;
     const SpiritTree info = parseWith(booleanGrammar(), text);
     if (!info.full || info.trees.size() != 1)
         return false;

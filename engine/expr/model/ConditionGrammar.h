@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,18 @@ struct ParseNode {
     std::vector<ParseNode> children;
 };
 
+/// The longest condition text, in bytes, and the deepest nesting that are parsed at all. Each
+/// parenthesis, "!" and unary "-" is a level of nesting (one that lasts, for "!" and "-", until the
+/// next binary operator). The parser descends once per level and copies the tree built so far at
+/// every level and at every operator of a chain, so texts without bounds would exhaust the stack
+/// or take time growing with the square of their size.
+constexpr std::size_t maxConditionLength = 4096;
+constexpr std::size_t maxConditionNesting = 64;
+
 /// Parses a whole condition with the condition grammar, skipping whitespace (space, tab, line feed,
 /// vertical tab, form feed, carriage return) before every token but not after the last one. True,
-/// with the tree in `root`, only when the grammar consumed the whole text.
+/// with the tree in `root`, only when the grammar consumed the whole text; a text longer than
+/// maxConditionLength, or nested deeper than maxConditionNesting, is refused unread.
 ///
 /// The grammars are made once, on the first call from any thread, and only read afterwards, so
 /// calls may run concurrently.

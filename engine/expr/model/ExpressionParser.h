@@ -36,8 +36,9 @@ public:
     void done();
 
     /// The condition's tree, or an empty pointer when the text (cut after its last character that
-    /// is neither a blank nor a tab) does not parse completely, or when a name cannot be resolved
-    /// or is of the wrong type; the latter two are logged as a warning unless quiet.
+    /// is neither a blank nor a tab) exceeds maxConditionLength or maxConditionNesting or does not
+    /// parse completely, or when a name cannot be resolved or is of the wrong type; the latter two
+    /// are logged as a warning unless quiet.
     std::shared_ptr<BooleanExpression> parse(const util::XmlString& text, const Scope& globalScope,
                                              const Scope& localScope, bool quiet) const;
 

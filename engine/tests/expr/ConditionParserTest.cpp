@@ -397,6 +397,42 @@ TEST_P(ParseTreeShape, HasItsRuleIdsAndTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, ParseTreeShape, ::testing::ValuesIn(parseTrees));
 
+TEST_F(ExprTest, OverlongAndOverdeepConditionsAreRefusedUnread) {
+    using lumgen::expr::model::maxConditionLength;
+    using lumgen::expr::model::maxConditionNesting;
+    const auto repeated = [](const std::string& part, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i)
+            text += part;
+        return text;
+    };
+    const std::size_t deepest = maxConditionNesting;
+    // Up to the bounds a condition parses. Leading whitespace counts, trailing blanks do not;
+    // parentheses, "!" and unary "-" nest, and a binary operator ends the nesting of "!" and "-".
+    EXPECT_EQ(tree(std::string(maxConditionLength - 1, ' ') + "p" + std::string(100, ' ')), "[p]");
+    EXPECT_EQ(tree(std::string(deepest, '(') + "p" + std::string(deepest, ')')), "[p]");
+    EXPECT_EQ(tree(std::string(deepest, '!') + "p"), repeated("(! ", deepest) + "[p]" + std::string(deepest, ')'));
+    EXPECT_EQ(tree("0 < " + std::string(deepest, '-') + "a"),
+              "(< #0:float " + repeated("(neg ", deepest) + "a" + std::string(deepest + 1, ')'));
+    EXPECT_EQ(tree(repeated("(p) && ", 300) + "(0 < (a))"),
+              repeated("(&& ", 300) + "[p]" + repeated(" [p])", 299) + " (< #0:float a))");
+    for (const std::string& text : {repeated("!(", deepest / 2) + "p" + std::string(deepest / 2, ')'),
+                                    "0 < -a" + repeated(" - -a", 500), repeated("!p || ", 500) + "!(a != -b)"})
+        EXPECT_NE(parse(text), nullptr) << text.substr(0, 20);
+
+    // Beyond them, texts that would overflow the stack or take minutes are refused at once and
+    // silently.
+    LogCapture log;
+    for (const std::string& text :
+         {std::string(maxConditionLength, ' ') + "p", std::string(deepest + 1, '(') + "p" + std::string(deepest + 1, ')'),
+          std::string(deepest + 1, '!') + "p", "0 < " + std::string(deepest + 1, '-') + "a",
+          "!" + repeated("!(", deepest / 2) + "p" + std::string(deepest / 2, ')'), std::string(100000, '!') + "p",
+          std::string(50000, '(') + "p" + std::string(50000, ')'), "0 < " + std::string(100000, '-') + "a",
+          "p" + repeated(" && p", 40000), "0 < a" + repeated(" + a", 40000)})
+        EXPECT_EQ(parse(text), nullptr) << text.substr(0, 20);
+    EXPECT_TRUE(log.entries().empty());
+}
+
 TEST_F(ExprTest, ThreadsParseAtTheSameTimeFromTheFirstParseOn) {
     // In a process of its own, so that the threads also meet in the grammars' one-time set-up.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -183,6 +183,23 @@ TEST_F(ItemsTest, InsertingBeforeTheRootOrABranchStartMakesTheNewItemTheFirst) {
     EXPECT_EQ(start->getPrev(), newStart);
 }
 
+TEST_F(ItemsTest, ABranchInsertedAtANegativeIndexIsAppendedAsItsAnnouncementSays) {
+    auto p = parallel();
+    root({step("S"), p});
+    auto first = step("first");
+    p->appendBranch(first);
+    test::Recorder onParallel;
+    p->registerObserver(&onParallel);
+
+    auto last = step("last");
+    p->insertBranch(last, -1);
+    EXPECT_EQ(p->getStartItem(0), first);
+    EXPECT_EQ(p->getStartItem(1), last);
+    EXPECT_EQ(last->getParent(), p.get());
+    ASSERT_EQ(onParallel.roles(), std::vector<int>{roles::BranchAdded});
+    EXPECT_EQ(payload<int>(onParallel.received[0]), -1);
+}
+
 TEST_F(ItemsTest, BranchEditsAnnounceIndexAndRemovedItem) {
     auto p = parallel();
     root({step("S"), p});

@@ -256,6 +256,20 @@ TEST_F(StepsTransitionsTest, StepFollowsItsProgram) {
     EXPECT_EQ(onStep.received.back().payload.value<std::shared_ptr<sdf::Model>>(), nullptr);
 }
 
+TEST_F(StepsTransitionsTest, AProgramThatAnotherStepStillRunsKeepsTheChartAsParent) {
+    const auto p1 = test::addProgram(*project, "p1");
+    auto a = stepOf("A", p1);
+    auto b = stepOf("B", p1);
+    root({a, transition(), b});
+
+    a->setSDFModel(test::addProgram(*project, "p2"));
+    EXPECT_EQ(p1->getParentProgramCount(), 1u);
+    EXPECT_EQ(project->getSFCSimples(p1).size(), 1u);
+    b->setSDFModel(nullptr);
+    EXPECT_EQ(p1->getParentProgramCount(), 0u);
+    EXPECT_EQ(project->getSFCSimples(p1).size(), 0u);
+}
+
 TEST_F(StepsTransitionsTest, ChartReleasesItsProgramsWhenDestroyed) {
     const auto p1 = test::addProgram(*project, "p1");
     std::weak_ptr<SFCItem> watched;

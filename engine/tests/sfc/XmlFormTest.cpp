@@ -126,6 +126,25 @@ TEST_F(XmlFormTest, NestedBranchingsOfOneClassAreDissolved) {
     EXPECT_EQ(outer->getStartItem(1)->getParent(), outer.get());
 }
 
+TEST_F(XmlFormTest, AJumpToABranchingDissolvedInAChartReadEarlierIsUnresolved) {
+    // The load's id session still names the dissolved branching when the next chart is read.
+    const auto first = read(R"(<md:sfc md:id="c1" md:protected="0"><md:sfcSequence>
+        <md:sfcSimple md:id="s" md:name="S"/>
+        <md:sfcAlternative md:id="outer"><md:sfcSequence><md:sfcAlternative md:id="inner">
+          <md:sfcSequence><md:sfcTransition md:id="ta" md:guard="a"/></md:sfcSequence>
+          <md:sfcSequence><md:sfcTransition md:id="tb" md:guard="b"/></md:sfcSequence>
+        </md:sfcAlternative></md:sfcSequence></md:sfcAlternative>
+      </md:sfcSequence></md:sfc>)");
+    ASSERT_EQ(describe(first->getRootItem()), "S(S,,0.5000000) A[T(a) | T(b)]");
+    const auto second = read(R"(<md:sfc md:id="c2" md:protected="0"><md:sfcSequence>
+        <md:sfcSimple md:id="s2" md:name="S2"/><md:sfcJump md:id="j" md:dest="inner"/>
+      </md:sfcSequence></md:sfc>)");
+    EXPECT_EQ(describe(second->getRootItem()), "S(S2,,0.5000000) J(-)");
+    const auto errors = logged(lumutil::Log::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Unable to resolve jump destination \"inner\"!"), std::string::npos) << errors[0];
+}
+
 TEST_F(XmlFormTest, MissingProtectionIsWarnedWithItsPosition) {
     const auto chart = read("<md:sfc md:id=\"c\"><md:sfcSequence/></md:sfc>");
     EXPECT_EQ(chart->getRootItem(), nullptr);
