@@ -106,6 +106,34 @@ TEST(Map, OrderedSharedAndIndexingInserts)
     EXPECT_EQ(keys, "abc");
 }
 
+TEST(Containers, MovedFromAreEmptyAndUsable)
+{
+    List<std::string> list{"a"};
+    const List<std::string> listTaken = std::move(list);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(list.begin(), list.end());
+    list.append("b");
+    EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()), std::vector<std::string>{"b"});
+    EXPECT_EQ(listTaken.size(), 1u);
+
+    Vector<int> vector{1, 2};
+    Vector<int> vectorTaken;
+    vectorTaken = std::move(vector);
+    EXPECT_EQ(vector, Vector<int>());
+    vector.push_back(3);
+    EXPECT_EQ(vector, Vector<int>{3});
+    EXPECT_EQ(vectorTaken, (Vector<int>{1, 2}));
+
+    Map<std::string, int> map{{"a", 1}};
+    const Map<std::string, int> mapTaken = std::move(map);
+    EXPECT_TRUE(map.isEmpty());
+    EXPECT_FALSE(map.contains("a"));
+    EXPECT_EQ(map.value("a", -1), -1);
+    map["b"] = 2;
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_EQ(mapTaken.value("a"), 1);
+}
+
 TEST(StringList, SplitKeepsEmptyParts)
 {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
