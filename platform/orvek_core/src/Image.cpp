@@ -1,6 +1,7 @@
 #include <orvek/core/image/Image.h>
 
 #include <cstddef>
+#include <utility>
 
 namespace orvek::core::image {
 
@@ -15,6 +16,24 @@ Image::Image(int width, int height, int channels)
     m_data.mutate().assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
                                * static_cast<std::size_t>(channels),
                            0);
+}
+
+Image::Image(Image&& other) noexcept
+    : m_width(other.m_width), m_height(other.m_height), m_channels(other.m_channels), m_data(std::move(other.m_data))
+{
+    other.m_width = other.m_height = other.m_channels = 0;
+}
+
+Image& Image::operator=(Image&& other) noexcept
+{
+    if (this != &other) {
+        m_width = other.m_width;
+        m_height = other.m_height;
+        m_channels = other.m_channels;
+        m_data = std::move(other.m_data);
+        other.m_width = other.m_height = other.m_channels = 0;
+    }
+    return *this;
 }
 
 bool Image::operator==(const Image& other) const

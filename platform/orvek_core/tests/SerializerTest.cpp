@@ -230,6 +230,21 @@ TEST(Image, CopiesSharePixelsUntilOneChanges)
     EXPECT_EQ(Image(), Image(0, 0, 0));
 }
 
+TEST(Image, MovedFromIsTheEmptyImage)
+{
+    using orvek::core::image::Image;
+    Image picture(4, 3, 1);
+    const Image taken = std::move(picture);
+    EXPECT_EQ(taken.data().size(), 12u);
+    EXPECT_TRUE(picture.isEmpty());
+    EXPECT_EQ(picture, Image());
+
+    Image other(2, 2, 3);
+    picture = std::move(other);
+    EXPECT_EQ(picture.width(), 2);
+    EXPECT_EQ(other, Image());
+}
+
 TEST(Converter, ConvertsToTheNamedType)
 {
     struct Case {

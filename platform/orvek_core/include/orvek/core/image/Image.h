@@ -16,6 +16,11 @@ public:
     Image() = default;
     // A black image of that size; a size of 0 in any dimension gives the empty image.
     Image(int width, int height, int channels);
+    Image(const Image&) = default;
+    Image& operator=(const Image&) = default;
+    // The image moved from is left empty.
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
 
     int width() const noexcept { return m_width; }
     int height() const noexcept { return m_height; }
