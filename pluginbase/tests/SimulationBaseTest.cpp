@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace plugin::simulation;
 using orvek::core::StringList;
@@ -394,6 +397,65 @@ TEST(InterfaceBaseTest, LoadsNothingAndKeepsItsDescription) {
     interface.deinit();
     EXPECT_EQ(interface.getPluginInfo(), info);
     EXPECT_EQ(Interface(interface).getPluginInfo(), info);
+}
+
+/// The vtable slot of a virtual operation, read from its pointer to member: on x86-64 the pointer
+/// holds one plus the slot's byte offset.
+template <class Member>
+std::ptrdiff_t slotOf(Member member) {
+    std::ptrdiff_t raw[2];
+    static_assert(sizeof member == sizeof raw, "a pointer to member function is a pointer and an adjustment");
+    std::memcpy(raw, &member, sizeof raw);
+    return (raw[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+// Separately built plug-ins reach the engine's callbacks by slot: after the destructor (two slots),
+// each interface's operations follow its base's, in their documented order.
+TEST(CallbackContractTest, OperationsKeepTheirSlots) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "slots are read as the x86-64 ABI lays out pointers to members";
+#else
+    const std::vector<std::ptrdiff_t> data = {
+        slotOf(&DataCallback::readInput),          slotOf(&DataCallback::writeInput),
+        slotOf(&DataCallback::getInputProperty),   slotOf(&DataCallback::setInputProperty),
+        slotOf(&DataCallback::readOutput),         slotOf(&DataCallback::writeOutput),
+        slotOf(&DataCallback::getOutputProperty),  slotOf(&DataCallback::setOutputProperty),
+        slotOf(&DataCallback::readStateVariable),  slotOf(&DataCallback::writeStateVariable),
+        slotOf(&DataCallback::getStateVariableProperty), slotOf(&DataCallback::setStateVariableProperty),
+        slotOf(&DataCallback::readConfigVariable), slotOf(&DataCallback::writeConfigVariable),
+        slotOf(&DataCallback::getConfigVariableProperty), slotOf(&DataCallback::setConfigVariableProperty),
+        slotOf(&DataCallback::beginTransaction),   slotOf(&DataCallback::endTransaction),
+        slotOf(&DataCallback::setValueChangedAsync)};
+    const std::vector<std::ptrdiff_t> plugin = {slotOf(&PluginCallback::registerInputBufferSize),
+                                                slotOf(&PluginCallback::registerOutputBufferSize),
+                                                slotOf(&PluginCallback::registerStateVariableBufferSize),
+                                                slotOf(&PluginCallback::registerConfigVariableBufferSize),
+                                                slotOf(&PluginCallback::deregisterInputBufferSize),
+                                                slotOf(&PluginCallback::deregisterOutputBufferSize),
+                                                slotOf(&PluginCallback::deregisterStateVariableBufferSize),
+                                                slotOf(&PluginCallback::deregisterConfigVariableBufferSize),
+                                                slotOf(&PluginCallback::basePath)};
+    const std::vector<std::ptrdiff_t> unit = {slotOf(&UnitCallback::getDeviceCallback),
+                                              slotOf(&UnitCallback::getVariantName),
+                                              slotOf(&UnitCallback::isGuiVisible)};
+    const std::vector<std::ptrdiff_t> device = {
+        slotOf(&DeviceCallback::getParent),         slotOf(&DeviceCallback::connect),
+        slotOf(&DeviceCallback::disconnect),        slotOf(&DeviceCallback::connected),
+        slotOf(&DeviceCallback::disconnected),      slotOf(&DeviceCallback::postMessage),
+        slotOf(&DeviceCallback::hasActorVariant),   slotOf(&DeviceCallback::getActorVariants),
+        slotOf(&DeviceCallback::getActorVariantGlobalUseCount), slotOf(&DeviceCallback::hasInput),
+        slotOf(&DeviceCallback::getInputs),         slotOf(&DeviceCallback::hasOutput),
+        slotOf(&DeviceCallback::getOutputs)};
+    const struct {
+        const char* interface;
+        const std::vector<std::ptrdiff_t>& slots;
+        std::ptrdiff_t first;
+    } cases[] = {{"DataCallback", data, 2}, {"PluginCallback", plugin, 21}, {"UnitCallback", unit, 30},
+                 {"DeviceCallback", device, 30}};
+    for (const auto& c : cases)
+        for (std::size_t i = 0; i < c.slots.size(); ++i)
+            EXPECT_EQ(c.slots[i], c.first + static_cast<std::ptrdiff_t>(i)) << c.interface << " operation " << i;
+#endif
 }
 
 TEST(PluginExceptionTest, IsAUtilExceptionWithItsMessage) {

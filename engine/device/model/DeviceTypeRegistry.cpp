@@ -78,7 +78,14 @@ void DeviceTypeRegistry::done() {
 }
 
 bool DeviceTypeRegistry::renameDeviceType(const std::shared_ptr<DeviceType>& type, const XmlString& newXmlId) {
-    return rename(*type, newXmlId);
+    if (getByXmlId(type->getXmlId()) == type)
+        return rename(*type, newXmlId);
+    // The type is not the one registered under its xml id (a copy carries the xml id of the type it
+    // was made from): that entry stays where it is, and the type only gets its new xml id.
+    if (getByXmlId(newXmlId))
+        return false;
+    util::Registry<DeviceTypeId, std::shared_ptr<DeviceType>> unregistered;
+    return unregistered.rename(*type, newXmlId);
 }
 
 void DeviceTypeRegistry::loadDeviceTypes(const fs::path& directory) {

@@ -68,7 +68,8 @@ public:
     void removeDeviceType(const DeviceTypeId& id, const util::XmlString& xmlId) { remove(id, xmlId); }
     std::shared_ptr<DeviceType> getById(const DeviceTypeId& id) const { return get(id); }
     std::shared_ptr<DeviceType> getByXmlId(const util::XmlString& xmlId) const { return get(xmlId); }
-    /// Gives the type a new xml id and moves its entry; false when the new xml id is taken.
+    /// Gives the type a new xml id and moves its entry, when it is the type registered under its old
+    /// one; false when the new xml id is taken.
     bool renameDeviceType(const std::shared_ptr<DeviceType>& type, const util::XmlString& newXmlId);
 
     /// Resolves the subdevice references of every registered type, in xml-id order, and removes each

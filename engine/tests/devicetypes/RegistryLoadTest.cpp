@@ -237,6 +237,16 @@ TEST_F(DeviceTypesTest, RenameMovesTheTypeToItsNewXmlId) {
     EXPECT_EQ(registered("C"), a);
     EXPECT_FALSE(registered("A"));
     EXPECT_EQ(registry().getById(a->getId()), a);
+
+    // A copy of a registered type carries its xml id but is not the registered one: renaming the
+    // copy leaves the registered type where it is.
+    const auto b = registered("B");
+    const auto copy = b->clone();
+    EXPECT_TRUE(registry().renameDeviceType(copy, "D"));
+    EXPECT_EQ(copy->getXmlId(), XmlString("D"));
+    EXPECT_EQ(registered("B"), b);
+    EXPECT_EQ(b->getXmlId(), XmlString("B"));
+    EXPECT_FALSE(registered("D"));
 }
 
 TEST_F(DeviceTypesTest, DuplicateIdsKeepOneTypeAndAnnounceItOnce) {
