@@ -144,6 +144,12 @@ protected:
     void removeChildObservable(Observable* child);
 
 private:
+    friend class Observer<Role, Payload>;
+
+    /// Erases the observer from this observable's own lists, not from its descendants'. The caller
+    /// holds the mutex.
+    void forgetObserver(ObserverType* observer);
+
     std::set<ObserverType*> observers;
     std::map<Role, RegistrationList<ObserverType*>> roleObservers;
     RegistrationList<ObserverType*> allRoleObservers;

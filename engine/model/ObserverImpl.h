@@ -5,7 +5,7 @@
 
 #include <engine/model/Observer.h>
 
-#include <vector>
+#include <thread>
 
 namespace util {
 namespace observer {
@@ -25,20 +25,33 @@ Observer<Role, Payload>& Observer<Role, Payload>::operator=(const Observer&) {
 
 template <class Role, class Payload>
 Observer<Role, Payload>::~Observer() {
-    // The back links are read under this observer's mutex, but the observables are called without
-    // it: an observable's mutex is always taken before an observer's.
-    std::vector<ObservableType*> links;
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
-        links.assign(observables.begin(), observables.end());
+    // An observable that goes away meanwhile on another thread drops its back link here, under this
+    // observer's mutex, and is freed right after: so an observable is touched only while its link is
+    // still here, with this mutex held. Its own mutex is then only tried (it is otherwise taken
+    // before an observer's); when it is busy, this mutex is let go so that its holder can finish, and
+    // the observer tries again.
+    //
+    // The back links name every observable at which the observer is registered, descendants reached
+    // through the tree included, so each of them is cleaned on its own, without recursion.
+    for (;;) {
+        std::unique_lock<std::recursive_mutex> lock(mutex);
+        if (observables.empty())
+            return;
+        for (auto link = observables.begin(); link != observables.end();) {
+            ObservableType* observable = *link;
+            std::unique_lock<std::recursive_mutex> observableLock(observable->mutex, std::try_to_lock);
+            if (!observableLock) {
+                ++link;
+                continue;
+            }
+            observable->forgetObserver(this);
+            link = observables.erase(link);
+        }
+        if (observables.empty())
+            return;
+        lock.unlock();
+        std::this_thread::yield();
     }
-    for (ObservableType* observable : links) {
-        observable->deregisterObserver(this);
-        observable->deregisterObserverAllRoles(this);
-        observable->removeObserver(this);
-    }
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    observables.clear();
 }
 
 template <class Role, class Payload>
@@ -135,6 +148,14 @@ void Observable<Role, Payload>::deregisterObserverAllRoles(ObserverType* observe
 template <class Role, class Payload>
 void Observable<Role, Payload>::removeObserver(ObserverType* observer) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
+    observers.erase(observer);
+}
+
+template <class Role, class Payload>
+void Observable<Role, Payload>::forgetObserver(ObserverType* observer) {
+    allRoleObservers.erase(observer);
+    for (auto& entry : roleObservers)
+        entry.second.erase(observer);
     observers.erase(observer);
 }
 

@@ -1,3 +1,5 @@
+#include <common/Threads.h>
+
 #include <engine/model/Observer.h>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <new>
@@ -393,4 +396,48 @@ TEST(ObserverThreads, NotificationsOfTwoThreadsOnOneObservableAreSerialised) {
     a.get();
     b.get();
     EXPECT_FALSE(overlap.overlapped.load());
+}
+
+TEST(ObserverThreads, AnObserverAndOneOfItsObservablesGoingAwayOnTwoThreads) {
+    using namespace std::chrono_literals;
+    // The observer is registered at two observables, the lower address first. While its destructor
+    // waits for the lower one, which this thread holds, the higher one goes away and its memory is
+    // overwritten, as a freed block may be: the destructor must not reach for it afterwards.
+    struct Slots {
+        alignas(Observable) unsigned char bytes[2][sizeof(Observable)];
+    };
+    const auto slots = std::make_shared<Slots>();
+    auto* lower = new (slots->bytes[0]) Observable();
+    auto* higher = new (slots->bytes[1]) Observable();
+
+    class Leaving : public Observer {
+    public:
+        explicit Leaving(std::shared_ptr<lumgen::test::Signal> leaving) : leaving_(std::move(leaving)) {}
+        ~Leaving() override { leaving_->raise(); }
+        void on_notify(const DataRole&, Observable*, const Variant&) override {}
+
+    private:
+        std::shared_ptr<lumgen::test::Signal> leaving_;
+    };
+    const auto leaving = std::make_shared<lumgen::test::Signal>();
+    auto* observer = new Leaving(leaving);
+    lower->registerObserver(observer);
+    higher->registerObserver(roles::ValueChanged, observer);
+
+    auto hold = lower->holdLock();
+    const auto destroy = std::make_shared<lumgen::test::Worker>([observer] { delete observer; });
+    const bool left = leaving->awaited(5s);
+    // Time for the destructor to get as far as the lower observable.
+    std::this_thread::sleep_for(50ms);
+    higher->~Observable();
+    std::memset(slots->bytes[1], 0xa5, sizeof(Observable));
+    hold.unlock();
+
+    const bool finished = destroy->finishedWithin(5s);
+    if (!finished)
+        lumgen::test::abandon({destroy, slots});
+    ASSERT_TRUE(left && finished);
+    // Nothing is left of the observer at the lower observable either.
+    lower->notify(roles::ValueChanged, lower, Variant());
+    lower->~Observable();
 }
