@@ -45,6 +45,23 @@ std::shared_ptr<session::ExecutionSession> startSession(const std::shared_ptr<mo
     return nullptr;
 }
 
+/// Tells the run's observers of its session, or of its end with an empty one. Their failure (an
+/// observer reaches plug-in code through the delegates) is logged and reported, never let out of
+/// the run's thread.
+bool announceSession(Simulation& run, const std::shared_ptr<session::ExecutionSession>& session) {
+    try {
+        run.notify(roles::ExecutionSessionChanged, &run, Variant(session));
+        return true;
+    } catch (const std::exception& error) {
+        Log::singleton() << Log::Error << "Simulation failed with the following generic error: " << error.what()
+                         << '\n';
+    } catch (...) {
+        Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
+                         << "unknown exception while announcing the run's session" << '\n';
+    }
+    return false;
+}
+
 } // namespace
 
 Simulation::Simulation(ProjectPtr project, lumgen::observer::Observer* projectObserver,
@@ -62,9 +79,11 @@ void Simulation::operator()() {
     std::shared_ptr<session::ExecutionSession> session = startSession(getProject());
     if (!session)
         failed_ = true;
-    notify(roles::ExecutionSessionChanged, this, Variant(session));
+    const bool announced = announceSession(*this, session);
+    if (!announced)
+        failed_ = true;
 
-    if (session) {
+    if (session && announced) {
         {
             Simulator simulator(getState(), session, program_, cycleTime_);
             try {
@@ -104,7 +123,8 @@ void Simulation::operator()() {
     }
 
     terminate();
-    notify(roles::ExecutionSessionChanged, this, Variant(std::shared_ptr<session::ExecutionSession>()));
+    if (!announceSession(*this, nullptr))
+        failed_ = true;
     // Whoever still holds the session reads the run's last values; the project is no longer its.
     if (session)
         session->detach();

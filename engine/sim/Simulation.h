@@ -36,8 +36,9 @@ public:
     /// the barrier again. Every failure ends the run through that same tail, logged: a plug-in's as
     /// "Simulation plugin failed with the following error: ", any other as "Simulation failed with
     /// the following generic error: ", one while stopping the devices as "Simulation failed with the
-    /// following message: " (the devices after it are not stopped). Termination by the owner is the
-    /// normal end.
+    /// following message: " (the devices after it are not stopped). An observer that fails while it
+    /// hears of the session fails the run as a generic error before anything starts; the session is
+    /// still withdrawn. Termination by the owner is the normal end.
     void operator()() override;
 
     /// Whether the run ended through a failure (its session could not be built, a plug-in or the

@@ -316,6 +316,46 @@ TEST_F(RunTest, ADevicePluginFailureEndsTheRunCleanlyWhateverItThrows) {
     }
 }
 
+TEST_F(RunTest, AnObserverFailingAtTheSessionsAnnouncementEndsTheRunBeforeItStarts) {
+    // An observer of the run that fails when it hears of the session (as plug-in code reached
+    // through a delegate may): the run fails, nothing is started, the session is still withdrawn.
+    struct Refuser : lumgen::observer::Observer {
+        bool throwsStd = true;
+        void on_notify(const lumgen::observer::DataRole&, lumgen::observer::Observable*, const Variant& payload) override {
+            const auto* announced = payload.get<lumgen::test::RunSessionPtr>();
+            if (!announced || !*announced)
+                return;
+            if (throwsStd)
+                throw std::runtime_error("observer broke");
+            throw 7;
+        }
+    };
+    unit("counter", "Orvek GmbH Test Counter");
+    for (const bool throwsStd : {true, false}) {
+        SCOPED_TRACE(throwsStd ? "std::exception" : "other exception");
+        Refuser refuser;
+        refuser.throwsStd = throwsStd;
+        log.clear();
+        recorder.clear();
+        const auto before = counts();
+        Watchdog watchdog("a run whose announcement fails");
+        SimulationThread thread(project, program, util::XTime(cycleTime));
+        auto& sim = thread.getSim();
+        recorder.registerOn(sim);
+        sim.registerObserver(roles::ExecutionSessionChanged, &refuser);
+        sim.sync();
+        waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
+        sim.sync();
+        EXPECT_TRUE(sim.failed());
+        const auto errors = linesAt(log, Log::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Simulation failed with the following generic error: ", 0), 0u) << errors[0];
+        EXPECT_EQ(counts(), before) << "no device was started";
+        EXPECT_EQ(recorder.sessions(), (std::vector<bool>{true, false}));
+        sim.deregisterObserver(roles::ExecutionSessionChanged, &refuser);
+    }
+}
+
 TEST_F(RunTest, ARunWithoutMainProgramStartsAndStopsTheDevicesAndEndsAtOnce) {
     runToItsOwnEnd(nullptr);
     EXPECT_EQ(deviceRunCounters(), "start=1 read=0 write=0 stop=1");
