@@ -16,10 +16,85 @@ namespace {
 
 // Lua raises errors with longjmp; outside a protected call that ends in the panic handler, which ends the
 // process. So everything that may raise more than a memory error, or run a script's metamethods, goes through
-// one of these functions, called in protected mode.
+// one of these functions, called in protected mode. That includes any allocation that may step the collector
+// (pushing a string or a function, converting a number to text): the step may run a script's finalizers.
+
+/// An argument of a call as a plain Lua value, made before the call so that pushing it makes no C++ object.
+struct Argument {
+    enum Kind { Number, Integer, Boolean, Text } kind = Integer;
+    lua_Number number = 0;
+    lua_Integer integer = 0;
+    bool flag = false;
+    const std::string* text = nullptr;
+
+    static Argument ofNumber(lua_Number number) {
+        Argument argument;
+        argument.kind = Number;
+        argument.number = number;
+        return argument;
+    }
+    static Argument ofInteger(lua_Integer integer) {
+        Argument argument;
+        argument.integer = integer;
+        return argument;
+    }
+    static Argument ofBoolean(bool flag) {
+        Argument argument;
+        argument.kind = Boolean;
+        argument.flag = flag;
+        return argument;
+    }
+    static Argument ofText(const std::string* text) {
+        Argument argument;
+        argument.kind = Text;
+        argument.text = text;
+        return argument;
+    }
+};
+
+/// What a call hands the protected function that pushes the arguments and calls the script's function.
+struct CallRequest {
+    const char* name;
+    const std::vector<Argument>* arguments;
+};
+
+/// The registry key of the protected call function, made with each state: pushing it again later takes no
+/// allocation, so it cannot step the collector and run a script's finalizer unprotected.
+char callKey;
+
+/// Stack: a CallRequest. Pushing the name and the arguments allocates, which may step the collector and run
+/// finalizers, and fetching the global may run an __index metamethod of the globals table; so it all happens
+/// here, inside the protected call.
+int callGlobal(lua_State* state) {
+    const auto* request = static_cast<const CallRequest*>(lua_touserdata(state, 1));
+    lua_settop(state, 0);
+    luaL_checkstack(state, static_cast<int>(request->arguments->size()) + 1, "too many arguments");
+    lua_getfield(state, LUA_GLOBALSINDEX, request->name);
+    for (const Argument& argument : *request->arguments) {
+        switch (argument.kind) {
+        case Argument::Number:
+            lua_pushnumber(state, argument.number);
+            break;
+        case Argument::Integer:
+            lua_pushinteger(state, argument.integer);
+            break;
+        case Argument::Boolean:
+            lua_pushboolean(state, argument.flag);
+            break;
+        case Argument::Text:
+            lua_pushlstring(state, argument.text->data(), argument.text->size());
+            break;
+        }
+    }
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
 
 int openLibraries(lua_State* state) {
     luaL_openlibs(state);
+    lua_pushlightuserdata(state, &callKey);
+    lua_pushcfunction(state, callGlobal);
+    lua_rawset(state, LUA_REGISTRYINDEX);
     return 0;
 }
 
@@ -37,52 +112,42 @@ int registerGlobal(lua_State* state) {
     return 0;
 }
 
-/// Stack: the function's global name, then its arguments. Fetching the global may run an __index metamethod
-/// of the globals table, so it happens here, inside the protected call, not before it.
-int callGlobal(lua_State* state) {
-    lua_getfield(state, LUA_GLOBALSINDEX, lua_tostring(state, 1));
-    lua_replace(state, 1);
-    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
-    return lua_gettop(state);
-}
-
-/// Pushes a value as the first typed read that matches its exact type, else as its text, else as 0.
-void pushArgument(lua_State* state, const Variant& value) {
+/// A value as the first typed read that matches its exact type, else as its text (kept in `texts`, which
+/// has room reserved for it), else as 0.
+Argument argumentOf(const Variant& value, std::vector<std::string>& texts) {
     if (const float* number = value.get<float>())
-        lua_pushnumber(state, *number);
-    else if (const double* number = value.get<double>())
-        lua_pushnumber(state, *number);
-    else if (const int* integer = value.get<int>())
-        lua_pushinteger(state, *integer);
-    else if (const unsigned int* integer = value.get<unsigned int>())
-        lua_pushinteger(state, static_cast<lua_Integer>(*integer));
-    else if (const char* integer = value.get<char>())
-        lua_pushinteger(state, *integer);
-    else if (const unsigned char* integer = value.get<unsigned char>())
-        lua_pushinteger(state, *integer);
-    else if (const short* integer = value.get<short>())
-        lua_pushinteger(state, *integer);
-    else if (const unsigned short* integer = value.get<unsigned short>())
-        lua_pushinteger(state, *integer);
-    else if (const long* integer = value.get<long>())
-        lua_pushinteger(state, static_cast<lua_Integer>(*integer));
-    else if (const unsigned long* integer = value.get<unsigned long>())
-        // Above the largest lua_Integer the integer push would wrap to a negative number.
-        lua_pushnumber(state, static_cast<lua_Number>(*integer));
-    else if (const signed char* integer = value.get<signed char>())
-        lua_pushinteger(state, *integer);
-    else if (const bool* flag = value.get<bool>())
-        lua_pushboolean(state, *flag);
-    else if (const std::string* text = value.get<std::string>())
-        lua_pushlstring(state, text->data(), text->size());
-    else {
-        bool ok = false;
-        const std::string converted = value.toString(&ok);
-        if (ok)
-            lua_pushlstring(state, converted.data(), converted.size());
-        else
-            lua_pushinteger(state, 0);
-    }
+        return Argument::ofNumber(*number);
+    if (const double* number = value.get<double>())
+        return Argument::ofNumber(*number);
+    if (const int* integer = value.get<int>())
+        return Argument::ofInteger(*integer);
+    if (const unsigned int* integer = value.get<unsigned int>())
+        return Argument::ofInteger(static_cast<lua_Integer>(*integer));
+    if (const char* integer = value.get<char>())
+        return Argument::ofInteger(*integer);
+    if (const unsigned char* integer = value.get<unsigned char>())
+        return Argument::ofInteger(*integer);
+    if (const short* integer = value.get<short>())
+        return Argument::ofInteger(*integer);
+    if (const unsigned short* integer = value.get<unsigned short>())
+        return Argument::ofInteger(*integer);
+    if (const long* integer = value.get<long>())
+        return Argument::ofInteger(static_cast<lua_Integer>(*integer));
+    if (const unsigned long* integer = value.get<unsigned long>())
+        // Above the largest lua_Integer the integer would wrap to a negative number.
+        return Argument::ofNumber(static_cast<lua_Number>(*integer));
+    if (const signed char* integer = value.get<signed char>())
+        return Argument::ofInteger(*integer);
+    if (const bool* flag = value.get<bool>())
+        return Argument::ofBoolean(*flag);
+    if (const std::string* text = value.get<std::string>())
+        return Argument::ofText(text);
+    bool ok = false;
+    std::string converted = value.toString(&ok);
+    if (!ok)
+        return Argument::ofInteger(0);
+    texts.push_back(std::move(converted));
+    return Argument::ofText(&texts.back());
 }
 
 /// The value on top of the stack as a Variant.
@@ -141,17 +206,20 @@ void Lua::run() {
 
 List<Variant> Lua::call(const char* name, const List<Variant>& args, int results, bool throwOnError) {
     requireState();
-    const int base = lua_gettop(state_);
-    if (!lua_checkstack(state_, static_cast<int>(args.size()) + 2)) {
-        if (throwOnError)
-            throw Exception(LUA_ERRMEM, "stack overflow");
-        return List<Variant>();
-    }
-    lua_pushcfunction(state_, callGlobal);
-    lua_pushstring(state_, name);
+    // Every argument as a plain value first; the texts stay where they are (room for all is reserved).
+    std::vector<std::string> texts;
+    texts.reserve(args.size());
+    std::vector<Argument> arguments;
+    arguments.reserve(args.size());
     for (const Variant& arg : args)
-        pushArgument(state_, arg);
-    if (const int status = lua_pcall(state_, static_cast<int>(args.size()) + 1, results, 0)) {
+        arguments.push_back(argumentOf(arg, texts));
+    const CallRequest request{name, &arguments};
+
+    const int base = lua_gettop(state_);
+    lua_pushlightuserdata(state_, &callKey);
+    lua_rawget(state_, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(state_, const_cast<CallRequest*>(&request));
+    if (const int status = lua_pcall(state_, 1, results, 0)) {
         if (throwOnError)
             throwError(status);
         lua_settop(state_, -2);

@@ -479,6 +479,30 @@ TEST_F(LuaUnitTest, AFailingStepWritesNoOutputAndNamesThePlaceInTheUsersText) {
     EXPECT_EQ(vars.written(out(1)), std::vector<Variant>{Variant(2.0)});
 }
 
+/// Lua runs a finalizer (a __gc metamethod) whenever its collector steps, which may happen while the unit
+/// hands the script its arguments. A finalizer's error is the script's error, never the end of the program.
+TEST_F(LuaUnitTest, AFailingFinalizerFailsTheStepNotTheProgram) {
+    // The collector steps on nearly every allocation; every call leaves a value behind whose finalizer fails.
+    script("collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000)",
+           "local p = newproxy(true) getmetatable(p).__gc = function() error('finalizer', 0) end\nout1 = in1");
+    vars.set("in1", 1.0f);
+    UnitPtr unit = started();
+    ASSERT_TRUE(unit);
+    int failed = 0;
+    for (int i = 0; i < 200; ++i) {
+        vars.set("in1", static_cast<float>(i));
+        const std::string message = failure([&] { unit->step(); });
+        if (message == "no exception") {
+            EXPECT_EQ(outputsWritten().front(), Variant(static_cast<double>(i)));
+        } else {
+            EXPECT_EQ(message, "Runtime error in Lua script: finalizer");
+            EXPECT_TRUE(vars.take().empty());
+            ++failed;
+        }
+    }
+    EXPECT_GT(failed, 0);
+}
+
 TEST_F(LuaUnitTest, AFailedReloadLeavesTheUnitWithoutStepUntilTheNextReload) {
     script("", "out1 = in1");
     vars.set("in1", 1.0f);
