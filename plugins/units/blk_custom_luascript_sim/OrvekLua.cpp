@@ -1,5 +1,6 @@
 #include "OrvekLua.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace orvek {
@@ -235,11 +236,21 @@ List<Variant> Lua::call(const char* name, const List<Variant>& args, int results
 }
 
 void Lua::throwError(int status) {
-    std::size_t length = 0;
-    const char* text = lua_tolstring(state_, -1, &length);
-    // error() may raise any value; one that is neither a string nor a number has no text of its own.
-    const std::string message = text ? std::string(text, length)
-                                     : "(error object is a " + std::string(luaL_typename(state_, -1)) + " value)";
+    std::string message;
+    if (lua_type(state_, -1) == LUA_TNUMBER) {
+        // Lua's own conversion of a number would allocate its text outside protected mode, where a collector
+        // step could run a failing finalizer; the same text is made here.
+        char text[LUAI_MAXNUMBER2STR];
+        lua_number2str(text, lua_tonumber(state_, -1));
+        message = text;
+    } else if (lua_type(state_, -1) == LUA_TSTRING) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(state_, -1, &length);
+        message.assign(text, length);
+    } else {
+        // error() may raise any value; one that is neither a string nor a number has no text of its own.
+        message = "(error object is a " + std::string(luaL_typename(state_, -1)) + " value)";
+    }
     lua_settop(state_, -2);
     throw Exception(status, message);
 }

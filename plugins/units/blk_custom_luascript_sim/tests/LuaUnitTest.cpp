@@ -480,27 +480,39 @@ TEST_F(LuaUnitTest, AFailingStepWritesNoOutputAndNamesThePlaceInTheUsersText) {
 }
 
 /// Lua runs a finalizer (a __gc metamethod) whenever its collector steps, which may happen while the unit
-/// hands the script its arguments. A finalizer's error is the script's error, never the end of the program.
+/// hands the script its arguments or takes the text of its error. A finalizer's error is the script's error,
+/// never the end of the program.
 TEST_F(LuaUnitTest, AFailingFinalizerFailsTheStepNotTheProgram) {
-    // The collector steps on nearly every allocation; every call leaves a value behind whose finalizer fails.
-    script("collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000)",
-           "local p = newproxy(true) getmetatable(p).__gc = function() error('finalizer', 0) end\nout1 = in1");
-    vars.set("in1", 1.0f);
-    UnitPtr unit = started();
-    ASSERT_TRUE(unit);
-    int failed = 0;
-    for (int i = 0; i < 200; ++i) {
-        vars.set("in1", static_cast<float>(i));
-        const std::string message = failure([&] { unit->step(); });
-        if (message == "no exception") {
-            EXPECT_EQ(outputsWritten().front(), Variant(static_cast<double>(i)));
-        } else {
-            EXPECT_EQ(message, "Runtime error in Lua script: finalizer");
-            EXPECT_TRUE(vars.take().empty());
-            ++failed;
+    struct Case {
+        const char* body;
+        bool fails; // with the number in1 as its error, else writes in1 to out1
+    };
+    for (const Case& c : {Case{"out1 = in1", false}, Case{"error(in1 + 0.5, 0)", true}}) {
+        SCOPED_TRACE(c.body);
+        // The collector steps on nearly every allocation; every call leaves a value behind whose finalizer fails.
+        script("collectgarbage('setpause', 0) collectgarbage('setstepmul', 1000000)",
+               std::string("local p = newproxy(true) getmetatable(p).__gc = function() error('finalizer', 0) end\n") +
+                   c.body);
+        vars.set("in1", 1.0f);
+        UnitPtr unit = started();
+        ASSERT_TRUE(unit);
+        int finalizerFailures = 0;
+        for (int i = 0; i < 200; ++i) {
+            vars.set("in1", static_cast<float>(i));
+            const std::string message = failure([&] { unit->step(); });
+            if (message == "Runtime error in Lua script: finalizer") {
+                EXPECT_TRUE(vars.take().empty());
+                ++finalizerFailures;
+            } else if (c.fails) {
+                EXPECT_EQ(message, "Runtime error in Lua script: " + std::to_string(i) + ".5");
+                EXPECT_TRUE(vars.take().empty());
+            } else {
+                EXPECT_EQ(message, "no exception");
+                EXPECT_EQ(outputsWritten().front(), Variant(static_cast<double>(i)));
+            }
         }
+        EXPECT_GT(finalizerFailures, 0);
     }
-    EXPECT_GT(failed, 0);
 }
 
 TEST_F(LuaUnitTest, AFailedReloadLeavesTheUnitWithoutStepUntilTheNextReload) {
