@@ -1,5 +1,6 @@
 #include "OrvekLua.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -217,6 +218,12 @@ List<Variant> Lua::call(const char* name, const List<Variant>& args, int results
     const CallRequest request{name, &arguments};
 
     const int base = lua_gettop(state_);
+    // Room for the function and its argument, and for the results that replace them.
+    if (!lua_checkstack(state_, std::max(results, 0) + 2)) {
+        if (throwOnError)
+            throw Exception(LUA_ERRMEM, "stack overflow");
+        return List<Variant>();
+    }
     lua_pushlightuserdata(state_, &callKey);
     lua_rawget(state_, LUA_REGISTRYINDEX);
     lua_pushlightuserdata(state_, const_cast<CallRequest*>(&request));
