@@ -323,7 +323,7 @@ TEST_F(LuaUnitTest, SwitchingUsejitRecreatesTheStateFromTheLoadedScript) {
 }
 
 TEST_F(LuaUnitTest, ResultsBecomeNumbersTruthsTextsOrEmptyValues) {
-    script("", "do return 1, nil, '12', true, 'abc', {}, 2.5, false, ' 0x10 ' end");
+    script("", "do return 1, nil, '12', true, 'abc', {}, 2.5, false, ' 0x10 ', 'a\\0b' end");
     UnitPtr unit = started();
     ASSERT_TRUE(unit);
     unit->step();
@@ -335,6 +335,7 @@ TEST_F(LuaUnitTest, ResultsBecomeNumbersTruthsTextsOrEmptyValues) {
     expected[6] = Variant(2.5);
     expected[7] = Variant(false);
     expected[8] = Variant(16.0);
+    expected[9] = Variant(std::string("a\0b", 3));
     const auto values = outputsWritten();
     EXPECT_EQ(values, expected);
     EXPECT_TRUE(values[1].isEmpty());
@@ -377,9 +378,12 @@ TEST_F(LuaUnitTest, InputsReachTheScriptAsLuaValuesOfTheirType) {
     vars.set("in10", std::string("text"));
     vars.set("in11", orvek::core::Vector<float>{1.0f, 2.0f});
     vars.set("in12", Opaque{1});
-    // in13 to in20 are empty.
+    vars.set("in13", std::string("a\0b", 3));
+    vars.set("in14", std::numeric_limits<int>::min());
+    vars.set("in15", std::numeric_limits<unsigned int>::max());
+    // in16 to in20 are empty.
     std::string body;
-    for (int i = 1; i <= 13; ++i)
+    for (int i = 1; i <= 16; ++i)
         body += "out" + std::to_string(i) + " = type(in" + std::to_string(i) + ") .. ' ' .. tostring(in" +
                 std::to_string(i) + ")\n";
     script("", body);
@@ -392,7 +396,7 @@ TEST_F(LuaUnitTest, InputsReachTheScriptAsLuaValuesOfTheirType) {
         "number 1.5",  "number 2.25", "number -3",          "number 4",
         "number -5",   "number 6",    "number -70000000000", "number 1.844674407371e+19",
         "boolean true", "string text", "string " + Variant(orvek::core::Vector<float>{1.0f, 2.0f}).toString(),
-        "number 0",    "number 0"};
+        "number 0",    std::string("string a\0b", 10), "number -2147483648", "number 4294967295", "number 0"};
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(values[i].toString(), expected[i]) << "in" << i + 1;
 }
@@ -477,6 +481,32 @@ TEST_F(LuaUnitTest, AFailingStepWritesNoOutputAndNamesThePlaceInTheUsersText) {
     vars.refused = "luaOutput";
     unit->step();
     EXPECT_EQ(vars.written(out(1)), std::vector<Variant>{Variant(2.0)});
+}
+
+/// The global part runs again in start and on a switch of "usejit"; a failure there is reported alike, and
+/// the step that follows finds no step function.
+TEST_F(LuaUnitTest, AFailingGlobalPartFailsStartAndTheSwitchOfUsejit) {
+    const std::string failed = "Runtime error in Lua script: write refused";
+    const std::string noStep = "Runtime error in Lua script: attempt to call a nil value";
+    script("print('global part')", "out1 = 1");
+    vars.set("in1", 1.0f);
+    vars.set("usejit", false);
+
+    // The engine refuses the print of the global part from the second load on.
+    UnitPtr unit = load();
+    ASSERT_TRUE(unit);
+    vars.refused = "luaOutput";
+    EXPECT_EQ(failure([&] { unit->start(); }), failed);
+    EXPECT_EQ(failure([&] { unit->step(); }), noStep);
+
+    vars.refused.clear();
+    unit = started();
+    ASSERT_TRUE(unit);
+    vars.refused = "luaOutput";
+    vars.set("usejit", true);
+    EXPECT_EQ(failure([&] { unit->step(); }), failed);
+    EXPECT_TRUE(vars.take().empty());
+    EXPECT_EQ(failure([&] { unit->step(); }), noStep);
 }
 
 /// Lua runs a finalizer (a __gc metamethod) whenever its collector steps, which may happen while the unit
