@@ -202,6 +202,19 @@ TEST_F(LoaderTest, PluginHolderInitsCreatesAndTearsDownInOrder) {
     EXPECT_TRUE(interface->events().empty());
 }
 
+TEST_F(LoaderTest, APluginThatThrowsWhileItIsUnloadedIsLoggedAndStillRemoved) {
+    const TestInterface* interface = nullptr;
+    {
+        TestHolder<util::Destroy> holder("throwing", describe(pluginDir, "lumutil_testplugin"));
+        interface = holder.getInterface();
+        ASSERT_NE(holder.getPluginObject(), nullptr);
+        interface->clearEvents();
+    }
+    EXPECT_THAT(interface->events(), ElementsAre("deinit", "remove throwing"));
+    EXPECT_THAT(errors, ElementsAre("Unloading the plugin of \"throwing\" failed in deinit: deinit broke",
+                                    "Unloading the plugin of \"throwing\" failed in remove: unknown exception"));
+}
+
 TEST_F(LoaderTest, PluginInfoReadsAllowedKindsInFileOrder) {
     const std::string text = "<dev:type xmlns:dev=\"urn:d\" xmlns:plugin=\"urn:p\"><dev:plugins>"
                              "<dev:plugin plugin:type=\"simulation\" plugin:library=\"dev_x_sim\"/>"

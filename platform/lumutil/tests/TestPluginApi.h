@@ -20,7 +20,8 @@ public:
     virtual ~TestInterface() = default;
     virtual void init() const = 0;
     virtual void deinit() const = 0;
-    /// A new object for the id "known", null for any other id.
+    /// A new object for the id "known", null for any other id. The id "throwing" gives an object
+    /// whose remove() throws, and makes the next deinit() throw.
     virtual TestObject* create(const std::string& id) const = 0;
     /// What happened to the interface and its objects, in order.
     virtual std::vector<std::string> events() const = 0;

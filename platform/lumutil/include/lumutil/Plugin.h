@@ -4,6 +4,7 @@
 #include <lumutil/PluginLoader.h>
 #include <lumutil/XmlString.h>
 
+#include <exception>
 #include <memory>
 
 namespace util {
@@ -58,10 +59,12 @@ public:
     Plugin(const Plugin&) = delete;
     Plugin& operator=(const Plugin&) = delete;
 
+    /// A plug-in that throws while it is unloaded is logged; the exception never leaves the
+    /// destructor (which would end the program), and the object is still disposed of.
     virtual ~Plugin() {
         if (interface_)
-            interface_->deinit();
-        destroyPlugin();
+            guardUnload("deinit", [this] { interface_->deinit(); });
+        guardUnload("remove", [this] { destroyPlugin(); });
     }
 
     /// Makes the plug-in object through the interface and stores it with setPluginObject.
@@ -87,6 +90,17 @@ protected:
     }
 
 private:
+    template <class Step>
+    void guardUnload(const char* step, Step&& run) noexcept {
+        try {
+            run();
+        } catch (const std::exception& error) {
+            PluginLoader::reportUnloadFailure(pluginId_, step, error.what());
+        } catch (...) {
+            PluginLoader::reportUnloadFailure(pluginId_, step, "unknown exception");
+        }
+    }
+
     PluginLoader::Handle handle_ = nullptr;
     Interface* interface_ = nullptr;
     Object* plugin_ = nullptr;
