@@ -18,7 +18,7 @@ const DOMElement* localChild(const DOMElement* element, const char* localName) {
     return DOMUtil::getUniqueChildElementByName(element, localName, false, true);
 }
 
-/// Appends the iconOverlay children of an icon specification, making the list when it is null.
+/// Appends the iconOverlay children of an icon description, making the list when it is null.
 void readIconSpec(const DOMElement* element, std::shared_ptr<GuiInfo::IconSpec>& spec) {
     if (!spec)
         spec = std::make_shared<GuiInfo::IconSpec>();

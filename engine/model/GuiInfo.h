@@ -28,7 +28,7 @@ public:
         std::string source;
         std::string dest;
     };
-    /// An icon specification: its overlays in document order.
+    /// An icon description: its overlays in document order.
     using IconSpec = std::vector<std::shared_ptr<IconSpecItem>>;
 
     GuiInfo();
@@ -41,7 +41,7 @@ public:
     util::XmlString displayName;
     util::XmlString detailedText;
     std::filesystem::path iconFile;
-    /// Null until an icon specification is read; may be shared with schematicIconSpec.
+    /// Null until an icon description is read; may be shared with schematicIconSpec.
     std::shared_ptr<IconSpec> iconSpec;
     std::filesystem::path schematicIconFile;
     std::shared_ptr<IconSpec> schematicIconSpec;

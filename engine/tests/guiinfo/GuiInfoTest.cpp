@@ -51,7 +51,7 @@ TEST(GuiInfo, AnIconWithoutSchematicIconServesBoth) {
     EXPECT_EQ(own.schematicIconFile, "s.png");
 }
 
-TEST(GuiInfo, IconSpecificationsTakePrecedenceAndKeepTheirOverlaysInOrder) {
+TEST(GuiInfo, IconDescriptionsTakePrecedenceAndKeepTheirOverlaysInOrder) {
     const GuiInfo info =
         read("", "<dev:description>"
                  "<dev:icon dev:filename=\"ignored.png\"/>"
@@ -67,12 +67,12 @@ TEST(GuiInfo, IconSpecificationsTakePrecedenceAndKeepTheirOverlaysInOrder) {
     EXPECT_EQ((*info.iconSpec)[0]->source, "0 0 8 8");
     EXPECT_EQ((*info.iconSpec)[0]->dest, "8 8");
     EXPECT_EQ((*info.iconSpec)[1]->filename, "two.png");
-    // Without a schematic icon the schematic side shares the icon's specification.
+    // Without a schematic icon the schematic side shares the icon description.
     EXPECT_EQ(info.schematicIconSpec, info.iconSpec);
     EXPECT_EQ(info.schematicIconFile, "base.png");
 }
 
-TEST(GuiInfo, LaterDescriptionsOverrideAndSpecificationsAccumulate) {
+TEST(GuiInfo, LaterDescriptionsOverrideAndIconListsAccumulate) {
     const GuiInfo info =
         read("", "<dev:description><dev:name>First</dev:name>"
                  "<desc:schematicIconSpec desc:baseFilename=\"s1.png\"><desc:iconOverlay desc:filename=\"a.png\"/>"

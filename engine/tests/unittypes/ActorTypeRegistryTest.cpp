@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknownspecialization.unit",
                 {},
                 Log::Error,
-                "Unknown data type \"nosuchtype\" used in type specialization specification of actor type \"Bad "
+                "Unknown data type \"nosuchtype\" used in type specialization definition of actor type \"Bad "
                 "Spec\"!",
                 true},
         BadCase{"unknowndefault.unit",
@@ -366,8 +366,8 @@ TEST_F(UnitRegistryTest, DetailsOfReportedButKeptUnits) {
     EXPECT_EQ(warnings,
               (std::vector<std::string>{
                   "Could not register unit \"Same Id\": duplicate ID.",
-                  "Unknown input connector \"ghost\" referenced in GUI specification of actor type \"Bad Layout\"",
-                  "Unknown output connector \"spook\" referenced in GUI specification of actor type \"Bad Layout\""}));
+                  "Unknown input connector \"ghost\" referenced in GUI definition of actor type \"Bad Layout\"",
+                  "Unknown output connector \"spook\" referenced in GUI definition of actor type \"Bad Layout\""}));
 }
 
 TEST_F(UnitRegistryTest, AFileThatDoesNotParseIsReportedWithItsPath) {

@@ -339,7 +339,7 @@ TEST_F(InitialValuesTest, ASpecialisationNamedTwiceEndsTheReading) {
     // The line carries the file position of the group element, then the text.
     EXPECT_EQ(entries[0].second.rfind("test.xml:1:", 0), 0u);
     const std::string text = "Invalid (duplicate?) specialization for initial value of \"float\" in group "
-                             "specification \"numbers\"!";
+                             "definition \"numbers\"!";
     EXPECT_EQ(entries[0].second.substr(entries[0].second.size() - text.size()), text);
     EXPECT_EQ(valueOf("int16"), "1"); // stored before the problem: kept
     EXPECT_EQ(valueOf("int32"), "1");
