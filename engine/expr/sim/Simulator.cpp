@@ -46,35 +46,29 @@ Variant valueOf(const lumgen::model::Variable& variable, const lumgen::sim::sess
     return variable.read();
 }
 
-/// Evaluates both operands (left first) and pops their results, left and right.
-template <class Node>
-std::pair<Variant, Variant> arithPair(Simulator& simulator, session::ExprSession& session, const Node& node) {
-    node.lhs()->acceptGenerator(simulator);
-    node.rhs()->acceptGenerator(simulator);
-    Variant right = session.popArith();
-    Variant left = session.popArith();
-    return {std::move(left), std::move(right)};
-}
+using Pop = Variant (session::ExprSession::*)();
 
+/// Evaluates both operands (left first) and pops their results from the stack `pop` takes from,
+/// left and right.
 template <class Node>
-std::pair<Variant, Variant> boolPair(Simulator& simulator, session::ExprSession& session, const Node& node) {
+std::pair<Variant, Variant> operands(Simulator& simulator, session::ExprSession& session, const Node& node, Pop pop) {
     node.lhs()->acceptGenerator(simulator);
     node.rhs()->acceptGenerator(simulator);
-    Variant right = session.popBool();
-    Variant left = session.popBool();
+    Variant right = (session.*pop)();
+    Variant left = (session.*pop)();
     return {std::move(left), std::move(right)};
 }
 
 template <class Node>
 void arithmetic(Simulator& simulator, session::ExprSession& session, const Node& node, ArithOperation operation) {
-    const auto operands = arithPair(simulator, session, node);
-    session.pushArith((Math::singleton().*operation)(operands.first, operands.second));
+    const auto values = operands(simulator, session, node, &session::ExprSession::popArith);
+    session.pushArith((Math::singleton().*operation)(values.first, values.second));
 }
 
 template <class Node>
 void compare(Simulator& simulator, session::ExprSession& session, const Node& node, Comparison comparison) {
-    const auto operands = arithPair(simulator, session, node);
-    session.pushBool(Variant((Math::singleton().*comparison)(operands.first, operands.second, nullptr)));
+    const auto values = operands(simulator, session, node, &session::ExprSession::popArith);
+    session.pushBool(Variant((Math::singleton().*comparison)(values.first, values.second, nullptr)));
 }
 
 } // namespace
@@ -110,13 +104,13 @@ void Simulator::visitArithVariableExpression(const std::shared_ptr<model::ArithV
 }
 
 void Simulator::visitAndExpression(const std::shared_ptr<model::AndExpression>& expression) {
-    const auto operands = boolPair(*this, *session_, *expression);
-    session_->pushBool(Variant(bool(operands.first.toBool() && operands.second.toBool())));
+    const auto values = operands(*this, *session_, *expression, &session::ExprSession::popBool);
+    session_->pushBool(Variant(bool(values.first.toBool() && values.second.toBool())));
 }
 
 void Simulator::visitOrExpression(const std::shared_ptr<model::OrExpression>& expression) {
-    const auto operands = boolPair(*this, *session_, *expression);
-    session_->pushBool(Variant(bool(operands.first.toBool() || operands.second.toBool())));
+    const auto values = operands(*this, *session_, *expression, &session::ExprSession::popBool);
+    session_->pushBool(Variant(bool(values.first.toBool() || values.second.toBool())));
 }
 
 void Simulator::visitNotExpression(const std::shared_ptr<model::NotExpression>& expression) {
