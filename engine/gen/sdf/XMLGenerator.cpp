@@ -105,21 +105,17 @@ void XMLGenerator::visitActor(const std::shared_ptr<Actor>& actor) {
         setAttribute(unit, "md:variantName", variant ? variant->getName() : XmlString());
 
         // Containers are made in the unit but appended only when they hold an entry.
-        DOMElement* state = appendElement(unit, "md:stateVarExprs");
-        unit->removeChild(state);
-        for (auto it = actor->getStateVariablesBegin(); it != actor->getStateVariablesEnd(); ++it)
-            appendVarExpr(state, *it->second, false, false);
-        appendIfFilled(unit, state);
-        DOMElement* inputs = appendElement(unit, "md:inVarExprs");
-        unit->removeChild(inputs);
-        for (auto it = actor->getInConnectorsBegin(); it != actor->getInConnectorsEnd(); ++it)
-            appendVarExpr(inputs, *it->second, true, true);
-        appendIfFilled(unit, inputs);
-        DOMElement* outputs = appendElement(unit, "md:outVarExprs");
-        unit->removeChild(outputs);
-        for (auto it = actor->getOutConnectorsBegin(); it != actor->getOutConnectorsEnd(); ++it)
-            appendVarExpr(outputs, *it->second, false, true);
-        appendIfFilled(unit, outputs);
+        const auto writeVarExprs = [&](const char* tag, auto begin, auto end, bool withValue, bool connector) {
+            DOMElement* container = appendElement(unit, tag);
+            unit->removeChild(container);
+            for (auto it = begin; it != end; ++it)
+                appendVarExpr(container, *it->second, withValue, connector);
+            appendIfFilled(unit, container);
+        };
+        writeVarExprs("md:stateVarExprs", actor->getStateVariablesBegin(), actor->getStateVariablesEnd(), false,
+                      false);
+        writeVarExprs("md:inVarExprs", actor->getInConnectorsBegin(), actor->getInConnectorsEnd(), true, true);
+        writeVarExprs("md:outVarExprs", actor->getOutConnectorsBegin(), actor->getOutConnectorsEnd(), false, true);
 
         if (const auto& specialization = actor->getActorTypeSpecialization())
             setAttribute(unit, "md:utspec", text(specialization->getIdentifier(*session_, nullptr)));
