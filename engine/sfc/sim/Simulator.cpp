@@ -167,6 +167,13 @@ void Simulator::leaveSteps(const Level& steps) {
         leaveStep(entry.first, entry.second);
 }
 
+void Simulator::leaveParallel() {
+    leaveLevel();
+    restoreLevel();
+    if (!parallelStack_.empty())
+        parallelStack_.pop_back();
+}
+
 void Simulator::restoreLevel() {
     if (savedLevels_.empty())
         return;
@@ -272,10 +279,7 @@ void Simulator::leaveBefore(const ItemPtr& previous, const SFCItem& item) {
     // After a parallel branching: the last steps of its branches are left; the enclosing level
     // goes on.
     if (std::dynamic_pointer_cast<SFCParallel>(previous)) {
-        leaveLevel();
-        restoreLevel();
-        if (!parallelStack_.empty())
-            parallelStack_.pop_back();
+        leaveParallel();
         return;
     }
     // Inside a parallel branching the level holds the active steps of all its branches: only
@@ -321,9 +325,6 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
         savedLevels_.push_back(std::move(activeSteps_));
         activeSteps_.clear();
         info = std::make_shared<CoSimulationInfo>();
-        for (std::uint32_t k = 0; k < branches; ++k)
-            info->currentItems.push_back(parallel->getStartItem(k));
-        info->finished.assign(branches, false);
         parallelStack_.emplace_back(parallel, info);
     }
 
@@ -335,7 +336,7 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
         return;
     }
     if (info->currentItems.size() != branches) {
-        // The branching changed while it ran: its branches start over.
+        // The branching is entered now, or changed while it ran: its branches start (over).
         info->currentItems.clear();
         for (std::uint32_t k = 0; k < branches; ++k)
             info->currentItems.push_back(parallel->getStartItem(k));
@@ -355,10 +356,7 @@ void Simulator::visitParallel(const std::shared_ptr<SFCParallel>& parallel) {
     } catch (...) {
         readDevices_ = true;
         writeDevices_ = true;
-        leaveLevel();
-        restoreLevel();
-        if (!parallelStack_.empty())
-            parallelStack_.pop_back();
+        leaveParallel();
         throw;
     }
 

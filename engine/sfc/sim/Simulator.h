@@ -125,6 +125,8 @@ private:
     /// pass from the first branch on.
     void restartParallel(const ItemPtr& previous);
     void leaveLevel();
+    /// Leaves the level of the innermost parallel branching; the enclosing level is current again.
+    void leaveParallel();
     /// leaveStep for each of the steps, in their order.
     void leaveSteps(const Level& steps);
     void leaveAll();
