@@ -3,6 +3,7 @@
 // What the sequence-chart tests share: a project with a device that offers unit variants, a chart
 // of that project, and small makers of steps, transitions and branchings.
 
+#include <sfc/ChartLinks.h>
 #include <units/UnitTestSupport.h>
 
 #include <engine/model/GlobalVariable.h>
@@ -28,7 +29,7 @@ using sfc::SFCItem;
 
 inline const util::XTime tenMilliseconds(0, 10000000);
 
-class ChartFixture : public UnitFixture {
+class ChartFixture : public UnitFixture, public ChartLinks {
 protected:
     void SetUp() override {
         UnitFixture::SetUp();
@@ -56,25 +57,8 @@ protected:
         return std::static_pointer_cast<sfc::SFCJump>(sfc::SFCJump::create(chart.get(), destination));
     }
 
-    /// Links the items behind each other after the first, which must be in the chart already.
-    static void chain(std::initializer_list<SFCItem::Ptr> items) {
-        SFCItem::Ptr previous;
-        for (const auto& item : items) {
-            if (previous)
-                previous->insertAfter(item);
-            previous = item;
-        }
-    }
     /// Makes the items the chart's root sequence.
-    void root(std::initializer_list<SFCItem::Ptr> items) const {
-        chart->setRootItem(*items.begin());
-        chain(items);
-    }
-    /// Appends a branch holding the items.
-    static void branch(const std::shared_ptr<sfc::SFCComplex>& owner, std::initializer_list<SFCItem::Ptr> items) {
-        owner->appendBranch(*items.begin());
-        chain(items);
-    }
+    void root(std::initializer_list<SFCItem::Ptr> items) const { ChartLinks::root(*chart, items); }
 
     /// A data-flow program of the project with output-interface units of the given names.
     std::shared_ptr<sdf::Model> programWithOutputs(const std::string& name, std::initializer_list<std::string> outputs) {

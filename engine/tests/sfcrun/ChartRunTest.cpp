@@ -3,6 +3,7 @@
 // alternatives, jumps and parallel branches, and the ways a chart run ends.
 
 #include <run/RunTestSupport.h>
+#include <sfc/ChartLinks.h>
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/sfc/Model.h>
@@ -91,7 +92,7 @@ private:
     std::vector<std::string> events_;
 };
 
-class ChartRunTest : public test::RunFixture {
+class ChartRunTest : public test::RunFixture, public test::ChartLinks {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
@@ -134,22 +135,7 @@ protected:
         item->setExprStr(util::XmlString(guard));
         return item;
     }
-    static void chain(std::initializer_list<SFCItem::Ptr> items) {
-        SFCItem::Ptr previous;
-        for (const auto& item : items) {
-            if (previous)
-                previous->insertAfter(item);
-            previous = item;
-        }
-    }
-    void root(std::initializer_list<SFCItem::Ptr> items) {
-        chart->setRootItem(*items.begin());
-        chain(items);
-    }
-    static void branch(const std::shared_ptr<sfc::SFCComplex>& owner, std::initializer_list<SFCItem::Ptr> items) {
-        owner->appendBranch(*items.begin());
-        chain(items);
-    }
+    void root(std::initializer_list<SFCItem::Ptr> items) { ChartLinks::root(*chart, items); }
 
     /// The run-time value of a global variable.
     double value(const std::string& name) const {
