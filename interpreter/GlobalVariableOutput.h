@@ -65,8 +65,6 @@ public:
 
     void run() override;
 
-    lumlab::interpreter::GlobalVariableValueBuffer& buffer() { return buffer_; }
-
 private:
     /// Polls the run and prints what changed.
     void poll();

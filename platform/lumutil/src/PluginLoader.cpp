@@ -171,8 +171,8 @@ void* PluginLoader::findEntry(const std::string& symbol, const std::string& libr
 }
 
 void PluginLoader::reportUnloadFailure(const XmlString& pluginId, const char* step, const char* what) {
-    lumutil::Log::singleton() << lumutil::Log::Error << "Unloading the plugin of \"" << pluginId.toStdString()
-                              << "\" failed in " << step << ": " << what << '\n';
+    lumutil::Log::singleton() << lumutil::Log::Error << "Unloading the plugin of " << quoted(pluginId.toStdString())
+                              << " failed in " << step << ": " << what << '\n';
 }
 
 } // namespace util

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 
 namespace luascript {
 
@@ -151,13 +152,13 @@ void Lua::step() {
     List<Variant> args;
     args.reserve(portCount);
     for (std::size_t i = 0; i < inputNames().size(); ++i) {
-        const char* name = inputNames()[i].c_str();
-        const auto stamp = readInput(name).getId();
+        Variant value = readInput(inputNames()[i].c_str());
+        const auto stamp = value.getId();
         if (stamp != stamps_[i]) {
             changed = true;
             stamps_[i] = stamp;
         }
-        args.append(readInput(name));
+        args.append(std::move(value));
     }
 
     // There is one interpreter only: a change of the switch still gives the script a fresh state.

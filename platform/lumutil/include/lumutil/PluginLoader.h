@@ -58,16 +58,16 @@ public:
         if (void* entry = findEntry(symbol.toStdString(), libraryName.toStdString(), descriptionDirectory, handle))
             reinterpret_cast<EntryFunction>(entry)(&interface);
     }
-    /// Logs that a plug-in failed while it was being unloaded (its interface's deinit() or its
-    /// object's remove() threw): "Unloading the plugin of <id> failed in <step>: <what>".
-    static void reportUnloadFailure(const XmlString& pluginId, const char* step, const char* what);
-
     /// The same, with the directory of a plug-in description (none when null).
     template <class Interface>
     void loadInterface(const XmlString& symbol, const XmlString& libraryName, const PluginInfo* description,
                        Handle& handle, Interface*& interface) const {
         loadInterface(symbol, libraryName, directoryOf(description), handle, interface);
     }
+
+    /// Logs that a plug-in failed while it was being unloaded (its interface's deinit() or its
+    /// object's remove() threw): "Unloading the plugin of <id> failed in <step>: <what>".
+    static void reportUnloadFailure(const XmlString& pluginId, const char* step, const char* what);
 
 private:
     PluginLoader();
