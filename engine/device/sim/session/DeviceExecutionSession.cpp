@@ -2,9 +2,9 @@
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/model/Variable.h>
+#include <engine/sim/session/VariableAccess.h>
 #include <engine/sim/session/VariableSession.h>
 
-#include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 
 namespace lumgen {
@@ -12,6 +12,7 @@ namespace device {
 namespace sim {
 namespace session {
 
+using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
 
@@ -25,12 +26,16 @@ void fill(DeviceExecutionSession::VariableSessions& sessions, model::DeviceInsta
             sessions[it->first] = VariableSession::create(*it->second);
 }
 
-std::string quoted(const char* text) { return '"' + std::string(text ? text : "") + '"'; }
-
 /// The kind texts of the warnings.
 const char* const inputConnector = "input connector ";
 const char* const outputConnector = "output connector ";
 const char* const stateVariable = "state variable ";
+
+/// The device as the warnings about names without a variable session name it.
+VariableOwner ownerOf(const model::DeviceInstance* instance) {
+    static const util::XmlString unnamed;
+    return {"device", instance ? instance->instanceName() : unnamed};
+}
 
 } // namespace
 
@@ -60,115 +65,45 @@ VariableSession* DeviceExecutionSession::findAny(const std::string& name) const 
     return nullptr;
 }
 
-// ---- warnings for names without a variable session ----
-
-namespace {
-
-util::XmlString deviceName(const model::DeviceInstance* instance) {
-    return instance ? instance->instanceName() : util::XmlString();
-}
-
-lumutil::Log& warning() { return lumutil::Log::singleton() << lumutil::Log::Warning; }
-
-void warnRead(const char* kind, const char* name, const model::DeviceInstance* instance) {
-    warning() << "Attempt to read from nonexistent " << kind << quoted(name) << " of device \""
-              << deviceName(instance) << "\"!" << '\n';
-}
-
-void warnWrite(const char* kind, const char* name, const model::DeviceInstance* instance) {
-    warning() << "Attempt to write to nonexistent " << kind << quoted(name) << " of device \""
-              << deviceName(instance) << "\"!" << '\n';
-}
-
-void warnGetProperty(const char* kind, const char* name, const char* property,
-                     const model::DeviceInstance* instance) {
-    warning() << "Attempt to retrieve property " << quoted(property) << " of nonexistent " << kind << quoted(name)
-              << " of device \"" << deviceName(instance) << "\"!" << '\n';
-}
-
-void warnSetProperty(const char* kind, const char* name, const char* property,
-                     const model::DeviceInstance* instance) {
-    warning() << "Attempt to set property " << quoted(property) << " of nonexistent " << kind << quoted(name)
-              << " of device \"" << deviceName(instance) << "\"!" << '\n';
-}
-
-/// The four value operations on one map, with the kind text of its warnings.
-Variant readFrom(VariableSession* session, const char* kind, const char* name, const model::DeviceInstance* instance) {
-    if (!session) {
-        warnRead(kind, name, instance);
-        return Variant();
-    }
-    return session->read();
-}
-
-void writeTo(VariableSession* session, const Variant& value, const char* kind, const char* name,
-             const model::DeviceInstance* instance) {
-    if (!session) {
-        warnWrite(kind, name, instance);
-        return;
-    }
-    session->write(value);
-}
-
-Variant propertyOf(VariableSession* session, const char* kind, const char* name, const char* property,
-                   const model::DeviceInstance* instance) {
-    if (!session) {
-        warnGetProperty(kind, name, property, instance);
-        return Variant();
-    }
-    return session->getProperty(property ? property : "");
-}
-
-bool setPropertyOf(VariableSession* session, const Variant& value, const char* kind, const char* name,
-                   const char* property, const model::DeviceInstance* instance) {
-    if (!session) {
-        warnSetProperty(kind, name, property, instance);
-        return false;
-    }
-    return session->setProperty(property ? property : "", value);
-}
-
-} // namespace
-
 // ---- inputs, outputs, state variables ----
 
 Variant DeviceExecutionSession::readInput(const char* name) const {
-    return readFrom(find(inputs_, name), inputConnector, name, instance_);
+    return readOrWarn(find(inputs_, name), inputConnector, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeTo(find(inputs_, name), value, inputConnector, name, instance_);
+    writeOrWarn(find(inputs_, name), value, inputConnector, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getInputProperty(const char* name, const char* property) const {
-    return propertyOf(find(inputs_, name), inputConnector, name, property, instance_);
+    return propertyOrWarn(find(inputs_, name), inputConnector, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(find(inputs_, name), value, inputConnector, name, property, instance_);
+    return setPropertyOrWarn(find(inputs_, name), value, inputConnector, name, property, ownerOf(instance_));
 }
 
 Variant DeviceExecutionSession::readOutput(const char* name) const {
-    return readFrom(find(outputs_, name), outputConnector, name, instance_);
+    return readOrWarn(find(outputs_, name), outputConnector, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeTo(find(outputs_, name), value, outputConnector, name, instance_);
+    writeOrWarn(find(outputs_, name), value, outputConnector, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getOutputProperty(const char* name, const char* property) const {
-    return propertyOf(find(outputs_, name), outputConnector, name, property, instance_);
+    return propertyOrWarn(find(outputs_, name), outputConnector, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(find(outputs_, name), value, outputConnector, name, property, instance_);
+    return setPropertyOrWarn(find(outputs_, name), value, outputConnector, name, property, ownerOf(instance_));
 }
 
 Variant DeviceExecutionSession::readStateVariable(const char* name) const {
-    return readFrom(find(stateVars_, name), stateVariable, name, instance_);
+    return readOrWarn(find(stateVars_, name), stateVariable, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeTo(find(stateVars_, name), value, stateVariable, name, instance_);
+    writeOrWarn(find(stateVars_, name), value, stateVariable, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
-    return propertyOf(find(stateVars_, name), stateVariable, name, property, instance_);
+    return propertyOrWarn(find(stateVars_, name), stateVariable, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(find(stateVars_, name), value, stateVariable, name, property, instance_);
+    return setPropertyOrWarn(find(stateVars_, name), value, stateVariable, name, property, ownerOf(instance_));
 }
 
 // ---- configuration variables ----
