@@ -20,6 +20,14 @@ struct VariableOwner {
     const char* remark = "";
 };
 
+/// The session filed under the name in a map of variable sessions by name (a null name is the
+/// empty one); null when there is none.
+template <class Sessions>
+VariableSession* findSession(const Sessions& sessions, const char* name) {
+    const auto found = sessions.find(name ? name : "");
+    return found == sessions.end() ? nullptr : found->second.get();
+}
+
 /// The operations a run's session passes on to the variable session of a name. Without a session
 /// (null) each logs a warning naming the variable's kind ("input connector ", "state variable ", ...),
 /// the name and the owner, and reads an empty value, drops the value written or answers false.

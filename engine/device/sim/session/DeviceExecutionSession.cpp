@@ -12,6 +12,7 @@ namespace device {
 namespace sim {
 namespace session {
 
+using lumgen::sim::session::findSession;
 using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
@@ -51,11 +52,6 @@ DeviceExecutionSession::DeviceExecutionSession(model::DeviceInstance* instance)
 
 DeviceExecutionSession::~DeviceExecutionSession() = default;
 
-VariableSession* DeviceExecutionSession::find(const VariableSessions& sessions, const char* name) {
-    const auto found = sessions.find(name ? name : "");
-    return found == sessions.end() ? nullptr : found->second.get();
-}
-
 VariableSession* DeviceExecutionSession::findAny(const std::string& name) const {
     for (const VariableSessions* sessions : {&inputs_, &outputs_, &stateVars_, &configVars_}) {
         const auto found = sessions->find(name);
@@ -68,42 +64,42 @@ VariableSession* DeviceExecutionSession::findAny(const std::string& name) const 
 // ---- inputs, outputs, state variables ----
 
 Variant DeviceExecutionSession::readInput(const char* name) const {
-    return readOrWarn(find(inputs_, name), inputConnector, name, ownerOf(instance_));
+    return readOrWarn(findSession(inputs_, name), inputConnector, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeOrWarn(find(inputs_, name), value, inputConnector, name, ownerOf(instance_));
+    writeOrWarn(findSession(inputs_, name), value, inputConnector, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getInputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(find(inputs_, name), inputConnector, name, property, ownerOf(instance_));
+    return propertyOrWarn(findSession(inputs_, name), inputConnector, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(find(inputs_, name), value, inputConnector, name, property, ownerOf(instance_));
+    return setPropertyOrWarn(findSession(inputs_, name), value, inputConnector, name, property, ownerOf(instance_));
 }
 
 Variant DeviceExecutionSession::readOutput(const char* name) const {
-    return readOrWarn(find(outputs_, name), outputConnector, name, ownerOf(instance_));
+    return readOrWarn(findSession(outputs_, name), outputConnector, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeOrWarn(find(outputs_, name), value, outputConnector, name, ownerOf(instance_));
+    writeOrWarn(findSession(outputs_, name), value, outputConnector, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getOutputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(find(outputs_, name), outputConnector, name, property, ownerOf(instance_));
+    return propertyOrWarn(findSession(outputs_, name), outputConnector, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(find(outputs_, name), value, outputConnector, name, property, ownerOf(instance_));
+    return setPropertyOrWarn(findSession(outputs_, name), value, outputConnector, name, property, ownerOf(instance_));
 }
 
 Variant DeviceExecutionSession::readStateVariable(const char* name) const {
-    return readOrWarn(find(stateVars_, name), stateVariable, name, ownerOf(instance_));
+    return readOrWarn(findSession(stateVars_, name), stateVariable, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeOrWarn(find(stateVars_, name), value, stateVariable, name, ownerOf(instance_));
+    writeOrWarn(findSession(stateVars_, name), value, stateVariable, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
-    return propertyOrWarn(find(stateVars_, name), stateVariable, name, property, ownerOf(instance_));
+    return propertyOrWarn(findSession(stateVars_, name), stateVariable, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(find(stateVars_, name), value, stateVariable, name, property, ownerOf(instance_));
+    return setPropertyOrWarn(findSession(stateVars_, name), value, stateVariable, name, property, ownerOf(instance_));
 }
 
 // ---- configuration variables ----
@@ -143,28 +139,28 @@ void withdraw(VariableSession* session, unsigned int depth) {
 } // namespace
 
 void DeviceExecutionSession::registerInputBufferSize(const char* name, unsigned int depth) {
-    request(find(inputs_, name), depth);
+    request(findSession(inputs_, name), depth);
 }
 void DeviceExecutionSession::registerOutputBufferSize(const char* name, unsigned int depth) {
-    request(find(outputs_, name), depth);
+    request(findSession(outputs_, name), depth);
 }
 void DeviceExecutionSession::registerStateVariableBufferSize(const char* name, unsigned int depth) {
-    request(find(stateVars_, name), depth);
+    request(findSession(stateVars_, name), depth);
 }
 void DeviceExecutionSession::registerConfigVariableBufferSize(const char* name, unsigned int depth) {
-    request(find(configVars_, name), depth);
+    request(findSession(configVars_, name), depth);
 }
 void DeviceExecutionSession::deregisterInputBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(inputs_, name), depth);
+    withdraw(findSession(inputs_, name), depth);
 }
 void DeviceExecutionSession::deregisterOutputBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(outputs_, name), depth);
+    withdraw(findSession(outputs_, name), depth);
 }
 void DeviceExecutionSession::deregisterStateVariableBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(stateVars_, name), depth);
+    withdraw(findSession(stateVars_, name), depth);
 }
 void DeviceExecutionSession::deregisterConfigVariableBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(configVars_, name), depth);
+    withdraw(findSession(configVars_, name), depth);
 }
 
 // ---- the device ----

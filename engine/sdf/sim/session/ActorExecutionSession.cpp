@@ -19,6 +19,7 @@ namespace sdf {
 namespace sim {
 namespace session {
 
+using lumgen::sim::session::findSession;
 using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
@@ -32,11 +33,6 @@ constexpr const char* stateKind = "state variable ";
 constexpr const char* configKind = "configuration variable ";
 constexpr const char* noConfigVariables = " (actors do not have configuration variables)";
 
-VariableSession* find(const ActorExecutionSession::VariableSessions& sessions, const char* name) {
-    const auto found = sessions.find(name ? name : "");
-    return found == sessions.end() ? nullptr : found->second.get();
-}
-
 /// Adds one session per variable of the range, under the variable's name (the map keeps name order).
 template <class Iterator>
 void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it, const Iterator& end) {
@@ -49,12 +45,12 @@ void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it,
 VariableOwner ownerOf(const Actor& actor, const char* remark = "") { return {"actor", actor.getName(), remark}; }
 
 void requestDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = find(sessions, name))
+    if (VariableSession* session = findSession(sessions, name))
         session->registerBufferSize(depth);
 }
 
 void withdrawDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = find(sessions, name))
+    if (VariableSession* session = findSession(sessions, name))
         session->deregisterBufferSize(depth);
 }
 
@@ -75,10 +71,10 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
 
     // The cycle walks inputs and outputs in the unit's order.
     for (auto it = actor_->getInConnectorsBegin(); it != actor_->getInConnectorsEnd(); ++it)
-        if (VariableSession* session = find(inputs_, it->first.c_str()))
+        if (VariableSession* session = findSession(inputs_, it->first.c_str()))
             inputBindings_.push_back({session, it->second.get(), nullptr});
     for (auto it = actor_->getOutConnectorsBegin(); it != actor_->getOutConnectorsEnd(); ++it)
-        if (VariableSession* session = find(outputs_, it->first.c_str()))
+        if (VariableSession* session = findSession(outputs_, it->first.c_str()))
             outputBindings_.push_back({session, it->second.get(), {}});
 }
 
@@ -87,42 +83,42 @@ ActorExecutionSession::~ActorExecutionSession() = default;
 // ---- values ----
 
 Variant ActorExecutionSession::readInput(const char* name) const {
-    return readOrWarn(find(inputs_, name), inputKind, name, ownerOf(*actor_));
+    return readOrWarn(findSession(inputs_, name), inputKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeOrWarn(find(inputs_, name), value, inputKind, name, ownerOf(*actor_));
+    writeOrWarn(findSession(inputs_, name), value, inputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(find(inputs_, name), inputKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(findSession(inputs_, name), inputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(find(inputs_, name), value, inputKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(findSession(inputs_, name), value, inputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readOutput(const char* name) const {
-    return readOrWarn(find(outputs_, name), outputKind, name, ownerOf(*actor_));
+    return readOrWarn(findSession(outputs_, name), outputKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeOrWarn(find(outputs_, name), value, outputKind, name, ownerOf(*actor_));
+    writeOrWarn(findSession(outputs_, name), value, outputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(find(outputs_, name), outputKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(findSession(outputs_, name), outputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(find(outputs_, name), value, outputKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(findSession(outputs_, name), value, outputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readStateVariable(const char* name) const {
-    return readOrWarn(find(stateVariables_, name), stateKind, name, ownerOf(*actor_));
+    return readOrWarn(findSession(stateVariables_, name), stateKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeOrWarn(find(stateVariables_, name), value, stateKind, name, ownerOf(*actor_));
+    writeOrWarn(findSession(stateVariables_, name), value, stateKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
-    return propertyOrWarn(find(stateVariables_, name), stateKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(findSession(stateVariables_, name), stateKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(find(stateVariables_, name), value, stateKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(findSession(stateVariables_, name), value, stateKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readConfigVariable(const char* name) const {
