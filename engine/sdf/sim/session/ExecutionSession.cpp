@@ -34,6 +34,7 @@ namespace sim {
 namespace session {
 
 using lumgen::model::Program;
+using lumgen::sim::session::valuesOf;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
 using Clock = std::chrono::steady_clock;
@@ -71,15 +72,6 @@ VariableSession* nthSession(const ActorExecutionSession::VariableSessions& sessi
     if (sessions.size() <= n)
         return nullptr;
     return std::next(sessions.begin(), static_cast<std::ptrdiff_t>(n))->second.get();
-}
-
-template <class Map>
-std::vector<typename Map::mapped_type> valuesOf(const Map& map) {
-    std::vector<typename Map::mapped_type> values;
-    values.reserve(map.size());
-    for (const auto& entry : map)
-        values.push_back(entry.second);
-    return values;
 }
 
 } // namespace
