@@ -5,8 +5,6 @@
 #include <engine/model/Program.h>
 #include <engine/sdf/Actor.h>
 #include <engine/sdf/ActorType.h>
-#include <engine/sdf/ActorTypeRegistry.h>
-#include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/Connector.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/Port.h>
@@ -55,16 +53,6 @@ void sleepUntil(Clock::time_point deadline) {
     // steady_clock is CLOCK_MONOTONIC; a signal only interrupts the sleep, it does not end it.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeUp, nullptr) == EINTR) {
     }
-}
-
-/// The XML id of the unit's type: the registry's entry, or the unit's own view of a type that has
-/// left the registry.
-util::XmlString typeXmlIdOf(const Actor& actor) {
-    if (const auto type = ActorTypeRegistry::singleton().getType(actor.getTypeId()))
-        return type->getXmlId();
-    const auto& specialization = actor.getActorTypeSpecialization();
-    return specialization && specialization->getActorType() ? specialization->getActorType()->getXmlId()
-                                                            : util::XmlString();
 }
 
 /// The n-th variable session of a name-ordered map; null when there are fewer.
