@@ -37,8 +37,6 @@ void passDevices(const std::shared_ptr<model::Project>& project,
 std::shared_ptr<session::ExecutionSession> startSession(const std::shared_ptr<model::Project>& project) {
     try {
         return session::SimulationSession::create(project);
-    } catch (const util::Exception& error) {
-        Log::singleton() << Log::Error << "Failed to start simulation: " << error.what() << '\n';
     } catch (const std::exception& error) {
         Log::singleton() << Log::Error << "Failed to start simulation: " << error.what() << '\n';
     }
@@ -97,10 +95,6 @@ void Simulation::operator()() {
                                  << '\n';
             } catch (const ExecutionTerminatedException&) {
                 // The normal end of a terminated run.
-            } catch (const util::Exception& error) {
-                failed_ = true;
-                Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
-                                 << error.what() << '\n';
             } catch (const std::exception& error) {
                 // No failure may leave the run thread: the owner waits for it at the barrier.
                 failed_ = true;
@@ -109,10 +103,6 @@ void Simulation::operator()() {
             }
             try {
                 passDevices<device::sim::StopSimulator>(getProject(), session);
-            } catch (const plugin::simulation::PluginException& error) {
-                failed_ = true;
-                Log::singleton() << Log::Error << "Simulation failed with the following message: " << error.what()
-                                 << '\n';
             } catch (const std::exception& error) {
                 failed_ = true;
                 Log::singleton() << Log::Error << "Simulation failed with the following message: " << error.what()

@@ -306,23 +306,17 @@ void ExecutionSession::pollHistory() {
     std::vector<DeviceExecutionSessionPtr> devices;
     {
         std::lock_guard<std::mutex> lock(deviceSessionsMutex_);
-        devices.reserve(deviceSessions_.size());
-        for (const auto& entry : deviceSessions_)
-            devices.push_back(entry.second);
+        devices = valuesOf(deviceSessions_);
     }
     std::vector<SDFSessionPtr> programs;
     {
         std::lock_guard<std::mutex> lock(sdfSessionsMutex_);
-        programs.reserve(sdfSessions_.size());
-        for (const auto& entry : sdfSessions_)
-            programs.push_back(entry.second);
+        programs = valuesOf(sdfSessions_);
     }
     std::vector<VariableSessionPtr> globals;
     {
         std::lock_guard<std::mutex> lock(globalsMutex_);
-        globals.reserve(globalSessions_.size());
-        for (const auto& entry : globalSessions_)
-            globals.push_back(entry.second);
+        globals = valuesOf(globalSessions_);
     }
     for (const auto& device : devices)
         device->pollHistory();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace lumgen {
 namespace sim {
@@ -28,6 +29,16 @@ typename Map::mapped_type lookUp(const Map& map, std::mutex& mutex, const Key& k
     std::lock_guard<std::mutex> lock(mutex);
     const auto found = map.find(key);
     return found == map.end() ? typename Map::mapped_type() : found->second;
+}
+
+/// The values of a map, in key order; the caller holds the map's mutex.
+template <class Map>
+std::vector<typename Map::mapped_type> valuesOf(const Map& map) {
+    std::vector<typename Map::mapped_type> values;
+    values.reserve(map.size());
+    for (const auto& entry : map)
+        values.push_back(entry.second);
+    return values;
 }
 
 /// Removes the entry of the key from a map guarded by the mutex and hands its value out, so that the

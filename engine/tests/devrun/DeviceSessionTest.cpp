@@ -1,3 +1,4 @@
+#include <common/UnknownNames.h>
 #include <devrun/DevRunFixture.h>
 
 #include <engine/device/sim/session/DeviceSimulationSession.h>
@@ -165,44 +166,7 @@ TEST_F(DeviceSessionTest, ANameThatIsInputAndOutputIsReadAndWrittenAsInput) {
 TEST_F(DeviceSessionTest, UnknownNamesWarnWithTheirExactTexts) {
     startRun();
     DeviceCallback& callback = *session->getDeviceExecutionSession(device);
-    const Variant value(1);
-    struct Case {
-        std::function<Variant()> call; // the operation's answer; writes answer an empty value
-        Variant answer;
-        std::string text;
-    };
-    const std::string tail = " \"nope\" of device \"Dev\"!";
-    const std::vector<Case> cases = {
-        {[&] { return callback.readInput("nope"); }, Variant(), "Attempt to read from nonexistent input connector" + tail},
-        {[&] { return callback.readOutput("nope"); }, Variant(),
-         "Attempt to read from nonexistent output connector" + tail},
-        {[&] { return callback.readStateVariable("nope"); }, Variant(),
-         "Attempt to read from nonexistent state variable" + tail},
-        {[&] { callback.writeInput("nope", value); return Variant(); }, Variant(),
-         "Attempt to write to nonexistent input connector" + tail},
-        {[&] { callback.writeOutput("nope", value); return Variant(); }, Variant(),
-         "Attempt to write to nonexistent output connector" + tail},
-        {[&] { callback.writeStateVariable("nope", value); return Variant(); }, Variant(),
-         "Attempt to write to nonexistent state variable" + tail},
-        {[&] { return callback.getInputProperty("nope", "debug"); }, Variant(),
-         "Attempt to retrieve property \"debug\" of nonexistent input connector" + tail},
-        {[&] { return callback.getOutputProperty("nope", "debug"); }, Variant(),
-         "Attempt to retrieve property \"debug\" of nonexistent output connector" + tail},
-        {[&] { return callback.getStateVariableProperty("nope", "debug"); }, Variant(),
-         "Attempt to retrieve property \"debug\" of nonexistent state variable" + tail},
-        {[&] { return Variant(callback.setInputProperty("nope", "debug", Variant(true))); }, Variant(false),
-         "Attempt to set property \"debug\" of nonexistent input connector" + tail},
-        {[&] { return Variant(callback.setOutputProperty("nope", "debug", Variant(true))); }, Variant(false),
-         "Attempt to set property \"debug\" of nonexistent output connector" + tail},
-        {[&] { return Variant(callback.setStateVariableProperty("nope", "debug", Variant(true))); }, Variant(false),
-         "Attempt to set property \"debug\" of nonexistent state variable" + tail},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        log.clear();
-        EXPECT_EQ(c.call(), c.answer);
-        EXPECT_EQ(log.entries(), (std::vector<lumgen::test::LogCapture::Entry>{{lumutil::Log::Warning, c.text}}));
-    }
+    lumgen::test::expectWarnings(lumgen::test::unknownNameCases(callback, " \"nope\" of device \"Dev\"!"), log);
 
     // Depth requests for unknown names are dropped without a word; known names act on the model.
     log.clear();

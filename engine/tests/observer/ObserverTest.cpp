@@ -1,3 +1,4 @@
+#include <common/AllocationCount.h>
 #include <common/Threads.h>
 
 #include <engine/model/Observer.h>
@@ -6,11 +7,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,26 +18,9 @@
 using lumgen::observer::DataRole;
 using lumgen::observer::Observable;
 using lumgen::observer::Observer;
+using lumgen::test::allocations;
 using orvek::core::variant::Variant;
 namespace roles = lumgen::observer;
-
-// Counts the allocations of the calling thread, to show that a notification allocates nothing.
-namespace {
-thread_local std::size_t allocations = 0;
-}
-
-// The replacement pair forwards to malloc and free; the compiler cannot see that they belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <engine/model/Variable.h>
 #include <engine/sim/session/VariableSession.h>
 
+#include <common/AllocationCount.h>
 #include <common/TypeList.h>
 #include <sim/SimTestSupport.h>
 
@@ -9,10 +10,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,26 +22,9 @@ using lumgen::model::VariableType;
 using lumgen::sim::session::HistoryPayload;
 using lumgen::sim::session::VariableSession;
 using lumgen::test::Recorder;
+using lumgen::test::allocations;
 using orvek::core::variant::Variant;
 namespace roles = lumgen::observer;
-
-// Counts the allocations of the calling thread, to show that reads and writes allocate nothing.
-namespace {
-thread_local std::size_t allocations = 0;
-}
-
-// The replacement pair forwards to malloc and free; the compiler cannot see that they belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 namespace {
 

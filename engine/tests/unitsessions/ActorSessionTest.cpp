@@ -2,6 +2,7 @@
 // the model, unknown names warn with their exact texts, the fire flag and new input data decide
 // when it fires, and reset returns it to the model's values.
 
+#include <common/UnknownNames.h>
 #include <unitsessions/SessionTestSupport.h>
 
 #include <engine/sdf/ActorType.h>
@@ -77,37 +78,9 @@ TEST_F(ActorSessionTest, UnknownNamesAndConfigurationVariablesWarnWithTheirExact
     const auto sum = unit("adder", "Orvek GmbH Sum");
     PlainSession session(sum);
     const Variant value(1);
-    struct Case {
-        std::function<Variant()> call; // the operation's answer; writes answer an empty value
-        Variant answer;
-        std::string text;
-    };
-    const std::string tail = " \"nope\" of actor \"adder\"!";
     const std::string config = " \"a\" of actor \"adder\" (actors do not have configuration variables)!";
-    const std::vector<Case> cases = {
-        {[&] { return session.readInput("nope"); }, Variant(), "Attempt to read from nonexistent input connector" + tail},
-        {[&] { return session.readOutput("nope"); }, Variant(),
-         "Attempt to read from nonexistent output connector" + tail},
-        {[&] { return session.readStateVariable("nope"); }, Variant(),
-         "Attempt to read from nonexistent state variable" + tail},
-        {[&] { session.writeInput("nope", value); return Variant(); }, Variant(),
-         "Attempt to write to nonexistent input connector" + tail},
-        {[&] { session.writeOutput("nope", value); return Variant(); }, Variant(),
-         "Attempt to write to nonexistent output connector" + tail},
-        {[&] { session.writeStateVariable("nope", value); return Variant(); }, Variant(),
-         "Attempt to write to nonexistent state variable" + tail},
-        {[&] { return session.getInputProperty("nope", "debug"); }, Variant(),
-         "Attempt to retrieve property \"debug\" of nonexistent input connector" + tail},
-        {[&] { return session.getOutputProperty("nope", "debug"); }, Variant(),
-         "Attempt to retrieve property \"debug\" of nonexistent output connector" + tail},
-        {[&] { return session.getStateVariableProperty("nope", "debug"); }, Variant(),
-         "Attempt to retrieve property \"debug\" of nonexistent state variable" + tail},
-        {[&] { return Variant(session.setInputProperty("nope", "debug", Variant(true))); }, Variant(false),
-         "Attempt to set property \"debug\" of nonexistent input connector" + tail},
-        {[&] { return Variant(session.setOutputProperty("nope", "debug", Variant(true))); }, Variant(false),
-         "Attempt to set property \"debug\" of nonexistent output connector" + tail},
-        {[&] { return Variant(session.setStateVariableProperty("nope", "debug", Variant(true))); }, Variant(false),
-         "Attempt to set property \"debug\" of nonexistent state variable" + tail},
+    auto cases = lumgen::test::unknownNameCases(session, " \"nope\" of actor \"adder\"!");
+    cases.insert(cases.end(), {
         // Names are exact: the case differs.
         {[&] { return session.readInput("A"); }, Variant(),
          "Attempt to read from nonexistent input connector \"A\" of actor \"adder\"!"},
@@ -120,13 +93,8 @@ TEST_F(ActorSessionTest, UnknownNamesAndConfigurationVariablesWarnWithTheirExact
          "Attempt to retrieve property \"debug\" of nonexistent configuration variable" + config},
         {[&] { return Variant(session.setConfigVariableProperty("a", "debug", Variant(true))); }, Variant(false),
          "Attempt to set property \"debug\" of nonexistent configuration variable" + config},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        log.clear();
-        EXPECT_EQ(c.call(), c.answer);
-        EXPECT_EQ(log.entries(), (std::vector<lumgen::test::LogCapture::Entry>{{lumutil::Log::Warning, c.text}}));
-    }
+    });
+    lumgen::test::expectWarnings(cases, log);
 
     // Depth requests for unknown names, and for configuration variables, are dropped silently.
     log.clear();

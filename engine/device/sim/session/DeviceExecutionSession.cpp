@@ -2,9 +2,9 @@
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/model/Variable.h>
+#include <engine/sim/session/VariableAccess.h>
 #include <engine/sim/session/VariableSession.h>
 
-#include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 
 namespace lumgen {
@@ -12,6 +12,8 @@ namespace device {
 namespace sim {
 namespace session {
 
+using lumgen::sim::session::findSession;
+using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
 
@@ -25,12 +27,16 @@ void fill(DeviceExecutionSession::VariableSessions& sessions, model::DeviceInsta
             sessions[it->first] = VariableSession::create(*it->second);
 }
 
-std::string quoted(const char* text) { return '"' + std::string(text ? text : "") + '"'; }
-
 /// The kind texts of the warnings.
 const char* const inputConnector = "input connector ";
 const char* const outputConnector = "output connector ";
 const char* const stateVariable = "state variable ";
+
+/// The device as the warnings about names without a variable session name it.
+VariableOwner ownerOf(const model::DeviceInstance* instance) {
+    static const util::XmlString unnamed;
+    return {"device", instance ? instance->instanceName() : unnamed};
+}
 
 } // namespace
 
@@ -46,11 +52,6 @@ DeviceExecutionSession::DeviceExecutionSession(model::DeviceInstance* instance)
 
 DeviceExecutionSession::~DeviceExecutionSession() = default;
 
-VariableSession* DeviceExecutionSession::find(const VariableSessions& sessions, const char* name) {
-    const auto found = sessions.find(name ? name : "");
-    return found == sessions.end() ? nullptr : found->second.get();
-}
-
 VariableSession* DeviceExecutionSession::findAny(const std::string& name) const {
     for (const VariableSessions* sessions : {&inputs_, &outputs_, &stateVars_, &configVars_}) {
         const auto found = sessions->find(name);
@@ -60,115 +61,45 @@ VariableSession* DeviceExecutionSession::findAny(const std::string& name) const 
     return nullptr;
 }
 
-// ---- warnings for names without a variable session ----
-
-namespace {
-
-util::XmlString deviceName(const model::DeviceInstance* instance) {
-    return instance ? instance->instanceName() : util::XmlString();
-}
-
-lumutil::Log& warning() { return lumutil::Log::singleton() << lumutil::Log::Warning; }
-
-void warnRead(const char* kind, const char* name, const model::DeviceInstance* instance) {
-    warning() << "Attempt to read from nonexistent " << kind << quoted(name) << " of device \""
-              << deviceName(instance) << "\"!" << '\n';
-}
-
-void warnWrite(const char* kind, const char* name, const model::DeviceInstance* instance) {
-    warning() << "Attempt to write to nonexistent " << kind << quoted(name) << " of device \""
-              << deviceName(instance) << "\"!" << '\n';
-}
-
-void warnGetProperty(const char* kind, const char* name, const char* property,
-                     const model::DeviceInstance* instance) {
-    warning() << "Attempt to retrieve property " << quoted(property) << " of nonexistent " << kind << quoted(name)
-              << " of device \"" << deviceName(instance) << "\"!" << '\n';
-}
-
-void warnSetProperty(const char* kind, const char* name, const char* property,
-                     const model::DeviceInstance* instance) {
-    warning() << "Attempt to set property " << quoted(property) << " of nonexistent " << kind << quoted(name)
-              << " of device \"" << deviceName(instance) << "\"!" << '\n';
-}
-
-/// The four value operations on one map, with the kind text of its warnings.
-Variant readFrom(VariableSession* session, const char* kind, const char* name, const model::DeviceInstance* instance) {
-    if (!session) {
-        warnRead(kind, name, instance);
-        return Variant();
-    }
-    return session->read();
-}
-
-void writeTo(VariableSession* session, const Variant& value, const char* kind, const char* name,
-             const model::DeviceInstance* instance) {
-    if (!session) {
-        warnWrite(kind, name, instance);
-        return;
-    }
-    session->write(value);
-}
-
-Variant propertyOf(VariableSession* session, const char* kind, const char* name, const char* property,
-                   const model::DeviceInstance* instance) {
-    if (!session) {
-        warnGetProperty(kind, name, property, instance);
-        return Variant();
-    }
-    return session->getProperty(property ? property : "");
-}
-
-bool setPropertyOf(VariableSession* session, const Variant& value, const char* kind, const char* name,
-                   const char* property, const model::DeviceInstance* instance) {
-    if (!session) {
-        warnSetProperty(kind, name, property, instance);
-        return false;
-    }
-    return session->setProperty(property ? property : "", value);
-}
-
-} // namespace
-
 // ---- inputs, outputs, state variables ----
 
 Variant DeviceExecutionSession::readInput(const char* name) const {
-    return readFrom(find(inputs_, name), inputConnector, name, instance_);
+    return readOrWarn(findSession(inputs_, name), inputConnector, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeTo(find(inputs_, name), value, inputConnector, name, instance_);
+    writeOrWarn(findSession(inputs_, name), value, inputConnector, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getInputProperty(const char* name, const char* property) const {
-    return propertyOf(find(inputs_, name), inputConnector, name, property, instance_);
+    return propertyOrWarn(findSession(inputs_, name), inputConnector, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(find(inputs_, name), value, inputConnector, name, property, instance_);
+    return setPropertyOrWarn(findSession(inputs_, name), value, inputConnector, name, property, ownerOf(instance_));
 }
 
 Variant DeviceExecutionSession::readOutput(const char* name) const {
-    return readFrom(find(outputs_, name), outputConnector, name, instance_);
+    return readOrWarn(findSession(outputs_, name), outputConnector, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeTo(find(outputs_, name), value, outputConnector, name, instance_);
+    writeOrWarn(findSession(outputs_, name), value, outputConnector, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getOutputProperty(const char* name, const char* property) const {
-    return propertyOf(find(outputs_, name), outputConnector, name, property, instance_);
+    return propertyOrWarn(findSession(outputs_, name), outputConnector, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(find(outputs_, name), value, outputConnector, name, property, instance_);
+    return setPropertyOrWarn(findSession(outputs_, name), value, outputConnector, name, property, ownerOf(instance_));
 }
 
 Variant DeviceExecutionSession::readStateVariable(const char* name) const {
-    return readFrom(find(stateVars_, name), stateVariable, name, instance_);
+    return readOrWarn(findSession(stateVars_, name), stateVariable, name, ownerOf(instance_));
 }
 void DeviceExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeTo(find(stateVars_, name), value, stateVariable, name, instance_);
+    writeOrWarn(findSession(stateVars_, name), value, stateVariable, name, ownerOf(instance_));
 }
 Variant DeviceExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
-    return propertyOf(find(stateVars_, name), stateVariable, name, property, instance_);
+    return propertyOrWarn(findSession(stateVars_, name), stateVariable, name, property, ownerOf(instance_));
 }
 bool DeviceExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(find(stateVars_, name), value, stateVariable, name, property, instance_);
+    return setPropertyOrWarn(findSession(stateVars_, name), value, stateVariable, name, property, ownerOf(instance_));
 }
 
 // ---- configuration variables ----
@@ -208,28 +139,28 @@ void withdraw(VariableSession* session, unsigned int depth) {
 } // namespace
 
 void DeviceExecutionSession::registerInputBufferSize(const char* name, unsigned int depth) {
-    request(find(inputs_, name), depth);
+    request(findSession(inputs_, name), depth);
 }
 void DeviceExecutionSession::registerOutputBufferSize(const char* name, unsigned int depth) {
-    request(find(outputs_, name), depth);
+    request(findSession(outputs_, name), depth);
 }
 void DeviceExecutionSession::registerStateVariableBufferSize(const char* name, unsigned int depth) {
-    request(find(stateVars_, name), depth);
+    request(findSession(stateVars_, name), depth);
 }
 void DeviceExecutionSession::registerConfigVariableBufferSize(const char* name, unsigned int depth) {
-    request(find(configVars_, name), depth);
+    request(findSession(configVars_, name), depth);
 }
 void DeviceExecutionSession::deregisterInputBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(inputs_, name), depth);
+    withdraw(findSession(inputs_, name), depth);
 }
 void DeviceExecutionSession::deregisterOutputBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(outputs_, name), depth);
+    withdraw(findSession(outputs_, name), depth);
 }
 void DeviceExecutionSession::deregisterStateVariableBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(stateVars_, name), depth);
+    withdraw(findSession(stateVars_, name), depth);
 }
 void DeviceExecutionSession::deregisterConfigVariableBufferSize(const char* name, unsigned int depth) {
-    withdraw(find(configVars_, name), depth);
+    withdraw(findSession(configVars_, name), depth);
 }
 
 // ---- the device ----

@@ -3,6 +3,7 @@
 #include <orvek/core/variant/Variant.h>
 #include <plugin/simulation/DeviceCallback.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,8 +45,8 @@ namespace session {
 class DeviceExecutionSession : public ::plugin::simulation::DeviceCallback {
 public:
     using VariableSessionPtr = std::shared_ptr<lumgen::sim::session::VariableSession>;
-    /// Variable sessions by variable name.
-    using VariableSessions = std::map<std::string, VariableSessionPtr>;
+    /// Variable sessions by variable name; found by plain text too.
+    using VariableSessions = std::map<std::string, VariableSessionPtr, std::less<>>;
 
     ~DeviceExecutionSession() override;
     DeviceExecutionSession(const DeviceExecutionSession&) = delete;
@@ -137,8 +138,6 @@ protected:
     explicit DeviceExecutionSession(model::DeviceInstance* instance);
 
 private:
-    /// The session in the map under the name; null when there is none.
-    static lumgen::sim::session::VariableSession* find(const VariableSessions& sessions, const char* name);
     /// The session of that name in the four maps in the order input, output, state, configuration.
     lumgen::sim::session::VariableSession* findAny(const std::string& name) const;
 

@@ -7,9 +7,9 @@
 #include <engine/sdf/ActorVariantDescriptor.h>
 #include <engine/sdf/Connector.h>
 #include <engine/sdf/sim/session/PortExecutionSession.h>
+#include <engine/sim/session/VariableAccess.h>
 #include <engine/sim/session/VariableSession.h>
 
-#include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 
 #include <utility>
@@ -19,6 +19,8 @@ namespace sdf {
 namespace sim {
 namespace session {
 
+using lumgen::sim::session::findSession;
+using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
 
@@ -29,14 +31,7 @@ constexpr const char* inputKind = "input connector ";
 constexpr const char* outputKind = "output connector ";
 constexpr const char* stateKind = "state variable ";
 constexpr const char* configKind = "configuration variable ";
-constexpr const char* noConfigVariables = " (actors do not have configuration variables)!";
-
-const char* orEmpty(const char* text) { return text ? text : ""; }
-
-VariableSession* find(const ActorExecutionSession::VariableSessions& sessions, const char* name) {
-    const auto found = sessions.find(orEmpty(name));
-    return found == sessions.end() ? nullptr : found->second.get();
-}
+constexpr const char* noConfigVariables = " (actors do not have configuration variables)";
 
 /// Adds one session per variable of the range, under the variable's name (the map keeps name order).
 template <class Iterator>
@@ -46,69 +41,16 @@ void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it,
             sessions.emplace(it->second->getVarName(), VariableSession::create(*it->second));
 }
 
-/// Opens a warning about a variable the unit does not have: `what`, the property in quotes when
-/// there is one, the kind and the variable's name in quotes, then the unit's name. The caller ends
-/// the line.
-lumutil::Log& warnAbout(const char* what, const char* property, const char* kind, const char* name,
-                        const Actor& actor) {
-    auto& log = lumutil::Log::singleton() << lumutil::Log::Warning << what;
-    if (property)
-        log << '"' << property << "\" of nonexistent ";
-    return log << kind << '"' << orEmpty(name) << "\" of actor \"" << actor.getName() << '"';
-}
-
-void warnRead(const char* kind, const char* name, const Actor& actor) {
-    warnAbout("Attempt to read from nonexistent ", nullptr, kind, name, actor) << "!\n";
-}
-void warnWrite(const char* kind, const char* name, const Actor& actor) {
-    warnAbout("Attempt to write to nonexistent ", nullptr, kind, name, actor) << "!\n";
-}
-void warnGetProperty(const char* kind, const char* name, const char* property, const Actor& actor) {
-    warnAbout("Attempt to retrieve property ", orEmpty(property), kind, name, actor) << "!\n";
-}
-void warnSetProperty(const char* kind, const char* name, const char* property, const Actor& actor) {
-    warnAbout("Attempt to set property ", orEmpty(property), kind, name, actor) << "!\n";
-}
-
-Variant readFrom(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
-                 const Actor& actor) {
-    if (VariableSession* session = find(sessions, name))
-        return session->read();
-    warnRead(kind, name, actor);
-    return Variant();
-}
-
-void writeTo(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
-             const Variant& value, const Actor& actor) {
-    if (VariableSession* session = find(sessions, name))
-        session->write(value);
-    else
-        warnWrite(kind, name, actor);
-}
-
-Variant propertyOf(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
-                   const char* property, const Actor& actor) {
-    if (VariableSession* session = find(sessions, name))
-        return session->getProperty(orEmpty(property));
-    warnGetProperty(kind, name, property, actor);
-    return Variant();
-}
-
-bool setPropertyOf(const ActorExecutionSession::VariableSessions& sessions, const char* kind, const char* name,
-                   const char* property, const Variant& value, const Actor& actor) {
-    if (VariableSession* session = find(sessions, name))
-        return session->setProperty(orEmpty(property), value);
-    warnSetProperty(kind, name, property, actor);
-    return false;
-}
+/// The unit as the warnings about names without a variable session name it.
+VariableOwner ownerOf(const Actor& actor, const char* remark = "") { return {"actor", actor.getName(), remark}; }
 
 void requestDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = find(sessions, name))
+    if (VariableSession* session = findSession(sessions, name))
         session->registerBufferSize(depth);
 }
 
 void withdrawDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = find(sessions, name))
+    if (VariableSession* session = findSession(sessions, name))
         session->deregisterBufferSize(depth);
 }
 
@@ -129,10 +71,10 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
 
     // The cycle walks inputs and outputs in the unit's order.
     for (auto it = actor_->getInConnectorsBegin(); it != actor_->getInConnectorsEnd(); ++it)
-        if (VariableSession* session = find(inputs_, it->first.c_str()))
+        if (VariableSession* session = findSession(inputs_, it->first.c_str()))
             inputBindings_.push_back({session, it->second.get(), nullptr});
     for (auto it = actor_->getOutConnectorsBegin(); it != actor_->getOutConnectorsEnd(); ++it)
-        if (VariableSession* session = find(outputs_, it->first.c_str()))
+        if (VariableSession* session = findSession(outputs_, it->first.c_str()))
             outputBindings_.push_back({session, it->second.get(), {}});
 }
 
@@ -140,57 +82,58 @@ ActorExecutionSession::~ActorExecutionSession() = default;
 
 // ---- values ----
 
-Variant ActorExecutionSession::readInput(const char* name) const { return readFrom(inputs_, inputKind, name, *actor_); }
+Variant ActorExecutionSession::readInput(const char* name) const {
+    return readOrWarn(findSession(inputs_, name), inputKind, name, ownerOf(*actor_));
+}
 void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeTo(inputs_, inputKind, name, value, *actor_);
+    writeOrWarn(findSession(inputs_, name), value, inputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
-    return propertyOf(inputs_, inputKind, name, property, *actor_);
+    return propertyOrWarn(findSession(inputs_, name), inputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(inputs_, inputKind, name, property, value, *actor_);
+    return setPropertyOrWarn(findSession(inputs_, name), value, inputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readOutput(const char* name) const {
-    return readFrom(outputs_, outputKind, name, *actor_);
+    return readOrWarn(findSession(outputs_, name), outputKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeTo(outputs_, outputKind, name, value, *actor_);
+    writeOrWarn(findSession(outputs_, name), value, outputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
-    return propertyOf(outputs_, outputKind, name, property, *actor_);
+    return propertyOrWarn(findSession(outputs_, name), outputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(outputs_, outputKind, name, property, value, *actor_);
+    return setPropertyOrWarn(findSession(outputs_, name), value, outputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readStateVariable(const char* name) const {
-    return readFrom(stateVariables_, stateKind, name, *actor_);
+    return readOrWarn(findSession(stateVariables_, name), stateKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeTo(stateVariables_, stateKind, name, value, *actor_);
+    writeOrWarn(findSession(stateVariables_, name), value, stateKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
-    return propertyOf(stateVariables_, stateKind, name, property, *actor_);
+    return propertyOrWarn(findSession(stateVariables_, name), stateKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOf(stateVariables_, stateKind, name, property, value, *actor_);
+    return setPropertyOrWarn(findSession(stateVariables_, name), value, stateKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readConfigVariable(const char* name) const {
-    warnAbout("Attempt to read from nonexistent ", nullptr, configKind, name, *actor_) << noConfigVariables << '\n';
+    lumgen::sim::session::warnMissingRead(configKind, name, ownerOf(*actor_, noConfigVariables));
     return Variant();
 }
 void ActorExecutionSession::writeConfigVariable(const char* name, const Variant&) {
-    warnAbout("Attempt to write to nonexistent ", nullptr, configKind, name, *actor_) << noConfigVariables << '\n';
+    lumgen::sim::session::warnMissingWrite(configKind, name, ownerOf(*actor_, noConfigVariables));
 }
 Variant ActorExecutionSession::getConfigVariableProperty(const char* name, const char* property) const {
-    warnAbout("Attempt to retrieve property ", orEmpty(property), configKind, name, *actor_) << noConfigVariables
-                                                                                            << '\n';
+    lumgen::sim::session::warnMissingGetProperty(configKind, name, property, ownerOf(*actor_, noConfigVariables));
     return Variant();
 }
 bool ActorExecutionSession::setConfigVariableProperty(const char* name, const char* property, const Variant&) {
-    warnAbout("Attempt to set property ", orEmpty(property), configKind, name, *actor_) << noConfigVariables << '\n';
+    lumgen::sim::session::warnMissingSetProperty(configKind, name, property, ownerOf(*actor_, noConfigVariables));
     return false;
 }
 

@@ -27,16 +27,6 @@ std::shared_ptr<ActorType> registeredType(const Actor& actor) {
     return ActorTypeRegistry::singleton().getType(actor.getTypeId());
 }
 
-/// The unit type's xml id. A type that has left the registry still names itself through the unit's
-/// own view of it, so the failure can say which type it was.
-util::XmlString pluginIdOf(const Actor& actor) {
-    if (const auto actorType = registeredType(actor))
-        return actorType->getXmlId();
-    const auto& specialization = actor.getActorTypeSpecialization();
-    return specialization && specialization->getActorType() ? specialization->getActorType()->getXmlId()
-                                                            : util::XmlString();
-}
-
 /// The plug-in description of the registered unit type; none for a type outside the registry.
 std::shared_ptr<util::PluginInfo> descriptionOf(const Actor& actor) {
     const auto actorType = registeredType(actor);
@@ -55,6 +45,14 @@ void callPlugin(const Actor* actor, Call&& call) {
 
 } // namespace
 
+util::XmlString typeXmlIdOf(const Actor& actor) {
+    if (const auto actorType = registeredType(actor))
+        return actorType->getXmlId();
+    const auto& specialization = actor.getActorTypeSpecialization();
+    return specialization && specialization->getActorType() ? specialization->getActorType()->getXmlId()
+                                                            : util::XmlString();
+}
+
 std::shared_ptr<ActorSimulationSession> ActorSimulationSession::create(const std::shared_ptr<Actor>& actor,
                                                                        ExecutionSession* owner,
                                                                        const DeviceSessionPtr& deviceSession) {
@@ -69,7 +67,7 @@ std::shared_ptr<ActorSimulationSession> ActorSimulationSession::create(const std
 ActorSimulationSession::ActorSimulationSession(const std::shared_ptr<Actor>& actor, ExecutionSession* owner,
                                                const DeviceSessionPtr& deviceSession)
     : ActorExecutionSession(actor, owner, deviceSession),
-      UnitPlugin(pluginIdOf(*actor), descriptionOf(*actor), entrySymbol, simulationKind),
+      UnitPlugin(typeXmlIdOf(*actor), descriptionOf(*actor), entrySymbol, simulationKind),
       requiresPlugin_(!actor->isGlobalVariable() && !isInterfaceType(getPluginId())) {
     loadPlugin();
 }

@@ -17,6 +17,10 @@ namespace session {
 /// made, released with the object's remove().
 using UnitPlugin = util::Plugin<::plugin::simulation::Interface, ::plugin::simulation::Unit, util::Destroy>;
 
+/// The xml id of the unit's type: the registry's entry, or the unit's own view of a type that has
+/// left the registry, so that a failure can still say which type it was.
+util::XmlString typeXmlIdOf(const Actor& actor);
+
 /// A unit session bound to the unit's run-side plug-in: the library that the unit type names for
 /// the kind "simulation", found through the plug-in search path, gives its interface object
 /// (init is called on it), which makes the unit object over this session's delegate. The session

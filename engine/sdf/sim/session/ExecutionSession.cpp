@@ -5,8 +5,6 @@
 #include <engine/model/Program.h>
 #include <engine/sdf/Actor.h>
 #include <engine/sdf/ActorType.h>
-#include <engine/sdf/ActorTypeRegistry.h>
-#include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/Connector.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/Port.h>
@@ -34,6 +32,7 @@ namespace sim {
 namespace session {
 
 using lumgen::model::Program;
+using lumgen::sim::session::valuesOf;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
 using Clock = std::chrono::steady_clock;
@@ -56,30 +55,11 @@ void sleepUntil(Clock::time_point deadline) {
     }
 }
 
-/// The XML id of the unit's type: the registry's entry, or the unit's own view of a type that has
-/// left the registry.
-util::XmlString typeXmlIdOf(const Actor& actor) {
-    if (const auto type = ActorTypeRegistry::singleton().getType(actor.getTypeId()))
-        return type->getXmlId();
-    const auto& specialization = actor.getActorTypeSpecialization();
-    return specialization && specialization->getActorType() ? specialization->getActorType()->getXmlId()
-                                                            : util::XmlString();
-}
-
 /// The n-th variable session of a name-ordered map; null when there are fewer.
 VariableSession* nthSession(const ActorExecutionSession::VariableSessions& sessions, std::size_t n) {
     if (sessions.size() <= n)
         return nullptr;
     return std::next(sessions.begin(), static_cast<std::ptrdiff_t>(n))->second.get();
-}
-
-template <class Map>
-std::vector<typename Map::mapped_type> valuesOf(const Map& map) {
-    std::vector<typename Map::mapped_type> values;
-    values.reserve(map.size());
-    for (const auto& entry : map)
-        values.push_back(entry.second);
-    return values;
 }
 
 } // namespace
