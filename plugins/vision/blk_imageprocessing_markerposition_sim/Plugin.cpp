@@ -2,22 +2,12 @@
 
 #include "MarkerPosition.h"
 
-#include <plugin/simulation/Interface.h>
-
-#include <cstring>
+#include <vision/SingleUnitInterface.h>
 
 namespace {
 
-class PluginSimulationInterface : public plugin::simulation::Interface {
-public:
-    PluginSimulationInterface()
-        : Interface(plugin::plugin::PluginInfo("Orvek GmbH", "Imageprocessing", "not specified", -1, -1, -1, -1)) {}
-
-    plugin::simulation::Unit* loadUnit(const char* typeId, plugin::simulation::UnitDelegate& delegate) const override {
-        if (typeId && std::strcmp(typeId, "Orvek GmbH Marker Position") == 0)
-            return new imageprocessing::MarkerPosition(delegate);
-        return nullptr;
-    }
+struct PluginSimulationInterface : vision::SingleUnitInterface<imageprocessing::MarkerPosition> {
+    PluginSimulationInterface() : SingleUnitInterface("Imageprocessing", "Orvek GmbH Marker Position") {}
 };
 
 } // namespace

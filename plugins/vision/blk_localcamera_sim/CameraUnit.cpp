@@ -4,14 +4,13 @@
 // in cycles without a new frame, are not passed on, so the units behind see only pictures. A unit that belongs to
 // no device writes nothing.
 
+#include <vision/SingleUnitInterface.h>
+
 #include <plugin/simulation/DeviceCallback.h>
-#include <plugin/simulation/Interface.h>
 #include <plugin/simulation/Unit.h>
 
 #include <orvek/core/image/Image.h>
 #include <orvek/core/variant/Variant.h>
-
-#include <cstring>
 
 namespace localcamera {
 
@@ -41,16 +40,8 @@ private:
     orvek::core::variant::Id passedOn_;
 };
 
-class PluginSimulationInterface : public plugin::simulation::Interface {
-public:
-    PluginSimulationInterface()
-        : Interface(plugin::plugin::PluginInfo("Orvek GmbH", "Local Camera", "not specified", -1, -1, -1, -1)) {}
-
-    plugin::simulation::Unit* loadUnit(const char* typeId, plugin::simulation::UnitDelegate& delegate) const override {
-        if (typeId && std::strcmp(typeId, "Orvek GmbH Local Camera") == 0)
-            return new CameraUnit(delegate);
-        return nullptr;
-    }
+struct PluginSimulationInterface : vision::SingleUnitInterface<CameraUnit> {
+    PluginSimulationInterface() : SingleUnitInterface("Local Camera", "Orvek GmbH Local Camera") {}
 };
 
 } // namespace localcamera

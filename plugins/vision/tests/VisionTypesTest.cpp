@@ -2,13 +2,16 @@
 // tracker units, read by the engine's registries as the programs read them at start-up: they load without a
 // word and declare the names, types, defaults and plug-in libraries that the run sides use.
 
+#include "LogCapture.h"
+#include "TypeList.h"
+
 #include <engine/device/model/DeviceType.h>
 #include <engine/device/model/DeviceTypeRegistry.h>
-#include <engine/sdf/ActorVariantDescriptor.h>
 #include <engine/model/Singletons.h>
 #include <engine/model/TypeRegistry.h>
 #include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeRegistry.h>
+#include <engine/sdf/ActorVariantDescriptor.h>
 #include <engine/sdf/ConnectorType.h>
 
 #include <lumutil/Log.h>
@@ -23,23 +26,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 using lumgen::sdf::ActorTypeRegistry;
-using orvek::core::Variant;
+using lumgen::test::listedType;
 using util::XmlString;
 
-std::filesystem::path dataDir() {
-    const char* source = std::getenv("VANVIEW_SOURCE_DIR");
-    return std::filesystem::path(source ? source : VANVIEW_SOURCE_DIR) / "vanview2";
+/// Name to (type, initial value as text) of declared variables.
+using Declared = std::map<std::string, std::pair<std::string, std::string>>;
+
+template <class Iterator>
+Declared declared(Iterator begin, Iterator end) {
+    Declared result;
+    for (auto it = begin; it != end; ++it)
+        result[it->first] = {it->second->getType()->getXmlId(false).toStdString(),
+                             it->second->initialValue().toString()};
+    return result;
 }
 
-lumgen::model::TypePtr listed(const char* name) {
-    return lumgen::model::TypeRegistry::singleton().getType(XmlString(name));
+template <class Container>
+Declared declared(const Container& container) {
+    return declared(container.begin(), container.end());
 }
 
 class VisionTypesTest : public ::testing::Test {
@@ -52,41 +62,30 @@ protected:
     static void TearDownTestSuite() { lumgen::singletons_done(); }
 
     void SetUp() override {
-        receiver_ = lumutil::Log::singleton().registerReceiver(
-            [this](lumutil::Log::LogMessageVerbosity level, const std::string& text) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (level >= lumutil::Log::Note)
-                    problems_.push_back(text);
-            },
-            lumutil::Log::AllLevels);
         ActorTypeRegistry::singleton().loadActorTypes(dataDir() / "units");
         lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(dataDir() / "devices");
     }
     void TearDown() override {
-        lumutil::Log::singleton().deregisterReceiver(receiver_);
         ActorTypeRegistry::singleton().clear();
         lumgen::device::model::DeviceTypeRegistry::singleton().init();
     }
 
-    std::vector<std::string> problems() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return problems_;
+    static std::filesystem::path dataDir() {
+        const char* source = std::getenv("VANVIEW_SOURCE_DIR");
+        return std::filesystem::path(source ? source : VANVIEW_SOURCE_DIR) / "vanview2";
     }
 
-    /// The unit type's connectors of one direction as name to (type, initial value text).
-    template <class Begin, class End>
-    static std::map<std::string, std::pair<std::string, std::string>> declared(Begin begin, End end) {
-        std::map<std::string, std::pair<std::string, std::string>> result;
-        for (auto it = begin; it != end; ++it)
-            result[it->first] = {it->second->getType()->getXmlId(false).toStdString(),
-                                 it->second->initialValue().toString()};
-        return result;
+    /// Notes, warnings and errors logged while the files were read.
+    std::vector<std::string> problems() const {
+        std::vector<std::string> texts;
+        for (const auto& [level, text] : log_.entries())
+            if (level >= lumutil::Log::Note)
+                texts.push_back(text);
+        return texts;
     }
 
 private:
-    lumutil::Log::ReceiverId receiver_{};
-    mutable std::mutex mutex_;
-    std::vector<std::string> problems_;
+    lumgen::test::LogCapture log_;
 };
 
 TEST_F(VisionTypesTest, TheUnitFoldersDeclareWhatTheRunSidesUse) {
@@ -105,7 +104,6 @@ TEST_F(VisionTypesTest, TheUnitFoldersDeclareWhatTheRunSidesUse) {
         EXPECT_EQ(type->getInfo()->pluginInfo->getPluginLibraryName(XmlString("simulation")), XmlString(unit.library));
     }
 
-    using Declared = std::map<std::string, std::pair<std::string, std::string>>;
     const auto camera = registry.get(XmlString("Orvek GmbH Local Camera"));
     EXPECT_EQ(declared(camera->getInputConnectorsBegin(), camera->getInputConnectorsEnd()), Declared());
     EXPECT_EQ(declared(camera->getOutputConnectorsBegin(), camera->getOutputConnectorsEnd()),
@@ -123,7 +121,7 @@ TEST_F(VisionTypesTest, TheUnitFoldersDeclareWhatTheRunSidesUse) {
                         {"roty", {"float", "0"}},
                         {"rotz", {"float", "0"}}}));
     ASSERT_TRUE(marker->getStateVariable("imagevisualization"));
-    EXPECT_EQ(marker->getStateVariable("imagevisualization")->getType(), listed("image"));
+    EXPECT_EQ(marker->getStateVariable("imagevisualization")->getType(), listedType("image"));
 
     const auto tracker = registry.get(XmlString("Orvek GmbH SegmentTracker"));
     EXPECT_EQ(declared(tracker->getInputConnectorsBegin(), tracker->getInputConnectorsEnd()),
@@ -147,17 +145,10 @@ TEST_F(VisionTypesTest, TheLocalCameraDeviceDeclaresItsVariablesItsUnitAndItsLib
     const auto type =
         lumgen::device::model::DeviceTypeRegistry::singleton().getByXmlId(XmlString("Orvek GmbH Local Camera"));
     ASSERT_TRUE(type);
-    const auto variables = [](const auto& container) {
-        std::map<std::string, std::pair<std::string, std::string>> result;
-        for (const auto& [name, variable] : container)
-            result[name] = {variable->getType()->getXmlId(false).toStdString(), variable->initialValue().toString()};
-        return result;
-    };
-    using Declared = std::map<std::string, std::pair<std::string, std::string>>;
-    EXPECT_EQ(variables(type->inputs()), (Declared{{"image", {"image", ""}}}));
+    EXPECT_EQ(declared(type->inputs()), (Declared{{"image", {"image", ""}}}));
     EXPECT_TRUE(type->outputs().empty());
-    EXPECT_EQ(variables(type->stateVariables()), (Declared{{"cameraIndex", {"int", "-1"}}, {"log", {"string", ""}}}));
-    EXPECT_EQ(variables(type->configVariables()),
+    EXPECT_EQ(declared(type->stateVariables()), (Declared{{"cameraIndex", {"int", "-1"}}, {"log", {"string", ""}}}));
+    EXPECT_EQ(declared(type->configVariables()),
               (Declared{{"selectedCamera", {"string", ""}}, {"selectedResolution", {"int", "-1"}}}));
     ASSERT_TRUE(type->getPluginInfo());
     EXPECT_EQ(type->getPluginInfo()->getPluginLibraryName(XmlString("simulation")), XmlString("dev_localcamera_sim"));

@@ -30,6 +30,9 @@ protected:
         plugin::simulation::Interface* entered =
             visiontest::loadInterface(PLUGIN_MODULE_DIR, "blk_imageprocessing_markerposition_sim");
         ASSERT_NE(entered, nullptr);
+        EXPECT_EQ(entered->getPluginInfo(),
+                  plugin::plugin::PluginInfo("Orvek GmbH", "Imageprocessing", "not specified", -1, -1, -1, -1));
+        EXPECT_EQ(entered->loadUnit("Orvek GmbH Marker position", delegate), nullptr);
         unit.reset(entered->loadUnit("Orvek GmbH Marker Position", delegate));
         ASSERT_TRUE(unit);
         vars.set(vars.inputs, "id", -1);
