@@ -1,6 +1,7 @@
 // Our images seen as OpenCV matrices and back: a view reads the image's own pixels, a view for writing
 // detaches them from the image's copies first, and a matrix becomes an image by a copy.
 
+#include <orvek/cv/Init.h>
 #include <orvek/cv/Mat.h>
 
 #include <orvek/core/Exception.h>
@@ -54,6 +55,12 @@ TEST(MatBridge, AMatrixBecomesAnImageByACopyOfItsRows) {
     EXPECT_TRUE(orvek::cv::fromMat(cv::Mat()).isEmpty());
     EXPECT_THROW(orvek::cv::fromMat(cv::Mat(2, 2, CV_16UC1)), orvek::core::Exception);
     EXPECT_THROW(orvek::cv::fromMat(cv::Mat(2, 2, CV_8UC(5))), orvek::core::Exception);
+}
+
+TEST(Init, TheLibraryKeepsOpenCVOnTheCallingThreadAndMayBeInitialisedTwice) {
+    orvek::cv::init();
+    orvek::cv::init();
+    EXPECT_EQ(cv::getNumThreads(), 1);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // tracker units, read by the engine's registries as the programs read them at start-up: they load without a
 // word and declare the names, types, defaults and plug-in libraries that the run sides use.
 
-#include "LogCapture.h"
-#include "TypeList.h"
+#include <common/LogCapture.h>
+#include <common/TypeList.h>
 
 #include <engine/device/model/DeviceType.h>
 #include <engine/device/model/DeviceTypeRegistry.h>

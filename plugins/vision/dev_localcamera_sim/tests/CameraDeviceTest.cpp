@@ -4,7 +4,7 @@
 // tests check the device's exact writes ("log" messages each followed by an empty text, configuration and
 // state variables, the input "image") and its connection reports for every case.
 
-#include "Threads.h"
+#include <common/Threads.h>
 
 #include <localcamera/SimulationDirectExecRole.h>
 #include <visiontest/Callbacks.h>
