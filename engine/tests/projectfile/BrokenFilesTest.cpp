@@ -63,10 +63,11 @@ std::string replaced(std::string text, const std::string& file) {
 }
 
 TEST_F(ProjectFileTest, TheSmallProjectOfTheTableLoads) {
+    const std::string expectedTypes = registeredTypesWith("Orvek GmbH Broken Box");
     const auto project = ProjectFile::load(file("sound.tbp2", Parts().text()).string());
     EXPECT_EQ(project->getSDFModelCount(), 1u);
     EXPECT_EQ(project->getSFCModelCount(), 1u);
-    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Broken Box, Orvek GmbH Test Device");
+    EXPECT_EQ(registeredTypes(), expectedTypes);
     EXPECT_TRUE(linesAt(log, lumutil::Log::Error).empty());
 }
 
@@ -136,11 +137,12 @@ TEST_F(ProjectFileTest, BrokenFilesAreReportedWithTheirPositionAndLeaveNoTrace) 
          }),
          "{file}:4:397: Device \"R\" already has an input interface with name \"level\"."},
     };
+    const std::string typesBefore = registeredTypes();
     for (const auto& broken : cases) {
         const auto path = file("broken.tbp2", broken.text);
         EXPECT_EQ(failureOf([&] { ProjectFile::load(path.string()); }), replaced(broken.message, path.string()))
             << broken.name;
-        EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device") << broken.name;
+        EXPECT_EQ(registeredTypes(), typesBefore) << broken.name;
     }
 }
 
@@ -244,6 +246,7 @@ TEST_F(ProjectFileTest, AFileWithoutSettingsAndVariablesLoadsWithAnEmptySettings
 TEST_F(ProjectFileTest, AnEmbeddedAutoconnectTypeConnectsItsInstanceAndAFailedLoadRemovesIt) {
     registry().init();
     registry().loadDeviceTypes(sourceDir() / "vanview2" / "devices");
+    const std::string dataTypes = registeredTypes();
     Parts parts;
     parts.devices = R"(<md:type dev:id="Orvek GmbH Test Device" dev:toplevel="true" dev:autoconnect="true">)"
                     R"(<dev:plugins><dev:plugin plugin:type="simulation" plugin:library="dev_test_sim"/></dev:plugins>)"
@@ -252,13 +255,14 @@ TEST_F(ProjectFileTest, AnEmbeddedAutoconnectTypeConnectsItsInstanceAndAFailedLo
     Parts broken = parts;
     broken.sfcs = R"(<md:sfc md:id="c"><md:sfcSequence><md:sfcStep md:id="x"/></md:sfcSequence></md:sfc>)";
     EXPECT_NE(failureOf([&] { ProjectFile::load(file("broken.tbp2", broken.text()).string()); }), "");
-    EXPECT_EQ(registeredTypes(), "Generic");
+    EXPECT_EQ(registeredTypes(), dataTypes);
 
+    const std::string expectedTypes = registeredTypesWith("Orvek GmbH Test Device");
     const auto project = ProjectFile::load(file("autoconnect.tbp2", parts.text()).string());
     const auto robot = model::Project::deviceInstanceFromIterator(project->getDeviceInstancesBeginInOrder());
     ASSERT_TRUE(robot->connection());
     EXPECT_TRUE(robot->isConnected());
-    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
+    EXPECT_EQ(registeredTypes(), expectedTypes);
 }
 
 // ---- hostile files: refused or bounded, never a crash or a hang ----
@@ -310,11 +314,12 @@ TEST_F(ProjectFileTest, ChartsNestedDeeperThanTheParserAllowsAreRefusedBeforeAny
     Parts parts;
     parts.sfcs = R"(<md:sfc md:id="c"><md:sfcSequence>)" + nested + "</md:sfcSequence></md:sfc>";
     const std::string path = file("deep.tbp2", parts.text()).string();
+    const std::string typesBefore = registeredTypes();
     const std::string message = failureOf([&] { ProjectFile::load(path); });
     const std::string refusal =
         "elements are nested more than " + std::to_string(util::XmlSerializer::maxElementDepth) + " levels deep";
     EXPECT_NE(message.find(refusal), std::string::npos) << message;
-    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Test Device");
+    EXPECT_EQ(registeredTypes(), typesBefore);
 }
 
 TEST_F(ProjectFileTest, ALongSequenceOfChartItemsIsReadWrittenAndReleasedOnASmallStack) {

@@ -31,10 +31,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace lumgen {
 namespace test {
@@ -59,10 +61,18 @@ protected:
 
     static device::model::DeviceTypeRegistry& registry() { return device::model::DeviceTypeRegistry::singleton(); }
     /// The xml ids of the registered device types, in order.
-    static std::string registeredTypes() {
-        std::string ids;
+    static std::string registeredTypes() { return registeredTypesWith(std::string()); }
+    /// The registered ids as registeredTypes gives them, with the extra id among them in its place (none when
+    /// empty): what a load that registers that type must leave, whatever the data directory holds.
+    static std::string registeredTypesWith(const std::string& extra) {
+        std::vector<std::string> names;
         for (auto it = registry().getByXmlIdBegin(); it != registry().getByXmlIdEnd(); ++it)
-            ids += (ids.empty() ? "" : ", ") + it->first.toStdString();
+            names.push_back(it->first.toStdString());
+        if (!extra.empty() && std::find(names.begin(), names.end(), extra) == names.end())
+            names.insert(std::upper_bound(names.begin(), names.end(), extra), extra);
+        std::string ids;
+        for (const std::string& name : names)
+            ids += (ids.empty() ? "" : ", ") + name;
         return ids;
     }
 

@@ -70,6 +70,7 @@ chart (main) protection 0: S(Init,Drive,0.20000000) T(speed > 1) P[S(Left,Drive,
 
 TEST_F(ProjectFileTest, AHandWrittenFileLoadsWithEveryPart) {
     Recorder announcements;
+    const std::string expectedTypes = registeredTypesWith("Orvek GmbH Project Lamp");
     registry().registerObserver(observer::TypeRegistered, &announcements);
     const auto project = ProjectFile::load(projectFixture("robot.tbp2").string());
     registry().deregisterObserver(observer::TypeRegistered, &announcements);
@@ -77,7 +78,7 @@ TEST_F(ProjectFileTest, AHandWrittenFileLoadsWithEveryPart) {
     EXPECT_EQ(describe(*project), expectedFixture);
     EXPECT_EQ(project->filename(), projectFixture("robot.tbp2").string());
     // The embedded device type is registered and announced; its instance uses it.
-    EXPECT_EQ(registeredTypes(), "Generic, Orvek GmbH Project Lamp, Orvek GmbH Test Device");
+    EXPECT_EQ(registeredTypes(), expectedTypes);
     ASSERT_EQ(announcements.received.size(), 1u);
     EXPECT_EQ(*announcements.received[0].payload.get<util::XmlString>(), util::XmlString("Orvek GmbH Project Lamp"));
     // The Variables device is made after the file's devices, with the variants of the variables.

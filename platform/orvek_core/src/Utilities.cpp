@@ -8,6 +8,12 @@
 
 namespace orvek::core {
 
+const Color Color::black{0, 0, 0, 255};
+const Color Color::white{255, 255, 255, 255};
+const Color Color::red{255, 0, 0, 255};
+const Color Color::green{0, 255, 0, 255};
+const Color Color::blue{0, 0, 255, 255};
+
 void msleep(unsigned int milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -28,16 +28,8 @@ const std::string typesLoaded = banner +
 /// The newest value printed for each global variable ("## name;;value ##" lines).
 std::map<std::string, std::string> lastValues(const std::string& out) {
     std::map<std::string, std::string> values;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("## ", 0) != 0 || line.size() < 6 || line.compare(line.size() - 3, 3, " ##") != 0)
-            continue;
-        const std::string body = line.substr(3, line.size() - 6);
-        const auto separator = body.find(";;");
-        if (separator != std::string::npos)
-            values[body.substr(0, separator)] = body.substr(separator + 2);
-    }
+    for (const auto& [name, value] : printedValues(out))
+        values[name] = value;
     return values;
 }
 
