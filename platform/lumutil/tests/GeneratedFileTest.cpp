@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -86,6 +87,13 @@ TEST(GeneratedFileTest, AFileIsWrittenWithItsFoldersWhenItsLastHolderLetsGo) {
     EXPECT_FALSE(file->isWritten());
     file.reset();
     EXPECT_EQ(TempDir::read(dir.file("a/b/c.txt")), "one\ntwo\n");
+
+    // A file given up is not written.
+    auto dropped = GeneratedFile::create(dir.path(), "", "dropped.txt");
+    *dropped << "incomplete";
+    dropped->discard();
+    dropped.reset();
+    EXPECT_FALSE(std::ifstream(dir.file("dropped.txt")).good());
 
     // A file generator made from a place makes a new plain file there.
     { FileGenerator generator(dir.path(), "", "d.txt"); }

@@ -44,6 +44,8 @@ bool GeneratedFile::write(bool force) {
 bool GeneratedFile::isWritten() const { return written_ && content() == writtenContent_; }
 
 void GeneratedFile::writeOnRelease() noexcept {
+    if (discarded_)
+        return;
     try {
         write(false);
     } catch (const std::exception& error) {

@@ -45,6 +45,9 @@ public:
     bool write(bool force);
     /// Whether the last write succeeded and nothing was added to the file since.
     bool isWritten() const;
+    /// Gives the file up: it is not written when released (what was written before stays on disk).
+    /// For a file whose text could not be completed.
+    void discard() { discarded_ = true; }
 
 protected:
     GeneratedFile(std::filesystem::path base, std::filesystem::path subfolder, std::filesystem::path name);
@@ -66,6 +69,7 @@ private:
     std::filesystem::path subfolder_;
     std::filesystem::path name_;
     bool written_ = false;
+    bool discarded_ = false;
     std::string writtenContent_;
 };
 
