@@ -15,8 +15,9 @@ XERCES_CPP_NAMESPACE_END
 
 namespace lumgen {
 
-/// One code snippet of a unit type (roles 0 global, 1 local, 2 start, 3 step, 4 stop), kept as the
-/// element that declares it for the code generator, which selects and writes its variants.
+/// One code snippet of a unit type (roles 0 global, 1 local, 2 start, 3 step, 4 stop) or of a
+/// platform, kept as the element that declares it for the code generator, which selects and writes
+/// its variants.
 ///
 /// The template shares ownership of the parsed document the element belongs to, so the element
 /// (and the file position of every node in it) stays valid after the unit-type reader has let go of
