@@ -1,19 +1,12 @@
 #include "Interpreter.h"
 
-#include <engine/device/model/DeviceTypeRegistry.h>
-#include <engine/model/TypeRegistry.h>
-#include <engine/sdf/ActorTypeRegistry.h>
-
 #include <lumutil/PluginLoader.h>
-#include <lumutil/XmlSerializer.h>
-#include <orvek/core/StringList.h>
 
 #include <boost/program_options.hpp>
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -35,49 +28,7 @@ std::string applicationDirectory() {
     return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
-void removeDoubleQuotes(std::string& text) {
-    text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
-}
-
-/// The levels that "log-level" names, as lumutil::Log levels; -1 for "NONE" and -2 for any other
-/// text.
-int logLevelFromText(const std::string& text) {
-    static const std::pair<const char*, int> levels[] = {
-        {"DEBUG", lumutil::Log::Debug},     {"VERBOSE", lumutil::Log::Verbose}, {"NOTE", lumutil::Log::Note},
-        {"WARNING", lumutil::Log::Warning}, {"ERROR", lumutil::Log::Error},     {"SEVERE", lumutil::Log::Severe},
-        {"NONE", -1},
-    };
-    for (const auto& level : levels)
-        if (text == level.first)
-            return level.second;
-    return -2;
-}
-
-std::mutex& consoleMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
 } // namespace
-
-void printLogMessage(lumutil::Log::LogMessageVerbosity verbosity, const std::string& message) {
-    const char* prefix = "";
-    switch (verbosity) {
-    case lumutil::Log::Debug: prefix = "Debug: "; break;
-    case lumutil::Log::Verbose: prefix = "Verbose: "; break;
-    case lumutil::Log::Note: prefix = "Note: "; break;
-    case lumutil::Log::Warning: prefix = "Warning: "; break;
-    case lumutil::Log::Error: prefix = "Error: "; break;
-    case lumutil::Log::Severe: prefix = "Critical error: "; break;
-    }
-    // One write per line, so that lines of different threads do not mix.
-    writeConsole(std::cout, prefix + message + '\n');
-}
-
-void writeConsole(std::ostream& out, const std::string& text) {
-    std::lock_guard<std::mutex> lock(consoleMutex());
-    out << text << std::flush;
-}
 
 Interpreter* Interpreter::instance_ = nullptr;
 
@@ -183,85 +134,20 @@ bool Interpreter::parseCommandLine(int argc, char* argv[]) {
 }
 
 bool Interpreter::readIni(std::string& userDirectory) {
-    std::error_code ignoredError;
-    if (!std::filesystem::exists(iniFileName, ignoredError)) {
-        setDefaultPaths(userDirectory);
-    } else {
-        std::string ignored;
-        po::options_description general("General");
-        // The keys of the whole system's settings file; the interpreter keeps six of them.
-        general.add_options()
-            ("General.configdir", po::value<std::string>(&configDirectory_))
-            ("General.devicesdir", po::value<std::string>(&deviceDirectories_))
-            ("General.vantrodevicedir", po::value<std::string>(&ignored))
-            ("General.toolchainsdir", po::value<std::string>(&ignored))
-            ("General.helpdir", po::value<std::string>(&ignored))
-            ("General.platformsdir", po::value<std::string>(&ignored))
-            ("General.plugindir", po::value<std::string>(&ignored))
-            ("General.runtimedir", po::value<std::string>(&runtimeDirectory_))
-            ("General.schemadir", po::value<std::string>(&schemaDirectory_))
-            ("General.templatesdir", po::value<std::string>(&ignored))
-            ("General.translationsdir", po::value<std::string>(&ignored))
-            ("General.unitsdir", po::value<std::string>(&unitDirectories_))
-            ("General.cmake", po::value<std::string>(&ignored))
-            ("General.make", po::value<std::string>(&ignored))
-            ("General.forming", po::value<std::string>(&ignored))
-            ("General.loadDirectory", po::value<std::string>(&ignored))
-            ("General.packages_dir", po::value<std::string>(&ignored))
-            ("General.pkgtools", po::value<std::string>(&ignored))
-            ("General.examplesdir", po::value<std::string>(&ignored))
-            ("General.userdir", po::value<std::string>(&userDirectory))
-            ("General.qtplugindir", po::value<std::string>(&ignored));
-        try {
-            po::variables_map settings;
-            po::store(po::parse_config_file<char>(iniFileName, general, false), settings);
-            po::notify(settings);
-        } catch (const std::exception&) {
-            std::cerr << "Could not read ini file! Setting default paths." << std::endl;
-            setDefaultPaths(userDirectory);
-        }
-    }
-
-    removeDoubleQuotes(configDirectory_);
-    removeDoubleQuotes(deviceDirectories_);
-    removeDoubleQuotes(runtimeDirectory_);
-    removeDoubleQuotes(schemaDirectory_);
-    removeDoubleQuotes(unitDirectories_);
-    removeDoubleQuotes(userDirectory);
+    directories_ = DataDirectories::read(iniFileName, applicationDirectory());
+    userDirectory = directories_.user;
     return true;
 }
 
 void Interpreter::setDefaultPaths(std::string& userDirectory) {
-    const std::string directory = applicationDirectory();
-    configDirectory_ = directory + "/../config";
-    deviceDirectories_ = directory + "/../devices";
-    runtimeDirectory_ = directory + "/../runtime";
-    schemaDirectory_ = directory + "/../schema";
-    unitDirectories_ = directory + "/../units";
-    userDirectory = directory + "/../user";
+    directories_ = DataDirectories::defaults(applicationDirectory());
+    userDirectory = directories_.user;
 }
 
 void Interpreter::addPluginSearchPath() { util::PluginLoader::singleton().addGlobalSearchPath(applicationDirectory()); }
 
 bool Interpreter::loadTypes() {
-    util::XmlSerializer::addGlobalEntityResolverSearchPath(schemaDirectory_);
-
-    std::cout << "Loading types..." << std::flush;
-    lumgen::model::TypeRegistry::loadTypes(std::filesystem::path(configDirectory_) / "types.xml");
-    std::cout << "       done." << std::endl;
-
-    // An empty entry (";;", a trailing ";") names no directory: it never stands for the working directory.
-    std::cout << "Loading actor types..." << std::flush;
-    for (const std::string& directory : orvek::core::split(unitDirectories_, ';'))
-        if (!directory.empty())
-            lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(directory);
-    std::cout << " done." << std::endl;
-
-    std::cout << "Loading devices..." << std::flush;
-    for (const std::string& directory : orvek::core::split(deviceDirectories_, ';'))
-        if (!directory.empty())
-            lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(directory);
-    std::cout << "     done." << std::endl << std::endl;
+    lumlab::interpreter::loadTypes(directories_);
     return true;
 }
 

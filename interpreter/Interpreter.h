@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Console.h"
+#include "DataDirectories.h"
+
 #include <engine/model/Observer.h>
 
 #include <lumutil/Log.h>
@@ -32,15 +35,6 @@ class ExecutionSession;
 
 namespace lumlab {
 namespace interpreter {
-
-/// The console log receiver: the message on standard output behind the prefix of its level
-/// ("Debug: ", "Verbose: ", "Note: ", "Warning: ", "Error: ", "Critical error: "; none for other
-/// levels), one line per message. Called on whatever thread writes to the engine's log.
-void printLogMessage(lumutil::Log::LogMessageVerbosity verbosity, const std::string& message);
-
-/// Writes the text to the stream and flushes it, as one piece among the console output of all
-/// threads (log lines, progress messages, global-variable lines).
-void writeConsole(std::ostream& out, const std::string& text);
 
 /// The state of the interpreter program: what the command line and the settings file gave, the
 /// loaded project, the connection state of its devices and the run. Exactly one instance exists at
@@ -117,13 +111,13 @@ public:
 
     const std::filesystem::path& projectFile() const { return projectFile_; }
     std::int32_t outputInterval() const { return outputInterval_; }
-    const std::string& schemaDirectory() const { return schemaDirectory_; }
-    const std::string& configDirectory() const { return configDirectory_; }
-    const std::string& runtimeDirectory() const { return runtimeDirectory_; }
+    const std::string& schemaDirectory() const { return directories_.schema; }
+    const std::string& configDirectory() const { return directories_.config; }
+    const std::string& runtimeDirectory() const { return directories_.runtime; }
     /// Unit directories, separated by ";".
-    const std::string& unitDirectories() const { return unitDirectories_; }
+    const std::string& unitDirectories() const { return directories_.units; }
     /// Device directories, separated by ";".
-    const std::string& deviceDirectories() const { return deviceDirectories_; }
+    const std::string& deviceDirectories() const { return directories_.devices; }
     const GlobalValues& globalValues() const { return globalValues_; }
     const DeviceValues& deviceValues() const { return deviceValues_; }
 
@@ -141,11 +135,7 @@ private:
     std::filesystem::path projectFile_;
     std::shared_ptr<lumgen::model::Project> project_;
     std::int32_t outputInterval_ = 0;
-    std::string schemaDirectory_;
-    std::string configDirectory_;
-    std::string runtimeDirectory_;
-    std::string unitDirectories_;
-    std::string deviceDirectories_;
+    DataDirectories directories_;
     DeviceStates deviceStates_;
     GlobalValues globalValues_;
     DeviceValues deviceValues_;

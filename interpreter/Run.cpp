@@ -5,10 +5,8 @@
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/device/model/DeviceType.h>
-#include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Project.h>
-#include <engine/model/ProjectFile.h>
 #include <engine/sfc/Model.h>
 #include <engine/sim/ExecutionThread.h>
 #include <engine/sim/Simulation.h>
@@ -21,10 +19,7 @@
 
 #include <QCoreApplication>
 
-#include <fstream>
-#include <iomanip>
 #include <iostream>
-#include <sstream>
 
 namespace lumlab {
 namespace interpreter {
@@ -51,26 +46,6 @@ void processEvents() {
         QCoreApplication::processEvents();
 }
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-/// The path between double quotes, a double quote or ampersand inside it preceded by an ampersand.
-std::string quotedPath(const std::filesystem::path& path) {
-    std::ostringstream out;
-    out << std::quoted(path.string(), '"', '&');
-    return out.str();
-}
-
-/// Whether the file can be opened for reading.
-bool readable(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    return file.good();
-}
-
 /// The text converted to the variable's type and written; false when the type rejects the text.
 bool writeText(lumgen::model::Variable& variable, const std::string& text) {
     const auto& type = variable.getType();
@@ -88,33 +63,9 @@ bool writeText(lumgen::model::Variable& variable, const std::string& text) {
 } // namespace
 
 bool Interpreter::loadProject() {
-    const std::string path = projectFile_.string();
-    writeConsole(std::cout, "Loading project \"" + quotedPath(projectFile_) + "\"...");
-
-    lumgen::model::ProjectFile::Document document;
-    try {
-        // ".tbp2" is plain XML; every other name is read as a gzip-compressed document.
-        const bool compressed = !endsWith(path, lumgen::model::ProjectFile::PLAIN_SUFFIX);
-        if (compressed && !readable(path)) {
-            writeConsole(std::cout, "Error uncompressing file " + path + "\n");
-        } else {
-            document = lumgen::model::ProjectFile::readDocument(path, compressed);
-        }
-        if (!document) {
-            writeConsole(std::cout, " failed!\n");
-            return false;
-        }
-        writeConsole(std::cout, " success!\n");
-        // Steps without a time slice of their own run with the default one.
-        project_ = lumgen::model::ProjectFile::read(*document, lumgen::gen::session::SerializationIdSession::create(),
-                                                    lumgen::model::ProjectFile::defaultTimeSlice());
-        project_->setFilename(path);
-        writeConsole(std::cout, " done.\n\n");
-    } catch (const std::exception& error) {
-        project_.reset();
-        writeConsole(std::cout, std::string(" failed: ") + error.what() + "\n");
+    project_ = loadProjectFile(projectFile_);
+    if (!project_)
         return false;
-    }
 
     // The values of "set" for global variables, in name order.
     for (auto it = project_->getGlobalVariablesBegin(); it != project_->getGlobalVariablesEnd(); ++it) {
@@ -188,7 +139,6 @@ bool Interpreter::loadProject() {
         instance->deregisterObserver(roles::DeviceConnected, this);
     }
     writeConsole(std::cout, "\n");
-    document.reset();
 
     if (!allConnected) {
         writeConsole(std::cout, "Error: could not connect to all devices! Program will not run.\n");

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -46,6 +48,15 @@ QString workingDirectoryFor(const QString& applicationDirectory) {
         if (endsWith(suffix))
             return applicationDirectory + QStringLiteral("/../../") + dataDirectoryName;
     return QString();
+}
+
+void chooseWorkingDirectory() {
+    qDebug("%s", qUtf8Printable(QStringLiteral("Initial working directory: ") + QDir::currentPath()));
+    const QString directory = workingDirectoryFor(QCoreApplication::applicationDirPath());
+    if (!directory.isEmpty() && QDir(directory) != QDir::current()) {
+        qDebug("%s", qUtf8Printable(QStringLiteral("New working directory: ") + directory));
+        QDir::setCurrent(directory);
+    }
 }
 
 void copyDirectory(const QDir& source, const QDir& target) {

@@ -14,6 +14,11 @@ namespace interpreter {
 /// Suffixes compare without regard to case. Empty when the working directory stays as it is.
 QString workingDirectoryFor(const QString& applicationDirectory);
 
+/// Moves to the working directory that the program's place asks for (workingDirectoryFor the
+/// application's directory), writing the initial and, when it changes, the new working directory to
+/// the Qt debug output. Needs the application object.
+void chooseWorkingDirectory();
+
 /// Copies the tree of `source` into `target` without overwriting anything: a subdirectory (hidden
 /// ones left out) is created in the target when the target has no entry of that name and then
 /// copied recursively; a file is copied when the target has no entry of that name. Special files

@@ -9,8 +9,6 @@
 
 #include <singleapplication/singleapplication.h>
 
-#include <QDebug>
-#include <QDir>
 
 #include <exception>
 #include <iostream>
@@ -24,16 +22,6 @@ namespace {
 /// did not reach its end (it failed, or a device disconnected).
 enum ExitCode { ExitRan = 0, ExitCommandLine = 1, ExitNotRun = 2 };
 
-/// Moves to the working directory that the program's place asks for (see workingDirectoryFor).
-void chooseWorkingDirectory() {
-    qDebug("%s", qUtf8Printable(QStringLiteral("Initial working directory: ") + QDir::currentPath()));
-    const QString directory = lumlab::interpreter::workingDirectoryFor(QCoreApplication::applicationDirPath());
-    if (!directory.isEmpty() && QDir(directory) != QDir::current()) {
-        qDebug("%s", qUtf8Printable(QStringLiteral("New working directory: ") + directory));
-        QDir::setCurrent(directory);
-    }
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -45,7 +33,7 @@ int main(int argc, char* argv[]) {
         return ExitCommandLine;
     }
 
-    chooseWorkingDirectory();
+    lumlab::interpreter::chooseWorkingDirectory();
 
     Interpreter* interpreter = Interpreter::createInstance();
     if (!interpreter->parseCommandLine(argc, argv)) {

@@ -3,6 +3,11 @@
 #include <engine/gen/GenericVisitor.h>
 #include <engine/model/Exceptions.h>
 
+#include <lumutil/Log.h>
+#include <lumutil/XmlSerializer.h>
+
+#include <xercesc/dom/DOM.hpp>
+
 namespace lumgen {
 
 CodeTemplate::CodeTemplate(std::shared_ptr<Document> document, const Element* element)
@@ -12,7 +17,24 @@ std::shared_ptr<CodeTemplate> CodeTemplate::create(std::shared_ptr<Document> doc
     return std::shared_ptr<CodeTemplate>(new CodeTemplate(std::move(document), element));
 }
 
+std::shared_ptr<CodeTemplate> CodeTemplate::create(const std::filesystem::path& file) {
+    std::shared_ptr<Document> document;
+    try {
+        document.reset(util::XmlSerializer().load(file.string()), [](Document* d) { d->release(); });
+    } catch (const std::exception& error) {
+        lumutil::Log::singleton() << lumutil::Log::Error << error.what() << '\n';
+        return create(nullptr, nullptr);
+    }
+    const Element* root = document->getDocumentElement();
+    return create(std::move(document), root);
+}
+
 CodeTemplate::~CodeTemplate() = default;
+
+std::filesystem::path CodeTemplate::getName() const {
+    return document_ ? std::filesystem::path(util::XmlSerializer::position(document_.get()).file)
+                     : std::filesystem::path();
+}
 
 void CodeTemplate::acceptGenerator(lumutil::gen::Generator& generator) {
     auto* visitor = dynamic_cast<gen::GenericVisitor*>(&generator);

@@ -1,19 +1,55 @@
+#include <engine/gen/report/ReportSet.h>
 #include <engine/gen/session/CodegenSession.h>
-
 #include <engine/gen/session/InterfaceSession.h>
+#include <engine/gen/session/ProgramSet.h>
+#include <engine/gen/session/RemoteSession.h>
+#include <engine/gen/session/SerializationIdSession.h>
+#include <engine/gen/session/StateSession.h>
+#include <engine/model/Project.h>
+#include <engine/sdf/gen/session/ActorTypeSpecializationSession.h>
+#include <engine/sdf/gen/session/PortMappingSession.h>
 
 namespace lumgen {
 namespace gen {
 namespace session {
 
-CodegenSession::CodegenSession() : globalInterface_(std::make_shared<InterfaceSession>()) {}
-CodegenSession::~CodegenSession() = default;
+namespace {
 
-InterfaceSession& CodegenSession::getInterfaceSession(const model::Program* program) {
-    auto& entry = outputInterfaces_[program];
+InterfaceSession& entryOf(CodegenSession::InterfaceMap& map, const model::Program* program) {
+    auto& entry = map[program];
     if (!entry)
         entry = std::make_shared<InterfaceSession>();
     return *entry;
+}
+
+} // namespace
+
+CodegenSession::CodegenSession() : CodegenSession(std::filesystem::path(), 0, 1, nullptr, std::string()) {}
+
+CodegenSession::CodegenSession(std::filesystem::path outputFolder, int serviceLevel, std::uint16_t addressUnit,
+                               std::shared_ptr<report::ReportSet> reports, std::string prefix)
+    : outputFolder_(std::move(outputFolder)), serviceLevel_(serviceLevel), addressUnit_(addressUnit),
+      reports_(reports ? std::move(reports) : report::ReportSet::create()), prefix_(std::move(prefix)),
+      serializationIds_(SerializationIdSession::create()), portMapping_(sdf::gen::session::PortMappingSession::create()),
+      globalInterface_(std::make_shared<InterfaceSession>()), remote_(std::make_shared<RemoteSession>(addressUnit)),
+      programs_(ProgramSet::create()), subprograms_(SubprogramSession::create()) {}
+
+CodegenSession::~CodegenSession() = default;
+
+const CodegenSession::SpecializationSessionPtr& CodegenSession::getSpecializationSession(
+    const model::Program* program) {
+    auto& entry = specializationSessions_[program];
+    if (!entry)
+        entry = sdf::gen::session::ActorTypeSpecializationSession::create();
+    return entry;
+}
+
+InterfaceSession& CodegenSession::getInputInterfaceSession(const model::Program* program) {
+    return entryOf(inputInterfaces_, program);
+}
+
+InterfaceSession& CodegenSession::getOutputInterfaceSession(const model::Program* program) {
+    return entryOf(outputInterfaces_, program);
 }
 
 } // namespace session

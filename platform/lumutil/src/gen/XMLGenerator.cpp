@@ -14,7 +14,17 @@ XMLGenerator::XMLGenerator(DOMElement* element)
         throw util::Exception("An XML generator needs an element to write into");
 }
 
+XMLGenerator::XMLGenerator() : document_(nullptr), base_(nullptr), current_(nullptr) {}
+
 XMLGenerator::~XMLGenerator() = default;
+
+void XMLGenerator::setBaseElement(DOMElement* element) {
+    if (!element)
+        throw util::Exception("An XML generator needs an element to write into");
+    document_ = element->getOwnerDocument();
+    base_ = element;
+    current_ = element;
+}
 
 DOMElement* XMLGenerator::appendElement(DOMElement* parent, const util::XmlString& name) const {
     return util::domwrite::appendElement(parent, name);

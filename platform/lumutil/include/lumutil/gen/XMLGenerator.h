@@ -27,6 +27,9 @@ public:
 
     /// Writes below `element`, which must belong to a document.
     explicit XMLGenerator(DOMElement* element);
+    /// Without an element: a generator that makes its own document gives its root element with
+    /// setBaseElement before it writes.
+    XMLGenerator();
     XMLGenerator(const XMLGenerator&) = default;
     XMLGenerator& operator=(const XMLGenerator&) = default;
     ~XMLGenerator() override;
@@ -36,6 +39,8 @@ public:
     /// The element the generator was constructed on.
     DOMElement* baseElement() const { return base_; }
     DOMElement* currentElement() const { return current_; }
+    /// Makes `element` (which must belong to a document) the base and the current element.
+    void setBaseElement(DOMElement* element);
     void setCurrentElement(DOMElement* element) { current_ = element; }
 
     /// Creates an element and appends it as the last child of `parent`.

@@ -1,0 +1,93 @@
+#pragma once
+
+// What the code-generation tests share: the engine started with the system's type list, unit types
+// and device types (Environment.cpp), the fixture folders, scratch folders, reading files, and
+// recording what the registries announce.
+
+#include <common/LogCapture.h>
+#include <common/TempFile.h>
+
+#include <engine/model/Observer.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace lumgen {
+namespace test {
+
+/// engine/tests/fixtures/codegen.
+inline std::filesystem::path codegenFixtures() {
+    return sourceDir() / "engine" / "tests" / "fixtures" / "codegen";
+}
+
+/// A fresh folder below the system's temporary folder, removed with this object.
+class ScratchFolder {
+public:
+    ScratchFolder() : file_("keep", ""), path_(file_.path().parent_path()) {}
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path() / name; }
+
+private:
+    TempFile file_;
+    std::filesystem::path path_;
+};
+
+inline std::string readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Whether some log entry at `level` contains every one of the texts.
+inline bool logged(const LogCapture& log, lumutil::Log::LogMessageVerbosity level,
+                   const std::vector<std::string>& texts) {
+    for (const LogCapture::Entry& entry : log.entries()) {
+        if (entry.first != level)
+            continue;
+        bool all = true;
+        for (const std::string& text : texts)
+            all = all && entry.second.find(text) != std::string::npos;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+/// The XML ids announced with TypeRegistered (55), in order.
+class AnnouncedIds : public observer::Observer {
+public:
+    void on_notify(const observer::DataRole& role, ObservableType*,
+                   const orvek::core::variant::Variant& payload) override {
+        if (role == observer::TypeRegistered)
+            if (const auto* id = payload.get<util::XmlString>())
+                ids.push_back(id->toStdString());
+    }
+    std::vector<std::string> ids;
+};
+
+} // namespace test
+} // namespace lumgen
+
+#include <engine/model/Project.h>
+#include <engine/model/ProjectFile.h>
+
+#include <map>
+
+namespace lumgen {
+namespace test {
+
+/// The fixture project of that name (engine/tests/fixtures/codegen/projects), loaded once per test
+/// program: the device types it embeds stay registered.
+inline std::shared_ptr<model::Project> fixtureProject(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<model::Project>> loaded;
+    auto& project = loaded[name];
+    if (!project)
+        project = model::ProjectFile::load((codegenFixtures() / "projects" / name).string());
+    return project;
+}
+
+} // namespace test
+} // namespace lumgen

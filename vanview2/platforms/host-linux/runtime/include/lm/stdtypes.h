@@ -1,0 +1,23 @@
+/*
+ * The data types of generated programs on the host, in place of the board's runtime library.
+ * The scalar types map to the C99 types (see the host tool chain's type maps); the types without a
+ * fixed layout are named here and have no storage in generated code.
+ */
+#ifndef LM_STDTYPES_H
+#define LM_STDTYPES_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+typedef struct lm_string lm_string_t;
+typedef struct lm_floatvector lm_floatvector_t;
+typedef struct lm_intvector lm_intvector_t;
+typedef struct lm_uintvector lm_uintvector_t;
+typedef struct lm_boolvector lm_boolvector_t;
+typedef struct lm_pose lm_pose_t;
+typedef struct lm_path lm_path_t;
+typedef struct lm_point lm_point_t;
+typedef struct lm_pointf lm_pointf_t;
+typedef struct lm_image lm_image_t;
+
+#endif /* LM_STDTYPES_H */
