@@ -1,0 +1,87 @@
+#include "EditorTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace editor_test {
+
+namespace {
+
+QTemporaryDir& sandboxDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+MessageCapture* activeCapture = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (activeCapture && (type == QtDebugMsg || type == QtWarningMsg))
+        activeCapture->add(message);
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+} // namespace
+
+QString sandbox() { return sandboxDir().path(); }
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "editor_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        // Nothing of a test reaches the user's home or settings.
+        QDir().mkpath(sandbox() + "/home");
+        qputenv("HOME", QFile::encodeName(sandbox() + "/home"));
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+            QSettings::setPath(QSettings::NativeFormat, scope, sandbox() + "/settings");
+            QSettings::setPath(QSettings::IniFormat, scope, sandbox() + "/settings");
+        }
+        auto* made = new QApplication(argc, argv);
+        QApplication::setOrganizationName("Orvek GmbH");
+        QApplication::setApplicationName("Vantro View 4");
+        return made;
+    }();
+    return *app;
+}
+
+void clearSettings() { QSettings().clear(); }
+
+TempFolder::TempFolder() = default;
+
+QString TempFolder::write(const QString& name, const QByteArray& content) const {
+    const QString file = path(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(content);
+    return file;
+}
+
+QString TempFolder::writeImage(const QString& name, const QImage& image) const {
+    const QString file = path(name);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    image.save(file, "PNG");
+    return file;
+}
+
+QImage solid(int width, int height, const QColor& colour) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+MessageCapture::MessageCapture() {
+    activeCapture = this;
+    previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+MessageCapture::~MessageCapture() {
+    qInstallMessageHandler(previousHandler);
+    activeCapture = nullptr;
+}
+
+} // namespace editor_test

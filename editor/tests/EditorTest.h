@@ -1,0 +1,68 @@
+#pragma once
+
+// What the editor's tests share: the one offscreen application with its settings store and home folder
+// in a temporary folder, temporary files and pictures, and the capture of Qt's debug output.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+/// Lets GoogleTest print texts in its messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace editor_test {
+
+/// The application of the test program, made on first use: offscreen, named as the GUI program names
+/// itself, its settings store and the home folder ($HOME) in a temporary folder of the program.
+QApplication& application();
+
+/// The temporary folder that holds the settings store and the home folder.
+QString sandbox();
+
+/// Empties the settings store.
+void clearSettings();
+
+/// A folder of its own for a test, removed with the object.
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const { return dir_.path(); }
+    /// The path of a name below the folder.
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    /// Writes a file (folders made as needed) and gives its path.
+    QString write(const QString& name, const QByteArray& content) const;
+    /// Saves a picture as PNG and gives its path.
+    QString writeImage(const QString& name, const QImage& image) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+/// A picture of one colour.
+QImage solid(int width, int height, const QColor& colour);
+
+/// Collects what Qt's debug and warning output says while it exists (one text per message).
+class MessageCapture {
+public:
+    MessageCapture();
+    ~MessageCapture();
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    const QStringList& messages() const { return messages_; }
+    bool contains(const QString& message) const { return messages_.contains(message); }
+    void clear() { messages_.clear(); }
+    /// Records one message (the message handler calls it).
+    void add(const QString& message) { messages_.append(message); }
+
+private:
+    QStringList messages_;
+};
+
+} // namespace editor_test

@@ -1,0 +1,30 @@
+#include <orvek/qt/Menu.h>
+
+#include <QMenu>
+
+namespace orvek {
+namespace qt {
+
+namespace {
+
+MenuRunner& currentRunner() {
+    static MenuRunner runner;
+    return runner;
+}
+
+} // namespace
+
+QAction* execMenu(QMenu& menu, const QPoint& globalPosition) {
+    if (const MenuRunner& runner = currentRunner())
+        return runner(menu, globalPosition);
+    return menu.exec(globalPosition);
+}
+
+MenuRunner setMenuRunner(MenuRunner runner) {
+    MenuRunner previous = std::move(currentRunner());
+    currentRunner() = std::move(runner);
+    return previous;
+}
+
+} // namespace qt
+} // namespace orvek

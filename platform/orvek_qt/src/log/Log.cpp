@@ -1,0 +1,118 @@
+#include <orvek/qt/log/Log.h>
+
+#include <QCoreApplication>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QThread>
+#include <QTime>
+
+namespace orvek {
+namespace qt {
+namespace log {
+
+std::atomic<Log*> Log::instance_{nullptr};
+
+namespace {
+
+QColor colourOf(int verbosity) {
+    switch (verbosity) {
+    case Log::Debug:
+    case Log::Verbose:
+        return QColor(128, 128, 128);
+    case Log::Warning:
+        return QColor(200, 110, 0);
+    case Log::Error:
+    case Log::Critical:
+        return QColor(200, 0, 0);
+    default:
+        return QColor(0, 0, 0);
+    }
+}
+
+} // namespace
+
+Log::Log(QObject* parent, bool showTimes) : QTextDocument(parent), showTimes_(showTimes) {
+    // A plain-text layout, so that a QPlainTextEdit (the View) can show the document.
+    setDocumentLayout(new QPlainTextDocumentLayout(this));
+}
+
+Log::~Log() {
+    Log* self = this;
+    instance_.compare_exchange_strong(self, nullptr);
+}
+
+void Log::init(bool showTimes) {
+    if (!instance_.load())
+        instance_.store(new Log(nullptr, showTimes));
+}
+
+void Log::done() { delete instance_.exchange(nullptr); }
+
+Log& Log::singleton() { return *instance_.load(); }
+
+Log* Log::instance() { return instance_.load(); }
+
+void Log::log(const QString& text, int verbosity) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        append(line, verbosity);
+}
+
+void Log::logEmptyLine() { append(QString(), Plain); }
+
+void Log::postLog(const QString& text, int verbosity) {
+    if (!QCoreApplication::instance() && QThread::currentThread() == thread()) {
+        log(text, verbosity);
+        return;
+    }
+    QCoreApplication::postEvent(this, new MessageReceivedEvent(verbosity, text));
+}
+
+void Log::postEmptyLine() {
+    if (!QCoreApplication::instance() && QThread::currentThread() == thread()) {
+        logEmptyLine();
+        return;
+    }
+    // An empty plain entry is an empty line.
+    QCoreApplication::postEvent(this, new MessageReceivedEvent(Plain, QString()));
+}
+
+void Log::clear() {
+    QTextDocument::clear();
+    hasEntries_ = false;
+}
+
+int Log::verbosity(const QTextBlock& block) { return block.userState(); }
+
+QString Log::entries() const { return toPlainText(); }
+
+void Log::customEvent(QEvent* event) {
+    if (event->type() != MessageReceivedEvent::EventType) {
+        QTextDocument::customEvent(event);
+        return;
+    }
+    const auto* message = static_cast<MessageReceivedEvent*>(event);
+    log(message->text(), message->verbosity());
+}
+
+void Log::append(const QString& line, int verbosity) {
+    QTextCursor cursor(this);
+    cursor.movePosition(QTextCursor::End);
+    if (hasEntries_)
+        cursor.insertBlock();
+    hasEntries_ = true;
+    QTextCharFormat format;
+    format.setForeground(colourOf(verbosity));
+    const QString text = showTimes_ && !line.isEmpty()
+                             ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + line
+                             : line;
+    cursor.insertText(text, format);
+    cursor.block().setUserState(verbosity);
+    emit entryAdded(verbosity, line);
+}
+
+} // namespace log
+} // namespace qt
+} // namespace orvek
