@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace editor_test {
@@ -82,6 +84,22 @@ MessageCapture::MessageCapture() {
 MessageCapture::~MessageCapture() {
     qInstallMessageHandler(previousHandler);
     activeCapture = nullptr;
+}
+
+QStringList declaredUnitTypes(const QString& folder) {
+    static const QRegularExpression declaration(R"re(<unit:unittype\s+unit:id="([^"]+)")re");
+    QStringList ids;
+    QDirIterator files(folder, {"unit.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        auto matches = declaration.globalMatch(QString::fromUtf8(file.readAll()));
+        while (matches.hasNext())
+            ids << matches.next().captured(1);
+    }
+    ids.sort();
+    return ids;
 }
 
 } // namespace editor_test

@@ -47,6 +47,10 @@ private:
 /// A picture of one colour.
 QImage solid(int width, int height, const QColor& colour);
 
+/// The ids of the unit types that the unit.xml files below a folder declare, sorted: what a start-up on the
+/// shipped data folder must list, however many types later plug-ins add to it.
+QStringList declaredUnitTypes(const QString& folder);
+
 /// Collects what Qt's debug and warning output says while it exists (one text per message).
 class MessageCapture {
 public:

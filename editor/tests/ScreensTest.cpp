@@ -91,7 +91,8 @@ TEST_F(ScreensTest, TheShippedUnitTypesHaveTheirPicturesAndATypeWithoutAnyGetsTh
         variants->add(variant->getId(), util::XmlString(variant->getId().toString()), variant);
         byType[entry->first.toStdString()] = variant->getId();
     }
-    ASSERT_EQ(byType.size(), 14u);
+    // Every shipped type and the test's own.
+    ASSERT_EQ(byType.size(), size_t(editor_test::declaredUnitTypes(data + "/units").size() + 1));
     const auto picture = [&](const char* type) { return imageOf(units.picture(variants, byType.at(type))); };
     const auto block = [&](const char* type) { return imageOf(units.schematicPicture(variants, byType.at(type))); };
 

@@ -56,7 +56,13 @@ TEST_F(SmokeTest, TheShippedDataFolderStartsWithEveryTypeAndItsGermanName) {
     EXPECT_TRUE(lines.contains("Device types:"));
     EXPECT_TRUE(lines.contains("  Generic\tAllgemein"));
     EXPECT_FALSE(run.out.contains("(no picture)")) << run.out.toStdString();
-    EXPECT_EQ(run.out.count("\tOrvek GmbH") + run.out.count("  Orvek GmbH"), 13);
+    // Every shipped unit type is listed with a name of its own in German.
+    const int first = lines.indexOf("Unit types:") + 1;
+    const QStringList listed = lines.mid(first, lines.indexOf("Device types:") - first);
+    EXPECT_EQ(listed.size(),
+              editor_test::declaredUnitTypes(qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/vanview2/units").size());
+    for (const QString& line : listed)
+        EXPECT_FALSE(line.section(QChar('\t'), 1).isEmpty()) << line.toStdString();
     EXPECT_FALSE(run.err.contains("error:")) << run.err.toStdString();
 }
 
