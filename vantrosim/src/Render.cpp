@@ -78,11 +78,7 @@ std::vector<std::uint8_t> Server::cameraPicture(unsigned int camera, const Pose&
     }
 
     protocol::Writer frame(protocol::Type::CameraImage, 24 + pixels.size());
-    frame.u32(camera).u32(width).u32(height).u32(3);
-    {
-        std::lock_guard<std::mutex> lock(robotMutex_);
-        frame.u32(timestamp());
-    }
+    frame.u32(camera).u32(width).u32(height).u32(3).u32(timestamp());
     frame.bytes(pixels.data(), pixels.size());
     return frame.finish();
 }

@@ -403,7 +403,7 @@ double Server::secondsSinceStart() const
 
 std::uint32_t Server::timestamp() const
 {
-    return static_cast<std::uint32_t>(worldTime_ * 1000.0);
+    return static_cast<std::uint32_t>(secondsSinceStart() * 1000.0);
 }
 
 void Server::record(const std::string& command, const std::string& arguments)

@@ -162,17 +162,18 @@ void ComCore::runLink(Address address)
         if (handshake(socket.get(), failure)) {
             bool stopped;
             {
+                // The connected event is queued before a blocking connectToServer returns.
                 std::lock_guard<std::mutex> lock(stateMutex_);
                 stopped = stopRequested_;
                 if (!stopped) {
                     state_ = LinkState::Connected;
                     connected_ = true;
+                    protocol::Writer connected(Type::LocalConnected);
+                    queueLocal(Type::LocalConnected, connected);
                 }
             }
             stateChanged_.notify_all();
             if (!stopped) {
-                protocol::Writer connected(Type::LocalConnected);
-                queueLocal(Type::LocalConnected, connected);
                 sendSubscriptions();
                 readLoop(socket.get(), failure);
                 failure = "Lost the connection to the robot at " + where + ": " + failure;

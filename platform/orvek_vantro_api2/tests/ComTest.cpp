@@ -90,7 +90,9 @@ TEST(ComLink, ALostLinkEndsInErrorThenClosedAndConnectingAgainWorks)
     com.setAddress(robot.address());
     com.connectToServer(true);
     EXPECT_TRUE(com.isConnected());
-    ASSERT_TRUE(pumpUntil(com, [&] { return com.has("connected"); }));
+    // A blocking connect returns with its event queued.
+    com.processComEvents();
+    ASSERT_EQ(com.events, std::vector<std::string>{"connected"});
     robot.closeClient();
     ASSERT_TRUE(pumpUntil(com, [&] { return closed(com); }));
     EXPECT_EQ(com.events, (std::vector<std::string>{"connected",
