@@ -1,7 +1,8 @@
 // Camera pictures of 640 x 480 at 30 per second through the robot API: a client pumps every 10 ms, as a run with a
 // cycle of 0.01 s does, and copies each picture into an image value as a camera sub-device would. Prints the pictures
 // received per second, the pump time of the pumps that delivered a picture, and the pictures' age when they were
-// delivered (which stays flat when no backlog builds up).
+// delivered (which stays flat when no backlog builds up). The pump time is given on the wall clock and as the
+// thread's CPU time, which leaves out the time a loaded machine gave other processes.
 //
 // Usage: bench_robot_camera [seconds, default 10]
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 using namespace orvek::vantro::api2;
@@ -50,6 +52,14 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The calling thread's CPU time in ms: what the pump costs without the time other processes took the core.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -81,6 +91,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> pumpPerPicture;
+    std::vector<double> cpuPerPicture;
     std::vector<double> age;
     const int before = camera.pictures;
     const auto begin = Clock::now();
@@ -90,17 +101,21 @@ int main(int argc, char** argv)
         std::this_thread::sleep_until(next);
         const int seen = camera.pictures;
         const auto pumpStart = Clock::now();
+        const double cpuStart = threadCpuMilliseconds();
         com.processEvents();
+        const double cpuEnd = threadCpuMilliseconds();
         const auto pumpEnd = Clock::now();
         if (camera.pictures > seen) {
             pumpPerPicture.push_back(milliseconds(pumpEnd - pumpStart) / (camera.pictures - seen));
+            cpuPerPicture.push_back((cpuEnd - cpuStart) / (camera.pictures - seen));
             age.push_back(milliseconds(pumpEnd - started) - camera.timestamp);
         }
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
     std::printf("camera 640x480: %.1f pictures per second delivered over %.1f s\n",
                 (camera.pictures - before) / elapsed, elapsed);
-    bench::printStats("client pump time per picture", pumpPerPicture);
+    bench::printStats("client pump time per picture (wall clock)", pumpPerPicture);
+    bench::printStats("client pump time per picture (thread CPU)", cpuPerPicture);
     bench::printStats("picture age at delivery (approximate)", age);
     if (age.size() > 20) {
         const std::size_t tenth = age.size() / 10;

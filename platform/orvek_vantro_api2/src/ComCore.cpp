@@ -276,7 +276,7 @@ bool ComCore::handshake(int fd, std::string& failure)
 
 void ComCore::readLoop(int fd, std::string& failure)
 {
-    protocol::FrameReader reader;
+    protocol::FrameReader reader(&pictures_);
     protocol::Frame frame;
     auto lastReceived = std::chrono::steady_clock::now();
     auto lastPing = lastReceived;
@@ -357,7 +357,7 @@ void ComCore::received(protocol::Frame& frame)
     if (protocol::isNumbered(frame.type)) {
         index = protocol::Reader(frame.payload).u32();
     }
-    queue_.push(frame.type, index, std::move(frame.payload));
+    pictures_.give(queue_.push(frame.type, index, std::move(frame.payload)));
 }
 
 bool ComCore::sendFrame(const std::vector<std::uint8_t>& frame, std::string* failure)
@@ -501,7 +501,7 @@ void ComCore::pump(unsigned groups)
     std::lock_guard<std::recursive_mutex> lock(dispatchMutex_);
     std::vector<Event> events = queue_.take(groups);
     std::exception_ptr first;
-    for (const Event& event : events) {
+    for (Event& event : events) {
         try {
             dispatch(event);
         } catch (...) {
@@ -510,6 +510,7 @@ void ComCore::pump(unsigned groups)
                 first = std::current_exception();
             }
         }
+        pictures_.give(std::move(event.payload));
     }
     if (first) {
         std::rethrow_exception(first);

@@ -132,6 +132,7 @@ private:
 
     std::atomic<bool> connected_{false};
     protocol::WakeFd wake_;
+    protocol::BufferPool pictures_;  // payloads of pictures, passed from the pump back to the link thread
     EventQueue queue_;
 
     mutable std::mutex cacheMutex_;

@@ -109,7 +109,7 @@ std::size_t capacityOf(Type type) noexcept
     }
 }
 
-void EventQueue::push(Type type, std::uint32_t index, std::vector<std::uint8_t> payload)
+std::vector<std::uint8_t> EventQueue::push(Type type, std::uint32_t index, std::vector<std::uint8_t> payload)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const Key key(static_cast<std::uint16_t>(type), index);
@@ -118,13 +118,16 @@ void EventQueue::push(Type type, std::uint32_t index, std::vector<std::uint8_t> 
         found = slots_.emplace(key, Slot{groupOf(type), capacityOf(type), {}}).first;
     }
     Slot& slot = found->second;
+    std::vector<std::uint8_t> dropped;
     if (slot.events.size() >= slot.capacity) {
+        dropped = std::move(slot.events.front().payload);
         slot.events.pop_front();
         ++dropped_;
         --size_;
     }
     slot.events.push_back(Event{nextSequence_++, type, index, std::move(payload)});
     ++size_;
+    return dropped;
 }
 
 std::vector<Event> EventQueue::take(unsigned groups)

@@ -18,8 +18,8 @@ namespace orvek::vantro::api2::detail {
 /// pumping thread.
 class EventQueue {
 public:
-    /// Queues an event and numbers it.
-    void push(protocol::Type type, std::uint32_t index, std::vector<std::uint8_t> payload);
+    /// Queues an event and numbers it. Gives the payload of the event it dropped to make room (empty when none).
+    std::vector<std::uint8_t> push(protocol::Type type, std::uint32_t index, std::vector<std::uint8_t> payload);
     /// Takes every waiting event of the groups in `groups`, in arrival order.
     std::vector<Event> take(unsigned groups);
     /// The number of waiting events.

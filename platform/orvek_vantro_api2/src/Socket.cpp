@@ -259,7 +259,39 @@ constexpr std::size_t directThreshold = 16 * 1024;
 
 } // namespace
 
-FrameReader::FrameReader() : buffer_(bufferSize) {}
+std::vector<std::uint8_t> BufferPool::take(std::size_t size)
+{
+    std::vector<std::uint8_t> buffer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The best fit: a buffer of the same size needs no change at all.
+        auto best = free_.end();
+        for (auto at = free_.begin(); at != free_.end(); ++at) {
+            if (at->capacity() >= size && (best == free_.end() || at->size() == size)) {
+                best = at;
+            }
+        }
+        if (best != free_.end()) {
+            buffer = std::move(*best);
+            free_.erase(best);
+        }
+    }
+    buffer.resize(size);
+    return buffer;
+}
+
+void BufferPool::give(std::vector<std::uint8_t> buffer)
+{
+    if (buffer.capacity() < minimumSize) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.size() < keep_) {
+        free_.push_back(std::move(buffer));
+    }
+}
+
+FrameReader::FrameReader(BufferPool* pool) : pool_(pool), buffer_(bufferSize) {}
 
 bool FrameReader::fill(int fd, std::string& error)
 {
@@ -329,7 +361,11 @@ bool FrameReader::next(Frame& frame, std::string& error)
     if (header.length > directThreshold || headerSize + header.length > buffer_.size() - begin_) {
         // Receive the rest straight into the frame's own payload.
         pending_.type = header.type;
-        pending_.payload.resize(header.length);
+        if (pool_) {
+            pending_.payload = pool_->take(header.length);
+        } else {
+            pending_.payload.resize(header.length);
+        }
         std::memcpy(pending_.payload.data(), buffer_.data() + begin_ + headerSize, available);
         pendingFilled_ = available;
         pendingActive_ = true;

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -140,6 +141,35 @@ TEST(FrameReader, RefusesAFrameLongerThanTheProtocolAllows)
     protocol::Frame frame;
     EXPECT_FALSE(reader.next(frame, error));
     EXPECT_NE(error.find("longer than the protocol allows"), std::string::npos) << error;
+}
+
+TEST(BufferPool, HandsOutAKeptBufferAgainAndKeepsOnlyLargeOnesUpToItsLimit)
+{
+    protocol::BufferPool pool(2);
+    std::vector<std::uint8_t> picture = pool.take(640 * 480 * 3);
+    ASSERT_EQ(picture.size(), 640u * 480u * 3u);
+    const std::uint8_t* memory = picture.data();
+    pool.give(std::move(picture));
+    const std::vector<std::uint8_t> again = pool.take(640 * 480 * 3);
+    EXPECT_EQ(again.data(), memory);
+    // A smaller request fits into a kept buffer too.
+    pool.give(std::vector<std::uint8_t>(200000));
+    EXPECT_EQ(pool.take(100000).size(), 100000u);
+    // Small buffers are not kept, nor more than the limit: a kept buffer comes back with its old content, a new one
+    // is zeroed.
+    constexpr std::uint8_t marker = 0xab;
+    pool.give(std::vector<std::uint8_t>(100, marker));
+    EXPECT_EQ(pool.take(100)[0], 0);
+    for (int i = 0; i < 3; ++i) {
+        pool.give(std::vector<std::uint8_t>(protocol::BufferPool::minimumSize, marker));
+    }
+    std::vector<std::vector<std::uint8_t>> taken;
+    int reused = 0;
+    for (int i = 0; i < 3; ++i) {
+        taken.push_back(pool.take(protocol::BufferPool::minimumSize));
+        reused += taken.back()[0] == marker ? 1 : 0;
+    }
+    EXPECT_EQ(reused, 2);
 }
 
 TEST(Address, ReadsHostAndPortOrTheDefaultPort)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,27 @@ void configureStream(int fd, int sendTimeoutMs) noexcept;
 /// Sends all bytes (without SIGPIPE). False with `error` set when the peer is gone or the send time-out passed.
 bool sendAll(int fd, const void* data, std::size_t size, std::string& error) noexcept;
 
+/// Large payload buffers kept for reuse: a picture is received into a buffer that an earlier picture used, so
+/// that neither the receiving nor the pumping thread maps and unmaps memory for each one.
+///
+/// Threads: `take` and `give` may be called from any thread; the pool has its own mutex.
+class BufferPool {
+public:
+    /// Buffers smaller than this are not kept.
+    static constexpr std::size_t minimumSize = 64 * 1024;
+
+    explicit BufferPool(std::size_t keep = 4) : keep_(keep) {}
+    /// A buffer of `size` bytes (content unspecified), reused when one is free.
+    std::vector<std::uint8_t> take(std::size_t size);
+    /// Returns a buffer for reuse; small buffers, and buffers beyond the ones kept, are freed.
+    void give(std::vector<std::uint8_t> buffer);
+
+private:
+    const std::size_t keep_;
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> free_;
+};
+
 /// One received frame.
 struct Frame {
     Type type = Type::Ping;
@@ -82,7 +104,8 @@ struct Frame {
 /// into its own vector, so a camera picture is copied from the socket once.
 class FrameReader {
 public:
-    FrameReader();
+    /// Large payloads come from `pool` when one is given.
+    explicit FrameReader(BufferPool* pool = nullptr);
 
     /// Receives what the socket holds now (one recv). False at the end of the stream or on an error, with `error`
     /// set ("the robot closed the connection" style texts come from the caller; this gives the system's text or
@@ -97,6 +120,7 @@ public:
     bool inFrame() const noexcept { return pendingActive_ || end_ > begin_; }
 
 private:
+    BufferPool* pool_;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
