@@ -37,8 +37,8 @@ namespace orvek::vantro::api2::detail {
 ///   it too, so a component never leaves while it is being called.
 /// - `stateMutex_` guards the link state, the thread handle and the subscriptions; `sendMutex_` the socket (every
 ///   write, and its shutdown and close); `cacheMutex_` the caches; the queue has its own mutex.
-/// - Lock order: dispatchMutex_, then stateMutex_, then sendMutex_, then the queue's mutex; cacheMutex_ is taken
-///   alone.
+/// - Lock order: dispatchMutex_, then stateMutex_, then sendMutex_, then the queue's mutex; cacheMutex_ and the
+///   picture pool's mutex are taken alone.
 class ComCore {
 public:
     /// What a connection remembers a subscription for.

@@ -18,8 +18,8 @@ class ComCore;
 /// owner pumps: `processEvents` runs every pending callback, the other pumps run one kind. Callbacks run only inside
 /// these calls, on the calling thread, in the order the events arrived. Pictures of a camera that was not pumped
 /// before its next picture arrived are dropped (the newest wins), and of a sensor's readings at most the newest four
-/// wait, so queues never grow without bound while nobody pumps; link events, button presses, fleet messages and
-/// the like are never dropped.
+/// wait, so queues never grow without bound while nobody pumps; of link events, button presses, fleet messages and
+/// the like up to 1024 of each kind wait.
 ///
 /// The link: `connectToServer` starts an attempt on a thread of the connection's own. It ends in `comConnectedEvent`
 /// when the robot accepted the session, or in `comErrorEvent` (with the reason) followed by `comClosedEvent` when the
