@@ -1,0 +1,39 @@
+#pragma once
+
+// Every class of the robot API.
+
+#include <orvek/vantro/api2/Address.h>
+#include <orvek/vantro/api2/AnalogInputArray.h>
+#include <orvek/vantro/api2/Bumper.h>
+#include <orvek/vantro/api2/Camera.h>
+#include <orvek/vantro/api2/Charger.h>
+#include <orvek/vantro/api2/Com.h>
+#include <orvek/vantro/api2/CompactProboa.h>
+#include <orvek/vantro/api2/Defaults.h>
+#include <orvek/vantro/api2/DigitalInputArray.h>
+#include <orvek/vantro/api2/DigitalOutput.h>
+#include <orvek/vantro/api2/DigitalOutputArray.h>
+#include <orvek/vantro/api2/DistanceSensorArray.h>
+#include <orvek/vantro/api2/ElectricalGripper.h>
+#include <orvek/vantro/api2/EncoderInput.h>
+#include <orvek/vantro/api2/Factory4.h>
+#include <orvek/vantro/api2/Grappler.h>
+#include <orvek/vantro/api2/GrapplerReadings.h>
+#include <orvek/vantro/api2/Gyroscope.h>
+#include <orvek/vantro/api2/GyroscopeExt.h>
+#include <orvek/vantro/api2/KordanCharger.h>
+#include <orvek/vantro/api2/LaserRangeFinder.h>
+#include <orvek/vantro/api2/Motor.h>
+#include <orvek/vantro/api2/MotorArray.h>
+#include <orvek/vantro/api2/MotorDebug.h>
+#include <orvek/vantro/api2/NorthStar.h>
+#include <orvek/vantro/api2/Odometry.h>
+#include <orvek/vantro/api2/OmniDrive.h>
+#include <orvek/vantro/api2/PowerButton.h>
+#include <orvek/vantro/api2/PowerManagement.h>
+#include <orvek/vantro/api2/PowerOutput.h>
+#include <orvek/vantro/api2/Relay.h>
+#include <orvek/vantro/api2/RelayArray.h>
+#include <orvek/vantro/api2/Shutdown.h>
+#include <orvek/vantro/api2/UploadProgram.h>
+#include <orvek/vantro/api2/VantroException.h>

@@ -1,0 +1,198 @@
+#include "Session.h"
+
+#include "Server.h"
+
+#include <orvek/vantro/api2/protocol/Codec.h>
+
+#include <sys/socket.h>
+
+#include <cstring>
+
+namespace vantrosim {
+
+namespace {
+
+constexpr int greetingTimeoutMs = 3000;
+constexpr unsigned int maxQueuedDroppable = 2;
+constexpr std::size_t maxQueuedFrames = 20000; // a client this far behind is cut off
+
+// True when the first bytes of a connection look like an HTTP request line.
+bool looksLikeHttp(const char* bytes)
+{
+    static const char* const methods[] = {"PUT ", "GET ", "POST", "HEAD", "DELE", "OPTI", "PATC"};
+    for (const char* method : methods) {
+        if (std::memcmp(bytes, method, 4) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Session::Session(Server& server, protocol::Fd socket, unsigned int number)
+    : server_(server), socket_(std::move(socket)), number_(number)
+{
+}
+
+Session::~Session()
+{
+    close(false);
+    join();
+}
+
+void Session::start()
+{
+    reader_ = std::thread(&Session::run, this);
+}
+
+void Session::join()
+{
+    if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) {
+        reader_.join();
+    }
+    if (writer_.joinable() && writer_.get_id() != std::this_thread::get_id()) {
+        writer_.join();
+    }
+}
+
+void Session::enqueue(std::vector<std::uint8_t> frame, bool droppable)
+{
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (closing_) {
+        return;
+    }
+    if (droppable && droppableQueued_ >= maxQueuedDroppable) {
+        return;
+    }
+    if (queue_.size() >= maxQueuedFrames) {
+        // The client does not read: give it up rather than hoard its frames.
+        closing_ = true;
+        graceful_ = false;
+        queueChanged_.notify_all();
+        wake_.raise();
+        ::shutdown(socket_.get(), SHUT_RDWR);
+        return;
+    }
+    droppableQueued_ += droppable ? 1 : 0;
+    queue_.emplace_back(std::move(frame), droppable);
+    queueChanged_.notify_all();
+}
+
+void Session::close(bool graceful)
+{
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (!closing_) {
+        closing_ = true;
+        graceful_ = graceful;
+    }
+    queueChanged_.notify_all();
+    if (!graceful_ || !writer_.joinable() || writerDone_) {
+        wake_.raise();
+        ::shutdown(socket_.get(), SHUT_RDWR);
+    }
+}
+
+void Session::writeLoop()
+{
+    for (;;) {
+        std::pair<std::vector<std::uint8_t>, bool> next;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueChanged_.wait(lock, [this] { return !queue_.empty() || closing_; });
+            if (queue_.empty() || (closing_ && !graceful_)) {
+                writerDone_ = true;
+                break;
+            }
+            next = std::move(queue_.front());
+            queue_.pop_front();
+            droppableQueued_ -= next.second ? 1 : 0;
+        }
+        std::string error;
+        if (!protocol::sendAll(socket_.get(), next.first.data(), next.first.size(), error)) {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            closing_ = true;
+            writerDone_ = true;
+            break;
+        }
+    }
+    // Whatever ended the writer ends the connection; the reader sees it and leaves.
+    wake_.raise();
+    ::shutdown(socket_.get(), SHUT_RDWR);
+}
+
+void Session::run()
+{
+    const int fd = socket_.get();
+    char first[4] = {};
+    bool http = false;
+    if (protocol::waitFor(fd, wake_.fd(), greetingTimeoutMs) == protocol::Wait::Ready
+        && ::recv(fd, first, sizeof first, MSG_PEEK | MSG_WAITALL) == static_cast<ssize_t>(sizeof first)) {
+        http = looksLikeHttp(first);
+    }
+    if (http) {
+        server_.serveHttp(fd);
+    } else {
+        protocol::FrameReader reader;
+        serveClient(reader);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        closing_ = true;
+        graceful_ = false;
+        queueChanged_.notify_all();
+    }
+    finished_ = true;
+}
+
+void Session::serveClient(protocol::FrameReader& reader)
+{
+    const int fd = socket_.get();
+    protocol::Frame frame;
+    std::string error;
+    // The greeting.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(greetingTimeoutMs);
+    while (!reader.next(frame, error)) {
+        if (!error.empty()
+            || protocol::waitFor(fd, wake_.fd(), protocol::millisecondsUntil(deadline)) != protocol::Wait::Ready
+            || !reader.fill(fd, error)) {
+            return;
+        }
+    }
+    if (frame.type != protocol::Type::Hello) {
+        return;
+    }
+    protocol::Reader hello(frame.payload);
+    const std::uint32_t version = hello.u32();
+    const std::string name = hello.text();
+    std::string reason;
+    if (!server_.admit(*this, version, name, reason)) {
+        protocol::Writer refuse(protocol::Type::Refuse);
+        refuse.text(reason);
+        const std::vector<std::uint8_t> bytes = refuse.finish();
+        protocol::sendAll(fd, bytes.data(), bytes.size(), error);
+        // Let the refusal arrive before the connection goes: wait for the client to close.
+        ::shutdown(fd, SHUT_WR);
+        char drain[256];
+        while (protocol::waitFor(fd, wake_.fd(), 1000) == protocol::Wait::Ready
+               && ::recv(fd, drain, sizeof drain, 0) > 0) {
+        }
+        return;
+    }
+    writer_ = std::thread(&Session::writeLoop, this);
+    for (;;) {
+        while (reader.next(frame, error)) {
+            server_.handleCommand(frame, *this);
+        }
+        if (!error.empty()) {
+            break;
+        }
+        if (protocol::waitFor(fd, wake_.fd(), -1) != protocol::Wait::Ready || !reader.fill(fd, error)) {
+            break;
+        }
+    }
+    server_.clientGone(*this);
+}
+
+} // namespace vantrosim

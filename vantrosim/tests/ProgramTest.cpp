@@ -1,0 +1,275 @@
+// The vantro_sim program and what the simulator writes and serves besides the protocol: a client of a simulator
+// process that is killed gets the error and the closed callback; the command line; the SVG picture; the time
+// factor; the HTTP program upload.
+
+#include "Client.h"
+
+#include <vantrosim/Simulator.h>
+
+#include <orvek/vantro/api2/protocol/Socket.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+using api2test::pumpUntil;
+using simtest::Client;
+using simtest::TempDir;
+using vantrosim::Options;
+using vantrosim::Simulator;
+namespace protocol = orvek::vantro::api2::protocol;
+
+namespace {
+
+/// vantro_sim as a child process whose standard output the test reads.
+class Child {
+public:
+    explicit Child(std::vector<std::string> arguments)
+    {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        arguments.insert(arguments.begin(), VANTRO_SIM_PATH);
+        std::vector<char*> argv;
+        for (auto& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, VANTRO_SIM_PATH, &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        out_ = pipeFds[0];
+    }
+    ~Child()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        ::close(out_);
+    }
+
+    /// The next line of output, waiting up to 10 s; empty at the end or on time-out.
+    std::string line()
+    {
+        std::string text;
+        char c;
+        while (protocol::waitFor(out_, -1, 10000) == protocol::Wait::Ready && ::read(out_, &c, 1) == 1) {
+            if (c == '\n') {
+                return text;
+            }
+            text += c;
+        }
+        return text;
+    }
+    void signal(int number) { ::kill(pid_, number); }
+    /// The exit status, or -1 when it did not end within 10 s.
+    int wait()
+    {
+        for (int i = 0; i < 1000 && pid_ > 0; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+/// The port in "vantro_sim: robot "x" serving 127.0.0.1:PORT ...".
+std::uint16_t portOf(const std::string& line)
+{
+    const std::size_t colon = line.find("127.0.0.1:");
+    return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 10));
+}
+
+/// Sends one HTTP request to 127.0.0.1:port and gives the whole response.
+std::string http(std::uint16_t port, const std::string& request)
+{
+    std::string error;
+    protocol::Fd socket = protocol::connectTcp("127.0.0.1", port, 5000, -1, 5000, error);
+    if (!socket.valid()) {
+        return error;
+    }
+    protocol::sendAll(socket.get(), request.data(), request.size(), error);
+    std::string response;
+    char chunk[4096];
+    ssize_t got;
+    while (protocol::waitFor(socket.get(), -1, 5000) == protocol::Wait::Ready
+           && (got = ::recv(socket.get(), chunk, sizeof chunk, 0)) > 0) {
+        response.append(chunk, static_cast<std::size_t>(got));
+    }
+    return response;
+}
+
+std::string put(const std::string& path, const std::string& body)
+{
+    return "PUT " + path + " HTTP/1.1\r\nHost: robot\r\nContent-Type: application/json\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+} // namespace
+
+TEST(SimulatorProgram, AClientOfAKilledSimulatorGetsErrorThenClosed)
+{
+    Child child({"--port", "0"});
+    const std::uint16_t port = portOf(child.line());
+    ASSERT_NE(port, 0);
+    Client client(port);
+    ASSERT_TRUE(client.connect()) << client.eventsText();
+    child.signal(SIGKILL);
+    ASSERT_TRUE(pumpUntil(client.com, [&] { return client.com.has("closed"); }));
+    ASSERT_EQ(client.com.events.size(), 3u);
+    EXPECT_EQ(client.com.events[0], "connected");
+    EXPECT_EQ(client.com.events[1].rfind("error: Lost the connection to the robot at 127.0.0.1:", 0), 0u)
+        << client.com.events[1];
+    EXPECT_EQ(client.com.events[2], "closed");
+    EXPECT_FALSE(client.com.isConnected());
+}
+
+TEST(SimulatorProgram, EndsOnSigtermAndWritesThePictureOfTheRobotsPath)
+{
+    TempDir dir;
+    const std::string svg = (dir.path / "path.svg").string();
+    Child child({"-p", "0", "--svg", svg, "--time-factor", "4"});
+    const std::uint16_t port = portOf(child.line());
+    ASSERT_NE(port, 0);
+    {
+        Client client(port);
+        ASSERT_TRUE(client.connect()) << client.eventsText();
+        const auto until = std::chrono::steady_clock::now() + 300ms;
+        pumpUntil(client.com, [&] {
+            client.drive.setVelocity(0.3f, 0, 0.5f);
+            return std::chrono::steady_clock::now() > until;
+        });
+    }
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.line(), "vantro_sim: stopped after serving 1 clients");
+    EXPECT_EQ(child.wait(), 0);
+    std::ifstream in(svg);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400.0\" height=\"300.0\""),
+              std::string::npos);
+    // The path holds more than its starting point.
+    const std::size_t points = text.str().find("points=\"");
+    ASSERT_NE(points, std::string::npos);
+    const std::size_t end = text.str().find('"', points + 8);
+    EXPECT_NE(text.str().substr(points + 8, end - points - 8).find(' '), std::string::npos);
+}
+
+TEST(SimulatorProgram, RefusesBadOptionsAndAnUnreadableWorld)
+{
+    {
+        Child child({"--port", "70000"});
+        EXPECT_EQ(child.wait(), 1);
+    }
+    {
+        Child child({"--world", "/nonexistent/room.world"});
+        EXPECT_EQ(child.wait(), 1);
+    }
+    {
+        Child child({"--help"});
+        EXPECT_EQ(child.line(), "Usage: vantro_sim [options]");
+        EXPECT_EQ(child.wait(), 0);
+    }
+}
+
+TEST(SimulatorTime, TheTimeFactorSpeedsTheWorldUp)
+{
+    auto travelled = [](double factor) {
+        Options options = simtest::testOptions();
+        options.timeFactor = factor;
+        Simulator simulator(options);
+        simulator.modifyRobot([](vantrosim::Robot& robot) {
+            robot.pose = {0.5, 1.5, 0};
+            robot.setVelocity(0.2, 0, 0);
+        });
+        simulator.start();
+        std::this_thread::sleep_for(500ms);
+        return simulator.robot().pose.x - 0.5;
+    };
+    const double normal = travelled(1);
+    const double fast = travelled(4);
+    EXPECT_GT(normal, 0.05);
+    EXPECT_GT(fast, 3 * normal);
+}
+
+TEST(SimulatorUpload, StoresAProgramPutToDataUploadProgramAndSaysSo)
+{
+    TempDir dir;
+    Options options = simtest::testOptions();
+    options.httpPort = 0;
+    options.uploadDir = dir.path.string();
+    Simulator simulator(options);
+    simulator.start();
+    const std::string body = R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})";
+    // Served on the protocol's port and on the HTTP port alike.
+    for (const std::uint16_t port : {simulator.port(), simulator.httpPort()}) {
+        const std::string response = http(port, put("/data/uploadProgram", body));
+        EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+        EXPECT_NE(response.find(R"x({"message":"Program \"demo.tbpx\" received (5 bytes)"})x"), std::string::npos)
+            << response;
+    }
+    const auto uploads = simulator.uploads();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0].name, "demo.tbpx");
+    EXPECT_EQ(uploads[0].data, "hello");
+    std::ifstream stored(dir.path / "demo.tbpx");
+    std::string content;
+    std::getline(stored, content);
+    EXPECT_EQ(content, "hello");
+}
+
+TEST(SimulatorUpload, RefusesWhatIsNotAProgramUpload)
+{
+    Options options = simtest::testOptions();
+    Simulator simulator(options);
+    simulator.start();
+    const struct {
+        std::string request;
+        const char* status;
+        const char* message;
+    } cases[] = {
+        {put("/data/other", "{}"), "404", "Nothing is served at /data/other"},
+        {"GET /data/uploadProgram HTTP/1.1\r\n\r\n", "405", "Programs are uploaded with PUT"},
+        {put("/data/uploadProgram", "not json"), "400", "The upload is not a JSON object"},
+        {put("/data/uploadProgram", R"({"name": "a"})"), "400", "The upload needs \\\"name\\\""},
+        {put("/data/uploadProgram", R"({"name": "a", "size": 9, "data": "aGVsbG8="})"), "400",
+         "The upload's \\\"size\\\" 9 differs from its data's 5 bytes"},
+        {put("/data/uploadProgram", R"({"name": "../a", "size": 5, "data": "aGVsbG8="})"), "400",
+         "is not a plain file name"},
+    };
+    for (const auto& c : cases) {
+        const std::string response = http(simulator.port(), c.request);
+        EXPECT_EQ(response.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << response;
+        EXPECT_NE(response.find(c.message), std::string::npos) << response;
+    }
+    EXPECT_TRUE(simulator.uploads().empty());
+}
