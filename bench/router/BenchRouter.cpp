@@ -1,0 +1,122 @@
+// Times the connector router on made-up diagrams with the diagram's router settings: a full route of 100
+// connectors among 50 units and of 500 among 250 (fresh routers, one transaction each; best and median of several
+// diagrams), then moves of single units in the larger diagram, each with its lines, one transaction per move
+// (median and worst). Goals: the 100 connectors within 50 ms, a move within 16 ms (one frame).
+//
+//     bench_router [repetitions]
+
+#include <Diagrams.h>
+#include <Layout.h>
+
+#include <orthoroute/Router.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace orthoroute;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// A router holding a diagram: one obstacle per unit, one connector per line.
+struct RoutedDiagram {
+    explicit RoutedDiagram(const tools::Diagram& d) : diagram(d), router(std::make_unique<Router>(OrthogonalRouting)) {
+        tools::applyDiagramSettings(*router);
+        for (const tools::UnitBlock& unit : diagram.units)
+            shapes.push_back(new ShapeRef(router.get(), unit.obstacle));
+        for (const tools::Diagram::Line& line : diagram.lines) {
+            auto* c = new ConnRef(router.get(), ConnEnd(diagram.source(line), ConnDirRight),
+                                  ConnEnd(diagram.destination(line), ConnDirLeft));
+            c->setHateCrossings(true);
+            connectors.push_back(c);
+        }
+    }
+
+    /// Moves unit k by (dx, dy) with the ends of its lines, as the scene does after a drag.
+    void move(std::size_t k, double dx, double dy) {
+        tools::UnitBlock& unit = diagram.units[k];
+        auto shift = [&](Point& p) { p = Point(p.x + dx, p.y + dy); };
+        Point a = unit.obstacle.topLeft(), b = unit.obstacle.bottomRight();
+        shift(a);
+        shift(b);
+        unit.obstacle = Rectangle(a, b);
+        for (Point& p : unit.inputs)
+            shift(p);
+        for (Point& p : unit.outputs)
+            shift(p);
+        router->moveShape(shapes[k], unit.obstacle);
+        for (std::size_t n = 0; n < diagram.lines.size(); ++n) {
+            const tools::Diagram::Line& line = diagram.lines[n];
+            if (line.sourceUnit == k || line.destinationUnit == k)
+                connectors[n]->setEndpoints(ConnEnd(diagram.source(line), ConnDirRight),
+                                            ConnEnd(diagram.destination(line), ConnDirLeft));
+        }
+    }
+
+    tools::Diagram diagram;
+    std::unique_ptr<Router> router;
+    std::vector<ShapeRef*> shapes;
+    std::vector<ConnRef*> connectors;
+};
+
+struct Figures {
+    double best;
+    double median;
+    double worst;
+};
+
+Figures summarise(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
+Figures fullRoute(std::size_t units, std::size_t lines, int repetitions) {
+    std::vector<double> times;
+    for (int r = 0; r < repetitions; ++r) {
+        RoutedDiagram routed(tools::makeDiagram(1000 + r, units, lines));
+        const auto start = Clock::now();
+        routed.router->processTransaction();
+        times.push_back(millisecondsSince(start));
+    }
+    return summarise(times);
+}
+
+Figures moves(std::size_t units, std::size_t lines, int count) {
+    RoutedDiagram routed(tools::makeDiagram(1000, units, lines));
+    routed.router->processTransaction();
+    std::vector<double> times;
+    for (int m = 0; m < count; ++m) {
+        const std::size_t k = std::size_t(m * 37) % units;
+        const double dx = (m % 2 == 0 ? 1 : -1) * 18.0, dy = (m % 3 == 0 ? 1 : -1) * 12.0;
+        routed.move(k, dx, dy);
+        const auto start = Clock::now();
+        routed.router->processTransaction();
+        times.push_back(millisecondsSince(start));
+    }
+    return summarise(times);
+}
+
+void print(const char* what, const Figures& f, double goal) {
+    std::printf("%-52s best %8.2f ms  median %8.2f ms  worst %8.2f ms", what, f.best, f.median, f.worst);
+    if (goal > 0)
+        std::printf("  (goal < %.0f ms: %s)", goal, f.median < goal ? "met" : "MISSED");
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    print("full route, 100 connectors among 50 units", fullRoute(50, 100, repetitions), 50);
+    print("full route, 500 connectors among 250 units", fullRoute(250, 500, std::max(1, repetitions / 2)), 0);
+    print("move one unit with its lines, 500 among 250 units", moves(250, 500, 40), 16);
+    return 0;
+}

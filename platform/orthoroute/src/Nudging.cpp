@@ -1,0 +1,276 @@
+#include "Nudging.h"
+
+#include "Contacts.h"
+#include "RouteShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orthoroute::detail {
+
+namespace {
+
+double along(const Point& p, Dir d) { return p.x * stepX(d) + p.y * stepY(d); }
+
+/// +1 or -1: on which side of travel direction u the direction t points.
+int turnSide(Dir u, Dir t) { return stepX(u) * stepY(t) - stepY(u) * stepX(t); }
+
+double coordinate(const Point& p, bool horizontal) { return horizontal ? p.y : p.x; }
+
+/// Segments shorter than this after a move are refused unless they were that short already.
+constexpr double shortestSegment = 1.0;
+
+} // namespace
+
+Nudger::Nudger(std::vector<NudgedRoute>& routes, const std::vector<Box>& obstacles, double distance, bool nearEnds)
+    : routes_(routes), obstacles_(obstacles), distance_(distance), nearEnds_(nearEnds) {
+    before_.reserve(routes.size());
+    bounds_.reserve(routes.size());
+    for (const NudgedRoute& route : routes) {
+        before_.push_back(route.points);
+        bounds_.push_back(boundsOf(route.points));
+    }
+}
+
+void Nudger::run() {
+    if (distance_ <= 0)
+        return;
+    pass(true);
+    pass(false);
+}
+
+void Nudger::pass(bool horizontal) {
+    std::vector<Segment> segments;
+    for (int r = 0; r < int(routes_.size()); ++r) {
+        const std::vector<Point>& points = routes_[r].points;
+        const int last = int(points.size()) - 2;
+        const int margin = nearEnds_ ? 1 : 2;
+        for (int k = margin; k <= last - margin; ++k) {
+            const Point& a = points[k];
+            const Point& b = points[k + 1];
+            if ((a.y == b.y) != horizontal)
+                continue;
+            const double from = horizontal ? std::min(a.x, b.x) : std::min(a.y, b.y);
+            const double to = horizontal ? std::max(a.x, b.x) : std::max(a.y, b.y);
+            segments.push_back({r, k, coordinate(a, horizontal), from, to});
+        }
+    }
+    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
+        if (a.line != b.line)
+            return a.line < b.line;
+        if (a.from != b.from)
+            return a.from < b.from;
+        return a.route != b.route ? a.route < b.route : a.index < b.index;
+    });
+    std::vector<Segment> cluster;
+    for (std::size_t k = 0; k < segments.size();) {
+        // A cluster: segments on one line, each overlapping the extent of those before it by a positive length.
+        cluster.assign(1, segments[k]);
+        double reach = segments[k].to;
+        std::size_t next = k + 1;
+        while (next < segments.size() && segments[next].line == segments[k].line && segments[next].from < reach) {
+            cluster.push_back(segments[next]);
+            reach = std::max(reach, segments[next].to);
+            ++next;
+        }
+        k = next;
+        const bool severalRoutes = std::any_of(cluster.begin(), cluster.end(),
+                                               [&](const Segment& s) { return s.route != cluster.front().route; });
+        if (severalRoutes)
+            spread(cluster, horizontal);
+    }
+}
+
+void Nudger::spread(std::vector<Segment>& cluster, bool horizontal) {
+    const int n = int(cluster.size());
+    // Order: before[i][k] says cluster[i] goes on the lower side of cluster[k].
+    std::vector<std::vector<char>> lower(n, std::vector<char>(n, 0));
+    std::vector<int> pending(n, 0);
+    for (int i = 0; i < n; ++i) {
+        for (int k = i + 1; k < n; ++k) {
+            const Segment& a = cluster[i];
+            const Segment& b = cluster[k];
+            if (a.route == b.route || std::max(a.from, b.from) >= std::min(a.to, b.to))
+                continue;
+            const int s = side(a, b);
+            if (s < 0) {
+                lower[i][k] = 1;
+                ++pending[k];
+            } else if (s > 0) {
+                lower[k][i] = 1;
+                ++pending[i];
+            }
+        }
+    }
+    std::vector<int> order;
+    std::vector<char> placed(n, 0);
+    while (int(order.size()) < n) {
+        int pick = -1;
+        for (int i = 0; i < n && pick < 0; ++i)
+            if (!placed[i] && pending[i] == 0)
+                pick = i;
+        for (int i = 0; i < n && pick < 0; ++i)  // the order has a cycle: some crossing cannot be avoided
+            if (!placed[i])
+                pick = i;
+        placed[pick] = 1;
+        order.push_back(pick);
+        for (int k = 0; k < n; ++k)
+            if (lower[pick][k])
+                --pending[k];
+    }
+
+    // The free channel around the line over the cluster's extent.
+    const double line = cluster.front().line;
+    double from = cluster.front().from, to = cluster.front().to;
+    for (const Segment& s : cluster) {
+        from = std::min(from, s.from);
+        to = std::max(to, s.to);
+    }
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    for (const Box& box : obstacles_) {
+        if (!box.hasInterior())
+            continue;
+        const double across1 = horizontal ? box.x1 : box.y1, across2 = horizontal ? box.x2 : box.y2;
+        if (!(across1 < to && from < across2))
+            continue;
+        const double near1 = horizontal ? box.y1 : box.x1, near2 = horizontal ? box.y2 : box.x2;
+        if (near2 <= line)
+            low = std::max(low, near2);
+        else if (near1 >= line)
+            high = std::min(high, near1);
+        else
+            return;  // the line runs through an obstacle: leave it
+    }
+    double step = distance_;
+    if (n > 1 && high - low < step * (n - 1))
+        step = (high - low) / (n - 1);
+    const double span = step * (n - 1);
+    double start = std::clamp(line - span / 2, low, std::max(low, high - span));
+
+    for (int k = 0; k < n; ++k) {
+        const Segment& segment = cluster[order[k]];
+        const double target = std::clamp(start + step * k, low, high);
+        if (target == segment.line)
+            continue;
+        if (!tryMove(segment, target, horizontal))
+            tryMove(segment, segment.line + (target - segment.line) / 2, horizontal);
+    }
+}
+
+int Nudger::side(const Segment& a, const Segment& b) const {
+    const std::vector<Point>& pa = routes_[a.route].points;
+    const std::vector<Point>& pb = routes_[b.route].points;
+    const Dir u = segmentDir(pa[a.index], pa[a.index + 1]);
+    const bool sameWay = segmentDir(pb[b.index], pb[b.index + 1]) == u;
+    int sigma = walk(a.route, a.index, true, b.route, b.index, sameWay, u);
+    if (sigma == 0)
+        sigma = -walk(a.route, a.index, false, b.route, b.index, !sameWay, opposite(u));
+    if (sigma == 0)
+        return 0;
+    // The offset direction t with turnSide(u, t) == sigma, as a sign on the axis across the line.
+    switch (u) {
+    case East: return sigma;
+    case West: return -sigma;
+    case South: return -sigma;
+    case North: return sigma;
+    }
+    return 0;
+}
+
+int Nudger::walk(int a, int ia, bool aForward, int b, int ib, bool bForward, Dir u) const {
+    const std::vector<Point>& pa = routes_[a].points;
+    const std::vector<Point>& pb = routes_[b].points;
+    auto endOf = [](const std::vector<Point>& p, int i, bool forward) { return forward ? p[i + 1] : p[i]; };
+    auto nextOf = [](const std::vector<Point>& p, int i, bool forward) {
+        return forward ? (i + 2 < int(p.size()) ? i + 1 : -1) : i - 1;
+    };
+    auto dirOf = [](const std::vector<Point>& p, int i, bool forward) {
+        return forward ? segmentDir(p[i], p[i + 1]) : segmentDir(p[i + 1], p[i]);
+    };
+    for (std::size_t guard = 0; guard < pa.size() + pb.size(); ++guard) {
+        const double endA = along(endOf(pa, ia, aForward), u);
+        const double endB = along(endOf(pb, ib, bForward), u);
+        const int nextA = nextOf(pa, ia, aForward);
+        const int nextB = nextOf(pb, ib, bForward);
+        if (endA < endB)
+            return nextA < 0 ? 0 : turnSide(u, dirOf(pa, nextA, aForward));
+        if (endB < endA)
+            return nextB < 0 ? 0 : -turnSide(u, dirOf(pb, nextB, bForward));
+        if (nextA < 0 || nextB < 0)
+            return 0;
+        const Dir da = dirOf(pa, nextA, aForward);
+        const Dir db = dirOf(pb, nextB, bForward);
+        if (da != db)
+            return turnSide(u, da);
+        u = da;  // both turn the same way: the shared stretch goes on round the corner
+        ia = nextA;
+        ib = nextB;
+    }
+    return 0;
+}
+
+bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
+    NudgedRoute& route = routes_[segment.route];
+    std::vector<Point> moved = route.points;
+    const int k = segment.index;
+    for (int p : {k, k + 1}) {
+        if (horizontal)
+            moved[p].y = line;
+        else
+            moved[p].x = line;
+    }
+    // The neighbours keep their direction and a length that is positive and not much shorter than before.
+    for (int p : {k - 1, k + 1}) {
+        if (p < 0 || p + 1 >= int(moved.size()))
+            continue;
+        const Point& a = moved[p];
+        const Point& b = moved[p + 1];
+        if (a == b || segmentDir(a, b) != segmentDir(route.points[p], route.points[p + 1]))
+            return false;
+        const double length = std::abs(a.x - b.x) + std::abs(a.y - b.y);
+        const double was = std::abs(route.points[p].x - route.points[p + 1].x) +
+                           std::abs(route.points[p].y - route.points[p + 1].y);
+        if (length < std::min(was, shortestSegment))
+            return false;
+    }
+    std::vector<Point> touched;
+    for (int p = std::max(k - 1, 0); p <= std::min<int>(k + 2, int(moved.size()) - 1); ++p) {
+        touched.push_back(route.points[p]);
+        touched.push_back(moved[p]);
+    }
+    const Box changed = boundsOf(touched);
+    for (int p = std::max(k - 1, 0); p <= k + 1 && p + 1 < int(moved.size()); ++p)
+        if (!segmentKeepsOut(moved, p, obstacles_, route.sourceExit, route.destinationExit))
+            return false;
+    // Only the changed segments can cross anew; the whole routes are counted only when they do.
+    const std::size_t first = std::size_t(std::max(k - 1, 0));
+    const std::size_t last = std::min<std::size_t>(std::size_t(k) + 3, moved.size());
+    const std::vector<Point> oldPart(route.points.begin() + first, route.points.begin() + last);
+    const std::vector<Point> newPart(moved.begin() + first, moved.begin() + last);
+    for (int other = 0; other < int(routes_.size()); ++other) {
+        if (other == segment.route || !bounds_[other].touches(changed))
+            continue;
+        const std::vector<Point>& points = routes_[other].points;
+        if (properCrossings(newPart, points) <= properCrossings(oldPart, points))
+            continue;
+        if (properCrossings(moved, points) > allowance(segment.route, other))
+            return false;
+    }
+    route.points.swap(moved);
+    bounds_[segment.route] = boundsOf(route.points);
+    return true;
+}
+
+int Nudger::allowance(int a, int b) {
+    const auto key = std::minmax(a, b);
+    const auto found = allowances_.find(key);
+    if (found != allowances_.end())
+        return found->second;
+    const int value = meetings(before_[a], before_[b]);
+    allowances_.emplace(key, value);
+    return value;
+}
+
+} // namespace orthoroute::detail

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Plane.h"
+
+#include <vector>
+
+namespace orthoroute::detail {
+
+/// Where a route attached at end leaves the obstacles that hold end when it moves in direction outward: the far
+/// border of those obstacles on end's line; end itself when no obstacle holds it.
+Point exitPoint(const Point& end, Dir outward, const std::vector<Box>& obstacles);
+
+/// Drops repeated points and the middle point of two consecutive segments that run the same way.
+void simplify(std::vector<Point>& route);
+
+/// Whether route runs from source to destination by segments that are horizontal or vertical, of positive length
+/// and at right angles to their neighbours, the first moving in direction leaving and the last in entering.
+bool isWellFormed(const std::vector<Point>& route, const Point& source, Dir leaving, const Point& destination,
+                  Dir entering);
+
+/// Whether segment index of route (from point index to index + 1) keeps out of the obstacles. The part of the first
+/// segment up to sourceExit and the part of the last segment from destinationExit on are not checked: they are the
+/// straight legs inside the obstacles that hold the ends.
+bool segmentKeepsOut(const std::vector<Point>& route, std::size_t index, const std::vector<Box>& obstacles,
+                     const Point& sourceExit, const Point& destinationExit);
+
+/// A well-formed route from source to destination that ignores every obstacle: straight legs of length stub (> 0)
+/// at both ends joined by at most three segments.
+std::vector<Point> plainRoute(const Point& source, Dir leaving, const Point& destination, Dir entering, double stub);
+
+} // namespace orthoroute::detail

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Grid.h"
+#include "PathSearch.h"
+#include "Plane.h"
+
+#include <orthoroute/ConnRef.h>
+#include <orthoroute/ShapeRef.h>
+
+#include <map>
+#include <vector>
+
+namespace orthoroute::detail {
+
+/// The state of one connector, kept behind its ConnRef.
+struct Connector {
+    Connector(ConnRef* ref, unsigned connectorId, const ConnEnd& from, const ConnEnd& to)
+        : owner(ref), id(connectorId), source(from), destination(to) {}
+
+    ConnRef* owner;
+    Router* router = nullptr;
+    unsigned id;
+    ConnEnd source;
+    ConnEnd destination;
+    bool hateCrossings = false;
+    ConnRef::Callback callback = nullptr;
+    void* callbackData = nullptr;
+    std::vector<Point> route;  ///< the route as searched, before nudging; empty until routed
+    Point sourceExit;          ///< exitPoint of the source, as of the current transaction
+    Point destinationExit;     ///< exitPoint of the destination, as of the current transaction
+    Polygon display;           ///< the route as nudged
+    bool needsRoute = true;    ///< new, new ends or new crossing flag since the last transaction
+    bool endsSet = true;       ///< new or new ends since the last transaction: called back even if unchanged
+};
+
+struct Parameters {
+    double bend = 10.0;
+    double crossing = 200.0;
+    double sharedPath = 0.0;
+    double buffer = 0.0;
+    double nudging = 4.0;
+    double reverse = 0.0;
+    bool nudgeNearEnds = false;
+    bool sharedAtEnds = false;
+};
+
+/// Everything a Router holds; see Router for the rules.
+struct RouterCore {
+    /// An id for a new object: the one requested when it is not 0, else the next free one. Throws
+    /// std::invalid_argument when the requested id is in use.
+    unsigned takeId(unsigned requested);
+
+    /// Takes up the queued changes, routes, nudges and calls back. Returns false when nothing was queued or when
+    /// called from inside a callback.
+    bool processTransaction();
+
+    Parameters parameters;
+    std::map<unsigned, ShapeRef*> shapes;
+    std::map<unsigned, Connector*> connectors;
+    std::vector<Box> changedAreas;  ///< old and new rectangles of obstacles changed since the last transaction
+    bool routeAll = true;           ///< a parameter changed: every connector is routed again
+    bool queued = false;            ///< anything to take up
+    bool inTransaction = false;
+    unsigned nextId = 1;
+
+private:
+    std::vector<Point> route(const Connector& connector);
+
+    Grid grid_;
+    PathSearch search_;
+};
+
+} // namespace orthoroute::detail
