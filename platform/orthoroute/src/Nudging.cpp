@@ -149,14 +149,24 @@ void Nudger::spread(std::vector<Segment>& cluster, bool horizontal) {
     const double span = step * (n - 1);
     double start = std::clamp(line - span / 2, low, std::max(low, high - span));
 
+    // The farthest moves first, so that a segment never has to pass one that is still to move out of its way;
+    // then once more those refused, to the full distance or half of it.
+    std::vector<std::pair<const Segment*, double>> moves;
     for (int k = 0; k < n; ++k) {
-        const Segment& segment = cluster[order[k]];
         const double target = std::clamp(start + step * k, low, high);
-        if (target == segment.line)
-            continue;
-        if (!tryMove(segment, target, horizontal))
-            tryMove(segment, segment.line + (target - segment.line) / 2, horizontal);
+        if (target != cluster[order[k]].line)
+            moves.emplace_back(&cluster[order[k]], target);
     }
+    std::stable_sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
+        return std::abs(a.second - a.first->line) > std::abs(b.second - b.first->line);
+    });
+    std::vector<std::pair<const Segment*, double>> refused;
+    for (const auto& [segment, target] : moves)
+        if (!tryMove(*segment, target, horizontal))
+            refused.emplace_back(segment, target);
+    for (const auto& [segment, target] : refused)
+        if (!tryMove(*segment, target, horizontal))
+            tryMove(*segment, segment->line + (target - segment->line) / 2, horizontal);
 }
 
 int Nudger::side(const Segment& a, const Segment& b) const {
