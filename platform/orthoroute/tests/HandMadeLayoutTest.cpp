@@ -87,30 +87,27 @@ TEST(HandMadeLayoutTest, ConnectorsFacingEachOtherAcrossABlockGoAroundIt) {
     EXPECT_GT(high->x, 258.5);
 }
 
-TEST(HandMadeLayoutTest, ABundleThroughAWideGapIsSpreadAtTheIdealDistance) {
-    const auto scene = routeFile("channel.txt");
-    EXPECT_EQ(scene->faults(), "");
-    const std::vector<double> xs = columnsThrough(*scene, -100, 300);
-    ASSERT_EQ(xs.size(), 3u);
-    EXPECT_GE(xs.front(), 204);
-    EXPECT_LE(xs.back(), 256);
-    for (std::size_t k = 1; k < xs.size(); ++k)
-        EXPECT_GE(xs[k] - xs[k - 1], 12.0);
-    EXPECT_EQ(crossingsAmong(*scene), 0);
-}
-
-TEST(HandMadeLayoutTest, ABundleThroughANarrowGapIsSpreadLessAndKeepsOutOfTheBuffers) {
-    const auto scene = routeFile("narrow.txt");
-    EXPECT_EQ(scene->faults(), "");
-    const std::vector<double> xs = columnsThrough(*scene, -100, 300);
-    ASSERT_EQ(xs.size(), 3u);
-    EXPECT_GE(xs.front(), 204);
-    EXPECT_LE(xs.back(), 220);
-    for (std::size_t k = 1; k < xs.size(); ++k) {
-        EXPECT_GT(xs[k] - xs[k - 1], 0.0);
-        EXPECT_LT(xs[k] - xs[k - 1], 12.0);
+TEST(HandMadeLayoutTest, ABundleThroughAGapIsSpreadAtTheIdealDistanceOrLessWhenTheGapIsNarrow) {
+    struct Case {
+        const char* file;
+        double gapRight;  // the gap runs from x = 204 to this, after the buffer
+        double closest;   // how close two lines may come
+        double farthest;  // how far apart two neighbours may be
+    };
+    for (const Case& c : {Case{"channel.txt", 256, 12.0, 52.0}, Case{"narrow.txt", 220, 0.5, 11.5}}) {
+        SCOPED_TRACE(c.file);
+        const auto scene = routeFile(c.file);
+        EXPECT_EQ(scene->faults(), "");
+        const std::vector<double> xs = columnsThrough(*scene, -100, 300);
+        ASSERT_EQ(xs.size(), 3u);
+        EXPECT_GE(xs.front(), 204);
+        EXPECT_LE(xs.back(), c.gapRight);
+        for (std::size_t k = 1; k < xs.size(); ++k) {
+            EXPECT_GE(xs[k] - xs[k - 1], c.closest);
+            EXPECT_LE(xs[k] - xs[k - 1], c.farthest);
+        }
+        EXPECT_EQ(crossingsAmong(*scene), 0);
     }
-    EXPECT_EQ(crossingsAmong(*scene), 0);
 }
 
 TEST(HandMadeLayoutTest, ALineGoesAroundATextPlacedOverItAndStraightensWhenTheTextGoes) {
