@@ -1,7 +1,10 @@
 // Times the connector router on made-up diagrams with the diagram's router settings: a full route of 100
-// connectors among 50 units and of 500 among 250 (fresh routers, one transaction each; best and median of several
-// diagrams), then moves of single units in the larger diagram, each with its lines, one transaction per move
-// (median and worst). Goals: the 100 connectors within 50 ms, a move within 16 ms (one frame).
+// connectors among 50 units and of 500 among 250 (fresh routers, one transaction each; best, median and worst of
+// several diagrams), then 40 moves of single units in the larger diagram, each with its lines, one transaction per
+// move. Goals: the 100 connectors within 50 ms, a move within 16 ms (one frame), both for the median.
+//
+// Each figure is given for diagrams whose lines go to units nearby but for 10 % that go anywhere, and for a
+// tangle where 30 % go anywhere (each line then crosses dozens of others).
 //
 //     bench_router [repetitions]
 
@@ -78,10 +81,10 @@ Figures summarise(std::vector<double> times) {
     return {times.front(), times[times.size() / 2], times.back()};
 }
 
-Figures fullRoute(std::size_t units, std::size_t lines, int repetitions) {
+Figures fullRoute(std::size_t units, std::size_t lines, double longLines, int repetitions) {
     std::vector<double> times;
     for (int r = 0; r < repetitions; ++r) {
-        RoutedDiagram routed(tools::makeDiagram(1000 + r, units, lines));
+        RoutedDiagram routed(tools::makeDiagram(1000 + r, units, lines, longLines));
         const auto start = Clock::now();
         routed.router->processTransaction();
         times.push_back(millisecondsSince(start));
@@ -89,8 +92,8 @@ Figures fullRoute(std::size_t units, std::size_t lines, int repetitions) {
     return summarise(times);
 }
 
-Figures moves(std::size_t units, std::size_t lines, int count) {
-    RoutedDiagram routed(tools::makeDiagram(1000, units, lines));
+Figures moves(std::size_t units, std::size_t lines, double longLines, int count) {
+    RoutedDiagram routed(tools::makeDiagram(1000, units, lines, longLines));
     routed.router->processTransaction();
     std::vector<double> times;
     for (int m = 0; m < count; ++m) {
@@ -105,7 +108,7 @@ Figures moves(std::size_t units, std::size_t lines, int count) {
 }
 
 void print(const char* what, const Figures& f, double goal) {
-    std::printf("%-52s best %8.2f ms  median %8.2f ms  worst %8.2f ms", what, f.best, f.median, f.worst);
+    std::printf("  %-52s best %8.2f ms  median %8.2f ms  worst %8.2f ms", what, f.best, f.median, f.worst);
     if (goal > 0)
         std::printf("  (goal < %.0f ms: %s)", goal, f.median < goal ? "met" : "MISSED");
     std::printf("\n");
@@ -115,8 +118,11 @@ void print(const char* what, const Figures& f, double goal) {
 
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    print("full route, 100 connectors among 50 units", fullRoute(50, 100, repetitions), 50);
-    print("full route, 500 connectors among 250 units", fullRoute(250, 500, std::max(1, repetitions / 2)), 0);
-    print("move one unit with its lines, 500 among 250 units", moves(250, 500, 40), 16);
+    for (const double longLines : {0.1, 0.3}) {
+        std::printf("lines going anywhere: %.0f %%\n", longLines * 100);
+        print("full route, 100 connectors among 50 units", fullRoute(50, 100, longLines, repetitions), 50);
+        print("full route, 500 connectors among 250 units", fullRoute(250, 500, longLines, repetitions), 0);
+        print("move one unit with its lines, 500 among 250 units", moves(250, 500, longLines, 40), 16);
+    }
     return 0;
 }

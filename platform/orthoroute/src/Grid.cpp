@@ -23,7 +23,14 @@ void Grid::build(std::vector<double> xs, std::vector<double> ys, const std::vect
                  const std::vector<Point>& generators) {
     xs_.swap(xs);
     ys_.swap(ys);
-    nodes_.assign(xs_.size() * ys_.size(), Node{0, 0, 0, 0, 0});
+    // Kept at its largest size so that the many small transactions of an editing session reuse it.
+    const std::size_t count = xs_.size() * ys_.size();
+    if (nodes_.capacity() < count) {
+        nodes_.clear();
+        nodes_.reserve(count + count / 4);
+    }
+    nodes_.resize(count);
+    std::fill(nodes_.begin(), nodes_.end(), Node{0, 0, 0, 0, 0});
     for (const Box& box : obstacles) {
         if (!box.hasInterior())
             continue;
@@ -52,26 +59,26 @@ void Grid::markVisible(const std::vector<Point>& generators) {
         if (i >= 0 && j >= 0)
             isGenerator[node(i, j)] = 1;
     }
-    // Each run of nodes joined by free edges along a line is visible when it holds a generator.
-    auto markRuns = [&](int lines, int length, int (Grid::*at)(int, int) const, std::uint8_t blocked,
-                        std::uint8_t visible) {
-        for (int line = 0; line < lines; ++line) {
-            for (int start = 0; start < length;) {
-                int end = start;
-                bool generated = isGenerator[(this->*at)(line, start)] != 0;
-                while (end + 1 < length && !(nodes_[(this->*at)(line, end)].flags & blocked)) {
-                    ++end;
-                    generated = generated || isGenerator[(this->*at)(line, end)] != 0;
-                }
-                if (generated)
-                    for (int k = start; k < end; ++k)
-                        nodes_[(this->*at)(line, k)].flags |= visible;
-                start = end + 1;
+    // Each run of nodes joined by free edges along a line is visible when it holds a generator. A line of length
+    // nodes starts at node first and goes on by stride.
+    auto markRuns = [&](int first, int stride, int length, std::uint8_t blocked, std::uint8_t visible) {
+        for (int start = 0; start < length;) {
+            int end = start;
+            bool generated = isGenerator[first + start * stride] != 0;
+            while (end + 1 < length && !(nodes_[first + end * stride].flags & blocked)) {
+                ++end;
+                generated = generated || isGenerator[first + end * stride] != 0;
             }
+            if (generated)
+                for (int k = start; k < end; ++k)
+                    nodes_[first + k * stride].flags |= visible;
+            start = end + 1;
         }
     };
-    markRuns(ny, nx, &Grid::nodeInRow, EastBlocked, EastVisible);
-    markRuns(nx, ny, &Grid::nodeInColumn, SouthBlocked, SouthVisible);
+    for (int j = 0; j < ny; ++j)
+        markRuns(node(0, j), 1, nx, EastBlocked, EastVisible);
+    for (int i = 0; i < nx; ++i)
+        markRuns(node(i, 0), nx, ny, SouthBlocked, SouthVisible);
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
             const bool horizontal = eastVisible(node(i, j)) || (i > 0 && eastVisible(node(i - 1, j)));
@@ -87,13 +94,13 @@ int Grid::column(double x) const { return indexOf(xs_, x); }
 int Grid::row(double y) const { return indexOf(ys_, y); }
 
 void Grid::addRoute(const std::vector<Point>& route) {
-    // Along one line from node index from to node index to: the edges used, the nodes passed straight through.
-    auto enter = [&](int line, int from, int to, int (Grid::*at)(int, int) const, std::uint16_t Node::*use,
-                     std::uint16_t Node::*through) {
+    // Along one line from node first + from * stride to first + to * stride: the edges used, the nodes passed
+    // straight through.
+    auto enter = [&](int first, int stride, int from, int to, std::uint16_t Node::*use, std::uint16_t Node::*through) {
         for (int k = from; k < to; ++k) {
-            increment(nodes_[(this->*at)(line, k)].*use);
+            increment(nodes_[first + k * stride].*use);
             if (k > from)
-                increment(nodes_[(this->*at)(line, k)].*through);
+                increment(nodes_[first + k * stride].*through);
         }
     };
     for (std::size_t k = 0; k + 1 < route.size(); ++k) {
@@ -103,12 +110,12 @@ void Grid::addRoute(const std::vector<Point>& route) {
             const int j = row(a.y);
             const int from = column(std::min(a.x, b.x)), to = column(std::max(a.x, b.x));
             if (j >= 0 && from >= 0 && to >= 0)
-                enter(j, from, to, &Grid::nodeInRow, &Node::eastUse, &Node::horizontalThrough);
+                enter(node(0, j), 1, from, to, &Node::eastUse, &Node::horizontalThrough);
         } else {
             const int i = column(a.x);
             const int from = row(std::min(a.y, b.y)), to = row(std::max(a.y, b.y));
             if (i >= 0 && from >= 0 && to >= 0)
-                enter(i, from, to, &Grid::nodeInColumn, &Node::southUse, &Node::verticalThrough);
+                enter(node(i, 0), columns(), from, to, &Node::southUse, &Node::verticalThrough);
         }
     }
 }

@@ -68,8 +68,6 @@ private:
     };
 
     void markVisible(const std::vector<Point>& generators);
-    int nodeInRow(int j, int i) const { return node(i, j); }
-    int nodeInColumn(int i, int j) const { return node(i, j); }
 
     std::vector<double> xs_;
     std::vector<double> ys_;

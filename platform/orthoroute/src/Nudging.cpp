@@ -245,25 +245,28 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
         if (length < std::min(was, shortestSegment))
             return false;
     }
-    std::vector<Point> touched;
-    for (int p = std::max(k - 1, 0); p <= std::min<int>(k + 2, int(moved.size()) - 1); ++p) {
-        touched.push_back(route.points[p]);
-        touched.push_back(moved[p]);
-    }
-    const Box changed = boundsOf(touched);
     for (int p = std::max(k - 1, 0); p <= k + 1 && p + 1 < int(moved.size()); ++p)
         if (!segmentKeepsOut(moved, p, obstacles_, route.sourceExit, route.destinationExit))
             return false;
-    // Only the changed segments can cross anew; the whole routes are counted only when they do.
+    // Only the area the segment sweeps changes: the segment there and the stretches its neighbours gain or lose.
+    // Routes with no segment in it keep their crossings with this one; for the others only the changed segments
+    // are counted first, and the whole routes only when those cross more than before.
+    Box swept = boxOf(route.points[k], route.points[k + 1]);
+    const Box sweptTo = boxOf(moved[k], moved[k + 1]);
+    swept = {std::min(swept.x1, sweptTo.x1), std::min(swept.y1, sweptTo.y1), std::max(swept.x2, sweptTo.x2),
+             std::max(swept.y2, sweptTo.y2)};
     const std::size_t first = std::size_t(std::max(k - 1, 0));
     const std::size_t last = std::min<std::size_t>(std::size_t(k) + 3, moved.size());
     const std::vector<Point> oldPart(route.points.begin() + first, route.points.begin() + last);
     const std::vector<Point> newPart(moved.begin() + first, moved.begin() + last);
     for (int other = 0; other < int(routes_.size()); ++other) {
-        if (other == segment.route || !bounds_[other].touches(changed))
+        if (other == segment.route || !bounds_[other].touches(swept))
             continue;
         const std::vector<Point>& points = routes_[other].points;
-        if (properCrossings(newPart, points) <= properCrossings(oldPart, points))
+        bool reaches = false;
+        for (std::size_t p = 0; p + 1 < points.size() && !reaches; ++p)
+            reaches = boxOf(points[p], points[p + 1]).touches(swept);
+        if (!reaches || properCrossings(newPart, points) <= properCrossings(oldPart, points))
             continue;
         if (properCrossings(moved, points) > allowance(segment.route, other))
             return false;

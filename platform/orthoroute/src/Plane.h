@@ -60,6 +60,11 @@ inline bool entersBox(const Point& a, const Point& b, const Box& box) {
     return std::max(std::min(a.y, b.y), box.y1) < std::min(std::max(a.y, b.y), box.y2);
 }
 
+/// The smallest box holding both points.
+inline Box boxOf(const Point& a, const Point& b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 /// The smallest box holding the points.
 inline Box boundsOf(const std::vector<Point>& points) {
     Box box{points.front().x, points.front().y, points.front().x, points.front().y};

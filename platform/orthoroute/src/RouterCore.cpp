@@ -20,8 +20,7 @@ constexpr double insideObstacleCost = 10.0;
 /// Whether any point of the route touches the closed box.
 bool routeTouches(const std::vector<Point>& route, const Box& box) {
     for (std::size_t k = 0; k + 1 < route.size(); ++k) {
-        const Box segment = boundsOf({route[k], route[k + 1]});
-        if (segment.touches(box))
+        if (boxOf(route[k], route[k + 1]).touches(box))
             return true;
     }
     return route.size() == 1 && boundsOf(route).touches(box);

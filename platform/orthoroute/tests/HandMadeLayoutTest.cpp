@@ -163,3 +163,13 @@ TEST(HandMadeLayoutTest, OddInputsStillGiveWellFormedRoutes) {
         EXPECT_EQ(scene.faults(c.freePath), "");
     }
 }
+
+TEST(HandMadeLayoutTest, ALayoutTooLargeToSearchStillGivesWellFormedRoutes) {
+    Scene scene;  // a staircase of obstacles that share no coordinate: a grid of over 3000 x 3000 lines
+    for (int k = 0; k < 1600; ++k)
+        scene.addShape(Rectangle(Point(k * 7.0, k * 5.0), Point(k * 7.0 + 3, k * 5.0 + 2)));
+    scene.addConnector(Point(-50, 10), Point(-100, 10));
+    scene.addConnector(Point(20000, 0), Point(-20000, 9000));
+    scene.process();
+    EXPECT_EQ(scene.faults(false), "");
+}
