@@ -93,6 +93,9 @@ void Router::moveShape(ShapeRef* shape, const Rectangle& rectangle) {
     if (!shape || shape->router_ != this || core_->shapes.count(shape->id_) == 0)
         throw std::invalid_argument("the shape is not one of this router's");
     checkRectangle(rectangle);
+    const Rectangle& old = shape->rectangle_;
+    if (rectangle.topLeft() == old.topLeft() && rectangle.bottomRight() == old.bottomRight())
+        return;  // e.g. a text whose content changed but not its size
     core_->changedAreas.push_back(detail::Box::of(shape->rectangle_));
     core_->changedAreas.push_back(detail::Box::of(rectangle));
     shape->rectangle_ = rectangle;

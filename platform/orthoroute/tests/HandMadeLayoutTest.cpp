@@ -110,6 +110,20 @@ TEST(HandMadeLayoutTest, ABundleThroughAGapIsSpreadAtTheIdealDistanceOrLessWhenT
     }
 }
 
+TEST(HandMadeLayoutTest, WithoutNudgingNearEndsTheSegmentsJoiningTheEndLegsStayWhereTheyAre) {
+    const tools::Layout layout = tools::readLayoutFile(std::string(ORTHOROUTE_LAYOUT_DIR) + "/channel.txt");
+    Scene scene;
+    scene.router.setRoutingOption(nudgeOrthogonalSegmentsConnectedToShapes, false);
+    for (const Rectangle& r : layout.obstacles)
+        scene.addShape(r);
+    for (const tools::Layout::Connector& c : layout.connectors)
+        scene.addConnector(c.source, c.destination);
+    scene.process();
+    EXPECT_EQ(scene.faults(), "");
+    const std::vector<double> xs = columnsThrough(scene, -100, 300);  // each the second segment of its line
+    EXPECT_NE(std::adjacent_find(xs.begin(), xs.end()), xs.end()) << "two lines still share a column";
+}
+
 TEST(HandMadeLayoutTest, ALineGoesAroundATextPlacedOverItAndStraightensWhenTheTextGoes) {
     auto scene = routeFile("straight.txt");
     ShapeRef* text = scene->addShape(Rectangle(Point(50, -10), Point(70, 8)));

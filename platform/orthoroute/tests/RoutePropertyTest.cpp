@@ -52,7 +52,8 @@ tools::Layout arbitraryLayout(std::uint32_t seed) {
         layout.obstacles.emplace_back(Point(c.x - 40, c.y - 40), Point(c.x - 30, c.y + 40));
         layout.obstacles.emplace_back(Point(c.x + 30, c.y - 40), Point(c.x + 40, c.y + 40));
         const Point other(number(-200, 200), number(-200, 200));
-        layout.connectors.push_back(chance(0.5) ? tools::Layout::Connector{c, other} : tools::Layout::Connector{other, c});
+        const bool enclosedSource = chance(0.5);
+        layout.connectors.push_back({enclosedSource ? c : other, enclosedSource ? other : c});
     }
     auto anyPoint = [&]() {
         if (!layout.obstacles.empty() && chance(0.3)) {  // inside an obstacle, perhaps not its own

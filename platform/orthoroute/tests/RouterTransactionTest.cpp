@@ -71,6 +71,8 @@ TEST_F(TwoLinesTest, ADeletedConnectorIsNeverCalledBack) {
 TEST_F(TwoLinesTest, AnObstacleMovedFarFromTheRoutesCallsNobodyAndOneMovedOntoARouteOnlyItsConnector) {
     ShapeRef* text = scene.addShape(Rectangle(Point(300, 300), Point(340, 320)));
     scene.process();
+    scene.router.moveShape(text, Rectangle(Point(300, 300), Point(340, 320)));
+    EXPECT_FALSE(scene.process()) << "the same rectangle again is no change";
     scene.router.moveShape(text, Rectangle(Point(300, 400), Point(340, 420)));
     EXPECT_TRUE(scene.process());
     EXPECT_TRUE(scene.calls().empty());

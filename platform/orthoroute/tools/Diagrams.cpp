@@ -43,7 +43,8 @@ UnitBlock unitBlock(const Point& position, double faceWidth, double faceHeight, 
         top = std::min(top, outRows.front() - 5);
         bottom = std::max(bottom, outRows.back() + 6);
     }
-    block.obstacle = Rectangle(Point(position.x + left, position.y + top), Point(position.x + right, position.y + bottom));
+    block.obstacle =
+        Rectangle(Point(position.x + left, position.y + top), Point(position.x + right, position.y + bottom));
     return block;
 }
 

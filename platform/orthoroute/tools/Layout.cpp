@@ -136,7 +136,8 @@ std::vector<Polygon> routeLayout(const Layout& layout) {
             new ShapeRef(&router, rectangle);
         std::vector<ConnRef*> connectors;
         for (const Layout::Connector& c : layout.connectors) {
-            auto* connector = new ConnRef(&router, ConnEnd(c.source, ConnDirRight), ConnEnd(c.destination, ConnDirLeft));
+            auto* connector =
+                new ConnRef(&router, ConnEnd(c.source, ConnDirRight), ConnEnd(c.destination, ConnDirLeft));
             connector->setHateCrossings(true);
             connectors.push_back(connector);
         }

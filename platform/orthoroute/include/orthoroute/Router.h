@@ -83,8 +83,9 @@ public:
     /// Throws std::invalid_argument for an unknown option.
     bool routingOption(RoutingOption option) const;
 
-    /// Gives the obstacle a new rectangle, taken up at the next transaction. Throws std::invalid_argument when the
-    /// shape is not one of this router's or a corner is not finite or lies beyond ±1e9; nothing changes then.
+    /// Gives the obstacle a new rectangle, taken up at the next transaction; the same rectangle again queues
+    /// nothing. Throws std::invalid_argument when the shape is not one of this router's or a corner is not finite
+    /// or lies beyond ±1e9; nothing changes then.
     void moveShape(ShapeRef* shape, const Rectangle& rectangle);
     /// Removes the obstacle and frees it; routes make use of the space at the next transaction. Throws
     /// std::invalid_argument when the shape is not one of this router's.
