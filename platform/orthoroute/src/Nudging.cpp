@@ -1,7 +1,6 @@
 #include "Nudging.h"
 
 #include "Contacts.h"
-#include "RouteShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,19 +17,87 @@ int turnSide(Dir u, Dir t) { return stepX(u) * stepY(t) - stepY(u) * stepX(t); }
 
 double coordinate(const Point& p, bool horizontal) { return horizontal ? p.y : p.x; }
 
+/// Whether a segment of the route runs along the segment from a to b for a positive length.
+bool runsAlong(const Point& a, const Point& b, const std::vector<Point>& route) {
+    const bool horizontal = a.y == b.y;
+    for (std::size_t p = 0; p + 1 < route.size(); ++p) {
+        const Point& c = route[p];
+        const Point& d = route[p + 1];
+        if (horizontal ? (c.y != d.y || c.y != a.y) : (c.x != d.x || c.x != a.x))
+            continue;
+        const double from = horizontal ? std::max(std::min(a.x, b.x), std::min(c.x, d.x))
+                                       : std::max(std::min(a.y, b.y), std::min(c.y, d.y));
+        const double to = horizontal ? std::min(std::max(a.x, b.x), std::max(c.x, d.x))
+                                     : std::min(std::max(a.y, b.y), std::max(c.y, d.y));
+        if (from < to)
+            return true;
+    }
+    return false;
+}
+
+/// The side of the buckets that route segments are filed under.
+constexpr double bucketSize = 128.0;
+
+std::int64_t bucketOf(std::int64_t column, std::int64_t row) {
+    return std::int64_t((std::uint64_t(column) << 32) ^ std::uint32_t(row));
+}
+
 /// Segments shorter than this after a move are refused unless they were that short already.
 constexpr double shortestSegment = 1.0;
 
 } // namespace
 
-Nudger::Nudger(std::vector<NudgedRoute>& routes, const std::vector<Box>& obstacles, double distance, bool nearEnds)
+Nudger::Nudger(std::vector<std::vector<Point>>& routes, const std::vector<Box>& obstacles, double distance,
+               bool nearEnds)
     : routes_(routes), obstacles_(obstacles), distance_(distance), nearEnds_(nearEnds) {
     before_.reserve(routes.size());
     bounds_.reserve(routes.size());
-    for (const NudgedRoute& route : routes) {
-        before_.push_back(route.points);
-        bounds_.push_back(boundsOf(route.points));
+    for (const std::vector<Point>& route : routes) {
+        before_.push_back(route);
+        bounds_.push_back(boundsOf(route));
     }
+    visited_.assign(routes.size(), 0);
+    for (int r = 0; r < int(routes.size()); ++r)
+        file(r, 0, routes[r].size());
+}
+
+void Nudger::file(int route, std::size_t first, std::size_t last) {
+    const std::vector<Point>& points = routes_[route];
+    for (std::size_t p = first; p + 1 < last; ++p) {
+        const Box box = boxOf(points[p], points[p + 1]);
+        for (auto column = std::int64_t(std::floor(box.x1 / bucketSize)); column * bucketSize <= box.x2; ++column)
+            for (auto row = std::int64_t(std::floor(box.y1 / bucketSize)); row * bucketSize <= box.y2; ++row) {
+                std::vector<int>& bucket = buckets_[bucketOf(column, row)];
+                if (bucket.empty() || bucket.back() != route)
+                    bucket.push_back(route);
+            }
+    }
+}
+
+template <typename Visit>
+void Nudger::forRoutesNear(const Box& box, int skip, Visit visit) {
+    if (++visit_ == 0) {
+        std::fill(visited_.begin(), visited_.end(), 0);
+        visit_ = 1;
+    }
+    for (auto column = std::int64_t(std::floor(box.x1 / bucketSize)); column * bucketSize <= box.x2; ++column) {
+        for (auto row = std::int64_t(std::floor(box.y1 / bucketSize)); row * bucketSize <= box.y2; ++row) {
+            const auto found = buckets_.find(bucketOf(column, row));
+            if (found == buckets_.end())
+                continue;
+            for (int route : found->second) {
+                if (route == skip || visited_[route] == visit_)
+                    continue;
+                visited_[route] = visit_;
+                visit(route);
+            }
+        }
+    }
+}
+
+void Nudger::reuse(std::vector<const std::vector<Point>*> previous, std::vector<Box> changedAreas) {
+    previous_ = std::move(previous);
+    changedAreas_ = std::move(changedAreas);
 }
 
 void Nudger::run() {
@@ -38,12 +105,82 @@ void Nudger::run() {
         return;
     pass(true);
     pass(false);
+    if (previous_.empty() || keepsItsRules())
+        return;
+    previous_.clear();  // start again from the routes as they came, spreading every cluster
+    buckets_.clear();
+    for (int r = 0; r < int(routes_.size()); ++r) {
+        routes_[r] = before_[r];
+        bounds_[r] = boundsOf(routes_[r]);
+        file(r, 0, routes_[r].size());
+    }
+    pass(true);
+    pass(false);
+}
+
+bool Nudger::takePrevious(const std::vector<Segment>& cluster, bool horizontal) {
+    Box area{cluster.front().from, cluster.front().line, cluster.front().to, cluster.front().line};
+    if (!horizontal)
+        area = {cluster.front().line, cluster.front().from, cluster.front().line, cluster.front().to};
+    for (const Segment& s : cluster) {
+        const std::vector<Point>* previous = previous_[s.route];
+        if (!previous || previous->size() != routes_[s.route].size())
+            return false;
+        for (const Point& p : {routes_[s.route][s.index], routes_[s.route][s.index + 1], (*previous)[s.index],
+                               (*previous)[s.index + 1]}) {
+            area.x1 = std::min(area.x1, p.x);
+            area.y1 = std::min(area.y1, p.y);
+            area.x2 = std::max(area.x2, p.x);
+            area.y2 = std::max(area.y2, p.y);
+        }
+    }
+    for (const Box& changed : changedAreas_)
+        if (changed.touches(area))
+            return false;
+    for (const Segment& s : cluster)
+        place(s.route, s.index, coordinate((*previous_[s.route])[s.index], horizontal), horizontal);
+    return true;
+}
+
+void Nudger::place(int route, int index, double line, bool horizontal) {
+    std::vector<Point>& points = routes_[route];
+    for (int p : {index, index + 1}) {
+        if (horizontal)
+            points[p].y = line;
+        else
+            points[p].x = line;
+    }
+    bounds_[route] = boundsOf(points);
+    file(route, std::size_t(std::max(index - 1, 0)), std::min<std::size_t>(std::size_t(index) + 3, points.size()));
+}
+
+bool Nudger::keepsItsRules() {
+    // The routes that came out as last time, and their crossings, were checked then.
+    for (int r = 0; r < int(routes_.size()); ++r) {
+        const std::vector<Point>& points = routes_[r];
+        if (previous_[r] && *previous_[r] == points)
+            continue;
+        for (std::size_t p = 0; p + 1 < points.size(); ++p) {
+            if (points[p] == points[p + 1] ||
+                segmentDir(points[p], points[p + 1]) != segmentDir(before_[r][p], before_[r][p + 1]))
+                return false;
+        }
+        std::vector<int> near;
+        for (std::size_t p = 0; p + 1 < points.size(); ++p)
+            forRoutesNear(boxOf(points[p], points[p + 1]), r, [&](int other) { near.push_back(other); });
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (int other : near)
+            if (properCrossings(points, routes_[other]) > allowance(r, other))
+                return false;
+    }
+    return true;
 }
 
 void Nudger::pass(bool horizontal) {
     std::vector<Segment> segments;
     for (int r = 0; r < int(routes_.size()); ++r) {
-        const std::vector<Point>& points = routes_[r].points;
+        const std::vector<Point>& points = routes_[r];
         const int last = int(points.size()) - 2;
         const int margin = nearEnds_ ? 1 : 2;
         for (int k = margin; k <= last - margin; ++k) {
@@ -77,7 +214,7 @@ void Nudger::pass(bool horizontal) {
         k = next;
         const bool severalRoutes = std::any_of(cluster.begin(), cluster.end(),
                                                [&](const Segment& s) { return s.route != cluster.front().route; });
-        if (severalRoutes)
+        if (severalRoutes && (previous_.empty() || !takePrevious(cluster, horizontal)))
             spread(cluster, horizontal);
     }
 }
@@ -170,8 +307,8 @@ void Nudger::spread(std::vector<Segment>& cluster, bool horizontal) {
 }
 
 int Nudger::side(const Segment& a, const Segment& b) const {
-    const std::vector<Point>& pa = routes_[a.route].points;
-    const std::vector<Point>& pb = routes_[b.route].points;
+    const std::vector<Point>& pa = routes_[a.route];
+    const std::vector<Point>& pb = routes_[b.route];
     const Dir u = segmentDir(pa[a.index], pa[a.index + 1]);
     const bool sameWay = segmentDir(pb[b.index], pb[b.index + 1]) == u;
     int sigma = walk(a.route, a.index, true, b.route, b.index, sameWay, u);
@@ -190,8 +327,8 @@ int Nudger::side(const Segment& a, const Segment& b) const {
 }
 
 int Nudger::walk(int a, int ia, bool aForward, int b, int ib, bool bForward, Dir u) const {
-    const std::vector<Point>& pa = routes_[a].points;
-    const std::vector<Point>& pb = routes_[b].points;
+    const std::vector<Point>& pa = routes_[a];
+    const std::vector<Point>& pb = routes_[b];
     auto endOf = [](const std::vector<Point>& p, int i, bool forward) { return forward ? p[i + 1] : p[i]; };
     auto nextOf = [](const std::vector<Point>& p, int i, bool forward) {
         return forward ? (i + 2 < int(p.size()) ? i + 1 : -1) : i - 1;
@@ -222,8 +359,8 @@ int Nudger::walk(int a, int ia, bool aForward, int b, int ib, bool bForward, Dir
 }
 
 bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
-    NudgedRoute& route = routes_[segment.route];
-    std::vector<Point> moved = route.points;
+    std::vector<Point>& route = routes_[segment.route];
+    std::vector<Point> moved = route;
     const int k = segment.index;
     for (int p : {k, k + 1}) {
         if (horizontal)
@@ -237,42 +374,49 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
             continue;
         const Point& a = moved[p];
         const Point& b = moved[p + 1];
-        if (a == b || segmentDir(a, b) != segmentDir(route.points[p], route.points[p + 1]))
+        if (a == b || segmentDir(a, b) != segmentDir(route[p], route[p + 1]))
             return false;
         const double length = std::abs(a.x - b.x) + std::abs(a.y - b.y);
-        const double was = std::abs(route.points[p].x - route.points[p + 1].x) +
-                           std::abs(route.points[p].y - route.points[p + 1].y);
+        const double was = std::abs(route[p].x - route[p + 1].x) +
+                           std::abs(route[p].y - route[p + 1].y);
         if (length < std::min(was, shortestSegment))
             return false;
     }
-    for (int p = std::max(k - 1, 0); p <= k + 1 && p + 1 < int(moved.size()); ++p)
-        if (!segmentKeepsOut(moved, p, obstacles_, route.sourceExit, route.destinationExit))
-            return false;
+    // Obstacles need no check here: spread() keeps every target within the band that is free over the whole
+    // cluster's extent, and the neighbours only stretch within that band at the segment's ends.
     // Only the area the segment sweeps changes: the segment there and the stretches its neighbours gain or lose.
     // Routes with no segment in it keep their crossings with this one; for the others only the changed segments
     // are counted first, and the whole routes only when those cross more than before.
-    Box swept = boxOf(route.points[k], route.points[k + 1]);
+    Box swept = boxOf(route[k], route[k + 1]);
     const Box sweptTo = boxOf(moved[k], moved[k + 1]);
     swept = {std::min(swept.x1, sweptTo.x1), std::min(swept.y1, sweptTo.y1), std::max(swept.x2, sweptTo.x2),
              std::max(swept.y2, sweptTo.y2)};
     const std::size_t first = std::size_t(std::max(k - 1, 0));
     const std::size_t last = std::min<std::size_t>(std::size_t(k) + 3, moved.size());
-    const std::vector<Point> oldPart(route.points.begin() + first, route.points.begin() + last);
+    const std::vector<Point> oldPart(route.begin() + first, route.begin() + last);
     const std::vector<Point> newPart(moved.begin() + first, moved.begin() + last);
-    for (int other = 0; other < int(routes_.size()); ++other) {
-        if (other == segment.route || !bounds_[other].touches(swept))
-            continue;
-        const std::vector<Point>& points = routes_[other].points;
+    bool refused = false;
+    forRoutesNear(swept, segment.route, [&](int other) {
+        if (refused || !bounds_[other].touches(swept))
+            return;
+        const std::vector<Point>& points = routes_[other];
         bool reaches = false;
         for (std::size_t p = 0; p + 1 < points.size() && !reaches; ++p)
             reaches = boxOf(points[p], points[p + 1]).touches(swept);
-        if (!reaches || properCrossings(newPart, points) <= properCrossings(oldPart, points))
-            continue;
-        if (properCrossings(moved, points) > allowance(segment.route, other))
-            return false;
-    }
-    route.points.swap(moved);
-    bounds_[segment.route] = boundsOf(route.points);
+        if (!reaches)
+            return;
+        if (runsAlong(moved[k], moved[k + 1], points))
+            refused = true;  // spreading must not make a new overlap
+        else if (properCrossings(newPart, points) > properCrossings(oldPart, points))
+            refused = properCrossings(moved, points) > allowance(segment.route, other);
+    });
+    if (refused)
+        return false;
+    route.swap(moved);
+    bounds_[segment.route] = boundsOf(route);
+    file(segment.route, first, last);
+    if (!previous_.empty())
+        changedAreas_.push_back(swept);  // clusters taken up later must not overlook this move
     return true;
 }
 

@@ -6,9 +6,6 @@ namespace orthoroute::detail {
 
 namespace {
 
-/// The position of p along direction d.
-double along(const Point& p, Dir d) { return p.x * stepX(d) + p.y * stepY(d); }
-
 bool sameWay(const Point& a, const Point& b, const Point& c) {
     if (a.y == b.y && b.y == c.y)
         return (b.x - a.x > 0) == (c.x - b.x > 0);
@@ -62,29 +59,6 @@ bool isWellFormed(const std::vector<Point>& route, const Point& source, Dir leav
     }
     return segmentDir(route[0], route[1]) == leaving &&
            segmentDir(route[route.size() - 2], route.back()) == entering;
-}
-
-bool segmentKeepsOut(const std::vector<Point>& route, std::size_t index, const std::vector<Box>& obstacles,
-                     const Point& sourceExit, const Point& destinationExit) {
-    Point a = route[index];
-    Point b = route[index + 1];
-    const Dir d = segmentDir(a, b);
-    if (index == 0) {
-        if (along(sourceExit, d) >= along(b, d))
-            return true;
-        if (along(sourceExit, d) > along(a, d))
-            a = sourceExit;
-    }
-    if (index + 2 == route.size()) {
-        if (along(destinationExit, d) <= along(a, d))
-            return true;
-        if (along(destinationExit, d) < along(b, d))
-            b = destinationExit;
-    }
-    for (const Box& box : obstacles)
-        if (entersBox(a, b, box))
-            return false;
-    return true;
 }
 
 std::vector<Point> plainRoute(const Point& source, Dir leaving, const Point& destination, Dir entering,

@@ -18,12 +18,6 @@ void simplify(std::vector<Point>& route);
 bool isWellFormed(const std::vector<Point>& route, const Point& source, Dir leaving, const Point& destination,
                   Dir entering);
 
-/// Whether segment index of route (from point index to index + 1) keeps out of the obstacles. The part of the first
-/// segment up to sourceExit and the part of the last segment from destinationExit on are not checked: they are the
-/// straight legs inside the obstacles that hold the ends.
-bool segmentKeepsOut(const std::vector<Point>& route, std::size_t index, const std::vector<Box>& obstacles,
-                     const Point& sourceExit, const Point& destinationExit);
-
 /// A well-formed route from source to destination that ignores every obstacle: straight legs of length stub (> 0)
 /// at both ends joined by at most three segments.
 std::vector<Point> plainRoute(const Point& source, Dir leaving, const Point& destination, Dir entering, double stub);

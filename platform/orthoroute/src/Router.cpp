@@ -114,6 +114,9 @@ void Router::deleteShape(ShapeRef* shape) {
 void Router::deleteConnector(ConnRef* connector) {
     if (!connector || connector->router() != this || core_->connectors.count(connector->id()) == 0)
         throw std::invalid_argument("the connector is not one of this router's");
+    const std::vector<Point>& route = connector->displayRoute().ps;
+    for (std::size_t k = 0; k + 1 < route.size(); ++k)
+        core_->vacatedAreas.push_back(detail::boxOf(route[k], route[k + 1]));
     core_->connectors.erase(connector->id());
     core_->queued = true;
     delete connector;

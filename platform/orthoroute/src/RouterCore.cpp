@@ -176,24 +176,41 @@ bool RouterCore::processTransaction() {
         grid_.build({}, {}, {}, {});
     for (const Connector* c : kept)
         grid_.addRoute(c->route);
+    // Where routes changed, the nudging of the last transaction cannot be taken up again.
+    std::vector<Box> changedForNudging = changed;
+    changedForNudging.insert(changedForNudging.end(), vacatedAreas.begin(), vacatedAreas.end());
+    vacatedAreas.clear();
+    auto addSegments = [&](const std::vector<Point>& points) {
+        for (std::size_t k = 0; k + 1 < points.size(); ++k)
+            changedForNudging.push_back(boxOf(points[k], points[k + 1]));
+    };
     for (Connector* c : toRoute) {
+        addSegments(c->route);
+        addSegments(c->display.ps);
         c->route = route(*c);
+        c->rerouted = true;
+        addSegments(c->route);
         grid_.addRoute(c->route);
     }
 
-    std::vector<NudgedRoute> nudged;
+    std::vector<std::vector<Point>> nudged;
+    std::vector<const std::vector<Point>*> previous;
     nudged.reserve(connectors.size());
     for (const auto& entry : connectors) {
-        const Connector& c = *entry.second;
-        nudged.push_back({c.route, c.sourceExit, c.destinationExit});
+        Connector& c = *entry.second;
+        nudged.push_back(c.route);
+        previous.push_back(c.rerouted || c.display.empty() ? nullptr : &c.display.ps);
+        c.rerouted = false;
     }
-    Nudger(nudged, obstacles, parameters.nudging, parameters.nudgeNearEnds).run();
+    Nudger nudger(nudged, obstacles, parameters.nudging, parameters.nudgeNearEnds);
+    nudger.reuse(std::move(previous), std::move(changedForNudging));
+    nudger.run();
 
     std::vector<unsigned> callBack;
     std::size_t index = 0;
     for (const auto& entry : connectors) {
         Connector& c = *entry.second;
-        std::vector<Point>& points = nudged[index++].points;
+        std::vector<Point>& points = nudged[index++];
         if (c.endsSet || points != c.display.ps) {
             c.display.ps.swap(points);
             callBack.push_back(c.id);

@@ -31,11 +31,12 @@ struct Connector {
     Polygon display;           ///< the route as nudged
     bool needsRoute = true;    ///< new, new ends or new crossing flag since the last transaction
     bool endsSet = true;       ///< new or new ends since the last transaction: called back even if unchanged
+    bool rerouted = false;     ///< searched anew in the current transaction
 };
 
 struct Parameters {
     double bend = 10.0;
-    double crossing = 200.0;
+    double crossing = 50.0;
     double sharedPath = 0.0;
     double buffer = 0.0;
     double nudging = 4.0;
@@ -58,6 +59,7 @@ struct RouterCore {
     std::map<unsigned, ShapeRef*> shapes;
     std::map<unsigned, Connector*> connectors;
     std::vector<Box> changedAreas;  ///< old and new rectangles of obstacles changed since the last transaction
+    std::vector<Box> vacatedAreas;  ///< the segments of connectors deleted since the last transaction
     bool routeAll = true;           ///< a parameter changed: every connector is routed again
     bool queued = false;            ///< anything to take up
     bool inTransaction = false;

@@ -1,7 +1,8 @@
 // Properties of the routes over thousands of made-up layouts, each drawn from a fixed seed: diagrams of unit
 // blocks as the editor draws them (every rule, including keeping out of obstacles), arbitrary layouts (overlapping,
 // empty and inverted obstacles, ends inside foreign obstacles, equal ends, enclosed ends: every rule on ends and
-// shape), and sequences of edits (moves, resizes, undone moves, new and deleted lines) with their callbacks.
+// shape), and sequences of edits (moves, resizes, undone moves, new and deleted lines) with their callbacks and
+// what nudging may do to crossings after each.
 
 #include "RouteRules.h"
 
@@ -137,9 +138,14 @@ TEST(RoutePropertyTest, EditsKeepRoutesValidAndCallBackExactlyTheChangedConnecto
         auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         tools::Diagram diagram = tools::makeDiagram(seed + 7000, 3 + seed % 10, 2 + seed % 20, 0.2);
         Scene scene;
-        enter(scene, diagram);
+        Scene plain;  // the same edits without nudging: the routes the nudging starts from
+        plain.router.setRoutingParameter(idealNudgingDistance, 0);
+        for (Scene* s : {&scene, &plain})
+            enter(*s, diagram);
         std::vector<ConnRef*> lineConnector = scene.connectors;  // by line; null once deleted
+        std::vector<ConnRef*> plainConnector = plain.connectors;
         scene.process();
+        plain.process();
         ASSERT_EQ(scene.faults(), "");
 
         auto shiftUnit = [&](std::size_t k, double dx, double dy, double grow) {
@@ -151,6 +157,7 @@ TEST(RoutePropertyTest, EditsKeepRoutesValidAndCallBackExactlyTheChangedConnecto
             for (Point& p : unit.outputs)
                 p = Point(p.x + dx + grow, p.y + dy);
             scene.router.moveShape(scene.shapes[k], unit.obstacle);
+            plain.router.moveShape(plain.shapes[k], unit.obstacle);
         };
         for (int edit = 0; edit < 6; ++edit) {
             std::set<unsigned> endsSet;
@@ -167,6 +174,7 @@ TEST(RoutePropertyTest, EditsKeepRoutesValidAndCallBackExactlyTheChangedConnecto
                     const tools::Diagram::Line& line = diagram.lines[n];
                     if (lineConnector[n] && (line.sourceUnit == k || line.destinationUnit == k)) {
                         scene.setEnds(lineConnector[n], diagram.source(line), diagram.destination(line));
+                        plain.setEnds(plainConnector[n], diagram.source(line), diagram.destination(line));
                         endsSet.insert(lineConnector[n]->id());
                     }
                 }
@@ -175,13 +183,16 @@ TEST(RoutePropertyTest, EditsKeepRoutesValidAndCallBackExactlyTheChangedConnecto
                 if (lineConnector[n]) {
                     deleted.insert(lineConnector[n]->id());
                     scene.deleteConnector(lineConnector[n]);
-                    lineConnector[n] = nullptr;
+                    plain.deleteConnector(plainConnector[n]);
+                    lineConnector[n] = plainConnector[n] = nullptr;
                 }
             } else if (what == 3) {
                 const std::size_t to = std::size_t(number(0, int(diagram.units.size()) - 1));
                 diagram.lines.push_back({k, 0, to, 0});
-                lineConnector.push_back(scene.addConnector(diagram.source(diagram.lines.back()),
-                                                           diagram.destination(diagram.lines.back())));
+                const Point source = diagram.source(diagram.lines.back());
+                const Point destination = diagram.destination(diagram.lines.back());
+                lineConnector.push_back(scene.addConnector(source, destination));
+                plainConnector.push_back(plain.addConnector(source, destination));
                 endsSet.insert(lineConnector.back()->id());
             } else {  // an obstacle moved and moved back before the transaction, as an undo right after a redo
                 const Rectangle original = diagram.units[k].obstacle;
@@ -191,7 +202,12 @@ TEST(RoutePropertyTest, EditsKeepRoutesValidAndCallBackExactlyTheChangedConnecto
                             scene.shapes[k]->rectangle().bottomRight() == original.bottomRight());
             }
             scene.process();
+            plain.process();
             ASSERT_EQ(scene.faults(), "") << "after edit " << edit;
+            const std::vector<Polygon> before = routesOf(plain), after = routesOf(scene);
+            for (std::size_t a = 0; a < after.size(); ++a)
+                for (std::size_t b = a + 1; b < after.size(); ++b)
+                    ASSERT_LE(crossings(after[a], after[b]), meetings(before[a], before[b])) << "after edit " << edit;
             for (const auto& [id, count] : scene.calls()) {
                 ASSERT_EQ(count, 1);
                 ASSERT_EQ(deleted.count(id), 0u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
 
 namespace orthoroute::tools {
 
@@ -61,6 +62,7 @@ Diagram makeDiagram(std::uint32_t seed, std::size_t units, std::size_t lines, do
         const double face = faces[uniform(0, 3)];
         diagram.units.push_back(unitBlock(position, face, face, uniform(1, 4), uniform(1, 3)));
     }
+    std::set<std::pair<std::size_t, std::size_t>> usedInputs;  // unit, input
     for (std::size_t k = 0; k < lines && units > 0; ++k) {
         const std::size_t from = std::size_t(uniform(0, int(units) - 1));
         std::size_t to = from;
@@ -72,10 +74,25 @@ Diagram makeDiagram(std::uint32_t seed, std::size_t units, std::size_t lines, do
         } else {
             to = std::size_t(uniform(0, int(units) - 1));
         }
+        // An input takes one line: a free input of the unit chosen, else of the next unit that has one.
+        std::size_t input = 0;
+        bool found = false;
+        for (std::size_t step = 0; step < units && !found; ++step) {
+            const std::size_t unit = (to + step) % units;
+            const std::size_t count = diagram.units[unit].inputs.size();
+            const std::size_t first = std::size_t(uniform(0, int(count) - 1));
+            for (std::size_t n = 0; n < count && !found; ++n) {
+                if (usedInputs.insert({unit, (first + n) % count}).second) {
+                    to = unit;
+                    input = (first + n) % count;
+                    found = true;
+                }
+            }
+        }
+        if (!found)
+            input = std::size_t(uniform(0, int(diagram.units[to].inputs.size()) - 1));
         const UnitBlock& source = diagram.units[from];
-        const UnitBlock& destination = diagram.units[to];
-        diagram.lines.push_back({from, std::size_t(uniform(0, int(source.outputs.size()) - 1)), to,
-                                 std::size_t(uniform(0, int(destination.inputs.size()) - 1))});
+        diagram.lines.push_back({from, std::size_t(uniform(0, int(source.outputs.size()) - 1)), to, input});
     }
     return diagram;
 }

@@ -16,7 +16,8 @@ struct UnitBlock {
 };
 
 /// A made-up diagram: units on a loose grid of cells, none overlapping another's grown obstacle, and connectors
-/// from outputs to inputs, mostly to units nearby and to the right, some anywhere (feedback included).
+/// from outputs to inputs, mostly to units nearby and to the right, some anywhere (feedback included). An output
+/// may feed several lines; an input takes one while free inputs are left.
 struct Diagram {
     std::vector<UnitBlock> units;
     struct Line {

@@ -31,7 +31,7 @@ enum RoutingParameter : unsigned {
     reverseDirectionPenalty = 8,
     /// Paid for each bend of a route. Default 10.
     bendPenalty = 100,
-    /// Paid for each crossing with another route by a connector that hates crossings. Default 200.
+    /// Paid for each crossing with another route by a connector that hates crossings. Default 50.
     crossingPenalty = 101,
 };
 
