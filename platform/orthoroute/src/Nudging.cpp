@@ -221,7 +221,7 @@ void Nudger::pass(bool horizontal) {
 
 void Nudger::spread(std::vector<Segment>& cluster, bool horizontal) {
     const int n = int(cluster.size());
-    // Order: before[i][k] says cluster[i] goes on the lower side of cluster[k].
+    // The order across the line: lower[i][k] says cluster[i] goes on the lower side of cluster[k].
     std::vector<std::vector<char>> lower(n, std::vector<char>(n, 0));
     std::vector<int> pending(n, 0);
     for (int i = 0; i < n; ++i) {

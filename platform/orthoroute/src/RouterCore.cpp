@@ -49,7 +49,9 @@ std::vector<Point> RouterCore::route(const Connector& connector) {
     const Point& destinationExit = connector.destinationExit;
 
     std::vector<Point> route;
-    if (grid_.columns() > 0) {
+    const bool onGrid = grid_.column(sourceExit.x) >= 0 && grid_.row(sourceExit.y) >= 0 &&
+                        grid_.column(destinationExit.x) >= 0 && grid_.row(destinationExit.y) >= 0;
+    if (onGrid) {
         SearchRequest request;
         request.startColumn = grid_.column(sourceExit.x);
         request.startRow = grid_.row(sourceExit.y);
@@ -108,75 +110,11 @@ bool RouterCore::processTransaction() {
         changed.push_back(area.grown(parameters.buffer));
     changedAreas.clear();
 
-    // Which connectors to route: new ones, those with new ends, and those whose routes an obstacle change touches.
-    std::vector<Connector*> toRoute;
-    std::vector<Connector*> kept;
-    for (const auto& entry : connectors) {
-        Connector* c = entry.second;
-        bool again = routeAll || c->needsRoute || c->route.empty();
-        if (!again) {
-            const Box bounds = boundsOf(c->route);
-            for (const Box& area : changed) {
-                if (bounds.touches(area) && routeTouches(c->route, area)) {
-                    again = true;
-                    break;
-                }
-            }
-        }
-        (again ? toRoute : kept).push_back(c);
-        c->needsRoute = false;
-    }
-    routeAll = false;
+    std::vector<Connector*> toRoute, kept;
+    chooseConnectors(changed, toRoute, kept);
+    buildGrid(obstacles, kept);
 
-    // The grid: obstacle borders, ends and exits of every connector, corners of the routes kept, and a frame.
-    std::vector<double> xs, ys;
-    std::vector<Point> generators;  // the points the visible lines start from
-    auto addPoint = [&](const Point& p) {
-        xs.push_back(p.x);
-        ys.push_back(p.y);
-        generators.push_back(p);
-    };
-    for (const Box& box : obstacles) {
-        if (box.hasInterior())
-            for (const Point& corner : {Point(box.x1, box.y1), Point(box.x2, box.y1), Point(box.x1, box.y2),
-                                        Point(box.x2, box.y2)})
-                addPoint(corner);
-    }
-    for (const auto& entry : connectors) {
-        Connector& c = *entry.second;
-        c.sourceExit = exitPoint(c.source.point(), leavingDir(c.source.direction()), obstacles);
-        c.destinationExit = exitPoint(c.destination.point(), opposite(enteringDir(c.destination.direction())),
-                                      obstacles);
-        addPoint(c.source.point());
-        addPoint(c.destination.point());
-        addPoint(c.sourceExit);
-        addPoint(c.destinationExit);
-    }
-    for (const Connector* c : kept) {
-        for (const Point& p : c->route) {
-            xs.push_back(p.x);
-            ys.push_back(p.y);
-        }
-    }
-    if (!xs.empty()) {
-        const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
-        const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
-        const double margin = 20.0 + 2 * parameters.buffer;  // room for a route around everything
-        const double x1 = *minX - margin, y1 = *minY - margin, x2 = *maxX + margin, y2 = *maxY + margin;
-        for (const Point& corner : {Point(x1, y1), Point(x2, y1), Point(x1, y2), Point(x2, y2)})
-            addPoint(corner);
-    }
-    for (std::vector<double>* values : {&xs, &ys}) {
-        std::sort(values->begin(), values->end());
-        values->erase(std::unique(values->begin(), values->end()), values->end());
-    }
-    if (xs.size() * ys.size() <= largestGrid)
-        grid_.build(std::move(xs), std::move(ys), obstacles, generators);
-    else
-        grid_.build({}, {}, {}, {});
-    for (const Connector* c : kept)
-        grid_.addRoute(c->route);
-    // Where routes changed, the nudging of the last transaction cannot be taken up again.
+    // Where routes change, the nudging of the last transaction cannot be taken up again.
     std::vector<Box> changedForNudging = changed;
     changedForNudging.insert(changedForNudging.end(), vacatedAreas.begin(), vacatedAreas.end());
     vacatedAreas.clear();
@@ -206,23 +144,97 @@ bool RouterCore::processTransaction() {
     nudger.reuse(std::move(previous), std::move(changedForNudging));
     nudger.run();
 
-    std::vector<unsigned> callBack;
+    callBack(nudged);
+    return true;
+}
+
+void RouterCore::chooseConnectors(const std::vector<Box>& changed, std::vector<Connector*>& toRoute,
+                                  std::vector<Connector*>& kept) {
+    for (const auto& entry : connectors) {
+        Connector* c = entry.second;
+        bool again = routeAll || c->needsRoute || c->route.empty();
+        if (!again) {
+            const Box bounds = boundsOf(c->route);
+            for (const Box& area : changed) {
+                if (bounds.touches(area) && routeTouches(c->route, area)) {
+                    again = true;
+                    break;
+                }
+            }
+        }
+        (again ? toRoute : kept).push_back(c);
+        c->needsRoute = false;
+    }
+    routeAll = false;
+}
+
+void RouterCore::buildGrid(const std::vector<Box>& obstacles, const std::vector<Connector*>& kept) {
+    std::vector<double> xs, ys;
+    std::vector<Point> generators;  // the points the visible lines start from
+    auto addPoint = [&](const Point& p) {
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+        generators.push_back(p);
+    };
+    for (const Box& box : obstacles) {
+        if (box.hasInterior())
+            for (const Point& corner : {Point(box.x1, box.y1), Point(box.x2, box.y1), Point(box.x1, box.y2),
+                                        Point(box.x2, box.y2)})
+                addPoint(corner);
+    }
+    for (const auto& entry : connectors) {
+        Connector& c = *entry.second;
+        c.sourceExit = exitPoint(c.source.point(), leavingDir(c.source.direction()), obstacles);
+        c.destinationExit = exitPoint(c.destination.point(), opposite(enteringDir(c.destination.direction())),
+                                      obstacles);
+        addPoint(c.source.point());
+        addPoint(c.destination.point());
+        addPoint(c.sourceExit);
+        addPoint(c.destinationExit);
+    }
+    for (const Connector* c : kept) {  // lines, so that the routes kept can be entered, but no generators
+        for (const Point& p : c->route) {
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+        }
+    }
+    if (!xs.empty()) {
+        const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+        const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+        const double margin = 20.0 + 2 * parameters.buffer;  // room for a route around everything
+        const double x1 = *minX - margin, y1 = *minY - margin, x2 = *maxX + margin, y2 = *maxY + margin;
+        for (const Point& corner : {Point(x1, y1), Point(x2, y1), Point(x1, y2), Point(x2, y2)})
+            addPoint(corner);
+    }
+    for (std::vector<double>* values : {&xs, &ys}) {
+        std::sort(values->begin(), values->end());
+        values->erase(std::unique(values->begin(), values->end()), values->end());
+    }
+    if (xs.size() * ys.size() <= largestGrid)
+        grid_.build(std::move(xs), std::move(ys), obstacles, generators);
+    else
+        grid_.build({}, {}, {}, {});
+    for (const Connector* c : kept)
+        grid_.addRoute(c->route);
+}
+
+void RouterCore::callBack(std::vector<std::vector<Point>>& nudged) {
+    std::vector<unsigned> changedIds;
     std::size_t index = 0;
     for (const auto& entry : connectors) {
         Connector& c = *entry.second;
         std::vector<Point>& points = nudged[index++];
         if (c.endsSet || points != c.display.ps) {
             c.display.ps.swap(points);
-            callBack.push_back(c.id);
+            changedIds.push_back(c.id);
         }
         c.endsSet = false;
     }
-    for (unsigned id : callBack) {
+    for (unsigned id : changedIds) {
         const auto found = connectors.find(id);  // a callback before may have deleted it
         if (found != connectors.end() && found->second->callback)
             found->second->callback(found->second->callbackData);
     }
-    return true;
 }
 
 } // namespace orthoroute::detail

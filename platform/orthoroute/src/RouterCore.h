@@ -66,7 +66,18 @@ struct RouterCore {
     unsigned nextId = 1;
 
 private:
+    /// Sorts the connectors into those to route (new, new ends, all after a parameter change, or touching an
+    /// obstacle change) and those whose routes are kept.
+    void chooseConnectors(const std::vector<Box>& changed, std::vector<Connector*>& toRoute,
+                          std::vector<Connector*>& kept);
+    /// Builds the grid from the obstacles, every connector's ends and exits (set here), the corners of the routes
+    /// kept and a frame around everything, and enters the routes kept.
+    void buildGrid(const std::vector<Box>& obstacles, const std::vector<Connector*>& kept);
+    /// A cheapest route for the connector on the grid, or one that ignores the obstacles when the grid holds none.
     std::vector<Point> route(const Connector& connector);
+    /// Takes the nudged routes over as the routes shown and calls back the connectors whose route changed or whose
+    /// ends were set, in the order of their ids, skipping any a callback deletes.
+    void callBack(std::vector<std::vector<Point>>& nudged);
 
     Grid grid_;
     PathSearch search_;
