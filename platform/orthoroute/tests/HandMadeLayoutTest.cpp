@@ -187,3 +187,33 @@ TEST(HandMadeLayoutTest, ALayoutTooLargeToSearchStillGivesWellFormedRoutes) {
     scene.process();
     EXPECT_EQ(scene.faults(false), "");
 }
+
+TEST(HandMadeLayoutTest, EndsAttachingOnTheOtherSidesAreHonouredToo) {
+    for (const bool insideBlocks : {false, true}) {
+        SCOPED_TRACE(insideBlocks ? "ends inside blocks" : "ends in the open");
+        Router router(OrthogonalRouting);
+        tools::applyDiagramSettings(router);
+        if (insideBlocks) {
+            new ShapeRef(&router, Rectangle(Point(-10, -20), Point(30, 20)));
+            new ShapeRef(&router, Rectangle(Point(-130, 40), Point(-90, 80)));
+        }
+        // Leaves its source to the left and enters its destination from the right, moving left.
+        auto* connector =
+            new ConnRef(&router, ConnEnd(Point(0, 0), ConnDirLeft), ConnEnd(Point(-100, 60), ConnDirRight));
+        auto* backwards =
+            new ConnRef(&router, ConnEnd(Point(0, 10), ConnDirLeft), ConnEnd(Point(100, 10), ConnDirRight));
+        router.processTransaction();
+        for (const ConnRef* c : {connector, backwards}) {
+            const std::vector<Point>& r = c->displayRoute().ps;
+            ASSERT_GE(r.size(), 2u);
+            EXPECT_EQ(r.front(), c->source().point());
+            EXPECT_EQ(r.back(), c->destination().point());
+            EXPECT_TRUE(r[1].y == r[0].y && r[1].x < r[0].x) << tools::formatRoute(c->displayRoute());
+            const Point& beforeLast = r[r.size() - 2];
+            EXPECT_TRUE(beforeLast.y == r.back().y && beforeLast.x > r.back().x)
+                << tools::formatRoute(c->displayRoute());
+            for (std::size_t k = 0; k + 1 < r.size(); ++k)
+                EXPECT_TRUE(r[k] != r[k + 1] && (r[k].x == r[k + 1].x || r[k].y == r[k + 1].y));
+        }
+    }
+}
