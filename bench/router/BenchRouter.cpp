@@ -3,7 +3,8 @@
 // several diagrams), then 40 moves of single units in the larger diagram, each with its lines, one transaction per
 // move. Goals: the 100 connectors within 50 ms, a move within 16 ms (one frame), both for the median.
 //
-// Each figure is given for diagrams whose lines go to units nearby but for 10 % that go anywhere, and for a
+// The goals are read on the wall-clock median; the processor time beside it tells what the router costs on a
+// machine busy with other work. Each figure is given for diagrams whose lines go to units nearby but for 10 % that go anywhere, and for a
 // tangle where 30 % go anywhere (each line then crosses dozens of others).
 //
 //     bench_router [repetitions]
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -25,8 +27,26 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace orthoroute;
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+/// The processor time this thread has used, in milliseconds: on a busy machine it shows what the router itself
+/// costs, apart from the time it waited for a processor.
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+/// Wall-clock and processor time of one transaction.
+struct Timing {
+    double wall;
+    double processor;
+};
+
+Timing timeTransaction(Router& router) {
+    const auto start = Clock::now();
+    const double startProcessor = threadMilliseconds();
+    router.processTransaction();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+            threadMilliseconds() - startProcessor};
 }
 
 /// A router holding a diagram: one obstacle per unit, one connector per line.
@@ -74,20 +94,23 @@ struct Figures {
     double best;
     double median;
     double worst;
+    double processorMedian;
 };
 
-Figures summarise(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2], times.back()};
+Figures summarise(std::vector<Timing> times) {
+    std::vector<double> processor;
+    for (const Timing& t : times)
+        processor.push_back(t.processor);
+    std::sort(processor.begin(), processor.end());
+    std::sort(times.begin(), times.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
+    return {times.front().wall, times[times.size() / 2].wall, times.back().wall, processor[processor.size() / 2]};
 }
 
 Figures fullRoute(std::size_t units, std::size_t lines, double longLines, int repetitions) {
-    std::vector<double> times;
+    std::vector<Timing> times;
     for (int r = 0; r < repetitions; ++r) {
         RoutedDiagram routed(tools::makeDiagram(1000 + r, units, lines, longLines));
-        const auto start = Clock::now();
-        routed.router->processTransaction();
-        times.push_back(millisecondsSince(start));
+        times.push_back(timeTransaction(*routed.router));
     }
     return summarise(times);
 }
@@ -95,22 +118,21 @@ Figures fullRoute(std::size_t units, std::size_t lines, double longLines, int re
 Figures moves(std::size_t units, std::size_t lines, double longLines, int count) {
     RoutedDiagram routed(tools::makeDiagram(1000, units, lines, longLines));
     routed.router->processTransaction();
-    std::vector<double> times;
+    std::vector<Timing> times;
     for (int m = 0; m < count; ++m) {
         const std::size_t k = std::size_t(m * 37) % units;
         const double dx = (m % 2 == 0 ? 1 : -1) * 18.0, dy = (m % 3 == 0 ? 1 : -1) * 12.0;
         routed.move(k, dx, dy);
-        const auto start = Clock::now();
-        routed.router->processTransaction();
-        times.push_back(millisecondsSince(start));
+        times.push_back(timeTransaction(*routed.router));
     }
     return summarise(times);
 }
 
 void print(const char* what, const Figures& f, double goal) {
-    std::printf("  %-52s best %8.2f ms  median %8.2f ms  worst %8.2f ms", what, f.best, f.median, f.worst);
+    std::printf("  %-50s best %7.2f  median %7.2f  worst %7.2f ms  (processor median %6.2f ms)", what, f.best,
+                f.median, f.worst, f.processorMedian);
     if (goal > 0)
-        std::printf("  (goal < %.0f ms: %s)", goal, f.median < goal ? "met" : "MISSED");
+        std::printf("  goal < %.0f ms: %s", goal, f.median < goal ? "met" : "MISSED");
     std::printf("\n");
 }
 

@@ -96,8 +96,8 @@ void Router::moveShape(ShapeRef* shape, const Rectangle& rectangle) {
     const Rectangle& old = shape->rectangle_;
     if (rectangle.topLeft() == old.topLeft() && rectangle.bottomRight() == old.bottomRight())
         return;  // e.g. a text whose content changed but not its size
-    core_->changedAreas.push_back(detail::Box::of(shape->rectangle_));
-    core_->changedAreas.push_back(detail::Box::of(rectangle));
+    core_->leftAreas.push_back(detail::Box::of(shape->rectangle_));
+    core_->takenAreas.push_back(detail::Box::of(rectangle));
     shape->rectangle_ = rectangle;
     core_->queued = true;
 }
@@ -105,7 +105,7 @@ void Router::moveShape(ShapeRef* shape, const Rectangle& rectangle) {
 void Router::deleteShape(ShapeRef* shape) {
     if (!shape || shape->router_ != this || core_->shapes.count(shape->id_) == 0)
         throw std::invalid_argument("the shape is not one of this router's");
-    core_->changedAreas.push_back(detail::Box::of(shape->rectangle_));
+    core_->leftAreas.push_back(detail::Box::of(shape->rectangle_));
     core_->shapes.erase(shape->id_);
     core_->queued = true;
     delete shape;
@@ -133,7 +133,7 @@ ShapeRef::ShapeRef(Router* router, const Rectangle& rectangle, unsigned id) : ro
     detail::RouterCore& core = *router->core_;
     id_ = core.takeId(id);
     core.shapes.emplace(id_, this);
-    core.changedAreas.push_back(detail::Box::of(rectangle));
+    core.takenAreas.push_back(detail::Box::of(rectangle));
     core.queued = true;
 }
 

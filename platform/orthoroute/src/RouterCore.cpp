@@ -17,13 +17,20 @@ constexpr std::size_t largestGrid = 3000000;
 /// Extra cost per unit of length inside an obstacle, for routes that cannot keep out.
 constexpr double insideObstacleCost = 10.0;
 
-/// Whether any point of the route touches the closed box.
-bool routeTouches(const std::vector<Point>& route, const Box& box) {
-    for (std::size_t k = 0; k + 1 < route.size(); ++k) {
-        if (boxOf(route[k], route[k + 1]).touches(box))
+/// Whether the route runs through the open interior of the box.
+bool runsThrough(const std::vector<Point>& route, const Box& box) {
+    for (std::size_t k = 0; k + 1 < route.size(); ++k)
+        if (entersBox(route[k], route[k + 1], box))
             return true;
-    }
-    return route.size() == 1 && boundsOf(route).touches(box);
+    return false;
+}
+
+/// Whether a bend or an end of the route lies on or inside the box.
+bool bendsIn(const std::vector<Point>& route, const Box& box) {
+    for (const Point& p : route)
+        if (box.x1 <= p.x && p.x <= box.x2 && box.y1 <= p.y && p.y <= box.y2)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -105,17 +112,21 @@ bool RouterCore::processTransaction() {
     obstacles.reserve(shapes.size());
     for (const auto& entry : shapes)
         obstacles.push_back(Box::of(entry.second->rectangle()).grown(parameters.buffer));
-    std::vector<Box> changed;
-    for (const Box& area : changedAreas)
-        changed.push_back(area.grown(parameters.buffer));
-    changedAreas.clear();
+    std::vector<Box> left, taken;
+    for (const Box& area : leftAreas)
+        left.push_back(area.grown(parameters.buffer));
+    for (const Box& area : takenAreas)
+        taken.push_back(area.grown(parameters.buffer));
+    leftAreas.clear();
+    takenAreas.clear();
 
     std::vector<Connector*> toRoute, kept;
-    chooseConnectors(changed, toRoute, kept);
+    chooseConnectors(left, taken, toRoute, kept);
     buildGrid(obstacles, kept);
 
     // Where routes change, the nudging of the last transaction cannot be taken up again.
-    std::vector<Box> changedForNudging = changed;
+    std::vector<Box> changedForNudging = left;
+    changedForNudging.insert(changedForNudging.end(), taken.begin(), taken.end());
     changedForNudging.insert(changedForNudging.end(), vacatedAreas.begin(), vacatedAreas.end());
     vacatedAreas.clear();
     auto addSegments = [&](const std::vector<Point>& points) {
@@ -148,19 +159,17 @@ bool RouterCore::processTransaction() {
     return true;
 }
 
-void RouterCore::chooseConnectors(const std::vector<Box>& changed, std::vector<Connector*>& toRoute,
-                                  std::vector<Connector*>& kept) {
+void RouterCore::chooseConnectors(const std::vector<Box>& left, const std::vector<Box>& taken,
+                                  std::vector<Connector*>& toRoute, std::vector<Connector*>& kept) {
     for (const auto& entry : connectors) {
         Connector* c = entry.second;
         bool again = routeAll || c->needsRoute || c->route.empty();
-        if (!again) {
+        if (!again && !(left.empty() && taken.empty())) {
             const Box bounds = boundsOf(c->route);
-            for (const Box& area : changed) {
-                if (bounds.touches(area) && routeTouches(c->route, area)) {
-                    again = true;
-                    break;
-                }
-            }
+            for (const Box& area : taken)
+                again = again || (bounds.touches(area) && runsThrough(c->route, area));
+            for (const Box& area : left)
+                again = again || (bounds.touches(area) && bendsIn(c->route, area));
         }
         (again ? toRoute : kept).push_back(c);
         c->needsRoute = false;

@@ -58,7 +58,8 @@ struct RouterCore {
     Parameters parameters;
     std::map<unsigned, ShapeRef*> shapes;
     std::map<unsigned, Connector*> connectors;
-    std::vector<Box> changedAreas;  ///< old and new rectangles of obstacles changed since the last transaction
+    std::vector<Box> leftAreas;     ///< rectangles that obstacles left (moved away, deleted) since the last transaction
+    std::vector<Box> takenAreas;    ///< rectangles that obstacles took (new, moved there) since the last transaction
     std::vector<Box> vacatedAreas;  ///< the segments of connectors deleted since the last transaction
     bool routeAll = true;           ///< a parameter changed: every connector is routed again
     bool queued = false;            ///< anything to take up
@@ -66,10 +67,11 @@ struct RouterCore {
     unsigned nextId = 1;
 
 private:
-    /// Sorts the connectors into those to route (new, new ends, all after a parameter change, or touching an
-    /// obstacle change) and those whose routes are kept.
-    void chooseConnectors(const std::vector<Box>& changed, std::vector<Connector*>& toRoute,
-                          std::vector<Connector*>& kept);
+    /// Sorts the connectors into those to route and those whose routes are kept. Routed are the new ones, those
+    /// with new ends, all after a parameter change, those whose route now runs through a taken area and those
+    /// that bend on or inside a left area (they may find a shorter way now); the areas are grown.
+    void chooseConnectors(const std::vector<Box>& left, const std::vector<Box>& taken,
+                          std::vector<Connector*>& toRoute, std::vector<Connector*>& kept);
     /// Builds the grid from the obstacles, every connector's ends and exits (set here), the corners of the routes
     /// kept and a frame around everything, and enters the routes kept.
     void buildGrid(const std::vector<Box>& obstacles, const std::vector<Connector*>& kept);
