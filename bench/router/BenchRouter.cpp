@@ -4,8 +4,8 @@
 // move. Goals: the 100 connectors within 50 ms, a move within 16 ms (one frame), both for the median.
 //
 // The goals are read on the wall-clock median; the processor time beside it tells what the router costs on a
-// machine busy with other work. Each figure is given for diagrams whose lines go to units nearby but for 10 % that go anywhere, and for a
-// tangle where 30 % go anywhere (each line then crosses dozens of others).
+// machine busy with other work. Each figure is given for diagrams whose lines go to units nearby but for 10 % that
+// go anywhere, and for a tangle where 30 % go anywhere (each line then crosses dozens of others).
 //
 //     bench_router [repetitions]
 
