@@ -48,10 +48,11 @@ enum RoutingOption : unsigned {
 ///
 /// The router owns its obstacles (ShapeRef) and connectors (ConnRef). Every change to them (new objects, moves,
 /// deletions, new end points) is only queued; routes are computed in processTransaction and nowhere else. A
-/// transaction routes again the connectors that are new, got new end points or whose routes an obstacle change
-/// touched, keeps the other routes, spreads apart segments that share a channel, and then calls back each live
-/// connector whose route changed or whose ends were set, once, in the order of their ids. A deleted connector is
-/// never called back. The same sequence of calls always gives the same routes.
+/// transaction routes again the connectors that are new or got new end points, those whose routes now run through
+/// an obstacle and those that bent where an obstacle has left; it keeps the other routes, spreads apart segments
+/// that share a channel, and then calls back each live connector whose route changed or whose ends were set, once,
+/// in the order of their ids. A deleted connector is never called back. The same sequence of calls always gives the
+/// same routes.
 ///
 /// Every route starts exactly at its source point and ends exactly at its destination point, has only horizontal
 /// and vertical segments of positive length, leaves and enters on the sides its ends name and keeps out of the
