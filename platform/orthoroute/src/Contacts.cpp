@@ -1,0 +1,81 @@
+#include "Contacts.h"
+
+#include "Plane.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace orthoroute::detail {
+
+namespace {
+
+struct Span {
+    bool horizontal;
+    double line;
+    double from;
+    double to;
+};
+
+Span spanOf(const Point& a, const Point& b) {
+    if (a.y == b.y)
+        return {true, a.y, std::min(a.x, b.x), std::max(a.x, b.x)};
+    return {false, a.x, std::min(a.y, b.y), std::max(a.y, b.y)};
+}
+
+} // namespace
+
+int properCrossings(const std::vector<Point>& a, const std::vector<Point>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        const Span sa = spanOf(a[i], a[i + 1]);
+        for (std::size_t k = 0; k + 1 < b.size(); ++k) {
+            const Span sb = spanOf(b[k], b[k + 1]);
+            if (sa.horizontal == sb.horizontal)
+                continue;
+            if (sa.from < sb.line && sb.line < sa.to && sb.from < sa.line && sa.line < sb.to)
+                ++count;
+        }
+    }
+    return count;
+}
+
+int meetings(const std::vector<Point>& a, const std::vector<Point>& b) {
+    std::vector<Box> pieces;
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        const Span sa = spanOf(a[i], a[i + 1]);
+        for (std::size_t k = 0; k + 1 < b.size(); ++k) {
+            const Span sb = spanOf(b[k], b[k + 1]);
+            if (sa.horizontal == sb.horizontal) {
+                const double from = std::max(sa.from, sb.from), to = std::min(sa.to, sb.to);
+                if (sa.line != sb.line || from > to)
+                    continue;
+                pieces.push_back(sa.horizontal ? Box{from, sa.line, to, sa.line} : Box{sa.line, from, sa.line, to});
+            } else if (sa.from <= sb.line && sb.line <= sa.to && sb.from <= sa.line && sa.line <= sb.to) {
+                const Point p = sa.horizontal ? Point(sb.line, sa.line) : Point(sa.line, sb.line);
+                pieces.push_back({p.x, p.y, p.x, p.y});
+            }
+        }
+    }
+    std::vector<std::size_t> root(pieces.size());
+    std::iota(root.begin(), root.end(), 0);
+    auto find = [&](std::size_t x) {
+        while (root[x] != x)
+            x = root[x] = root[root[x]];
+        return x;
+    };
+    int components = int(pieces.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t k = i + 1; k < pieces.size(); ++k) {
+            if (!pieces[i].touches(pieces[k]))
+                continue;
+            const std::size_t ri = find(i), rk = find(k);
+            if (ri != rk) {
+                root[ri] = rk;
+                --components;
+            }
+        }
+    }
+    return components;
+}
+
+} // namespace orthoroute::detail

@@ -1,0 +1,123 @@
+#include "Grid.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace orthoroute::detail {
+
+namespace {
+
+int indexOf(const std::vector<double>& values, double v) {
+    const auto it = std::lower_bound(values.begin(), values.end(), v);
+    return it != values.end() && *it == v ? int(it - values.begin()) : -1;
+}
+
+void increment(std::uint16_t& count) {
+    if (count < std::numeric_limits<std::uint16_t>::max())
+        ++count;
+}
+
+} // namespace
+
+void Grid::build(std::vector<double> xs, std::vector<double> ys, const std::vector<Box>& obstacles,
+                 const std::vector<Point>& generators) {
+    xs_.swap(xs);
+    ys_.swap(ys);
+    // Kept at its largest size so that the many small transactions of an editing session reuse it.
+    const std::size_t count = xs_.size() * ys_.size();
+    if (nodes_.capacity() < count) {
+        nodes_.clear();
+        nodes_.reserve(count + count / 4);
+    }
+    nodes_.resize(count);
+    std::fill(nodes_.begin(), nodes_.end(), Node{0, 0, 0, 0, 0});
+    for (const Box& box : obstacles) {
+        if (!box.hasInterior())
+            continue;
+        const int i1 = column(box.x1), i2 = column(box.x2);
+        const int j1 = row(box.y1), j2 = row(box.y2);
+        for (int j = j1; j < j2; ++j) {
+            for (int i = i1; i < i2; ++i) {
+                if (j > j1)
+                    nodes_[node(i, j)].flags |= EastBlocked;  // a row strictly inside the box
+                if (i > i1)
+                    nodes_[node(i, j)].flags |= SouthBlocked;  // a column strictly inside the box
+            }
+        }
+    }
+    markVisible(generators);
+}
+
+void Grid::markVisible(const std::vector<Point>& generators) {
+    const int nx = columns(), ny = rows();
+    if (nx == 0 || ny == 0)
+        return;
+    // The nodes that hold a generator.
+    std::vector<char> isGenerator(nodes_.size(), 0);
+    for (const Point& p : generators) {
+        const int i = column(p.x), j = row(p.y);
+        if (i >= 0 && j >= 0)
+            isGenerator[node(i, j)] = 1;
+    }
+    // Each run of nodes joined by free edges along a line is visible when it holds a generator. A line of length
+    // nodes starts at node first and goes on by stride.
+    auto markRuns = [&](int first, int stride, int length, std::uint8_t blocked, std::uint8_t visible) {
+        for (int start = 0; start < length;) {
+            int end = start;
+            bool generated = isGenerator[first + start * stride] != 0;
+            while (end + 1 < length && !(nodes_[first + end * stride].flags & blocked)) {
+                ++end;
+                generated = generated || isGenerator[first + end * stride] != 0;
+            }
+            if (generated)
+                for (int k = start; k < end; ++k)
+                    nodes_[first + k * stride].flags |= visible;
+            start = end + 1;
+        }
+    };
+    for (int j = 0; j < ny; ++j)
+        markRuns(node(0, j), 1, nx, EastBlocked, EastVisible);
+    for (int i = 0; i < nx; ++i)
+        markRuns(node(i, 0), nx, ny, SouthBlocked, SouthVisible);
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const bool horizontal = eastVisible(node(i, j)) || (i > 0 && eastVisible(node(i - 1, j)));
+            const bool vertical = southVisible(node(i, j)) || (j > 0 && southVisible(node(i, j - 1)));
+            if (horizontal && vertical)
+                nodes_[node(i, j)].flags |= Turning;
+        }
+    }
+}
+
+int Grid::column(double x) const { return indexOf(xs_, x); }
+
+int Grid::row(double y) const { return indexOf(ys_, y); }
+
+void Grid::addRoute(const std::vector<Point>& route) {
+    // Along one line from node first + from * stride to first + to * stride: the edges used, the nodes passed
+    // straight through.
+    auto enter = [&](int first, int stride, int from, int to, std::uint16_t Node::*use, std::uint16_t Node::*through) {
+        for (int k = from; k < to; ++k) {
+            increment(nodes_[first + k * stride].*use);
+            if (k > from)
+                increment(nodes_[first + k * stride].*through);
+        }
+    };
+    for (std::size_t k = 0; k + 1 < route.size(); ++k) {
+        const Point& a = route[k];
+        const Point& b = route[k + 1];
+        if (a.y == b.y) {
+            const int j = row(a.y);
+            const int from = column(std::min(a.x, b.x)), to = column(std::max(a.x, b.x));
+            if (j >= 0 && from >= 0 && to >= 0)
+                enter(node(0, j), 1, from, to, &Node::eastUse, &Node::horizontalThrough);
+        } else {
+            const int i = column(a.x);
+            const int from = row(std::min(a.y, b.y)), to = row(std::max(a.y, b.y));
+            if (i >= 0 && from >= 0 && to >= 0)
+                enter(node(i, 0), columns(), from, to, &Node::southUse, &Node::verticalThrough);
+        }
+    }
+}
+
+} // namespace orthoroute::detail

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Plane.h"
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace orthoroute::detail {
+
+/// Spreads apart the segments of different routes that run along the same line and overlap there: the segments of
+/// one such cluster get distinct lines at the ideal distance, less when the free channel around them is narrower,
+/// ordered so that routes sharing a stretch do not cross where they part. The first and last segment of a route
+/// never move (end points never do); without nearEnds neither do the segments joining them.
+///
+/// Segments move only within the band around their line that is free of obstacles over the cluster's extent.
+/// Every single move is checked and left out unless it keeps each changed segment's length positive and its
+/// direction, makes no new overlap with another route, and keeps the proper crossings of the route with every other
+/// route at or below the places where the two met before nudging (see meetings).
+class Nudger {
+public:
+    /// Nudges the routes in place.
+    Nudger(std::vector<std::vector<Point>>& routes, const std::vector<Box>& obstacles, double distance,
+           bool nearEnds);
+
+    /// Lets the nudging take up the result of the last transaction: previous[r] is route r as nudged then, or null
+    /// when the route was searched anew. A cluster whose routes all have a previous form, and whose area (the
+    /// segments before and after that nudging) touches none of the changed areas, takes its lines from there
+    /// instead of being spread again. When a route then comes out malformed or crossing another more often than
+    /// the two allow, everything is spread again from scratch.
+    void reuse(std::vector<const std::vector<Point>*> previous, std::vector<Box> changedAreas);
+
+    /// Spreads the horizontal segments, then the vertical ones.
+    void run();
+
+private:
+    struct Segment {
+        int route;
+        int index;  ///< from point index to index + 1
+        double line;
+        double from;
+        double to;
+    };
+
+    void pass(bool horizontal);
+    bool takePrevious(const std::vector<Segment>& cluster, bool horizontal);
+    bool keepsItsRules();
+    void place(int route, int index, double line, bool horizontal);
+    void spread(std::vector<Segment>& cluster, bool horizontal);
+    int side(const Segment& a, const Segment& b) const;
+    int walk(int a, int ia, bool aForward, int b, int ib, bool bForward, Dir direction) const;
+    bool tryMove(const Segment& segment, double line, bool horizontal);
+    int allowance(int a, int b);
+
+    /// Calls visit(route) once for each route other than skip with a segment in a bucket that box touches.
+    template <typename Visit>
+    void forRoutesNear(const Box& box, int skip, Visit visit);
+    /// Files the route's segments from index first to last (exclusive) under the buckets they touch.
+    void file(int route, std::size_t first, std::size_t last);
+
+    std::vector<std::vector<Point>>& routes_;
+    /// Buckets of a square grid over the plane: the routes with a segment in each. A route stays filed where it
+    /// was, so a bucket may name a route that has left it; the callers check the geometry.
+    std::unordered_map<std::int64_t, std::vector<int>> buckets_;
+    std::vector<std::uint32_t> visited_;  ///< per route: the visit that saw it last
+    std::uint32_t visit_ = 0;
+    const std::vector<Box>& obstacles_;
+    double distance_;
+    bool nearEnds_;
+    std::vector<std::vector<Point>> before_;  ///< the routes as they came, for allowance
+    std::vector<Box> bounds_;                 ///< of each route as it is now
+    std::map<std::pair<int, int>, int> allowances_;
+    std::vector<const std::vector<Point>*> previous_;
+    std::vector<Box> changedAreas_;
+};
+
+} // namespace orthoroute::detail

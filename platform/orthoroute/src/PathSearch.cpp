@@ -1,0 +1,211 @@
+#include "PathSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orthoroute::detail {
+
+namespace {
+
+/// The bends a route still needs from a node it passes moving dir, with the goal at (dx, dy) from it, to arrive
+/// there moving East.
+int bendsToEast(Dir dir, double dx, double dy) {
+    switch (dir) {
+    case East:
+        if (dy == 0)
+            return dx >= 0 ? 0 : 4;
+        return dx > 0 ? 2 : 4;
+    case West:
+        return dy == 0 ? 4 : 2;
+    case North:
+        if (dy <= 0)
+            return dx > 0 ? 1 : 3;
+        return 3;
+    case South:
+        if (dy >= 0)
+            return dx > 0 ? 1 : 3;
+        return 3;
+    }
+    return 0;
+}
+
+/// The same for any arrival direction: turns the frame so that goalDir becomes East.
+int bendsNeeded(Dir dir, double dx, double dy, Dir goalDir) {
+    for (int turn = 0; turn < int(goalDir); ++turn) {
+        const double rx = dy;  // a quarter turn against the clock
+        dy = -dx;
+        dx = rx;
+    }
+    return bendsToEast(Dir((dir - goalDir) & 3), dx, dy);
+}
+
+/// Orders the open list as a heap whose top is the least estimate, among equal estimates the greatest cost so far.
+struct Later {
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const {
+        if (a.estimate != b.estimate)
+            return a.estimate > b.estimate;
+        if (a.cost != b.cost)
+            return a.cost < b.cost;
+        return a.state > b.state;
+    }
+};
+
+} // namespace
+
+bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vector<int>& nodes) {
+    nodes.clear();
+    const int columns = grid.columns();
+    const int rows = grid.rows();
+    const std::size_t stateCount = std::size_t(columns) * rows * 4;
+    const std::uint32_t goalState = std::uint32_t(stateCount);
+    if (states_.size() < stateCount + 1) {  // with room to spare: the grid grows a little with many edits
+        states_.clear();
+        states_.resize(stateCount + stateCount / 4 + 1, State{0.0, 0, 0});
+        generation_ = 0;
+    }
+    if (++generation_ == 0) {
+        for (State& state : states_)
+            state.seen = 0;
+        generation_ = 1;
+    }
+    const Costs& costs = request.costs;
+    const double goalX = grid.x(request.goalColumn);
+    const double goalY = grid.y(request.goalRow);
+    const Dir reverseDir = opposite(request.startDir);
+    const int startNode = grid.node(request.startColumn, request.startRow);
+    const int goalNode = grid.node(request.goalColumn, request.goalRow);
+    const std::uint32_t startState = std::uint32_t(startNode) * 4 + request.startDir;
+
+    // The bends still needed depend only on the direction and the signs of the offsets to the goal.
+    double bendCost[4][3][3];
+    for (int d = 0; d < 4; ++d) {
+        for (int sx = 0; sx < 3; ++sx) {
+            for (int sy = 0; sy < 3; ++sy) {
+                const double dx = sx - 1, dy = sy - 1;
+                int bends = bendsNeeded(Dir(d), dx, dy, request.goalDir);
+                if (request.goalMayBend) {
+                    bends = std::min(bends, 1 + bendsNeeded(Dir(d), dx, dy, Dir((request.goalDir + 1) & 3)));
+                    bends = std::min(bends, 1 + bendsNeeded(Dir(d), dx, dy, Dir((request.goalDir + 3) & 3)));
+                }
+                bendCost[d][sx][sy] = costs.bend * bends;
+            }
+        }
+    }
+    auto estimate = [&](int i, int j, Dir dir) {
+        const double dx = goalX - grid.x(i);
+        const double dy = goalY - grid.y(j);
+        return std::abs(dx) + std::abs(dy) + bendCost[dir][(dx > 0) - (dx < 0) + 1][(dy > 0) - (dy < 0) + 1];
+    };
+    // The grid edge leaving node (i, j) in direction d, named by the node at its west or north end; -1 off the grid.
+    auto edgeOf = [&](int i, int j, Dir d) -> int {
+        switch (d) {
+        case East: return i + 1 < columns ? grid.node(i, j) : -1;
+        case West: return i > 0 ? grid.node(i - 1, j) : -1;
+        case South: return j + 1 < rows ? grid.node(i, j) : -1;
+        case North: return j > 0 ? grid.node(i, j - 1) : -1;
+        }
+        return -1;
+    };
+    auto edgeUse = [&](int edge, Dir d) {
+        return (d == East || d == West) ? grid.eastUse(edge) : grid.southUse(edge);
+    };
+
+    const bool free = costs.insideObstacle >= 0;  // obstacles may be crossed: every edge and node serves
+    open_.clear();
+    auto offer = [&](std::uint32_t index, std::uint32_t from, double cost, double toGo) {
+        State& state = states_[index];
+        if (state.seen == generation_ && state.cost <= cost)
+            return;
+        state = State{cost, generation_, from};
+        open_.push_back({cost + toGo, float(cost), index});
+        std::push_heap(open_.begin(), open_.end(), Later());
+    };
+    offer(startState, startState, 0.0, estimate(request.startColumn, request.startRow, request.startDir));
+
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), Later());
+        const Open top = open_.back();
+        open_.pop_back();
+        if (top.state == goalState)
+            break;
+        const State current = states_[top.state];
+        if (top.cost > float(current.cost))
+            continue;  // a cheaper way to this state was offered after this entry
+        const int n = int(top.state / 4);
+        const Dir dir = Dir(top.state % 4);
+        const int i = n % columns;
+        const int j = n / columns;
+        const bool atStart = top.state == startState;
+
+        if (n == goalNode && (!atStart || request.emptyPathIsRoute)) {
+            if (dir == request.goalDir)
+                offer(goalState, top.state, current.cost, 0.0);
+            else if (request.goalMayBend && dir != opposite(request.goalDir))
+                offer(goalState, top.state, current.cost + costs.bend, 0.0);
+        }
+
+        const bool passesThrough = !atStart || request.startMayBend;
+        const int behind = passesThrough ? edgeOf(i, j, opposite(dir)) : -1;  // the edge the route came in by
+        const bool cameShared = behind >= 0 && edgeUse(behind, dir) > 0;
+
+        for (const Dir next : {dir, Dir((dir + 1) & 3), Dir((dir + 3) & 3)}) {
+            if (atStart && !request.startMayBend && next != dir)
+                continue;
+            const bool horizontal = next == East || next == West;
+            double cost = current.cost;
+            if (next != dir) {
+                cost += costs.bend;
+                if (next == reverseDir)
+                    cost += costs.reverse;
+            } else if (passesThrough && costs.crossing > 0) {
+                cost += costs.crossing * (horizontal ? grid.verticalThrough(n) : grid.horizontalThrough(n));
+            }
+            // Straight on to the next node where the route may turn (or stop at the goal).
+            bool shared = next == dir && cameShared;
+            int ci = i, cj = j, cn = n;
+            for (;;) {
+                const int edge = edgeOf(ci, cj, next);
+                if (edge < 0)
+                    break;
+                const bool blocked = horizontal ? grid.eastBlocked(edge) : grid.southBlocked(edge);
+                if (!free && !(horizontal ? grid.eastVisible(edge) : grid.southVisible(edge)))
+                    break;  // visible edges are free of obstacles
+                const int ni = ci + stepX(next);
+                const int nj = cj + stepY(next);
+                const int nn = grid.node(ni, nj);
+                const double length =
+                    horizontal ? std::abs(grid.x(ni) - grid.x(ci)) : std::abs(grid.y(nj) - grid.y(cj));
+                cost += length;
+                if (blocked)
+                    cost += length * costs.insideObstacle;
+                const bool used = edgeUse(edge, next) > 0;
+                if (costs.sharedPath > 0 && used && !shared &&
+                    (costs.sharedAtEnds || (cn != startNode && cn != goalNode && nn != startNode && nn != goalNode)))
+                    cost += costs.sharedPath;
+                shared = used;
+                ci = ni;
+                cj = nj;
+                cn = nn;
+                if (free || grid.turning(nn) || nn == goalNode) {
+                    offer(std::uint32_t(nn) * 4 + next, top.state, cost, estimate(ni, nj, next));
+                    break;
+                }
+                if (costs.crossing > 0)  // passes straight through a node where it may not turn
+                    cost += costs.crossing * (horizontal ? grid.verticalThrough(nn) : grid.horizontalThrough(nn));
+            }
+        }
+    }
+
+    if (states_[goalState].seen != generation_)
+        return false;
+    for (std::uint32_t index = states_[goalState].parent;; index = states_[index].parent) {
+        nodes.push_back(int(index / 4));
+        if (index == startState)
+            break;
+    }
+    std::reverse(nodes.begin(), nodes.end());
+    return true;
+}
+
+} // namespace orthoroute::detail

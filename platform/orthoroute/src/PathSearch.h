@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Grid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orthoroute::detail {
+
+/// What a route pays on top of its length.
+struct Costs {
+    double bend = 0.0;
+    double crossing = 0.0;        ///< per crossing with an entered route; 0 for a connector that ignores crossings
+    double sharedPath = 0.0;      ///< per stretch along edges that entered routes use
+    double reverse = 0.0;         ///< per segment moving against the source's leaving direction
+    /// Per unit of length inside an obstacle; < 0 forbids obstacles and keeps the route on the visible lines.
+    double insideObstacle = 0.0;
+    bool sharedAtEnds = false;    ///< whether the shared-path penalty applies on edges touching start or goal
+};
+
+/// One search: from the start node, moving startDir, to the goal node, arriving there moving goalDir.
+struct SearchRequest {
+    int startColumn = 0;
+    int startRow = 0;
+    Dir startDir = East;
+    /// Whether the route may bend at the start node (it may when the start is an exit point, not the end itself).
+    bool startMayBend = false;
+    int goalColumn = 0;
+    int goalRow = 0;
+    Dir goalDir = East;
+    /// Whether the route may arrive at the goal in another direction and bend there into goalDir.
+    bool goalMayBend = false;
+    /// Whether reaching the goal without moving at all is a route.
+    bool emptyPathIsRoute = false;
+    Costs costs;
+};
+
+/// A* over the grid's turning nodes and directions of travel; a step runs straight to the next turning node. Its
+/// cost is the length plus the penalties in Costs; the estimate is the Manhattan distance plus the bends that the
+/// direction of travel still needs, so the route found is a cheapest one, chosen the same way every time. Where
+/// obstacles may be crossed, every node turns.
+class PathSearch {
+public:
+    /// Finds a cheapest route and writes its nodes (start first, goal last; only the start when the route is
+    /// empty) into nodes. Returns false, leaving nodes empty, when every route would cross an obstacle and
+    /// costs.insideObstacle forbids that.
+    bool find(const Grid& grid, const SearchRequest& request, std::vector<int>& nodes);
+
+private:
+    /// What the search knows of one state (node and direction): valid when seen equals the search's generation.
+    struct State {
+        double cost;
+        std::uint32_t seen;
+        std::uint32_t parent;
+    };
+
+    /// An entry of the open list: estimate, cost so far (rounded; only to prefer the deeper of equal estimates and
+    /// to recognise entries that a cheaper offer replaced) and state.
+    struct Open {
+        double estimate;
+        float cost;
+        std::uint32_t state;
+    };
+
+    std::vector<State> states_;
+    std::vector<Open> open_;
+    std::uint32_t generation_ = 0;
+};
+
+} // namespace orthoroute::detail

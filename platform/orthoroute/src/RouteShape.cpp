@@ -1,0 +1,88 @@
+#include "RouteShape.h"
+
+#include <cmath>
+
+namespace orthoroute::detail {
+
+namespace {
+
+bool sameWay(const Point& a, const Point& b, const Point& c) {
+    if (a.y == b.y && b.y == c.y)
+        return (b.x - a.x > 0) == (c.x - b.x > 0);
+    if (a.x == b.x && b.x == c.x)
+        return (b.y - a.y > 0) == (c.y - b.y > 0);
+    return false;
+}
+
+} // namespace
+
+Point exitPoint(const Point& end, Dir outward, const std::vector<Box>& obstacles) {
+    Point exit = end;
+    for (const Box& box : obstacles) {
+        if (!box.holds(end))
+            continue;
+        switch (outward) {
+        case East: exit.x = std::max(exit.x, box.x2); break;
+        case West: exit.x = std::min(exit.x, box.x1); break;
+        case South: exit.y = std::max(exit.y, box.y2); break;
+        case North: exit.y = std::min(exit.y, box.y1); break;
+        }
+    }
+    return exit;
+}
+
+void simplify(std::vector<Point>& route) {
+    std::vector<Point> out;
+    out.reserve(route.size());
+    for (const Point& p : route) {
+        if (!out.empty() && out.back() == p)
+            continue;
+        if (out.size() >= 2 && sameWay(out[out.size() - 2], out.back(), p))
+            out.back() = p;
+        else
+            out.push_back(p);
+    }
+    route.swap(out);
+}
+
+bool isWellFormed(const std::vector<Point>& route, const Point& source, Dir leaving, const Point& destination,
+                  Dir entering) {
+    if (route.size() < 2 || route.front() != source || route.back() != destination)
+        return false;
+    for (std::size_t k = 0; k + 1 < route.size(); ++k) {
+        const Point& a = route[k];
+        const Point& b = route[k + 1];
+        if (a == b || (a.x != b.x && a.y != b.y))
+            return false;
+        if (k > 0 && ((route[k - 1].y == a.y) == (a.y == b.y)))
+            return false;  // not at a right angle to the segment before
+    }
+    return segmentDir(route[0], route[1]) == leaving &&
+           segmentDir(route[route.size() - 2], route.back()) == entering;
+}
+
+std::vector<Point> plainRoute(const Point& source, Dir leaving, const Point& destination, Dir entering,
+                              double stub) {
+    const int sx = stepX(leaving);
+    const int ex = stepX(entering);
+    std::vector<Point> route;
+    const double middle = source.x + (destination.x - source.x) / 2;
+    if (sx == ex && (destination.x - source.x) * sx > 0 && source.y == destination.y) {
+        route = {source, destination};
+    } else if (sx == ex && (middle - source.x) * sx > 0 && (destination.x - middle) * sx > 0) {
+        route = {source, {middle, source.y}, {middle, destination.y}, destination};
+    } else {
+        double outX = source.x + sx * stub;
+        const double inX = destination.x - ex * stub;
+        if (outX == inX)
+            outX = source.x + sx * 2 * stub;
+        double middleY = source.y + (destination.y - source.y) / 2;
+        if (middleY == source.y || middleY == destination.y)
+            middleY = std::max(source.y, destination.y) + stub;
+        route = {source, {outX, source.y}, {outX, middleY}, {inX, middleY}, {inX, destination.y}, destination};
+    }
+    simplify(route);
+    return route;
+}
+
+} // namespace orthoroute::detail

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Plane.h"
+
+#include <vector>
+
+namespace orthoroute::detail {
+
+/// Where a route attached at end leaves the obstacles that hold end when it moves in direction outward: the far
+/// border of those obstacles on end's line; end itself when no obstacle holds it.
+Point exitPoint(const Point& end, Dir outward, const std::vector<Box>& obstacles);
+
+/// Drops repeated points and the middle point of two consecutive segments that run the same way.
+void simplify(std::vector<Point>& route);
+
+/// Whether route runs from source to destination by segments that are horizontal or vertical, of positive length
+/// and at right angles to their neighbours, the first moving in direction leaving and the last in entering.
+bool isWellFormed(const std::vector<Point>& route, const Point& source, Dir leaving, const Point& destination,
+                  Dir entering);
+
+/// A well-formed route from source to destination that ignores every obstacle: straight legs of length stub (> 0)
+/// at both ends joined by at most three segments.
+std::vector<Point> plainRoute(const Point& source, Dir leaving, const Point& destination, Dir entering, double stub);
+
+} // namespace orthoroute::detail
