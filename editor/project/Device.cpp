@@ -87,12 +87,12 @@ Device::Device(const DeviceInstancePtr& instance, Owner* project)
         instance_->registerObserver(role, this);
 
     if (instance_->deviceType() && toQString(instance_->deviceType()->getXmlId()) == QLatin1String(robotTypeId)) {
-        // The program upload needs the robot: its action follows the robot's connection, on the
-        // emitting thread.
+        // The program upload needs the robot: its action follows the robot's connection. The signals may
+        // come on the run thread; the action (and the buttons that show it) is changed on its own thread.
         QAction* upload = Actions::singleton().uploadCurrentProgramAction;
         upload->setEnabled(false);
-        connect(this, &Device::connected, upload, [upload] { upload->setEnabled(true); }, Qt::DirectConnection);
-        connect(this, &Device::disconnected, upload, [upload] { upload->setEnabled(false); }, Qt::DirectConnection);
+        connect(this, &Device::connected, upload, [upload] { upload->setEnabled(true); });
+        connect(this, &Device::disconnected, upload, [upload] { upload->setEnabled(false); });
     }
 
     connect(&orvek::qt::translation::Manager::singleton(), &orvek::qt::translation::Manager::languageChanged, this,

@@ -8,6 +8,7 @@
 #include "ProjectDouble.h"
 #include "RegistryFixture.h"
 
+#include <editor/HelpSystem.h>
 #include <editor/project/Device.h>
 
 #include <engine/device/model/DeviceInstance.h>
@@ -21,6 +22,8 @@
 #include <lumutil/PluginLoader.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include <filesystem>
@@ -39,7 +42,17 @@ public:
         application();
         clearSettings();
         QSettings().setValue("translationsdir", sandbox() + "/translations");
+        // The help of the test device's dialog and of its toolbar page.
+        QSettings().setValue("helpdir", sandbox() + "/help");
+        QDir().mkpath(sandbox() + "/help");
+        QFile help(sandbox() + "/help/helpcontext.xml");
+        help.open(QIODevice::WriteOnly);
+        help.write(R"(<helpcontexts>
+  <topic id="Orvek GmbH Test UI Device/dialog"><main value="10"/><sub name="toolbar" value="11"/></topic>
+</helpcontexts>)");
+        help.close();
         RegistryFixture::startEngine();
+        wirebench::HelpSystem::init(4);
         util::PluginLoader::singleton().addGlobalSearchPath(qEnvironmentVariable("VANVIEW_BUILD_DIR").toStdString());
         const std::filesystem::path types =
             std::filesystem::path(qEnvironmentVariable("VANVIEW_SOURCE_DIR").toStdString()) / "pluginbase" /
@@ -47,7 +60,10 @@ public:
         lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(types / "devices");
         lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(types / "units");
     }
-    void TearDown() override { RegistryFixture::stopEngine(); }
+    void TearDown() override {
+        wirebench::HelpSystem::done();
+        RegistryFixture::stopEngine();
+    }
 };
 
 inline ::testing::Environment* const deviceEnvironment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);

@@ -5,6 +5,7 @@
 #include "DeviceFixture.h"
 
 #include <editor/Actions.h>
+#include <editor/project/Manager.h>
 #include <editor/project/DialogWrapper.h>
 #include <editor/project/GlobalVariable.h>
 
@@ -23,6 +24,11 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTranslator>
+
+#include <common/Threads.h>
+
+#include <chrono>
 
 using editor_test::DeviceFixture;
 using editor_test::logged;
@@ -47,6 +53,18 @@ QStringList items(QListWidget* list) {
         texts << list->item(row)->text();
     return texts;
 }
+
+/// A translator of the one text the variables device shows.
+class GermanVariables : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        return QLatin1String(context) == QLatin1String("wirebench::project::Device") &&
+                       QLatin1String(source) == QLatin1String("Variables")
+                   ? QStringLiteral("Variablen")
+                   : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
 
 int engineValue(const DevicePtr& device, const char* config) {
     return device->deviceInstance()->getConfigVar(config)->read().toInt();
@@ -80,6 +98,22 @@ TEST_F(DeviceTest, LoadsItsDialogAndToolbarByNameAndCachesThemPerKind) {
 
     device->deviceInstance()->setInstanceName(util::XmlString("Renamed"));
     EXPECT_EQ(device->widget("dialog", false)->windowTitle(), QStringLiteral("Renamed"));
+
+    // The dialog shows while its project is the active one.
+    auto& manager = wirebench::project::Manager::singleton();
+    emit manager.activeProjectChanged(project->editorProject());
+    EXPECT_TRUE(device->widget("dialog", false)->isVisible());
+    emit manager.activeProjectChanged(nullptr);
+    EXPECT_FALSE(device->widget("dialog", false)->isVisible());
+
+    // The component library's actions come from the plug-in's dialog; help keys name the type's dialog.
+    const auto actions = device->libraryActions("entry", "id", true);
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->objectName(), QStringLiteral("testAction"));
+    EXPECT_EQ(actions[0]->data().toString(), QStringLiteral("entry"));
+    EXPECT_TRUE(device->helpAction(QString())->isEnabled());
+    EXPECT_TRUE(device->helpAction("toolbar")->isEnabled());
+    EXPECT_FALSE(device->helpAction("other")->isEnabled());
 }
 
 TEST_F(DeviceTest, WhileEditingWidgetWritesBecomeUndoableCommands) {
@@ -192,11 +226,23 @@ TEST_F(DeviceTest, ConnectionEventsAndMessagesReachTheWidgets) {
     deliverQueued();
     EXPECT_EQ(messages.count(), 1);
 
+    // The run thread's messages reach the widgets on the GUI thread.
+    {
+        const auto instance = device->deviceInstance();
+        lumgen::test::Worker runThread([instance] {
+            instance->postMessage(static_cast<plugin::plugin::DataRole>(43), Variant(std::string("run")));
+        });
+        ASSERT_TRUE(runThread.finishedWithin(std::chrono::seconds(10)));
+    }
+    EXPECT_EQ(messages.count(), 2) << "the signal is emitted on the notifying thread";
+    EXPECT_EQ(items(child<QListWidget>(dialog, "events")).size(), 3) << "the widget waits for the GUI thread";
+    deliverQueued();
+
     child<QToolButton>(toolbar, "connect")->click();
     deliverQueued();
     EXPECT_EQ(child<QLabel>(toolbar, "state")->text(), QStringLiteral("Not connected"));
     EXPECT_EQ(items(child<QListWidget>(dialog, "events")),
-              (QStringList{"connected", "answer posted", "message 42 hello", "disconnected"}))
+              (QStringList{"connected", "answer posted", "message 42 hello", "message 43 run", "disconnected"}))
         << "a message reaches the widget queued, after the direct command returned";
     EXPECT_EQ(logged(log, lumutil::Log::Note), (std::vector<std::string>{"Connected to device \"Tester\".",
                                                                          "Disconnected from device \"Tester\"."}));
@@ -246,6 +292,11 @@ TEST_F(DeviceTest, TheVariablesDeviceOffersTheProjectsGlobalVariableActions) {
     const DevicePtr device = wirebench::project::Device::create(variables, project.get());
     devices.push_back(device);
     EXPECT_EQ(device->name(), QStringLiteral("Variables"));
+    {
+        GermanVariables german;
+        QCoreApplication::installTranslator(&german);
+        EXPECT_EQ(device->name(), QStringLiteral("Variablen")) << "the name follows the language";
+    }
     EXPECT_EQ(device->widget("dialog", true), nullptr) << "it has no type and no plug-in";
 
     const auto type = lumgen::model::TypeRegistry::singleton().getType(util::XmlString("int32"));
