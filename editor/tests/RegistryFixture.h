@@ -67,6 +67,20 @@ protected:
 
     /// Starts the engine and the editor's registries; write the global catalogue before.
     void start() {
+        startEngine();
+        started_ = true;
+    }
+
+    void TearDown() override {
+        if (!started_)
+            return;
+        stopEngine();
+    }
+
+public:
+    /// The engine with the system's type list, the editor's log and registries observing the engine's,
+    /// German as the language; stopEngine ends them in reverse.
+    static void startEngine() {
         lumgen::singletons_init(nullptr, "UTF-8");
         lumgen::model::TypeRegistry::loadTypes(
             std::filesystem::path(qEnvironmentVariable("VANVIEW_SOURCE_DIR").toStdString()) / "vanview2/config/types.xml");
@@ -75,12 +89,8 @@ protected:
         lumgen::device::model::DeviceTypeRegistry::singleton().registerObserver(&devices());
         qRegisterMetaType<lumgen::device::model::DeviceTypePtr>("lumgen::device::model::DeviceTypePtr");
         orvek::qt::translation::Manager::singleton().setLanguage("de");
-        started_ = true;
     }
-
-    void TearDown() override {
-        if (!started_)
-            return;
+    static void stopEngine() {
         lumgen::device::model::DeviceTypeRegistry::singleton().deregisterObserver(&devices());
         units().unregisterFromEngine();
         orvek::qt::log::Log::done();
@@ -88,6 +98,7 @@ protected:
         orvek::qt::translation::Manager::singleton().setLanguage(QString());
     }
 
+protected:
     static wirebench::sdf::ActorTypeRegistry& units() { return wirebench::sdf::ActorTypeRegistry::singleton(); }
     static wirebench::device::DeviceTypeRegistry& devices() { return wirebench::device::DeviceTypeRegistry::singleton(); }
 

@@ -1,0 +1,79 @@
+#include <editor/project/Variable.h>
+
+#include <editor/project/Owner.h>
+#include <editor/project/Texts.h>
+#include <editor/project/ValueText.h>
+
+#include <engine/model/Exceptions.h>
+#include <engine/model/GlobalVariable.h>
+#include <engine/model/Type.h>
+#include <engine/model/TypeRegistry.h>
+#include <engine/model/Variable.h>
+
+#include <mutex>
+
+namespace wirebench {
+namespace project {
+
+using orvek::core::variant::Variant;
+namespace roles = lumgen::observer;
+
+Variable::Variable(lumgen::model::Variable* engineVariable) : engineVariable_(engineVariable) {
+    if (const auto& type = engineVariable_->getType())
+        type->registerObserver(roles::TypeChanged, this);
+    engineVariable_->registerObserver(roles::ValueChanged, this);
+    engineVariable_->registerObserver(roles::VariableHistory, this);
+    engineVariable_->registerObserver(roles::PropertyChanged, this);
+}
+
+// The observer base ends the registrations.
+Variable::~Variable() = default;
+
+bool Variable::isDebugProperty(const std::string& name) const { return name == lumgen::model::Variable::debugProperty; }
+
+Variant Variable::value() const {
+    Owner* owner = project();
+    std::lock_guard<std::recursive_mutex> lock(owner->getExecutionMutex());
+    switch (owner->getMode()) {
+    case Owner::Mode_Edit:
+        return engineVariable_->read();
+    case Owner::Mode_Debug:
+    case Owner::Mode_Run:
+        if (ExecutionAccess* execution = owner->getExecution())
+            return execution->read(engineVariable_, nullptr);
+        return Variant();
+    }
+    return Variant();
+}
+
+QString Variable::typeName() const {
+    const auto& type = engineVariable_->getType();
+    return type ? toQString(type->getXmlId(false)) : QString();
+}
+
+QString Variable::name() const {
+    // A global variable's name is its own; the base class knows the name of its variable type.
+    if (const auto* global = dynamic_cast<const lumgen::model::GlobalVariable*>(engineVariable_))
+        return QString::fromStdString(global->getVarName());
+    return QString::fromStdString(engineVariable_->getVarName());
+}
+
+QString Variable::valueText() const { return project::valueText(value(), typeName().toStdString()); }
+
+void Variable::setType(const QString& name) {
+    auto typeTemplate = std::dynamic_pointer_cast<lumgen::model::TypeTemplate>(engineVariable_->getType());
+    if (!typeTemplate)
+        return;
+    const auto previous = typeTemplate->getCurrentSpecializationId();
+    const auto type = lumgen::model::TypeRegistry::singleton().getType(toXmlString(name));
+    if (!type)
+        return;
+    try {
+        typeTemplate->setCurrentSpecializationId(type->getId(false));
+    } catch (const lumgen::InterfaceTypeMismatchException&) {
+        typeTemplate->setCurrentSpecializationId(previous);
+    }
+}
+
+} // namespace project
+} // namespace wirebench

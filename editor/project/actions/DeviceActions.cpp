@@ -1,0 +1,206 @@
+#include <editor/project/actions/DeviceActions.h>
+
+#include <editor/project/Exceptions.h>
+#include <editor/project/Texts.h>
+
+#include <engine/model/Variable.h>
+
+#include <QCoreApplication>
+
+namespace wirebench {
+namespace project {
+namespace actions {
+
+using orvek::core::variant::Variant;
+
+namespace {
+
+QString valueText(const Variant& value) { return QString::fromStdString(value.toString()); }
+
+QString instanceName(const DeviceInstancePtr& device) { return toQString(device->instanceName()); }
+
+/// One of three texts by kind: input, output, any other.
+const char* byKind(VariableKind kind, const char* input, const char* output, const char* other) {
+    switch (kind) {
+    case VariableKind::Input:
+        return input;
+    case VariableKind::Output:
+        return output;
+    }
+    return other;
+}
+
+} // namespace
+
+// ---- values and properties ----
+
+SetDeviceVariableValue::SetDeviceVariableValue(const DeviceInstancePtr& device, const VariablePtr& variable,
+                                               const Variant& value)
+    : Action(8, false), device_(device), variable_(variable), value_(value) {
+    setText(QCoreApplication::translate("wirebench::project::actions::SetDeviceVariableValue",
+                                        "Set value of variable %1 (device %2) to %3.")
+                .arg(QString::fromStdString(variable->getVarName()))
+                .arg(instanceName(device))
+                .arg(valueText(value)));
+}
+
+void SetDeviceVariableValue::redo() {
+    oldValue_ = variable_->read();
+    variable_->write(value_);
+}
+
+void SetDeviceVariableValue::undo() { variable_->write(oldValue_); }
+
+SetDeviceVariableProperty::SetDeviceVariableProperty(const DeviceInstancePtr& device, const VariablePtr& variable,
+                                                     const std::string& property, const Variant& value)
+    : Action(9, false), device_(device), variable_(variable), property_(property), value_(value) {
+    setText(QCoreApplication::translate("wirebench::project::actions::SetDeviceVariableProperty",
+                                        "Set property \"%1\" of \"%2\"'s variable \"%3\" from \"%4\" to \"%5\".")
+                .arg(QString::fromStdString(property))
+                .arg(instanceName(device))
+                .arg(QString::fromStdString(variable->getVarName()))
+                .arg(valueText(variable->getProperty(property)))
+                .arg(valueText(value)));
+}
+
+void SetDeviceVariableProperty::redo() {
+    oldValue_ = variable_->getProperty(property_);
+    variable_->setProperty(property_, value_);
+}
+
+void SetDeviceVariableProperty::undo() { variable_->setProperty(property_, oldValue_); }
+
+// ---- offered unit variants ----
+
+AddDeviceDynamicActorVariant::AddDeviceDynamicActorVariant(const DevicePtr& device, const QString& name,
+                                                           const QString& unitType, bool showDisplayName,
+                                                           bool allowRename, const QString& actorName,
+                                                           const QString& displayName)
+    : Action(10, false), device_(device), name_(name), unitType_(unitType), showDisplayName_(showDisplayName),
+      allowRename_(allowRename), actorName_(actorName), displayName_(displayName) {
+    setText(QCoreApplication::translate("wirebench::project::actions::AddDeviceDynamicActorVariant", "Add unit \"%1\".")
+                .arg(name));
+}
+
+void AddDeviceDynamicActorVariant::redo() {
+    auto& instance = *device_->deviceInstance();
+    if (!variants_.empty()) {
+        instance.reinsertDynamicActorVariant(variants_, nullptr);
+        return;
+    }
+    variants_ = instance.addDynamicActorVariant(toXmlString(name_), toXmlString(unitType_), showDisplayName_,
+                                                allowRename_, toXmlString(actorName_), toXmlString(displayName_), 0,
+                                                nullptr);
+}
+
+void AddDeviceDynamicActorVariant::undo() { device_->deviceInstance()->removeDynamicActorVariant(toXmlString(name_)); }
+
+RemoveDeviceDynamicActorVariant::RemoveDeviceDynamicActorVariant(const DevicePtr& device, const QString& name)
+    : Action(11, false), device_(device), name_(name) {
+    setText(QCoreApplication::translate("wirebench::project::actions::RemoveDeviceDynamicActorVariant",
+                                        "Remove unit \"%1\".")
+                .arg(name));
+}
+
+void RemoveDeviceDynamicActorVariant::redo() {
+    variants_ = device_->deviceInstance()->removeDynamicActorVariant(toXmlString(name_));
+}
+
+void RemoveDeviceDynamicActorVariant::undo() { device_->deviceInstance()->reinsertDynamicActorVariant(variants_, nullptr); }
+
+SetDeviceDynamicActorVariantDisplayName::SetDeviceDynamicActorVariantDisplayName(const DevicePtr& device,
+                                                                                 const QString& name,
+                                                                                 const QString& displayName)
+    : Action(12, false), device_(device), name_(name), displayName_(displayName) {
+    // Both at once, so that a "%2" in the first stays as it is.
+    setText(QCoreApplication::translate("wirebench::project::actions::SetDeviceDynamicActorVariantDisplayName",
+                                        "Rename unit \"%1\" to \"%2\".")
+                .arg(name, displayName));
+}
+
+void SetDeviceDynamicActorVariantDisplayName::redo() {
+    device_->deviceInstance()->setDynamicActorVariantDisplayName(toXmlString(name_), toXmlString(displayName_),
+                                                                 &oldDisplayName_);
+}
+
+void SetDeviceDynamicActorVariantDisplayName::undo() {
+    device_->deviceInstance()->setDynamicActorVariantDisplayName(toXmlString(name_), oldDisplayName_, nullptr);
+}
+
+// ---- dynamic inputs and outputs ----
+
+AddDeviceDynamicVariable::AddDeviceDynamicVariable(const DevicePtr& device, const QString& name, const QString& type,
+                                                   VariableKind kind)
+    : Action(13, false), device_(device), name_(name), type_(type), kind_(kind) {
+    const char* context = "wirebench::project::actions::AddDeviceDynamicVariable";
+    setText(QCoreApplication::translate(
+                context, byKind(kind, QT_TRANSLATE_NOOP("wirebench::project::actions::AddDeviceDynamicVariable",
+                                                         "Add input \"%1\"."),
+                                QT_TRANSLATE_NOOP("wirebench::project::actions::AddDeviceDynamicVariable",
+                                                  "Add output \"%1\"."),
+                                QT_TRANSLATE_NOOP("wirebench::project::actions::AddDeviceDynamicVariable",
+                                                  "Add variable \"%1\".")))
+                .arg(name));
+}
+
+void AddDeviceDynamicVariable::redo() {
+    auto& instance = *device_->deviceInstance();
+    if (variable_) {
+        instance.reinsertDynamicVariable(variable_, kind_);
+        return;
+    }
+    variable_ = instance.addDynamicVariable(name_.toStdString(), toXmlString(type_), kind_);
+    if (!variable_)
+        throw UnknownDeviceVariableType(instance.instanceName().toStdString(), name_.toStdString(),
+                                        kind_ == VariableKind::Output, type_.toStdString());
+}
+
+void AddDeviceDynamicVariable::undo() { device_->deviceInstance()->removeDynamicVariable(name_.toStdString(), kind_); }
+
+RemoveDeviceDynamicVariable::RemoveDeviceDynamicVariable(const DevicePtr& device, const QString& name, VariableKind kind)
+    : Action(14, false), device_(device), name_(name), kind_(kind) {
+    const char* context = "wirebench::project::actions::RemoveDeviceDynamicVariable";
+    setText(QCoreApplication::translate(
+                context, byKind(kind, QT_TRANSLATE_NOOP("wirebench::project::actions::RemoveDeviceDynamicVariable",
+                                                         "Remove input \"%1\"."),
+                                QT_TRANSLATE_NOOP("wirebench::project::actions::RemoveDeviceDynamicVariable",
+                                                  "Remove output \"%1\"."),
+                                QT_TRANSLATE_NOOP("wirebench::project::actions::RemoveDeviceDynamicVariable",
+                                                  "Remove variable \"%1\".")))
+                .arg(name));
+}
+
+void RemoveDeviceDynamicVariable::redo() {
+    variable_ = device_->deviceInstance()->removeDynamicVariable(name_.toStdString(), kind_);
+}
+
+void RemoveDeviceDynamicVariable::undo() { device_->deviceInstance()->reinsertDynamicVariable(variable_, kind_); }
+
+RenameDeviceDynamicVariable::RenameDeviceDynamicVariable(const DevicePtr& device, const QString& oldName,
+                                                         const QString& newName, VariableKind kind)
+    : Action(15, false), device_(device), oldName_(oldName), newName_(newName), kind_(kind) {
+    const char* context = "wirebench::project::actions::RenameDeviceDynamicVariable";
+    setText(QCoreApplication::translate(
+                context, byKind(kind, QT_TRANSLATE_NOOP("wirebench::project::actions::RenameDeviceDynamicVariable",
+                                                         "Rename input \"%1\" to \"%2\"."),
+                                QT_TRANSLATE_NOOP("wirebench::project::actions::RenameDeviceDynamicVariable",
+                                                  "Rename output \"%1\" to \"%2\"."),
+                                QT_TRANSLATE_NOOP("wirebench::project::actions::RenameDeviceDynamicVariable",
+                                                  "Rename variable \"%1\" to \"%2\".")))
+                .arg(oldName)
+                .arg(newName));
+}
+
+void RenameDeviceDynamicVariable::redo() {
+    device_->deviceInstance()->renameDynamicVariable(oldName_.toStdString(), newName_.toStdString(), kind_,
+                                                     &oldVariable_, &newVariable_);
+}
+
+void RenameDeviceDynamicVariable::undo() {
+    device_->deviceInstance()->renameDynamicVariable(newName_.toStdString(), oldName_.toStdString(), kind_,
+                                                     &newVariable_, &oldVariable_);
+}
+
+} // namespace actions
+} // namespace project
+} // namespace wirebench
