@@ -1,8 +1,8 @@
 #pragma once
 
-// The engine side of one unit or device for the tests of the vision plug-ins: the variables by name, as a run
-// holds them, and every write and report in order. Reads answer the value last written (an empty value for a
-// name never written).
+// The engine side of one unit or device for the tests of run-side plug-ins: the variables by name, as a run holds
+// them, and every write and report in order. Reads answer the value last written (an empty value for a name never
+// written).
 
 #include <plugin/simulation/DeviceCallback.h>
 #include <plugin/simulation/Interface.h>
@@ -17,11 +17,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace visiontest {
+namespace plugintest {
 
 using orvek::core::Variant;
 
@@ -30,18 +32,34 @@ using orvek::core::Variant;
 struct Event {
     std::string what;
     Variant value;
+
+    /// Same text and same value (stamps aside).
+    bool operator==(const Event& other) const { return what == other.what && value == other.value; }
+    bool operator!=(const Event& other) const { return !(*this == other); }
 };
+using Events = std::vector<Event>;
+
+inline void PrintTo(const Event& event, std::ostream* out) {
+    *out << '{' << event.what << ", " << event.value.typeName() << ' ' << event.value.toString() << '}';
+}
 
 template <class Base>
 class Variables : public Base {
 public:
     std::map<std::string, Variant> inputs, outputs, state, config;
+    /// The name of a variable whose writes fail with std::runtime_error("write refused") (empty: none).
+    std::string refused;
 
     /// Sets a variable to a new value (with a new stamp), as the engine or an edge would.
     template <class T>
     void set(std::map<std::string, Variant>& variables, const std::string& name, T value) {
         std::lock_guard<std::mutex> lock(mutex_);
         variables[name] = Variant(std::move(value));
+    }
+    /// Sets an input to a new value (with a new stamp), as an edge's push does.
+    template <class T>
+    void set(const std::string& name, T value) {
+        set(inputs, name, std::move(value));
     }
 
     /// The events since the last call, which are then forgotten.
@@ -117,6 +135,8 @@ private:
     }
     void store(std::map<std::string, Variant>& variables, const char* kind, const char* name, const Variant& value) {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (!refused.empty() && refused == name)
+            throw std::runtime_error("write refused");
         variables[name] = value;
         events_.push_back({kind + std::string(name), value});
     }
@@ -190,4 +210,4 @@ inline plugin::simulation::Interface* loadInterface(const std::string& folder, c
     return entered;
 }
 
-} // namespace visiontest
+} // namespace plugintest
