@@ -7,7 +7,8 @@
 namespace {
 
 struct PluginSimulationInterface : unitframe::UnitPlugin {
-    PluginSimulationInterface() : UnitPlugin("Lua Script", {{"Orvek GmbH Lua Script", unitframe::make<luascript::Lua>}}) {}
+    PluginSimulationInterface()
+        : UnitPlugin("Lua Script", {{"Orvek GmbH Lua Script", unitframe::make<luascript::Lua>}}) {}
 };
 
 } // namespace
