@@ -1,4 +1,4 @@
-// The unit folders of the 2-D vector units, read by the engine's registries as the programs read them at
+// The unit folders of the 2-D vector units and of the value and image file units, read by the engine's registries as the programs read them at
 // start-up: they load without a word, declare the names and types that the run side reads and writes, name its
 // library, and the generic device offers them.
 
@@ -20,6 +20,22 @@ protected:
     void SetUp() override {
         loadUnits();
         loadDevices();
+    }
+
+    /// Checks that the unit type is read with these variables and library, has a name and is offered by the generic
+    /// device.
+    static void expectUnit(const char* id, const char* library, const Declared& inputs, const Declared& outputs,
+                           const Declared& state) {
+        SCOPED_TRACE(id);
+        const auto type = unitType(id);
+        ASSERT_TRUE(type);
+        EXPECT_EQ(inputsOf(type), inputs);
+        EXPECT_EQ(outputsOf(type), outputs);
+        EXPECT_EQ(stateOf(type), state);
+        EXPECT_EQ(InstalledTypesTest::library(id), library);
+        EXPECT_FALSE(type->getInfo()->name.isEmpty());
+        const std::vector<std::string> offered = offeredBy("Generic");
+        EXPECT_NE(std::find(offered.begin(), offered.end(), id), offered.end());
     }
 
     /// The unit's connectors that show on a new unit.
@@ -66,21 +82,39 @@ TEST_F(UnitTypesTest, TheVectorUnitsDeclareWhatTheRunSideReadsAndWrites) {
         {"Orvek GmbH Vector2f Dot", {{"a", vector}, {"b", vector}}, {{"dot", number}}},
         {"Orvek GmbH Vector2f Norm", {{"a", vector}}, {{"b", number}}},
     };
-    const std::vector<std::string> offered = offeredBy("Generic");
-    for (const auto& unit : units) {
-        SCOPED_TRACE(unit.id);
-        const auto type = unitType(unit.id);
-        ASSERT_TRUE(type);
-        EXPECT_EQ(inputsOf(type), unit.inputs);
-        EXPECT_EQ(outputsOf(type), unit.outputs);
-        EXPECT_EQ(stateOf(type), Declared());
-        EXPECT_EQ(library(unit.id), "blk_vector2f_sim");
-        EXPECT_FALSE(type->getInfo()->name.isEmpty());
-        EXPECT_NE(std::find(offered.begin(), offered.end(), unit.id), offered.end());
-    }
+    for (const auto& unit : units)
+        expectUnit(unit.id, "blk_vector2f_sim", unit.inputs, unit.outputs, Declared());
     // A new addition shows two summands, a new subtraction one subtrahend.
     EXPECT_EQ(shownInputs("Orvek GmbH Vector2f Addition"), (std::vector<std::string>{"s1", "s2"}));
     EXPECT_EQ(shownInputs("Orvek GmbH Vector2f Subtraction"), (std::vector<std::string>{"minuend", "1"}));
+}
+
+TEST_F(UnitTypesTest, TheFileUnitsDeclareWhatTheRunSidesReadAndWrite) {
+    EXPECT_EQ(problems(), std::vector<std::string>());
+    const Declared running{{"running", {"bool", "false"}}, {"step", {"uint32", "0"}}};
+    const struct {
+        const char* id;
+        const char* library;
+        Declared inputs;
+        Declared outputs;
+        Declared state;
+    } units[] = {
+        {"Orvek GmbH Value Writer",
+         "blk_dataexchange_valuewriter_sim",
+         {{"file", {"string", "values.txt"}},
+          {"append", {"bool", "false"}},
+          {"enable", {"bool", "true"}},
+          {"input", {"floatvector", "()"}}},
+         {},
+         running},
+        {"Orvek GmbH Value Reader",
+         "blk_dataexchange_valuereader_sim",
+         {{"file", {"string", "values.txt"}}, {"enable", {"bool", "true"}}},
+         {{"output", {"floatvector", "()"}}},
+         running},
+    };
+    for (const auto& unit : units)
+        expectUnit(unit.id, unit.library, unit.inputs, unit.outputs, unit.state);
 }
 
 } // namespace
