@@ -2,7 +2,7 @@
 // run, start, steps and stop, with the files in a temporary folder; the exact bytes written, the lines read back
 // in a loop, and the files that cannot be used.
 
-#include <plugintest/Callbacks.h>
+#include <plugintest/LoadedUnit.h>
 #include <common/LogCapture.h>
 #include <common/TempFolder.h>
 
@@ -26,30 +26,9 @@ using orvek::core::Variant;
 using plugin::simulation::Unit;
 using plugintest::Event;
 using plugintest::Events;
+using plugintest::LoadedUnit;
+using plugintest::warnings;
 using Values = orvek::core::Vector<float>;
-
-/// The warnings and errors logged.
-std::vector<std::string> warnings(const lumgen::test::LogCapture& log) {
-    std::vector<std::string> texts;
-    for (const auto& [level, text] : log.entries())
-        if (level >= lumutil::Log::Warning)
-            texts.push_back(text);
-    return texts;
-}
-
-/// One unit of a type, with its variables, as a run holds it.
-class UnitRun {
-public:
-    UnitRun(const char* module, const char* typeId) {
-        plugin::simulation::Interface* interface = plugintest::loadInterface(PLUGIN_MODULE_DIR, module);
-        if (interface)
-            unit.reset(interface->loadUnit(typeId, delegate));
-    }
-
-    plugintest::UnitVariables vars;
-    plugin::simulation::UnitDelegate delegate{&vars};
-    plugintest::Owned<Unit> unit;
-};
 
 class ValueUnitsTest : public ::testing::Test {
 protected:
@@ -57,8 +36,8 @@ protected:
     void TearDown() override { plugin::simulation::setProjectDirectory(""); }
 
     /// A value writer on the file, built and started.
-    std::unique_ptr<UnitRun> writer(const std::string& file, bool append) {
-        auto run = std::make_unique<UnitRun>("blk_dataexchange_valuewriter_sim", "Orvek GmbH Value Writer");
+    std::unique_ptr<LoadedUnit> writer(const std::string& file, bool append) {
+        auto run = std::make_unique<LoadedUnit>(PLUGIN_MODULE_DIR, "blk_dataexchange_valuewriter_sim", "Orvek GmbH Value Writer");
         if (!run->unit) {
             ADD_FAILURE() << "no value writer";
             return run;
@@ -70,8 +49,8 @@ protected:
         return run;
     }
     /// A value reader on the file, built and started.
-    std::unique_ptr<UnitRun> reader(const std::string& file) {
-        auto run = std::make_unique<UnitRun>("blk_dataexchange_valuereader_sim", "Orvek GmbH Value Reader");
+    std::unique_ptr<LoadedUnit> reader(const std::string& file) {
+        auto run = std::make_unique<LoadedUnit>(PLUGIN_MODULE_DIR, "blk_dataexchange_valuereader_sim", "Orvek GmbH Value Reader");
         if (!run->unit) {
             ADD_FAILURE() << "no value reader";
             return run;
@@ -83,7 +62,7 @@ protected:
     }
 
     /// Writes each vector in a step of its own and stops the run.
-    void record(UnitRun& run, const std::vector<Values>& lines) {
+    void record(LoadedUnit& run, const std::vector<Values>& lines) {
         for (const Values& line : lines) {
             run.vars.set("input", line);
             run.unit->step();
