@@ -6,7 +6,7 @@
 //
 // Usage: bench_segmenttracker [steps per kind of picture, default 1000]
 
-#include <visiontest/Callbacks.h>
+#include <plugintest/Callbacks.h>
 
 #include <plugin/simulation/Unit.h>
 
@@ -77,12 +77,12 @@ Timing timed(int steps, const std::function<void(int)>& work) {
 int main(int argc, char** argv) {
     const int steps = argc > 1 ? std::max(20, std::atoi(argv[1])) : 1000;
     plugin::simulation::Interface* module =
-        visiontest::loadInterface(PLUGIN_MODULE_DIR, "blk_imageprocessing_segmenttracker_sim");
+        plugintest::loadInterface(PLUGIN_MODULE_DIR, "blk_imageprocessing_segmenttracker_sim");
     if (!module)
         return 1;
-    visiontest::UnitVariables vars;
+    plugintest::UnitVariables vars;
     plugin::simulation::UnitDelegate delegate(&vars);
-    visiontest::Owned<plugin::simulation::Unit> unit(module->loadUnit("Orvek GmbH SegmentTracker", delegate));
+    plugintest::Owned<plugin::simulation::Unit> unit(module->loadUnit("Orvek GmbH SegmentTracker", delegate));
     if (!unit)
         return 1;
 

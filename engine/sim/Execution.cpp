@@ -1,16 +1,38 @@
 #include <engine/sim/Execution.h>
 
+#include <engine/model/Project.h>
+
+#include <plugin/simulation/ProjectDirectory.h>
+
 #include <lumutil/Log.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace lumgen {
 namespace sim {
 
 using lumutil::Log;
 
+namespace {
+
+/// The absolute folder of the project's file; empty for a project without a file.
+std::string folderOf(const model::Project* project) {
+    if (!project || project->filename().empty())
+        return std::string();
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(project->filename(), error);
+    return error ? std::string() : file.parent_path().string();
+}
+
+} // namespace
+
 Execution::Execution(ProjectPtr project, lumgen::observer::Observer* projectObserver)
     : state_(ExecutionState::Running), project_(std::move(project)), missing_(barrierParties()), generation_(0) {
     if (projectObserver)
         registerObserver(lumgen::observer::ExecutionSessionChanged, projectObserver);
+    // Units that read or write files take relative names below the project's folder.
+    plugin::simulation::setProjectDirectory(folderOf(project_.get()));
     state_.registerObserver(lumgen::observer::ExecutionStateChanged, this);
 }
 

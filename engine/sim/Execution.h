@@ -37,7 +37,8 @@ public:
 
     /// Constructs the run over the project, which the execution keeps. `projectObserver` is the
     /// project's own observer part; it is registered here for ExecutionSessionChanged (49). Both
-    /// may be null (a run whose session nobody hears).
+    /// may be null (a run whose session nobody hears). The folder of the project's file becomes
+    /// the plug-ins' project directory (plugin::simulation::projectDirectory; empty without a file).
     ///
     /// The observer is passed apart from the project so that this header needs only a declaration
     /// of model::Project; callers that have the whole class use the one-argument constructor.

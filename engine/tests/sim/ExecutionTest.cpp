@@ -1,3 +1,4 @@
+#include <engine/model/Project.h>
 #include <engine/sim/Execution.h>
 #include <engine/sim/ExecutionTerminatedException.h>
 #include <engine/sim/ExecutionThread.h>
@@ -6,9 +7,12 @@
 #include <common/LogCapture.h>
 #include <sim/SimTestSupport.h>
 
+#include <plugin/simulation/ProjectDirectory.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -51,8 +55,9 @@ std::vector<std::string> stateLines(const LogCapture& log) {
 /// With `ownCycles` set it ends by itself after that many cycles.
 class CountingExecution : public Execution {
 public:
-    explicit CountingExecution(unsigned ownCycles = 0, lumgen::observer::Observer* projectObserver = nullptr)
-        : Execution(nullptr, projectObserver), ownCycles_(ownCycles) {}
+    explicit CountingExecution(unsigned ownCycles = 0, lumgen::observer::Observer* projectObserver = nullptr,
+                               ProjectPtr project = nullptr)
+        : Execution(std::move(project), projectObserver), ownCycles_(ownCycles) {}
 
     void operator()() override {
         sync();
@@ -313,6 +318,19 @@ TEST(ExecutionTest, ASimulationWithoutProgramAnnouncesItsSessionAndEndsByItself)
     EXPECT_TRUE(*notes[0].payload.get<SessionPtr>()) << "the session is announced";
     ASSERT_TRUE(notes[1].payload.is<SessionPtr>());
     EXPECT_FALSE(*notes[1].payload.get<SessionPtr>()) << "and withdrawn";
+}
+
+TEST(ExecutionTest, ARunNamesTheFolderOfItsProjectFileToThePlugins) {
+    const auto project = lumgen::model::Project::create();
+    project->setFilename("projects/robot/demo.tbp2");
+    {
+        CountingExecution run(0, nullptr, project);
+        EXPECT_EQ(plugin::simulation::projectDirectory(),
+                  (std::filesystem::current_path() / "projects" / "robot").string());
+    }
+    project->setFilename("");
+    CountingExecution unsaved(0, nullptr, project);
+    EXPECT_EQ(plugin::simulation::projectDirectory(), "");
 }
 
 TEST(ExecutionTest, TerminatedExceptionMessage) {

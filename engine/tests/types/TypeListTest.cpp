@@ -271,6 +271,9 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
         {"path", {"((1 2) (3 4 0.5))", "((1 2) (3 4 0.5))"}},
         {"point", {"(1 2)", "(1 2)"}},
         {"pointf", {"(1.5 2)", "(1.5 2)"}},
+        {"vector2f", {"(1.5 -2)", "(1.5 -2)"}},
+        {"pointfvector", {"((0 300) ( 90 0 ))", "((0 300) (90 0))"}},
+        {"stringlist", {"(\"a.png\"  \"b \\\"c\\\".png\")", "(\"a.png\" \"b \\\"c\\\".png\")"}},
         {"image", {"", ""}},
     };
     const TypeRegistry& types = TypeRegistry::singleton();

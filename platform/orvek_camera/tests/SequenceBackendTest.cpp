@@ -1,7 +1,7 @@
 // Picture sequences as cameras: folders of pictures in file-name order, video files, the entries of the
 // environment variable, and the failures of folders without pictures and pictures that cannot be read.
 
-#include "TempFolder.h"
+#include <common/TempFolder.h>
 
 #include <orvek/camera/Backends.h>
 #include <orvek/camera/Camera.h>
@@ -22,7 +22,7 @@
 
 namespace {
 
-using cameratest::TempFolder;
+using lumgen::test::TempFolder;
 using orvek::camera::Camera;
 using orvek::camera::Format;
 using orvek::core::StringList;

@@ -1,7 +1,7 @@
 // The V4L2 cameras as far as a machine without a camera shows them: the device nodes listed from a sysfs
 // folder, and the clean failures of a node that is missing or is no video device.
 
-#include "TempFolder.h"
+#include <common/TempFolder.h>
 
 #include <orvek/camera/Backends.h>
 #include <orvek/camera/Camera.h>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using cameratest::TempFolder;
+using lumgen::test::TempFolder;
 using orvek::camera::Camera;
 using orvek::core::StringList;
 

@@ -1,9 +1,11 @@
 #include <orvek/core/variant/Serializer.h>
 
 #include <orvek/core/Geometry.h>
+#include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
 #include <orvek/core/Vector.h>
 #include <orvek/core/image/Image.h>
+#include <orvek/math/Vector.h>
 
 #include "Numeric.h"
 
@@ -38,6 +40,68 @@ std::string writeStreamed(const T& value)
     std::ostringstream out;
     out << value;
     return out.str();
+}
+
+// A list of texts: each text in double quotes, with a backslash before every double quote and backslash in it,
+// separated by one space and enclosed in parentheses: ("a b.png" "say \"hi\"").
+std::string writeTexts(const StringList& texts)
+{
+    std::string out = "(";
+    for (const std::string& text : texts) {
+        if (out.size() > 1) {
+            out += ' ';
+        }
+        out += '"';
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += c;
+        }
+        out += '"';
+    }
+    return out + ')';
+}
+
+bool readTexts(const std::string& text, StringList& texts)
+{
+    const std::string_view body = core::text::trimmed(text);
+    if (body.size() < 2 || body.front() != '(' || body.back() != ')') {
+        return false;
+    }
+    StringList result;
+    std::size_t i = 1;
+    const std::size_t end = body.size() - 1;
+    for (;;) {
+        while (i < end && (body[i] == ' ' || body[i] == '\t' || body[i] == '\n' || body[i] == '\r')) {
+            ++i;
+        }
+        if (i == end) {
+            break;
+        }
+        if (body[i] != '"') {
+            return false;
+        }
+        std::string element;
+        bool closed = false;
+        for (++i; i < end; ++i) {
+            if (body[i] == '\\' && i + 1 < end) {
+                element += body[++i];
+            } else if (body[i] == '"') {
+                closed = true;
+                ++i;
+                break;
+            } else {
+                element += body[i];
+            }
+        }
+        if (!closed) {
+            return false;
+        }
+        result.append(std::move(element));
+    }
+    texts = std::move(result);
+    return true;
 }
 
 } // namespace
@@ -155,6 +219,20 @@ Serializer::Serializer() : m_impl(std::make_unique<Impl>())
     impl.addStreamed<Vector<bool>>("boolvector");
     impl.addStreamed<PointF>("pointf");
     impl.addStreamed<Point>("point");
+    impl.addStreamed<Vector<PointF>>("pointfvector");
+    impl.addStreamed<math::Vector<float, 2>>("vector2f");
+    impl.add(
+        "stringlist", typeid(StringList),
+        [](const std::string& text, bool* ok) {
+            StringList texts;
+            *ok = readTexts(text, texts);
+            return *ok ? Variant(std::move(texts)) : Variant();
+        },
+        [](const Variant& v, bool* ok) {
+            const StringList* texts = v.get<StringList>();
+            *ok = texts != nullptr;
+            return texts ? writeTexts(*texts) : std::string();
+        });
     // Pictures have no text form beyond the empty text, which stands for the empty image (the default value of
     // image variables).
     impl.add(

@@ -13,6 +13,7 @@ const Color Color::white{255, 255, 255, 255};
 const Color Color::red{255, 0, 0, 255};
 const Color Color::green{0, 255, 0, 255};
 const Color Color::blue{0, 0, 255, 255};
+const Color Color::null{0, 0, 0, 0};
 
 void msleep(unsigned int milliseconds)
 {

@@ -1,9 +1,11 @@
 #include <orvek/core/Geometry.h>
+#include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
 #include <orvek/core/Vector.h>
 #include <orvek/core/image/Image.h>
 #include <orvek/core/variant/Converter.h>
 #include <orvek/core/variant/Serializer.h>
+#include <orvek/math/Vector.h>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,11 @@ TEST(Serializer, TextFormReadsBackToAnEqualValueForEveryBuiltInType)
         {"boolvector", Variant(Vector<bool>{true, false, true})},
         {"pointf", Variant(PointF{-1.5, 1e300})},
         {"point", Variant(Point{Limits<int>::min(), 7})},
+        {"pointfvector", Variant(Vector<PointF>())},
+        {"pointfvector", Variant(Vector<PointF>{{0, 0}, {180, -0.25}})},
+        {"vector2f", Variant(orvek::math::Vector<float, 2>(1.5f, -Limits<float>::max()))},
+        {"stringlist", Variant(orvek::core::StringList())},
+        {"stringlist", Variant(orvek::core::StringList{"cam_0001.png", "a \"b\" \\c", "", " ( ) "})},
     };
     Serializer& serializer = Serializer::singleton();
     for (const RoundTrip& c : cases) {

@@ -2,22 +2,13 @@
 
 #include "LuaUnit.h"
 
-#include <plugin/simulation/Interface.h>
-
-#include <cstring>
+#include <unitframe/UnitPlugin.h>
 
 namespace {
 
-class PluginSimulationInterface : public plugin::simulation::Interface {
-public:
+struct PluginSimulationInterface : unitframe::UnitPlugin {
     PluginSimulationInterface()
-        : Interface(plugin::plugin::PluginInfo("Orvek GmbH", "Lua Script", "not specified", -1, -1, -1, -1)) {}
-
-    plugin::simulation::Unit* loadUnit(const char* typeId, plugin::simulation::UnitDelegate& delegate) const override {
-        if (typeId && std::strcmp(typeId, "Orvek GmbH Lua Script") == 0)
-            return new luascript::Lua(delegate);
-        return nullptr;
-    }
+        : UnitPlugin("Lua Script", {{"Orvek GmbH Lua Script", unitframe::make<luascript::Lua>}}) {}
 };
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "MarkerPosition.h"
 
-#include <vision/SingleUnitInterface.h>
+#include <unitframe/UnitPlugin.h>
 
 namespace {
 
-struct PluginSimulationInterface : vision::SingleUnitInterface<imageprocessing::MarkerPosition> {
-    PluginSimulationInterface() : SingleUnitInterface("Imageprocessing", "Orvek GmbH Marker Position") {}
+using unitframe::make;
+
+struct PluginSimulationInterface : unitframe::UnitPlugin {
+    PluginSimulationInterface()
+        : UnitPlugin("Imageprocessing", {{"Orvek GmbH Marker Position", make<imageprocessing::MarkerPosition>}}) {}
 };
 
 } // namespace

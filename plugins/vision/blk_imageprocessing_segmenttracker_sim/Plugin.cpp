@@ -2,12 +2,15 @@
 
 #include "SegmentTracker.h"
 
-#include <vision/SingleUnitInterface.h>
+#include <unitframe/UnitPlugin.h>
 
 namespace {
 
-struct PluginSimulationInterface : vision::SingleUnitInterface<imageprocessing::SegmentTracker> {
-    PluginSimulationInterface() : SingleUnitInterface("Imageprocessing", "Orvek GmbH SegmentTracker") {}
+using unitframe::make;
+
+struct PluginSimulationInterface : unitframe::UnitPlugin {
+    PluginSimulationInterface()
+        : UnitPlugin("Imageprocessing", {{"Orvek GmbH SegmentTracker", make<imageprocessing::SegmentTracker>}}) {}
 };
 
 } // namespace

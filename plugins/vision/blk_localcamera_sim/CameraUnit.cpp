@@ -4,7 +4,7 @@
 // in cycles without a new frame, are not passed on, so the units behind see only pictures. A unit that belongs to
 // no device writes nothing.
 
-#include <vision/SingleUnitInterface.h>
+#include <unitframe/UnitPlugin.h>
 
 #include <plugin/simulation/DeviceCallback.h>
 #include <plugin/simulation/Unit.h>
@@ -40,8 +40,9 @@ private:
     orvek::core::variant::Id passedOn_;
 };
 
-struct PluginSimulationInterface : vision::SingleUnitInterface<CameraUnit> {
-    PluginSimulationInterface() : SingleUnitInterface("Local Camera", "Orvek GmbH Local Camera") {}
+struct PluginSimulationInterface : unitframe::UnitPlugin {
+    PluginSimulationInterface()
+        : UnitPlugin("Local Camera", {{"Orvek GmbH Local Camera", unitframe::make<CameraUnit>}}) {}
 };
 
 } // namespace localcamera

@@ -2,117 +2,46 @@
 // tracker units, read by the engine's registries as the programs read them at start-up: they load without a
 // word and declare the names, types, defaults and plug-in libraries that the run sides use.
 
-#include <common/LogCapture.h>
+#include <plugintest/InstalledTypes.h>
+
 #include <common/TypeList.h>
 
-#include <engine/device/model/DeviceType.h>
-#include <engine/device/model/DeviceTypeRegistry.h>
-#include <engine/model/Singletons.h>
-#include <engine/model/TypeRegistry.h>
-#include <engine/sdf/ActorType.h>
-#include <engine/sdf/ActorTypeRegistry.h>
-#include <engine/sdf/ActorVariantDescriptor.h>
-#include <engine/sdf/ConnectorType.h>
-
-#include <lumutil/Log.h>
-#include <lumutil/PluginInfo.h>
-
-#include <orvek/core/variant/Variant.h>
-#include <orvek/navigation/Pose.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-using lumgen::sdf::ActorTypeRegistry;
 using lumgen::test::listedType;
+using plugintest::Declared;
+using plugintest::declared;
 using util::XmlString;
 
-/// Name to (type, initial value as text) of declared variables.
-using Declared = std::map<std::string, std::pair<std::string, std::string>>;
-
-template <class Iterator>
-Declared declared(Iterator begin, Iterator end) {
-    Declared result;
-    for (auto it = begin; it != end; ++it)
-        result[it->first] = {it->second->getType()->getXmlId(false).toStdString(),
-                             it->second->initialValue().toString()};
-    return result;
-}
-
-template <class Container>
-Declared declared(const Container& container) {
-    return declared(container.begin(), container.end());
-}
-
-class VisionTypesTest : public ::testing::Test {
+class VisionTypesTest : public plugintest::InstalledTypesTest {
 protected:
-    static void SetUpTestSuite() {
-        lumgen::singletons_init(nullptr, "UTF-8");
-        orvek::navigation::init();
-        lumgen::model::TypeRegistry::loadTypes(dataDir() / "config" / "types.xml");
-    }
-    static void TearDownTestSuite() { lumgen::singletons_done(); }
-
     void SetUp() override {
-        ActorTypeRegistry::singleton().loadActorTypes(dataDir() / "units");
-        lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(dataDir() / "devices");
+        loadUnits();
+        loadDevices();
     }
-    void TearDown() override {
-        ActorTypeRegistry::singleton().clear();
-        lumgen::device::model::DeviceTypeRegistry::singleton().init();
-    }
-
-    static std::filesystem::path dataDir() {
-        const char* source = std::getenv("VANVIEW_SOURCE_DIR");
-        return std::filesystem::path(source ? source : VANVIEW_SOURCE_DIR) / "vanview2";
-    }
-
-    /// Notes, warnings and errors logged while the files were read.
-    std::vector<std::string> problems() const {
-        std::vector<std::string> texts;
-        for (const auto& [level, text] : log_.entries())
-            if (level >= lumutil::Log::Note)
-                texts.push_back(text);
-        return texts;
-    }
-
-private:
-    lumgen::test::LogCapture log_;
 };
 
 TEST_F(VisionTypesTest, TheUnitFoldersDeclareWhatTheRunSidesUse) {
     EXPECT_EQ(problems(), std::vector<std::string>());
-    auto& registry = ActorTypeRegistry::singleton();
-    const struct {
-        const char* id;
-        const char* library;
-    } units[] = {{"Orvek GmbH Local Camera", "blk_localcamera_sim"},
-                 {"Orvek GmbH Marker Position", "blk_imageprocessing_markerposition_sim"},
-                 {"Orvek GmbH SegmentTracker", "blk_imageprocessing_segmenttracker_sim"}};
-    for (const auto& unit : units) {
-        const auto type = registry.get(XmlString(unit.id));
-        ASSERT_TRUE(type) << unit.id;
-        ASSERT_TRUE(type->getInfo()->pluginInfo) << unit.id;
-        EXPECT_EQ(type->getInfo()->pluginInfo->getPluginLibraryName(XmlString("simulation")), XmlString(unit.library));
-    }
+    EXPECT_EQ(library("Orvek GmbH Local Camera"), "blk_localcamera_sim");
+    EXPECT_EQ(library("Orvek GmbH Marker Position"), "blk_imageprocessing_markerposition_sim");
+    EXPECT_EQ(library("Orvek GmbH SegmentTracker"), "blk_imageprocessing_segmenttracker_sim");
 
-    const auto camera = registry.get(XmlString("Orvek GmbH Local Camera"));
-    EXPECT_EQ(declared(camera->getInputConnectorsBegin(), camera->getInputConnectorsEnd()), Declared());
-    EXPECT_EQ(declared(camera->getOutputConnectorsBegin(), camera->getOutputConnectorsEnd()),
+    const auto camera = unitType("Orvek GmbH Local Camera");
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(plugintest::inputsOf(camera), Declared());
+    EXPECT_EQ(plugintest::outputsOf(camera),
               (Declared{{"image", {"image", ""}}}));
 
-    const auto marker = registry.get(XmlString("Orvek GmbH Marker Position"));
-    EXPECT_EQ(declared(marker->getInputConnectorsBegin(), marker->getInputConnectorsEnd()),
+    const auto marker = unitType("Orvek GmbH Marker Position");
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(plugintest::inputsOf(marker),
               (Declared{{"image", {"image", ""}}, {"id", {"int", "-1"}}, {"visualizeposition", {"bool", "false"}}}));
-    EXPECT_EQ(declared(marker->getOutputConnectorsBegin(), marker->getOutputConnectorsEnd()),
+    EXPECT_EQ(plugintest::outputsOf(marker),
               (Declared{{"found", {"bool", "false"}},
                         {"posx", {"float", "0"}},
                         {"posy", {"float", "0"}},
@@ -123,13 +52,14 @@ TEST_F(VisionTypesTest, TheUnitFoldersDeclareWhatTheRunSidesUse) {
     ASSERT_TRUE(marker->getStateVariable("imagevisualization"));
     EXPECT_EQ(marker->getStateVariable("imagevisualization")->getType(), listedType("image"));
 
-    const auto tracker = registry.get(XmlString("Orvek GmbH SegmentTracker"));
-    EXPECT_EQ(declared(tracker->getInputConnectorsBegin(), tracker->getInputConnectorsEnd()),
+    const auto tracker = unitType("Orvek GmbH SegmentTracker");
+    ASSERT_TRUE(tracker);
+    EXPECT_EQ(plugintest::inputsOf(tracker),
               (Declared{{"input", {"image", ""}},
                         {"restart", {"bool", "false"}},
                         {"init", {"int", "0"}},
                         {"minarea", {"int", "0"}}}));
-    EXPECT_EQ(declared(tracker->getOutputConnectorsBegin(), tracker->getOutputConnectorsEnd()),
+    EXPECT_EQ(plugintest::outputsOf(tracker),
               (Declared{{"numsegments", {"int", "0"}},
                         {"x", {"int", "0"}},
                         {"y", {"int", "0"}},
@@ -156,11 +86,7 @@ TEST_F(VisionTypesTest, TheLocalCameraDeviceDeclaresItsVariablesItsUnitAndItsLib
     EXPECT_EQ(type->actorVariants().begin()->second->getName(), XmlString("Orvek GmbH Local Camera"));
 
     // The image units need no hardware: the generic device offers them.
-    const auto generic = lumgen::device::model::DeviceTypeRegistry::singleton().getByXmlId(XmlString("Generic"));
-    ASSERT_TRUE(generic);
-    std::vector<std::string> offered;
-    for (const auto& [key, variant] : generic->actorVariants())
-        offered.push_back(variant->getName().toStdString());
+    const std::vector<std::string> offered = offeredBy("Generic");
     for (const char* unit : {"Orvek GmbH Marker Position", "Orvek GmbH SegmentTracker"})
         EXPECT_NE(std::find(offered.begin(), offered.end(), unit), offered.end()) << unit;
 }

@@ -2,7 +2,7 @@
 // entered through its entry symbol, one unit object per run built through loadUnit, then start, the
 // steps and stop, with the unit's variables held by a fake of the engine's unit callback.
 
-#include "UnitVariables.h"
+#include <plugintest/Callbacks.h>
 
 #include <plugin/simulation/Interface.h>
 #include <plugin/simulation/PluginException.h>
@@ -23,7 +23,8 @@
 
 namespace {
 
-using luatest::UnitVariables;
+using plugintest::Event;
+using plugintest::Events;
 using orvek::core::Variant;
 using plugin::simulation::Interface;
 using plugin::simulation::PluginException;
@@ -35,13 +36,7 @@ using util::XmlString;
 const char* const typeId = "Orvek GmbH Lua Script";
 const char* const loaded = "Lua successfully loaded the script.";
 
-struct Removing {
-    void operator()(Unit* unit) const {
-        if (unit)
-            unit->remove();
-    }
-};
-using UnitPtr = std::unique_ptr<Unit, Removing>;
+using UnitPtr = plugintest::Owned<Unit>;
 
 std::string out(int number) { return "out" + std::to_string(number); }
 
@@ -102,17 +97,17 @@ protected:
     std::vector<Variant> outputsWritten() {
         std::vector<Variant> values;
         int number = 1;
-        for (const auto& [name, value] : vars.take()) {
-            if (name.rfind("out", 0) != 0)
+        for (const Event& event : vars.take()) {
+            if (event.what.rfind("output ", 0) != 0)
                 continue;
-            EXPECT_EQ(name, out(number++));
-            values.push_back(value);
+            EXPECT_EQ(event.what, "output " + out(number++));
+            values.push_back(event.value);
         }
         EXPECT_EQ(values.size(), 20u);
         return values;
     }
 
-    UnitVariables vars;
+    plugintest::UnitVariables vars;
     UnitDelegate delegate{&vars};
 };
 
@@ -148,10 +143,10 @@ TEST_F(LuaUnitTest, AStepComputesTheOutputsFromTheInputs) {
     vars.set("in2", 1);
     UnitPtr unit = load();
     ASSERT_TRUE(unit);
-    EXPECT_EQ(vars.take(), (UnitVariables::Writes{{"luaOutput", Variant(std::string(loaded))}}));
+    EXPECT_EQ(vars.take(), (Events{{"state luaOutput", Variant(std::string(loaded))}}));
 
     unit->start();
-    EXPECT_EQ(vars.take(), (UnitVariables::Writes{{"running", Variant(true)}}));
+    EXPECT_EQ(vars.take(), (Events{{"state running", Variant(true)}}));
     unit->step();
     std::vector<Variant> expected(20, Variant(0.0));
     expected[0] = Variant(7.0);
@@ -165,7 +160,7 @@ TEST_F(LuaUnitTest, AStepComputesTheOutputsFromTheInputs) {
     EXPECT_EQ(outputsWritten(), expected);
 
     unit->stop();
-    EXPECT_EQ(vars.take(), (UnitVariables::Writes{{"running", Variant(false)}}));
+    EXPECT_EQ(vars.take(), (Events{{"state running", Variant(false)}}));
 }
 
 TEST_F(LuaUnitTest, AnEmptyOrMissingScriptStepsTwentyZeros) {
@@ -188,10 +183,10 @@ TEST_F(LuaUnitTest, TheGlobalPartRunsOncePerLoadAndGlobalsLastBetweenSteps) {
     ASSERT_TRUE(unit);
     // Built and started: the global part has run twice, and only the first load says so.
     unit->start();
-    EXPECT_EQ(vars.take(), (UnitVariables::Writes{{"luaOutput", Variant(std::string("Lua output: loaded"))},
-                                                  {"luaOutput", Variant(std::string(loaded))},
-                                                  {"running", Variant(true)},
-                                                  {"luaOutput", Variant(std::string("Lua output: loaded"))}}));
+    EXPECT_EQ(vars.take(), (Events{{"state luaOutput", Variant(std::string("Lua output: loaded"))},
+                                                  {"state luaOutput", Variant(std::string(loaded))},
+                                                  {"state running", Variant(true)},
+                                                  {"state luaOutput", Variant(std::string("Lua output: loaded"))}}));
     for (double expected : {1.0, 2.0, 3.0}) {
         unit->step();
         EXPECT_EQ(outputsWritten().front(), Variant(expected));
@@ -218,7 +213,7 @@ TEST_F(LuaUnitTest, PrintWritesItsArgumentsToLuaOutput) {
         UnitPtr unit = started();
         ASSERT_TRUE(unit);
         unit->step();
-        EXPECT_EQ(vars.written("luaOutput"), std::vector<Variant>{Variant(std::string(c.text))});
+        EXPECT_EQ(vars.values("state luaOutput"), std::vector<Variant>{Variant(std::string(c.text))});
         EXPECT_EQ(vars.state["luaOutput"], Variant(std::string(c.text)));
     }
 
@@ -227,7 +222,7 @@ TEST_F(LuaUnitTest, PrintWritesItsArgumentsToLuaOutput) {
     UnitPtr unit = started();
     ASSERT_TRUE(unit);
     unit->step();
-    EXPECT_EQ(vars.written("luaOutput"),
+    EXPECT_EQ(vars.values("state luaOutput"),
               (std::vector<Variant>{Variant(std::string("Lua output: one")), Variant(std::string("Lua output: two"))}));
 }
 
@@ -256,7 +251,7 @@ TEST_F(LuaUnitTest, DeterministicUnitsCallTheScriptOnlyOnNewInput) {
     // A reload calls in the same cycle, without new input.
     vars.state["scriptChanged"] = Variant(true);
     unit->step();
-    EXPECT_EQ(vars.written(out(1)), std::vector<Variant>{Variant(1.0)});
+    EXPECT_EQ(vars.values("output " + out(1)), std::vector<Variant>{Variant(1.0)});
     vars.take();
     unit->step();
     EXPECT_TRUE(vars.take().empty());
@@ -265,7 +260,7 @@ TEST_F(LuaUnitTest, DeterministicUnitsCallTheScriptOnlyOnNewInput) {
     vars.set("deterministic", false);
     unit->step();
     unit->step();
-    EXPECT_EQ(vars.written(out(1)), (std::vector<Variant>{Variant(2.0), Variant(3.0)}));
+    EXPECT_EQ(vars.values("output " + out(1)), (std::vector<Variant>{Variant(2.0), Variant(3.0)}));
 }
 
 TEST_F(LuaUnitTest, AScriptChangeIsTakenUpOnlyWhenTheEditorAsksForAReload) {
@@ -291,9 +286,9 @@ TEST_F(LuaUnitTest, AScriptChangeIsTakenUpOnlyWhenTheEditorAsksForAReload) {
     unit->step();
     const auto writes = vars.take();
     ASSERT_EQ(writes.size(), 22u);
-    EXPECT_EQ(writes[0], (std::pair<std::string, Variant>{"scriptChanged", Variant(false)}));
-    EXPECT_EQ(writes[1], (std::pair<std::string, Variant>{"luaOutput", Variant(std::string(loaded))}));
-    EXPECT_EQ(writes[2], (std::pair<std::string, Variant>{"out1", Variant(102.0)}));
+    EXPECT_EQ(writes[0], (Event{"state scriptChanged", Variant(false)}));
+    EXPECT_EQ(writes[1], (Event{"state luaOutput", Variant(std::string(loaded))}));
+    EXPECT_EQ(writes[2], (Event{"output out1", Variant(102.0)}));
     unit->step();
     EXPECT_EQ(outputsWritten().front(), Variant(104.0));
 }
@@ -307,7 +302,7 @@ TEST_F(LuaUnitTest, SwitchingUsejitRecreatesTheStateFromTheLoadedScript) {
     ASSERT_TRUE(unit);
     unit->step();
     unit->step();
-    EXPECT_EQ(vars.written(out(1)), std::vector<Variant>{Variant(1.0)});
+    EXPECT_EQ(vars.values("output " + out(1)), std::vector<Variant>{Variant(1.0)});
     vars.take();
 
     // The switch counts as new input; the globals are gone and the global part ran again, from the
@@ -428,7 +423,7 @@ TEST_F(LuaUnitTest, AFailingLoadFailsTheUnitsConstruction) {
         Interface* entered = interface();
         ASSERT_NE(entered, nullptr);
         EXPECT_EQ(failure([&] { UnitPtr unit(entered->loadUnit(typeId, delegate)); }), c.message);
-        EXPECT_TRUE(vars.written("luaOutput").empty());
+        EXPECT_TRUE(vars.values("state luaOutput").empty());
         vars.take();
     }
 }
@@ -480,7 +475,7 @@ TEST_F(LuaUnitTest, AFailingStepWritesNoOutputAndNamesThePlaceInTheUsersText) {
     unit = started();
     vars.refused = "luaOutput";
     unit->step();
-    EXPECT_EQ(vars.written(out(1)), std::vector<Variant>{Variant(2.0)});
+    EXPECT_EQ(vars.values("output " + out(1)), std::vector<Variant>{Variant(2.0)});
 }
 
 /// The global part runs again in start and on a switch of "usejit"; a failure there is reported alike, and
@@ -554,14 +549,14 @@ TEST_F(LuaUnitTest, AFailedReloadLeavesTheUnitWithoutStepUntilTheNextReload) {
     script("a = 1", "out1 = = in1");
     vars.state["scriptChanged"] = Variant(true);
     EXPECT_EQ(failure([&] { unit->step(); }), "Syntax error in Lua step function: Line 1: unexpected symbol near '='");
-    EXPECT_EQ(vars.take(), (UnitVariables::Writes{{"scriptChanged", Variant(false)}}));
+    EXPECT_EQ(vars.take(), (Events{{"state scriptChanged", Variant(false)}}));
     EXPECT_EQ(failure([&] { unit->step(); }), "Runtime error in Lua script: attempt to call a nil value");
 
     script("", "out1 = in1 * 3");
     vars.state["scriptChanged"] = Variant(true);
     unit->step();
-    EXPECT_EQ(vars.written("luaOutput"), std::vector<Variant>{Variant(std::string(loaded))});
-    EXPECT_EQ(vars.written(out(1)), std::vector<Variant>{Variant(3.0)});
+    EXPECT_EQ(vars.values("state luaOutput"), std::vector<Variant>{Variant(std::string(loaded))});
+    EXPECT_EQ(vars.values("output " + out(1)), std::vector<Variant>{Variant(3.0)});
 }
 
 } // namespace

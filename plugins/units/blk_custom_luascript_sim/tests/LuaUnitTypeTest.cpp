@@ -1,22 +1,8 @@
 // The unit folder of the Lua script unit, read by the unit-type registry as the programs read it at
 // start-up: it loads without a word and declares the variables the run side and the dialog use.
 
-#include <engine/model/Singletons.h>
-#include <engine/model/TypeRegistry.h>
-#include <engine/sdf/ActorType.h>
-#include <engine/sdf/ActorTypeRegistry.h>
-#include <engine/sdf/ConnectorType.h>
+#include <plugintest/InstalledTypes.h>
 
-#include <lumutil/Log.h>
-#include <lumutil/PluginInfo.h>
-
-#include <orvek/navigation/Pose.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,52 +11,15 @@ namespace {
 using lumgen::sdf::ActorTypeRegistry;
 using util::XmlString;
 
-std::filesystem::path dataDir() {
-    const char* source = std::getenv("VANVIEW_SOURCE_DIR");
-    return std::filesystem::path(source ? source : VANVIEW_SOURCE_DIR) / "vanview2";
-}
-
 lumgen::model::TypePtr listed(const char* name) {
     return lumgen::model::TypeRegistry::singleton().getType(XmlString(name));
 }
 
-class LuaUnitTypeTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        lumgen::singletons_init(nullptr, "UTF-8");
-        orvek::navigation::init();
-        lumgen::model::TypeRegistry::loadTypes(dataDir() / "config" / "types.xml");
-    }
-    static void TearDownTestSuite() { lumgen::singletons_done(); }
-
-    void SetUp() override {
-        receiver_ = lumutil::Log::singleton().registerReceiver(
-            [this](lumutil::Log::LogMessageVerbosity level, const std::string& text) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (level >= lumutil::Log::Note)
-                    problems_.push_back(text);
-            },
-            lumutil::Log::AllLevels);
-    }
-    void TearDown() override {
-        lumutil::Log::singleton().deregisterReceiver(receiver_);
-        ActorTypeRegistry::singleton().clear();
-    }
-
-    std::vector<std::string> problems() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return problems_;
-    }
-
-private:
-    lumutil::Log::ReceiverId receiver_{};
-    mutable std::mutex mutex_;
-    std::vector<std::string> problems_;
-};
+using LuaUnitTypeTest = plugintest::InstalledTypesTest;
 
 TEST_F(LuaUnitTypeTest, TheUnitFolderDeclaresTheScriptUnitsVariablesAndLibrary) {
     auto& registry = ActorTypeRegistry::singleton();
-    registry.loadActorTypes(dataDir() / "units" / "custom");
+    loadUnits("custom");
     EXPECT_EQ(problems(), std::vector<std::string>());
     const auto type = registry.get(XmlString("Orvek GmbH Lua Script"));
     ASSERT_TRUE(type);
@@ -109,10 +58,9 @@ TEST_F(LuaUnitTypeTest, TheUnitFolderDeclaresTheScriptUnitsVariablesAndLibrary) 
     EXPECT_EQ(type->getStateVariable("scriptChanged")->getType(), listed("bool"));
     EXPECT_EQ(type->getStateVariable("luaOutput")->getType(), listed("string"));
 
-    const auto& plugins = type->getInfo()->pluginInfo;
-    ASSERT_TRUE(plugins);
-    EXPECT_EQ(plugins->size(), 1u);
-    EXPECT_EQ(plugins->getPluginLibraryName(XmlString("simulation")), XmlString("blk_custom_luascript_sim"));
+    ASSERT_TRUE(type->getInfo()->pluginInfo);
+    EXPECT_EQ(type->getInfo()->pluginInfo->size(), 1u);
+    EXPECT_EQ(library("Orvek GmbH Lua Script"), "blk_custom_luascript_sim");
     EXPECT_FALSE(type->getInfo()->name.isEmpty());
 }
 

@@ -27,7 +27,7 @@ aruco::Marker marker(int id, cv::Vec3f tvec, cv::Vec3f rvec = {3.1415927f, 0, 0}
     return made;
 }
 
-std::vector<std::string> whats(const std::vector<visiontest::Event>& events) {
+std::vector<std::string> whats(const std::vector<plugintest::Event>& events) {
     std::vector<std::string> texts;
     for (const auto& event : events)
         texts.push_back(event.what);

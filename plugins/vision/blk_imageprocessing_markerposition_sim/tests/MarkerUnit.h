@@ -2,7 +2,7 @@
 
 // The marker position unit built by its module for a test, with its variables in a fake of the engine's callback.
 
-#include <visiontest/Callbacks.h>
+#include <plugintest/Callbacks.h>
 
 #include <aruco/Marker.h>
 
@@ -28,7 +28,7 @@ class MarkerUnitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plugin::simulation::Interface* entered =
-            visiontest::loadInterface(PLUGIN_MODULE_DIR, "blk_imageprocessing_markerposition_sim");
+            plugintest::loadInterface(PLUGIN_MODULE_DIR, "blk_imageprocessing_markerposition_sim");
         ASSERT_NE(entered, nullptr);
         EXPECT_EQ(entered->getPluginInfo(),
                   plugin::plugin::PluginInfo("Orvek GmbH", "Imageprocessing", "not specified", -1, -1, -1, -1));
@@ -46,7 +46,7 @@ protected:
     }
 
     /// The value of the output of that name written by the last step (which must have written it once).
-    Variant written(const std::vector<visiontest::Event>& events, const std::string& name) const {
+    Variant written(const std::vector<plugintest::Event>& events, const std::string& name) const {
         Variant value;
         int count = 0;
         for (const auto& event : events)
@@ -58,9 +58,9 @@ protected:
         return value;
     }
 
-    visiontest::UnitVariables vars;
+    plugintest::UnitVariables vars;
     plugin::simulation::UnitDelegate delegate{&vars};
-    visiontest::Owned<plugin::simulation::Unit> unit;
+    plugintest::Owned<plugin::simulation::Unit> unit;
 };
 
 } // namespace markertest

@@ -2,7 +2,7 @@
 // pictures without segments, "restart", unknown rules, segments given as circles, and the marks it puts on its
 // own copy of the picture.
 
-#include <visiontest/Callbacks.h>
+#include <plugintest/Callbacks.h>
 
 #include <plugin/simulation/Unit.h>
 
@@ -64,7 +64,7 @@ class SegmentTrackerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         plugin::simulation::Interface* entered =
-            visiontest::loadInterface(PLUGIN_MODULE_DIR, "blk_imageprocessing_segmenttracker_sim");
+            plugintest::loadInterface(PLUGIN_MODULE_DIR, "blk_imageprocessing_segmenttracker_sim");
         ASSERT_NE(entered, nullptr);
         EXPECT_EQ(entered->getPluginInfo(),
                   plugin::plugin::PluginInfo("Orvek GmbH", "Imageprocessing", "not specified", -1, -1, -1, -1));
@@ -89,9 +89,9 @@ protected:
         return result;
     }
 
-    visiontest::UnitVariables vars;
+    plugintest::UnitVariables vars;
     plugin::simulation::UnitDelegate delegate{&vars};
-    visiontest::Owned<plugin::simulation::Unit> unit;
+    plugintest::Owned<plugin::simulation::Unit> unit;
 };
 
 // Four segments: the largest at the left, one at the bottom, one at the top right, a small one near the centre.

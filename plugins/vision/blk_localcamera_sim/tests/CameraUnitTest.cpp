@@ -1,7 +1,7 @@
 // The camera unit between the local camera device and the program: every new picture of the device input
 // "image" reaches the unit's output once, empty pictures and pictures already passed on do not.
 
-#include <visiontest/Callbacks.h>
+#include <plugintest/Callbacks.h>
 
 #include <plugin/simulation/Unit.h>
 
@@ -13,14 +13,14 @@ namespace {
 
 using orvek::core::Variant;
 using orvek::core::image::Image;
-using visiontest::DeviceVariables;
-using visiontest::Owned;
-using visiontest::UnitVariables;
+using plugintest::DeviceVariables;
+using plugintest::Owned;
+using plugintest::UnitVariables;
 
 class CameraUnitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        plugin::simulation::Interface* entered = visiontest::loadInterface(PLUGIN_MODULE_DIR, "blk_localcamera_sim");
+        plugin::simulation::Interface* entered = plugintest::loadInterface(PLUGIN_MODULE_DIR, "blk_localcamera_sim");
         ASSERT_NE(entered, nullptr);
         EXPECT_EQ(entered->getPluginInfo(),
                   plugin::plugin::PluginInfo("Orvek GmbH", "Local Camera", "not specified", -1, -1, -1, -1));

@@ -7,7 +7,7 @@
 #include <common/Threads.h>
 
 #include <localcamera/SimulationDirectExecRole.h>
-#include <visiontest/Callbacks.h>
+#include <plugintest/Callbacks.h>
 
 #include <plugin/simulation/Device.h>
 
@@ -33,9 +33,9 @@ using orvek::camera::Format;
 using orvek::core::StringList;
 using orvek::core::Variant;
 using orvek::core::image::Image;
-using visiontest::DeviceVariables;
-using visiontest::Event;
-using visiontest::Owned;
+using plugintest::DeviceVariables;
+using plugintest::Event;
+using plugintest::Owned;
 
 const char* const typeId = "Orvek GmbH Local Camera";
 
@@ -67,7 +67,7 @@ Expected log(const std::string& text) { return {"state log", Variant(text)}; }
 class CameraDeviceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        interface_ = visiontest::loadInterface(PLUGIN_MODULE_DIR, "dev_localcamera_sim");
+        interface_ = plugintest::loadInterface(PLUGIN_MODULE_DIR, "dev_localcamera_sim");
     }
 
     void SetUp() override {

@@ -16,6 +16,8 @@ struct Color {
     static const Color red;
     static const Color green;
     static const Color blue;
+    // No colour of its own: a painter draws with its pen's colour where it is given this one.
+    static const Color null;
 
     bool operator==(const Color& other) const { return r == other.r && g == other.g && b == other.b && a == other.a; }
     bool operator!=(const Color& other) const { return !(*this == other); }
