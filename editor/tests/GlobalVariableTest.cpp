@@ -66,6 +66,9 @@ const std::map<std::string, std::pair<QString, QString>> typedTexts = {
     {"point", {"(3 4)", "(3 4)"}},
     {"pointf", {"(1.5 2.5)", "(1.5 2.5)"}},
     {"image", {"", ""}},
+    {"vector2f", {"(1.5 -2)", "(1.5 -2)"}},
+    {"pointfvector", {"((0 300) ( 90 0 ))", "((0 300) (90 0))"}},
+    {"stringlist", {"(\"a.png\"  \"b.png\")", "(\"a.png\" \"b.png\")"}},
 };
 
 /// Texts that are no value of the type.
@@ -76,6 +79,7 @@ const std::map<std::string, QString> badTexts = {
     {"float32", "x"},         {"double", "1e"},        {"floatvector", "(1 a)"}, {"intvector", "(1.5)"},
     {"uintvector", "(-1)"},   {"boolvector", "(yes)"}, {"pose", "1"},        {"path", "((1 2)"},
     {"point", "(1)"},         {"pointf", "(1 2 3)"},   {"image", "abc"},
+    {"vector2f", "(1 2 3)"},  {"pointfvector", "((1 2)"}, {"stringlist", "(a.png)"},
 };
 
 TEST_F(GlobalVariableTest, EveryListedTypeShowsAndTakesItsValueTexts) {

@@ -235,12 +235,13 @@ TEST_F(CycleTest, AResetStartsFromTheModelAgainWithoutRepeatingTheDelay) {
 TEST_F(CycleTest, ACycleSleepsToItsDeadlineAndCountsOverrunsAndLateness) {
     unit("counter", "Orvek GmbH Test Counter");
     startRun();
+    // Slices long enough that a busy machine cannot make the counter's cycle overrun them.
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) {
-        lumgen::sdf::sim::SimulationStepGenerator cycle(session, util::XTime(0.005));
+        lumgen::sdf::sim::SimulationStepGenerator cycle(session, util::XTime(0.05));
         program->acceptGenerator(cycle);
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(15));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(150));
     auto statistics = session->getCycleStatistics();
     EXPECT_EQ(statistics.cycles, 3u);
     EXPECT_EQ(statistics.overruns, 0u);

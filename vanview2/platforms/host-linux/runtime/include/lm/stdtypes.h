@@ -19,5 +19,8 @@ typedef struct lm_path lm_path_t;
 typedef struct lm_point lm_point_t;
 typedef struct lm_pointf lm_pointf_t;
 typedef struct lm_image lm_image_t;
+typedef struct lm_vector2f lm_vector2f_t;
+typedef struct lm_pointfvector lm_pointfvector_t;
+typedef struct lm_stringlist lm_stringlist_t;
 
 #endif /* LM_STDTYPES_H */
