@@ -65,23 +65,21 @@ bool Server::listen(int port, bool anyAddress) {
         emit listening();
         return true;
     }
-    if (port < 0 || port > 65535) {
-        emit serverError(QAbstractSocket::UnsupportedSocketOperationError,
-                         QStringLiteral("Invalid port %1").arg(port));
+    // A failure is told as an error, and the server stays closed: whoever waits for it to listen hears so.
+    const auto fail = [this](QAbstractSocket::SocketError error, const QString& text) {
+        emit serverError(error, text);
+        emit closed();
         return false;
-    }
+    };
+    if (port < 0 || port > 65535)
+        return fail(QAbstractSocket::UnsupportedSocketOperationError, QStringLiteral("Invalid port %1").arg(port));
     QHostAddress address(QHostAddress::LocalHost);
-    if (anyAddress) {
+    if (anyAddress)
         address = QHostAddress(QHostAddress::Any);
-    } else if (!addressText_.trimmed().isEmpty() && !address.setAddress(addressText_.trimmed())) {
-        emit serverError(QAbstractSocket::HostNotFoundError,
-                         QStringLiteral("Invalid server address \"%1\"").arg(addressText_));
-        return false;
-    }
-    if (!tcpServer_->listen(address, static_cast<quint16>(port))) {
-        emit serverError(tcpServer_->serverError(), tcpServer_->errorString());
-        return false;
-    }
+    else if (!addressText_.trimmed().isEmpty() && !address.setAddress(addressText_.trimmed()))
+        return fail(QAbstractSocket::HostNotFoundError, QStringLiteral("Invalid server address \"%1\"").arg(addressText_));
+    if (!tcpServer_->listen(address, static_cast<quint16>(port)))
+        return fail(tcpServer_->serverError(), tcpServer_->errorString());
     listening_ = true;
     emit listening();
     return true;

@@ -133,7 +133,9 @@ TEST_F(ServerTest, ItListensOnTheLoopbackAddressUnlessToldOtherwise) {
 
     Server other;
     int listening = 0;
+    int closed = 0;
     QObject::connect(&other, &Server::listening, [&] { ++listening; });
+    QObject::connect(&other, &Server::closed, [&] { ++closed; });
     QObject::connect(&other, &Server::serverError, [this](QAbstractSocket::SocketError, const QString& text) {
         serverErrors.push_back(text.toStdString());
     });
@@ -143,6 +145,7 @@ TEST_F(ServerTest, ItListensOnTheLoopbackAddressUnlessToldOtherwise) {
     EXPECT_FALSE(other.listen(70000, false));
     EXPECT_FALSE(other.listen(port, false)) << "the port is taken";
     EXPECT_EQ(listening, 0);
+    EXPECT_EQ(closed, 3) << "each failure leaves the server closed, and says so";
     ASSERT_EQ(serverErrors.size(), 3u);
     EXPECT_EQ(serverErrors[0], "Invalid server address \"not an address\"");
     EXPECT_EQ(serverErrors[1], "Invalid port 70000");

@@ -2,29 +2,23 @@
 // tracker units, read by the engine's registries as the programs read them at start-up: they load without a
 // word and declare the names, types, defaults and plug-in libraries that the run sides use.
 
-#include <common/LogCapture.h>
+#include <common/DataDirectoryTypes.h>
 #include <common/TypeList.h>
 
 #include <engine/device/model/DeviceType.h>
 #include <engine/device/model/DeviceTypeRegistry.h>
-#include <engine/model/Singletons.h>
-#include <engine/model/TypeRegistry.h>
 #include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeRegistry.h>
 #include <engine/sdf/ActorVariantDescriptor.h>
 #include <engine/sdf/ConnectorType.h>
 
-#include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 
 #include <orvek/core/variant/Variant.h>
-#include <orvek/navigation/Pose.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,61 +26,12 @@
 namespace {
 
 using lumgen::sdf::ActorTypeRegistry;
+using lumgen::test::Declared;
+using lumgen::test::declared;
 using lumgen::test::listedType;
 using util::XmlString;
 
-/// Name to (type, initial value as text) of declared variables.
-using Declared = std::map<std::string, std::pair<std::string, std::string>>;
-
-template <class Iterator>
-Declared declared(Iterator begin, Iterator end) {
-    Declared result;
-    for (auto it = begin; it != end; ++it)
-        result[it->first] = {it->second->getType()->getXmlId(false).toStdString(),
-                             it->second->initialValue().toString()};
-    return result;
-}
-
-template <class Container>
-Declared declared(const Container& container) {
-    return declared(container.begin(), container.end());
-}
-
-class VisionTypesTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        lumgen::singletons_init(nullptr, "UTF-8");
-        orvek::navigation::init();
-        lumgen::model::TypeRegistry::loadTypes(dataDir() / "config" / "types.xml");
-    }
-    static void TearDownTestSuite() { lumgen::singletons_done(); }
-
-    void SetUp() override {
-        ActorTypeRegistry::singleton().loadActorTypes(dataDir() / "units");
-        lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(dataDir() / "devices");
-    }
-    void TearDown() override {
-        ActorTypeRegistry::singleton().clear();
-        lumgen::device::model::DeviceTypeRegistry::singleton().init();
-    }
-
-    static std::filesystem::path dataDir() {
-        const char* source = std::getenv("VANVIEW_SOURCE_DIR");
-        return std::filesystem::path(source ? source : VANVIEW_SOURCE_DIR) / "vanview2";
-    }
-
-    /// Notes, warnings and errors logged while the files were read.
-    std::vector<std::string> problems() const {
-        std::vector<std::string> texts;
-        for (const auto& [level, text] : log_.entries())
-            if (level >= lumutil::Log::Note)
-                texts.push_back(text);
-        return texts;
-    }
-
-private:
-    lumgen::test::LogCapture log_;
-};
+using VisionTypesTest = lumgen::test::DataDirectoryTypesTest;
 
 TEST_F(VisionTypesTest, TheUnitFoldersDeclareWhatTheRunSidesUse) {
     EXPECT_EQ(problems(), std::vector<std::string>());

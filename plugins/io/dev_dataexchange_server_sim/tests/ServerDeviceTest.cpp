@@ -132,16 +132,17 @@ TEST_F(ServerDeviceTest, APortThatIsTakenOrAnAddressThatDoesNotParseIsAnErrorAnd
     ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::LocalHost), port));
     device->open();
     std::vector<iotest::Event> events = vars.take();
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].what, "message 1000");
     EXPECT_TRUE(events[0].value.is<std::string>());
+    EXPECT_EQ(events[1].what, "disconnected") << "whoever waits for the connection hears of its failure";
     EXPECT_FALSE(device->isConnected());
 
     vars.set(vars.config, "address", std::string("somewhere"));
     vars.set(vars.config, "port", static_cast<int>(freePort()));
     device->open();
     events = vars.take();
-    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].value, Variant(std::string("Invalid server address \"somewhere\"")));
     EXPECT_FALSE(device->isConnected());
 }

@@ -66,8 +66,8 @@ public:
 
     /// Listens on the port (0: one the system chooses) at every address when `anyAddress` is set, else at the
     /// address of setAddress. Success announces `listening`; a failure (also: a port outside 0 to 65535, an
-    /// address that does not parse) announces `serverError` with the reason. Already listening: announces
-    /// `listening` again and changes nothing.
+    /// address that does not parse) announces `serverError` with the reason and then `closed`. Already
+    /// listening: announces `listening` again and changes nothing.
     bool listen(int port, bool anyAddress);
     /// Disconnects every client (each announces `clientDisconnected`), stops listening and announces `closed`;
     /// nothing when not listening.
