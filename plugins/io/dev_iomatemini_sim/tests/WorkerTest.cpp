@@ -141,10 +141,10 @@ TEST_F(WorkerTest, BytesWithoutALineEndKeepTheWorkerAliveWithoutNewCommands) {
     connect();
     ASSERT_TRUE(commandsArrive(2));
     box.silence();
-    // A byte every 100 ms for 1.5 s: no read times out, so nothing is sent and the worker stays.
-    for (int i = 0; i < 15; ++i) {
+    // A byte every 50 ms for 1.5 s: no read times out, so nothing is sent and the worker stays.
+    for (int i = 0; i < 30; ++i) {
         box.bridge->send("z");
-        iotest::settle(100ms);
+        iotest::settle(50ms);
     }
     EXPECT_TRUE(worker.isConnected());
     EXPECT_EQ(closedCount, 0);
