@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -344,6 +345,24 @@ TEST_F(ServerTest, SentValuesTakeTheChannelsTypeAndWaitForTheSendingInterval) {
     ASSERT_TRUE(message);
     EXPECT_EQ(message->value, Variant(3.0f)) << "only the newest of one interval";
     EXPECT_GE(std::chrono::steady_clock::now() - firstHeard, std::chrono::milliseconds(200));
+}
+
+TEST_F(ServerTest, ValuesSentFromAnotherThreadReachTheClientsOnTheServersThread) {
+    auto listener = client();
+    // As a run's execution thread does in every cycle.
+    std::thread cycle([this] {
+        for (int i = 1; i <= 200; ++i) {
+            server.setQueuedSendingInterval(0);
+            server.sendData("count", Variant(static_cast<std::uint32_t>(i)));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const auto last = listener->waitFor([](const Message& message) {
+        return message.kind == MessageKind::Data && message.value == Variant(std::uint32_t(200));
+    });
+    cycle.join();
+    EXPECT_TRUE(last);
+    EXPECT_TRUE(serverErrors.empty());
 }
 
 TEST_F(ServerTest, ClosingDisconnectsEveryClientAndSaysSo) {

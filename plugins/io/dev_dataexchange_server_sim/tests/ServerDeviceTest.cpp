@@ -154,10 +154,10 @@ TEST_F(ServerDeviceTest, ClientsAreAnnouncedWithTheirAddressAndPortAndHostileOne
     ASSERT_TRUE(waitFor([&] { return vars.whats().size() == 1; }));
     std::vector<iotest::Event> events = vars.take();
     EXPECT_EQ(events[0].what, "message 1001");
-    const Peer* connected = events[0].value.get<Peer>();
-    ASSERT_NE(connected, nullptr);
-    EXPECT_EQ(connected->first, "127.0.0.1");
-    EXPECT_NE(connected->second, 0);
+    ASSERT_TRUE(events[0].value.is<Peer>());
+    const Peer connected = *events[0].value.get<Peer>();
+    EXPECT_EQ(connected.first, "127.0.0.1");
+    EXPECT_NE(connected.second, 0);
 
     // A frame announcing two megabytes: the client goes, with an error text for the dialog.
     visitor.sendRaw(QByteArray("\x00\x20\x00\x00", 4));
@@ -166,7 +166,7 @@ TEST_F(ServerDeviceTest, ClientsAreAnnouncedWithTheirAddressAndPortAndHostileOne
     EXPECT_EQ(events[0].what, "message 1000");
     EXPECT_NE(events[0].value.value<std::string>().find("oversized message"), std::string::npos);
     EXPECT_EQ(events[1].what, "message 1002");
-    EXPECT_EQ(*events[1].value.get<Peer>(), *connected);
+    EXPECT_EQ(events[1].value, Variant(connected));
     EXPECT_TRUE(device->isConnected()) << "client errors do not disconnect the device";
 }
 
