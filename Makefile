@@ -9,7 +9,8 @@ DEB_PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   libboost-dev libboost-filesystem-dev libboost-thread-dev libboost-program-options-dev \
   libxerces-c-dev zlib1g-dev liblua5.1-0-dev \
   qtbase5-dev qtbase5-dev-tools libsingleapplication-dev \
-  libopencv-dev libopencv-contrib-dev
+  libopencv-dev libopencv-contrib-dev \
+  libusb-1.0-0-dev
 
 .PHONY: all deps configure build test demo clean
 

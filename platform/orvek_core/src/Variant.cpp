@@ -131,6 +131,11 @@ unsigned int Variant::toUInt(bool* ok) const
         *this, Kind::UInt32, [](const detail::Scalar& s) { return static_cast<unsigned int>(s.u32); }, ok);
 }
 
+std::uint8_t Variant::toUInt8(bool* ok) const
+{
+    return convertTo<std::uint8_t>(*this, Kind::UInt8, [](const detail::Scalar& s) { return s.u8; }, ok);
+}
+
 std::int64_t Variant::toInt64(bool* ok) const
 {
     return convertTo<std::int64_t>(*this, Kind::Int64, [](const detail::Scalar& s) { return s.i64; }, ok);

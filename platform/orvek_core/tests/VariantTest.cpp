@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <memory>
 #include <set>
 #include <thread>
@@ -233,6 +234,13 @@ TEST(VariantConversion, NumbersTextAndBool)
     EXPECT_FALSE(ok);
     EXPECT_EQ(Variant(std::numeric_limits<std::int64_t>::min()).toInt64(&ok), std::numeric_limits<std::int64_t>::min());
     EXPECT_TRUE(ok);
+    // Eight bits: in range, or 0 with ok false, never a value cut to its low byte.
+    for (const auto& [value, expected, inRange] : {std::tuple{Variant(255), 255, true}, std::tuple{Variant(300), 0, false},
+                                                 std::tuple{Variant(-1), 0, false}, std::tuple{Variant(7.9f), 7, true},
+                                                 std::tuple{Variant("10"), 10, true}}) {
+        EXPECT_EQ(value.toUInt8(&ok), expected) << value.toString();
+        EXPECT_EQ(ok, inRange) << value.toString();
+    }
     Variant(1e39).toFloat(&ok);
     EXPECT_FALSE(ok) << "beyond float's range";
     EXPECT_EQ(Variant(0.5).toFloat(&ok), 0.5f);

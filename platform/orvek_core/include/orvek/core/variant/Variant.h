@@ -250,6 +250,8 @@ public:
     bool toBool(bool* ok = nullptr) const;
     int toInt(bool* ok = nullptr) const;
     unsigned int toUInt(bool* ok = nullptr) const;
+    // The value as an unsigned 8-bit integer; 0 (and *ok false) when it is out of that range or no number.
+    std::uint8_t toUInt8(bool* ok = nullptr) const;
     std::int64_t toInt64(bool* ok = nullptr) const;
     std::uint64_t toUInt64(bool* ok = nullptr) const;
     float toFloat(bool* ok = nullptr) const;
