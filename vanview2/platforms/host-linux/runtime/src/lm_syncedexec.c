@@ -31,19 +31,16 @@ void lm_syncedExec_init(lm_syncedExec_handle_t* handle, lm_alarmClock_t* clock, 
     deadline->due = 0;
 }
 
-void lm_syncedExec_reset(lm_syncedExec_handle_t* handle)
+void lm_syncedExec_setDeadline(lm_syncedExec_handle_t* handle)
 {
-  if (handle->period == 0 || !handle->deadline)
-    return;
-  handle->deadline->due = lm_now() + (int64_t)handle->period * 1000;
+  if (handle->deadline)
+    handle->deadline->due = lm_now() + (int64_t)handle->period * 1000;
 }
 
-void lm_syncedExec_sync(lm_syncedExec_handle_t* handle, lm_syncedExec_callback_t callback)
+void lm_syncedExec_waitForDeadline(lm_syncedExec_handle_t* handle)
 {
   struct timespec due;
-  if (callback)
-    callback();
-  if (handle->period == 0 || !handle->deadline)
+  if (!handle->deadline)
     return;
   due.tv_sec = (time_t)(handle->deadline->due / 1000000000);
   due.tv_nsec = (long)(handle->deadline->due % 1000000000);
