@@ -105,7 +105,8 @@ std::string projectText(unsigned adders) {
               << "\" md:deviceInstanceName=\"Test\" md:variantName=\"Orvek GmbH Codegen Add\" md:utspec=\"f\">"
                  "<md:inVarExprs><md:varExpr md:varname=\"b\" md:value=\"0.5\"/></md:inVarExprs></md:unit>\n";
         edges << "<md:edge md:id=\"e" << i << "\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\""
-              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << id << "\" md:con=\"a\"/></md:edge>\n";
+              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << id
+              << "\" md:con=\"a\"/></md:edge>\n";
         from = id;
         connector = "sum";
     }
@@ -114,7 +115,8 @@ std::string projectText(unsigned adders) {
     edges << "<md:edge md:id=\"ew\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\"" << from
           << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"w\" md:con=\"new_value\"/></md:edge>\n";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<md:model xmlns:md=\"http://vanview.invalid/schema/model\" xmlns:var=\"http://vanview.invalid/schema/variable\""
+           "<md:model xmlns:md=\"http://vanview.invalid/schema/model\""
+           " xmlns:var=\"http://vanview.invalid/schema/variable\""
            " xmlns:kv=\"http://vanview.invalid/schema/keyvalue\">\n"
            "<md:settings kv:key=\"settings\"/>\n"
            "<md:variables><md:variable var:varname=\"out\" var:type=\"float\"><var:default var:val=\"0\"/>"

@@ -36,10 +36,15 @@ void InlineEvaluationGenerator::visitProject(const std::shared_ptr<model::Projec
     for (auto& unitType : session_->inlineSession()) {
         InlineSession::Roles& roles = unitType.second;
         std::map<int, bool> allowed{{1, true}, {2, true}, {3, true}, {4, true}};
-        for (const auto& [role, entry] : roles)
-            allowed[role] = !entry.codeTemplate ||
-                            entry.codeTemplate->readAttributes(session_->toolChain().get(), session_->serializationIds())
-                                .getBooleanValue("inline-allowed", false);
+        for (const auto& [role, entry] : roles) {
+            if (!entry.codeTemplate) {
+                allowed[role] = true;
+                continue;
+            }
+            const auto& attributes =
+                entry.codeTemplate->readAttributes(session_->toolChain().get(), session_->serializationIds());
+            allowed[role] = attributes.getBooleanValue("inline-allowed", false);
+        }
 
         const bool anyFunction = allowed[2] || allowed[3] || allowed[4];
         const bool allFunctions = allowed[2] && allowed[3] && allowed[4];

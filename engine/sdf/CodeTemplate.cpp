@@ -63,7 +63,8 @@ bool matches(const Element* variant, const sdf::ActorTypeSpecialization& special
         return true;
     for (const Element* constraint : constraints) {
         const XmlString name = DOMUtil::getAttribute(constraint, nameAttribute);
-        const auto bound = std::find_if(open.begin(), open.end(), [&](const auto& entry) { return entry.first == name; });
+        const auto bound =
+            std::find_if(open.begin(), open.end(), [&](const auto& entry) { return entry.first == name; });
         if (bound == open.end())
             continue;
         const lumgen::model::TypePtr chosen = bound->second;

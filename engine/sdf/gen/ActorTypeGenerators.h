@@ -49,7 +49,8 @@ public:
     /// without such a template or when they go elsewhere.
     void writeLocalScope(const std::shared_ptr<ActorTypeSpecialization>& specialization, int role, bool inPlace);
     /// Writes "signature {", the template of the role (written as a function), "}".
-    void writeFunction(const std::shared_ptr<ActorTypeSpecialization>& specialization, int role, const std::string& signature);
+    void writeFunction(const std::shared_ptr<ActorTypeSpecialization>& specialization, int role,
+                       const std::string& signature);
 };
 
 } // namespace sdf

@@ -41,9 +41,9 @@ namespace {
 
 /// Generates the project into the folder at the service level and writes the files; the run's
 /// session.
-std::shared_ptr<lumgen::gen::session::CodegenSession> generate(const fs::path& folder,
-                                                               const std::shared_ptr<lumgen::model::Project>& project,
-                                                               lumgen::gen::ServiceLevel level = lumgen::gen::NoService) {
+std::shared_ptr<lumgen::gen::session::CodegenSession> generate(
+    const fs::path& folder, const std::shared_ptr<lumgen::model::Project>& project,
+    lumgen::gen::ServiceLevel level = lumgen::gen::NoService) {
     StandardGenerator generator(folder, level, 1, lumgen::gen::report::ReportSet::create(), "x_");
     generator.session()->setPlatform(Platform::create(XmlString("test-host"), "/p"));
     generator.session()->setToolChain(lumgen::test::testToolChain());
@@ -369,7 +369,8 @@ TEST_F(DataFlow, TheProgramSetHoldsTheChartItsStepsProgramsAndTheirUnitsNumbered
     const auto chart = std::dynamic_pointer_cast<lumgen::sfc::Model>(*session->programSet().begin());
     const auto& steps = *session->subprogramSession().getStateSession(chart.get());
     EXPECT_EQ(steps.getItem(1), static_cast<const lumgen::sfc::SFCItem*>(chart->getRootItem().get()));
-    EXPECT_EQ(steps.getItem(2), static_cast<const lumgen::sfc::SFCItem*>(chart->getRootItem()->getNext()->getNext().get()));
+    const auto secondStep = chart->getRootItem()->getNext()->getNext();
+    EXPECT_EQ(steps.getItem(2), static_cast<const lumgen::sfc::SFCItem*>(secondStep.get()));
     for (const auto& program : {first, second}) {
         const auto& nodes = *session->subprogramSession().getStateSession(program.get());
         const auto& children = program->getSchedule()->getChildren();

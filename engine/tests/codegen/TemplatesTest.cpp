@@ -144,7 +144,8 @@ TEST_F(Templates, NoFittingCodeVariantEndsTheRunNamingTheSpecialisation) {
         FAIL() << "no exception";
     } catch (const lumgen::CodeTemplateSpecializationNotFound& error) {
         EXPECT_STREQ(error.what(),
-                     "No matching specialization for code template (specialization: test_template_choice_float_int32).");
+                     "No matching specialization for code template "
+                     "(specialization: test_template_choice_float_int32).");
     }
 }
 
@@ -153,7 +154,8 @@ TEST_F(Templates, TheAttributesComeFromTheFirstCodeVariantOfTheToolChainsVariant
     const auto session = sessionFor("test-gcc");
     EXPECT_TRUE(step->readAttributes(session->toolChain().get(), session->serializationIds())
                     .getBooleanValue("inline-allowed", false));
-    EXPECT_TRUE(step->readAttributes(lumgen::test::testToolChain("other").get(), session->serializationIds()).isEmpty());
+    const auto other = lumgen::test::testToolChain("other");
+    EXPECT_TRUE(step->readAttributes(other.get(), session->serializationIds()).isEmpty());
 }
 
 TEST_F(Templates, PlaceholdersStandForParametersInFunctionsAndForTheBoundExpressionsInPlace) {
@@ -242,8 +244,10 @@ std::shared_ptr<lumgen::CodeTemplate> templateFile(const ScratchFolder& folder, 
     return lumgen::CodeTemplate::create(folder / name);
 }
 
-const char* const allowed = "<tmpl:attributes><kv:value kv:key=\"inline-allowed\" kv:value=\"true\"/></tmpl:attributes>";
-const char* const refused = "<tmpl:attributes><kv:value kv:key=\"inline-allowed\" kv:value=\"false\"/></tmpl:attributes>";
+const char* const allowed =
+    "<tmpl:attributes><kv:value kv:key=\"inline-allowed\" kv:value=\"true\"/></tmpl:attributes>";
+const char* const refused =
+    "<tmpl:attributes><kv:value kv:key=\"inline-allowed\" kv:value=\"false\"/></tmpl:attributes>";
 const char* const keyless = "<tmpl:attributes><kv:value kv:key=\"other\" kv:value=\"true\"/></tmpl:attributes>";
 
 } // namespace

@@ -79,7 +79,8 @@ protected:
         const QString units = dataDirectory + "/units;" + testUnits + "/codegen";
         const QString devices = dataDirectory + "/devices;" + testUnits + "/devices";
         write(work() + "/vanview2.ini", "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
-                                            "\nunitsdir=" + units.toStdString() + "\ndevicesdir=" + devices.toStdString() +
+                                            "\nunitsdir=" + units.toStdString() +
+                                            "\ndevicesdir=" + devices.toStdString() +
                                             "\nplatformsdir=" + platforms.toStdString() +
                                             "\ntoolchainsdir=" + toolChains.toStdString() + "\n");
     }
@@ -167,7 +168,8 @@ TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsTreeWhichBuildsAndRunsOnThe
     EXPECT_TRUE(contains(cmake, "include_directories(\n  \"" + host + "/runtime/include\"\n  \"" +
                                     output.toStdString() + "\"\n  \"" + host + "\"\n)\n\n"))
         << cmake;
-    EXPECT_TRUE(contains(cmake, "target_link_libraries(\n  image\n  \"m\"\n  \"dl\"\n  \"-rdynamic\"\n)\n\n")) << cmake;
+    EXPECT_TRUE(contains(cmake, "target_link_libraries(\n  image\n  \"m\"\n  \"dl\"\n  \"-rdynamic\"\n)\n\n"))
+        << cmake;
 
     const std::string report = readFile(output + "/report.xml");
     for (const char* section : {"<rep:reportInfo>", "<rep:projectInfo>", "<rep:codegenInfo>", "<rep:serviceInterface"})
@@ -179,9 +181,9 @@ TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsTreeWhichBuildsAndRunsOnThe
     // The tree is a CMake project that the host builds and runs; built without a program to run, its
     // image ends at once.
     const QString build = work() + "/build";
-    const Result configure = execute(QStringLiteral(CMAKE_PROGRAM),
-                                     {"-S", output, "-B", build, "-G", "Unix Makefiles", "-DCMAKE_C_FLAGS=" + strictFlags},
-                                     work());
+    const Result configure =
+        execute(QStringLiteral(CMAKE_PROGRAM),
+                {"-S", output, "-B", build, "-G", "Unix Makefiles", "-DCMAKE_C_FLAGS=" + strictFlags}, work());
     ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
     const Result make = execute(QStringLiteral(CMAKE_PROGRAM), {"--build", build}, work());
     ASSERT_EQ(make.exitCode, 0) << make.out << make.err;
