@@ -6,6 +6,7 @@
 // Usage: bench_cycle [seconds, default 10] [cycle time in ms, default 10] [units, default 200]
 
 #include "BenchProgram.h"
+#include "../common/SessionKeeper.h"
 
 #include <engine/sdf/sim/session/ExecutionSession.h>
 #include <engine/sim/ExecutionThread.h>
@@ -20,23 +21,6 @@
 #include <thread>
 
 namespace {
-
-/// Keeps the run's session when the run announces it.
-class SessionKeeper : public lumgen::observer::Observer {
-public:
-    void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
-                   const orvek::core::variant::Variant& payload) override {
-        if (role != lumgen::observer::ExecutionSessionChanged)
-            return;
-        if (const auto* session = payload.get<std::shared_ptr<lumgen::sim::session::ExecutionSession>>())
-            if (*session) {
-                std::lock_guard<std::mutex> lock(mutex);
-                kept = *session;
-            }
-    }
-    std::mutex mutex;
-    std::shared_ptr<lumgen::sim::session::ExecutionSession> kept;
-};
 
 double milliseconds(std::chrono::nanoseconds duration) { return duration.count() / 1e6; }
 
@@ -58,7 +42,7 @@ int main(int argc, char** argv) {
     {
         // The counter and units - 1 increments in a chain.
         bench::Program program(units > 0 ? units - 1 : 0, bench::Shape::Chain);
-        SessionKeeper keeper;
+        bench::SessionKeeper keeper;
         {
             lumgen::sim::SimulationThread thread(program.project, program.program, util::XTime(cycleMs / 1000.0));
             auto& sim = thread.getSim();

@@ -1,7 +1,10 @@
 #include <engine/gen/CMakeGenerator.h>
 #include <engine/gen/CleanupGenerator.h>
 #include <engine/gen/CodeTemplateGenerator.h>
-#include <engine/gen/GlobalFileGenerators.h>
+#include <engine/gen/GlobalConfigurationGenerators.h>
+#include <engine/gen/GlobalVariableGenerators.h>
+#include <engine/gen/InlineGenerators.h>
+#include <engine/gen/ProgramAllocGenerator.h>
 #include <engine/gen/StandardGenerator.h>
 #include <engine/gen/WebPageGenerator.h>
 #include <engine/gen/build/Platform.h>
@@ -19,6 +22,7 @@
 #include <engine/sdf/Model.h>
 #include <engine/sdf/gen/ActiveActorTypeSpecializationGenerator.h>
 #include <engine/sdf/gen/ActorTypeGenerators.h>
+#include <engine/sdf/gen/SDFGenerator.h>
 #include <engine/sdf/gen/session/ActorTypeSpecializationSession.h>
 
 #include <lumutil/Exception.h>
@@ -164,7 +168,16 @@ void StandardGenerator::visitProject(const std::shared_ptr<model::Project>& proj
     run.setProject(project);
 
     // 2. Program allocation, inline registration and the allocation of interfaces and global
-    //    variables fill the program set and the tables of the session here.
+    //    variables fill the program set and the tables of the session. (The interfaces of the
+    //    programs, which only the sequence charts' conditions read, are allocated with the charts.)
+    {
+        ProgramAllocGenerator allocation(session_);
+        project->acceptGenerator(allocation);
+        InlineGenerator inlining(session_);
+        project->acceptGenerator(inlining);
+        GlobalVariableAllocGenerator globals(session_);
+        project->acceptGenerator(globals);
+    }
 
     // 3. The unit-type specialisations that each generated data-flow program uses.
     const auto programs = generatedPrograms(*project, run.programSet());
@@ -186,7 +199,17 @@ void StandardGenerator::visitProject(const std::shared_ptr<model::Project>& proj
         }
     }
 
-    // 5. and 6. Inline evaluation, then one C program per generated data-flow program.
+    // 5. Inline evaluation: which code templates go in place and which into functions.
+    {
+        InlineEvaluationGenerator evaluation(session_);
+        project->acceptGenerator(evaluation);
+    }
+
+    // 6. One C program per generated data-flow program.
+    for (const auto& program : programs) {
+        sdf::gen::SDFGenerator generator(path(), cmakeSession_, session_);
+        program->acceptGenerator(generator);
+    }
 
     // 7. One header and one source per specialisation in use.
     for (const auto& entry : merged) {

@@ -105,6 +105,8 @@ public:
     /// Stores the template for the role, replacing one stored before.
     void setCodeTemplate(int role, std::shared_ptr<CodeTemplate> codeTemplate);
     const CodeTemplates& getCodeTemplates() const { return codeTemplates_; }
+    /// Drops every code template (at shut-down, before the XML parser that read them goes).
+    void clearCodeTemplates() { codeTemplates_.clear(); }
 
 protected:
     explicit ActorType(const util::XmlString& xmlId);

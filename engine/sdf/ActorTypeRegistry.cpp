@@ -98,6 +98,11 @@ ActorTypeRegistry& ActorTypeRegistry::singleton() {
 void ActorTypeRegistry::init() {}
 
 void ActorTypeRegistry::done() {
+    // The code templates hold parsed documents, which must go before the parser shuts down, also
+    // where units of a program that outlives the registry still hold their unit type.
+    for (auto it = getByIdBegin(); it != getByIdEnd(); ++it)
+        if (const auto& type = valueFromIterator(it))
+            type->clearCodeTemplates();
     clear();
     _pluginTypes.clear();
 }

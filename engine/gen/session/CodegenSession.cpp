@@ -5,8 +5,10 @@
 #include <engine/gen/session/RemoteSession.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/gen/session/StateSession.h>
+#include <engine/model/GlobalVariablePort.h>
 #include <engine/model/Project.h>
 #include <engine/sdf/gen/session/ActorTypeSpecializationSession.h>
+#include <engine/sdf/gen/session/InlineSession.h>
 #include <engine/sdf/gen/session/PortMappingSession.h>
 
 namespace lumgen {
@@ -42,6 +44,17 @@ const CodegenSession::SpecializationSessionPtr& CodegenSession::getSpecializatio
     if (!entry)
         entry = sdf::gen::session::ActorTypeSpecializationSession::create();
     return entry;
+}
+
+sdf::gen::session::InlineSession& CodegenSession::inlineSession() {
+    if (!inline_)
+        inline_ = sdf::gen::session::InlineSession::create();
+    return *inline_;
+}
+
+std::shared_ptr<model::GlobalVariablePort> CodegenSession::getGlobalVariablePort(const std::string& name) const {
+    const auto found = globalPorts_.find(name);
+    return found == globalPorts_.end() ? nullptr : found->second;
 }
 
 InterfaceSession& CodegenSession::getInputInterfaceSession(const model::Program* program) {

@@ -9,6 +9,7 @@
 
 namespace lumgen {
 namespace model {
+class GlobalVariablePort;
 class Program;
 class Project;
 } // namespace model
@@ -16,6 +17,7 @@ namespace sdf {
 namespace gen {
 namespace session {
 class ActorTypeSpecializationSession;
+class InlineSession;
 class PortMappingSession;
 } // namespace session
 } // namespace gen
@@ -53,6 +55,8 @@ public:
     using SpecializationSessionPtr = std::shared_ptr<sdf::gen::session::ActorTypeSpecializationSession>;
     using SpecializationSessions = std::map<const model::Program*, SpecializationSessionPtr>;
     using InterfaceMap = std::map<const model::Program*, std::shared_ptr<InterfaceSession>>;
+    /// The ports of the project's global variables by the variables' names.
+    using GlobalVariablePortMapping = std::map<std::string, std::shared_ptr<model::GlobalVariablePort>>;
     /// A code template's variable name to its C type text and C expression text.
     using TemplateBindings = std::map<std::string, std::pair<std::string, std::string>>;
 
@@ -91,6 +95,8 @@ public:
     /// The data-flow program's specialisation session, made empty on the first request.
     const SpecializationSessionPtr& getSpecializationSession(const model::Program* program);
     const SpecializationSessions& specializationSessions() const { return specializationSessions_; }
+    /// The run's inline session, made on the first request.
+    sdf::gen::session::InlineSession& inlineSession();
     sdf::gen::session::PortMappingSession& portMapping() const { return *portMapping_; }
     const std::shared_ptr<sdf::gen::session::PortMappingSession>& portMappingPtr() const { return portMapping_; }
     /// The global variables of the generated project under their names.
@@ -103,6 +109,9 @@ public:
     InterfaceSession& getInterfaceSession(const model::Program* program) { return getOutputInterfaceSession(program); }
     InterfaceMap& inputInterfaces() { return inputInterfaces_; }
     InterfaceMap& outputInterfaces() { return outputInterfaces_; }
+    GlobalVariablePortMapping& globalVariablePorts() { return globalPorts_; }
+    /// The port of the global variable of that name; empty when there is none.
+    std::shared_ptr<model::GlobalVariablePort> getGlobalVariablePort(const std::string& name) const;
     RemoteSession& remoteSession() const { return *remote_; }
     const std::shared_ptr<RemoteSession>& remoteSessionPtr() const { return remote_; }
     ProgramSet& programSet() const { return *programs_; }
@@ -123,10 +132,12 @@ private:
     ProjectPtr project_;
     std::shared_ptr<SerializationIdSession> serializationIds_;
     SpecializationSessions specializationSessions_;
+    std::shared_ptr<sdf::gen::session::InlineSession> inline_;
     std::shared_ptr<sdf::gen::session::PortMappingSession> portMapping_;
     std::shared_ptr<InterfaceSession> globalInterface_;
     InterfaceMap inputInterfaces_;
     InterfaceMap outputInterfaces_;
+    GlobalVariablePortMapping globalPorts_;
     std::shared_ptr<RemoteSession> remote_;
     std::shared_ptr<ProgramSet> programs_;
     std::shared_ptr<SubprogramSession> subprograms_;

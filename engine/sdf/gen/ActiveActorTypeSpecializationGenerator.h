@@ -15,9 +15,9 @@ class ActorTypeSpecializationSession;
 } // namespace session
 } // namespace gen
 
-/// Collects the specialisations that a program's units use: handed to a data-flow program's
-/// acceptGenerator, it adds the specialisation of every unit of the program's graph, in vertex
-/// order, to the collector. The other visits do nothing.
+/// Records the units of a program with their specialisations: handed to a data-flow program's
+/// acceptGenerator, it records every unit of the program's graph, in vertex order, in the
+/// session (ActorTypeSpecializationSession::record). The other visits do nothing.
 class ActiveActorTypeSpecializationGenerator : public lumutil::gen::Generator, public gen::SDFVisitor {
 public:
     explicit ActiveActorTypeSpecializationGenerator(

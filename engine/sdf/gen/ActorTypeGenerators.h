@@ -1,56 +1,56 @@
 #pragma once
 
 // The generators of the header and the source of one unit-type specialisation in use
-// ("units/primitive"). So far they write nothing into their files: the files hold their guards and
-// the includes that the driver adds.
+// ("units/primitive"): the structure of a unit's state and the unit type's functions, written from
+// its code templates.
 
-#include <engine/sdf/gen/SDFVisitor.h>
+#include <engine/sdf/gen/SDFFileGenerator.h>
 
-#include <lumutil/gen/c/CFile.h>
-
-#include <memory>
+#include <set>
+#include <string>
 
 namespace lumgen {
-namespace gen {
-namespace session {
-class CodegenSession;
-} // namespace session
-} // namespace gen
-
 namespace sdf {
 
-/// Base of the two: a file generator and a data-flow visitor holding the run's session, whose
-/// visits do nothing here.
-template <class FileGenerator, class File>
-class ActorTypeFileGenerator : public FileGenerator, public gen::SDFVisitor {
+/// The kinds of unit functions (0 start, 1 step, 2 stop) that the run's data-flow programs call,
+/// rather than write in place, for the specialisation (and every equal one): the kinds recorded for
+/// it in the specialisation sessions of the data-flow programs of the program set. Complete once
+/// every program file has been written.
+std::set<int> calledKinds(lumgen::gen::session::CodegenSession& session, ActorTypeSpecialization& specialization);
+/// "P state_S_t* state" for a unit type with state variables, else "void".
+std::string stateParameter(lumgen::gen::session::CodegenSession& session, ActorTypeSpecialization& specialization);
+/// The step function's signature "void P step_S (...)": the state parameter (with state), each
+/// output as a pointer and each input as a value, in declaration order, with the C types the
+/// specialisation gives the connectors (their includes go to `file`). Binds each output's name to
+/// (its C type, empty expression) and each input's to (its C type and a blank, empty expression)
+/// in the session's template bindings, which stay set.
+std::string stepSignature(lumgen::gen::session::CodegenSession& session, ActorTypeSpecialization& specialization,
+                          lumutil::gen::c::CIncludeCollector& file);
+
+/// Writes the header of a specialisation: the typedef of the state of one unit (when the unit type
+/// has state variables) and the prototypes of the functions that programs call.
+class ActorTypePrototypeGenerator : public SDFHeaderGenerator {
 public:
-    ActorTypeFileGenerator(std::shared_ptr<File> file, std::shared_ptr<lumgen::gen::session::CodegenSession> session)
-        : FileGenerator(std::move(file)), session_(std::move(session)) {}
-
-    const std::shared_ptr<lumgen::gen::session::CodegenSession>& session() const { return session_; }
-
-    void visitActor(const std::shared_ptr<Actor>&) override {}
-    void visitActorTypeSpecialization(const std::shared_ptr<ActorTypeSpecialization>&) override {}
-    void visitModel(const std::shared_ptr<Model>&) override {}
-    void visitSDFGraph(const std::shared_ptr<SDFGraph>&) override {}
-    void visitSDFScheduleNode(const std::shared_ptr<SDFScheduleNode>&) override {}
-
-private:
-    std::shared_ptr<lumgen::gen::session::CodegenSession> session_;
+    using SDFHeaderGenerator::SDFHeaderGenerator;
+    void visitActorTypeSpecialization(const std::shared_ptr<ActorTypeSpecialization>& specialization) override;
 };
 
-/// The declarations of a specialisation's functions and state.
-class ActorTypePrototypeGenerator
-    : public ActorTypeFileGenerator<lumutil::gen::c::CHeaderFileGenerator, lumutil::gen::c::CHeaderFile> {
+/// Writes the source of a specialisation: its local-scope functions that go into the unit type's
+/// source, and the start, step and stop functions that programs call, from the unit type's code
+/// templates (a missing template gives an empty body). Also writes local-scope functions in place
+/// into a program's source.
+class ActorTypeImplementationGenerator : public SDFSourceGenerator {
 public:
-    using ActorTypeFileGenerator::ActorTypeFileGenerator;
-};
+    using SDFSourceGenerator::SDFSourceGenerator;
+    void visitActorTypeSpecialization(const std::shared_ptr<ActorTypeSpecialization>& specialization) override;
 
-/// The functions of a specialisation.
-class ActorTypeImplementationGenerator
-    : public ActorTypeFileGenerator<lumutil::gen::c::CSourceFileGenerator, lumutil::gen::c::CSourceFile> {
-public:
-    using ActorTypeFileGenerator::ActorTypeFileGenerator;
+    /// Writes the specialisation's local-scope functions (template of the role) when they go in
+    /// place (`inPlace`) or into the unit type's source (otherwise), bracketed by comments; nothing
+    /// without such a template or when they go elsewhere.
+    void writeLocalScope(const std::shared_ptr<ActorTypeSpecialization>& specialization, int role, bool inPlace);
+    /// Writes "signature {", the template of the role (written as a function), "}".
+    void writeFunction(const std::shared_ptr<ActorTypeSpecialization>& specialization, int role,
+                       const std::string& signature);
 };
 
 } // namespace sdf

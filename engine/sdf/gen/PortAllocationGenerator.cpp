@@ -2,6 +2,8 @@
 
 #include <engine/model/Exceptions.h>
 #include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorType.h>
+#include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/Connector.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/Port.h>
@@ -32,6 +34,8 @@ public:
 private:
     std::shared_ptr<SDFGraph>& held_;
 };
+
+const char* const serviceInterfaceType = "Zelt Service Interface";
 
 std::int32_t slots(std::int64_t size) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(size, std::numeric_limits<std::int32_t>::max()));
@@ -80,8 +84,44 @@ void PortAllocationGenerator::visitModel(const std::shared_ptr<Model>& model) {
                 mapping_->add(id, connector, port);
         }
     }
+    if (mode_ == 2)
+        addDebugPorts(graph);
+    if (mode_ == 1)
+        shareServiceDefaults(graph);
     tokens_.clear();
     bufferSizes_.clear();
+}
+
+void PortAllocationGenerator::addDebugPorts(const SDFGraph::Graph& graph) {
+    const auto addPort = [this](const std::shared_ptr<Connector>& connector) {
+        if (!connector || connector->getNumConnectedEdges() != 0)
+            return;
+        auto port = Port::create(connector->getType(), 1);
+        port->value = connector->read();
+        mapping_->add(SDFGraph::EdgeId::null(), connector, port);
+    };
+    for (SDFGraph::Vertex vertex : graph.vertices()) {
+        const auto actor = graph_->getActor(vertex);
+        for (auto it = actor->getInConnectorsBegin(); it != actor->getInConnectorsEnd(); ++it)
+            addPort(it->second);
+        for (auto it = actor->getOutConnectorsBegin(); it != actor->getOutConnectorsEnd(); ++it)
+            addPort(it->second);
+    }
+}
+
+void PortAllocationGenerator::shareServiceDefaults(const SDFGraph::Graph& graph) {
+    for (SDFGraph::Vertex vertex : graph.vertices()) {
+        const auto actor = graph_->getActor(vertex);
+        const auto& specialization = actor->getActorTypeSpecialization();
+        if (!specialization || !specialization->getActorType() ||
+            specialization->getActorType()->getXmlId() != util::XmlString(serviceInterfaceType))
+            continue;
+        const auto input = actor->getInConnector("default_value");
+        if (!input || input->getNumConnectedEdges() == 0 || mapping_->findPort(input))
+            continue;
+        if (const auto port = mapping_->getPort(*input->getConnectedEdgesBegin()))
+            mapping_->add(SDFGraph::EdgeId::null(), input, port);
+    }
 }
 
 void PortAllocationGenerator::visitSDFScheduleNode(const std::shared_ptr<SDFScheduleNode>& node) {

@@ -30,8 +30,13 @@ class PortMappingSession;
 /// edge of that connector with as many slots as the larger of that edge's delay and production,
 /// and shared by the connector's later edges. A new port holds the connector's current value.
 ///
-/// A program without graph or schedule gets no ports. The mode (0 for a run) is kept for the code
-/// generator; a run needs nothing beyond the edges' ports.
+/// A program without graph or schedule gets no ports. The mode is 0 for a run, which needs nothing
+/// beyond the edges' ports; code generation passes its service level:
+/// - mode 2 (debugging) gives every connector without edge a port of its own, one slot holding the
+///   connector's current value (inputs first, then outputs, unit by unit), so that the debugger
+///   reaches it;
+/// - mode 1 (service interface) lets the "default_value" input of a service-interface unit that an
+///   edge feeds share the port of that edge's output.
 class PortAllocationGenerator : public lumutil::gen::Generator, public SDFVisitor {
 public:
     PortAllocationGenerator(std::shared_ptr<session::PortMappingSession> mapping, int mode);
@@ -49,6 +54,8 @@ public:
 
 private:
     void fire(const std::shared_ptr<Actor>& actor);
+    void addDebugPorts(const SDFGraph::Graph& graph);
+    void shareServiceDefaults(const SDFGraph::Graph& graph);
 
     std::shared_ptr<session::PortMappingSession> mapping_;
     int mode_;

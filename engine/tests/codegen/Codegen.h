@@ -71,13 +71,39 @@ public:
 } // namespace test
 } // namespace lumgen
 
+#include <engine/gen/build/ToolChain.h>
 #include <engine/model/Project.h>
 #include <engine/model/ProjectFile.h>
+#include <engine/model/TypeRegistry.h>
 
 #include <map>
 
 namespace lumgen {
 namespace test {
+
+/// Gives the tool chain the C names of the scalar types of the type list, as a host's gcc names
+/// them.
+inline void mapTypes(gen::build::ToolChain& toolChain) {
+    const std::map<std::string, std::string> names{
+        {"bool", "bool"},        {"int8", "int8_t"},   {"uint8", "uint8_t"},   {"int16", "int16_t"},
+        {"uint16", "uint16_t"},  {"int32", "int32_t"}, {"uint32", "uint32_t"}, {"int64", "int64_t"},
+        {"uint64", "uint64_t"},  {"int", "int32_t"},   {"uint", "uint32_t"},   {"float", "float"},
+        {"float32", "float"},    {"double", "double"}};
+    for (const auto& [type, name] : names)
+        if (const auto known = model::TypeRegistry::singleton().getType(util::XmlString(type)))
+            toolChain.setCTypeName(known->getId(false), name);
+}
+
+/// A tool chain of that id as a host's gcc, with the scalar types mapped (mapTypes).
+inline std::shared_ptr<gen::build::ToolChain> testToolChain(const char* id = "test-gcc") {
+    using util::XmlString;
+    auto toolChain = gen::build::ToolChain::create(XmlString(id), XmlString("x86"), XmlString("Unix Makefiles"),
+                                                   XmlString("make"), XmlString(), XmlString(), XmlString("gcc"),
+                                                   XmlString(), XmlString("gcc"), XmlString(), XmlString("ar"),
+                                                   XmlString("rcs"));
+    mapTypes(*toolChain);
+    return toolChain;
+}
 
 /// The fixture project of that name (engine/tests/fixtures/codegen/projects), loaded once per test
 /// program: the device types it embeds stay registered.

@@ -1,6 +1,6 @@
-// The driver of a generation run: the tree's frame (platform templates, global, web page and
-// configuration files, unit-type files of the specialisations in use), the CMake project, the order
-// of failure, the remote session left in the project and the clean-up.
+// The driver of a generation run: the tree (platform templates, the files of the data-flow programs
+// and of the unit-type specialisations in use, global, web page and configuration files), the CMake
+// project, the order of failure, the remote session left in the project and the clean-up.
 
 #include "Codegen.h"
 
@@ -42,9 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::shared_ptr<ToolChain> testToolChain() {
-    auto toolChain = ToolChain::create(XmlString("test-gcc"), XmlString("x86"), XmlString("Unix Makefiles"),
-                                       XmlString("make"), XmlString(), XmlString(), XmlString("gcc"), XmlString(),
-                                       XmlString("gcc"), XmlString(), XmlString("ar"), XmlString("rcs"));
+    auto toolChain = lumgen::test::testToolChain();
     util::Config config;
     config.setVariable("ARCH", "x86");
     toolChain->setConfig(config);
@@ -119,19 +117,39 @@ protected:
 
 } // namespace
 
-TEST_F(Driver, TheFrameHoldsThePrefixedFilesOfTheProjectAndThePlatform) {
+TEST_F(Driver, TheTreeHoldsThePrefixedFilesOfTheProjectItsProgramsAndThePlatform) {
     const fs::path folder = out / "tree";
     StandardGenerator generator = generatorFor(folder, testPlatform());
     generate(generator, project);
 
-    EXPECT_EQ(filesBelow(folder),
-              (std::set<std::string>{"CMakeLists.txt", "report.xml", "sdf/x_config.c", "sdf/x_config.h",
-                                     "sdf/x_global.c", "sdf/x_global.h", "x_main.c", "x_start.s"}));
+    // Both programs that the chart runs use a reader and a writer of float variables.
+    std::set<std::string> expected{"CMakeLists.txt", "report.xml",   "sdf/x_config.c", "sdf/x_config.h",
+                                   "sdf/x_global.c", "sdf/x_global.h", "x_main.c",       "x_start.s"};
+    for (const std::string unit : {"reader", "writer"}) {
+        const std::string specialization = "x_orvek_gmbh_global_variable_" + unit + "_float";
+        for (const std::string program : {"first", "second"})
+            for (const char* suffix : {".c", ".h"})
+                expected.insert("sdf/sdfmodel_" + program + "/" + specialization + "_sdfmodel_" + program +
+                                "_instance" + suffix);
+        expected.insert("units/primitive/" + specialization + ".c");
+        expected.insert("units/primitive/" + specialization + ".h");
+    }
+    for (const std::string program : {"first", "second"}) {
+        expected.insert("sdf/sdfmodel_" + program + "/x_sdf.c");
+        expected.insert("sdf/sdfmodel_" + program + "/x_sdf.h");
+    }
+    EXPECT_EQ(filesBelow(folder), expected);
     EXPECT_EQ(readText(folder / "sdf/x_global.h"),
               "#ifndef SDF_X_GLOBAL_H\n#define SDF_X_GLOBAL_H\n\n#include \"lm/stdtypes.h\"\n\n"
+              "/* Global variables */\nextern volatile float x_global_a;\nextern volatile float x_global_b;\n\n"
               "#endif /* SDF_X_GLOBAL_H */\n");
-    EXPECT_EQ(readText(folder / "sdf/x_global.c"), "#include \"sdf/x_global.h\"\n\n");
-    EXPECT_EQ(readText(folder / "sdf/x_config.c"), "#include \"sdf/x_config.h\"\n\n");
+    EXPECT_EQ(readText(folder / "sdf/x_global.c"), "#include \"sdf/x_global.h\"\n\n/* Global variables */\n"
+                                                   "volatile float x_global_a = 1;\nvolatile float x_global_b = 0;\n");
+    EXPECT_EQ(readText(folder / "sdf/x_config.c"),
+              "#include \"sdf/x_config.h\"\n\n"
+              "/* No global configuration since the model contains no internal state */\n\n"
+              "/* Synchronized execution handle */\nlm_syncedExec_handle_t syncedExec_handle;\n\n"
+              "/* Synchronization callback function pointer */\nlm_syncedExec_callback_t syncedExec_callback = 0;\n");
     EXPECT_EQ(readText(folder / "x_main.c"), "");
     // The project keeps the includes of its headers for the files generated from it.
     EXPECT_EQ(includesOf(*project),
@@ -161,7 +179,7 @@ TEST_F(Driver, TheCMakeProjectListsEveryFileOfTheRunAndThePlatform) {
 
     const fs::path folder = out / "my \"tree\"";
     StandardGenerator generator = generatorFor(folder, platform, lumgen::gen::ServiceInterface);
-    generate(generator, project);
+    generate(generator, lumgen::model::Project::create());
 
     const std::string quotedFolder = lumgen::gen::CMakeGenerator::quoted(folder.generic_string());
     EXPECT_EQ(readText(folder / "CMakeLists.txt"),

@@ -1,5 +1,6 @@
 // Starts the engine once for the code-generation tests, as a host program does, with the system's
-// type list, unit types and device types, and the fixture unit types.
+// type list, unit types and device types, the fixture unit types, and the test units with code
+// templates (tests/units) with their device.
 
 #include <common/TempFile.h>
 
@@ -24,7 +25,11 @@ public:
         lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(data / "units");
         lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(lumgen::test::sourceDir() / "engine" / "tests" /
                                                                    "fixtures" / "codegen" / "units");
+        lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(lumgen::test::sourceDir() / "tests" / "units" /
+                                                                   "codegen");
         lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(data / "devices");
+        lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(lumgen::test::sourceDir() / "tests" /
+                                                                               "units" / "devices");
     }
     void TearDown() override { lumgen::singletons_done(); }
 };

@@ -83,9 +83,7 @@ void generate(const fs::path& folder, const std::shared_ptr<lumgen::model::Proje
               const std::shared_ptr<ReportSet>& set, Prepare prepare) {
     StandardGenerator generator(folder, static_cast<lumgen::gen::ServiceLevel>(level), 1, set, "");
     generator.session()->setPlatform(lumgen::gen::build::Platform::create(XmlString("test-host"), "/p"));
-    generator.session()->setToolChain(lumgen::gen::build::ToolChain::create(
-        XmlString("t"), XmlString(), XmlString(), XmlString(), XmlString(), XmlString(), XmlString(), XmlString(),
-        XmlString(), XmlString(), XmlString(), XmlString()));
+    generator.session()->setToolChain(lumgen::test::testToolChain("t"));
     prepare(*generator.session());
     project->acceptGenerator(generator);
 }

@@ -1,5 +1,6 @@
 // The tables of a generation run: program set, state numbers, service addresses and program id,
-// interface and specialisation sessions, the CMake lists and the report set.
+// interface and specialisation sessions (with the numbering of a specialisation's units), the CMake
+// lists and the report set.
 
 #include <engine/gen/report/ReportSet.h>
 #include <engine/gen/session/CMakeSession.h>
@@ -10,14 +11,24 @@
 #include <engine/gen/session/StateSession.h>
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Program.h>
+#include <engine/model/Project.h>
+#include <engine/model/ProjectFile.h>
 #include <engine/model/TypeRegistry.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/Model.h>
+#include <engine/sdf/SDFGraph.h>
+#include <engine/sdf/gen/ActiveActorTypeSpecializationGenerator.h>
+#include <engine/sdf/gen/session/ActorTypeSpecializationSession.h>
 
 #include <lumutil/Exception.h>
 #include <lumutil/gen/GeneratedFile.h>
 
 #include <gtest/gtest.h>
 
+#include <common/TempFile.h>
+
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -209,4 +220,38 @@ TEST(CodegenSessions, AReportSetIteratesItsKindsInAscendingOrder) {
     EXPECT_TRUE(set.isEnabled(report::REPORT_INFO));
     const auto empty = ReportSet::create();
     EXPECT_EQ(empty->begin(), empty->end());
+}
+
+TEST(CodegenSessions, UnitsOfOneSpecialisationAreNumberedInRecordingOrder) {
+    // Three counters with units of other specialisations between them, three float adders.
+    const auto project = lumgen::model::ProjectFile::load(
+        (lumgen::test::sourceDir() / "tests" / "e2e" / "codegen" / "fixtures" / "dataflow.tbp2").string());
+    const auto program =
+        std::dynamic_pointer_cast<lumgen::sdf::Model>(lumgen::model::Project::sdfModelFromIterator(
+            project->getSDFModelsBegin()));
+    const auto session = lumgen::sdf::gen::session::ActorTypeSpecializationSession::create();
+    lumgen::sdf::ActiveActorTypeSpecializationGenerator recorder(session);
+    program->acceptGenerator(recorder);
+    program->acceptGenerator(recorder); // recording again changes nothing
+
+    std::map<std::string, unsigned> indices;
+    std::shared_ptr<lumgen::sdf::ActorTypeSpecialization> counter;
+    for (auto vertex : program->getSDFGraph()->getGraph().vertices()) {
+        const auto& unit = *vertex->bundle.actor;
+        indices[unit.getName().toStdString()] = session->getIndex(unit);
+        if (unit.getName() == util::XmlString("c2"))
+            counter = session->getSpecialization(unit);
+    }
+    EXPECT_EQ(indices.at("c0"), 0u);
+    EXPECT_EQ(indices.at("c1"), 1u);
+    EXPECT_EQ(indices.at("c2"), 2u);
+    EXPECT_EQ(indices.at("spare"), 0u);
+    EXPECT_EQ(indices.at("sum"), 1u);
+    EXPECT_EQ(indices.at("tick"), 2u);
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(session->getCount(*counter), 3u);
+    ASSERT_EQ(session->getUnits(*counter).size(), 3u);
+    EXPECT_EQ(session->getUnits(*counter).front()->getName(), util::XmlString("c0"));
+    // counter, accumulator, gain, add, reader, writer
+    EXPECT_EQ(session->size(), 6u);
 }

@@ -59,8 +59,8 @@ std::string writeProject(const std::vector<std::shared_ptr<Model>>& programs) {
         program->acceptGenerator(collect);
     }
     lumgen::sdf::XMLGenerator specializationWriter(utspecs, session);
-    for (const auto& [key, specialization] : *collector)
-        specialization->acceptGenerator(specializationWriter);
+    for (const auto& [key, entry] : *collector)
+        entry.specialization->acceptGenerator(specializationWriter);
     lumgen::sdf::XMLGenerator programWriter(sdfs, session);
     for (const auto& program : programs)
         program->acceptGenerator(programWriter);

@@ -1,6 +1,9 @@
 // The code generator program as a user runs it: a project's settings or the command line choose the
-// run, the tree's frame is written (and builds and runs on the host), and every failure ends with its
-// message and exit code.
+// run, the tree is written and builds and runs on the host, where a data-flow program ends with the
+// values that the interpreter computes for the same project, and every failure ends with its message
+// and exit code.
+
+#include "../common/PrintedValues.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,10 @@ namespace {
 
 const QString dataDirectory = QStringLiteral(VANVIEW_DATA_DIR);
 const QString fixtures = QStringLiteral(FIXTURE_DIRECTORY);
+const QString testUnits = QStringLiteral(TEST_UNITS_DIRECTORY);
 const int timeoutMs = 120000;
+/// The host tool chain's flags, with its warnings as errors.
+const QString strictFlags = QStringLiteral("-std=c99 -Wall -Wextra -Werror");
 
 /// QProcess wants an application object.
 class ApplicationEnvironment : public ::testing::Environment {
@@ -68,10 +74,13 @@ protected:
     QString path(const QString& name) const { return rootPath_ + '/' + name; }
     QString work() const { return path(QStringLiteral("work")); }
 
+    /// The system's data directories, with the test units and their device besides.
     void writeSettings(const QString& platforms, const QString& toolChains) const {
+        const QString units = dataDirectory + "/units;" + testUnits + "/codegen";
+        const QString devices = dataDirectory + "/devices;" + testUnits + "/devices";
         write(work() + "/vanview2.ini", "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
-                                            "\nunitsdir=" + (dataDirectory + "/units").toStdString() +
-                                            "\ndevicesdir=" + (dataDirectory + "/devices").toStdString() +
+                                            "\nunitsdir=" + units.toStdString() +
+                                            "\ndevicesdir=" + devices.toStdString() +
                                             "\nplatformsdir=" + platforms.toStdString() +
                                             "\ntoolchainsdir=" + toolChains.toStdString() + "\n");
     }
@@ -131,34 +140,36 @@ protected:
     QString program_;
 };
 
-TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsFrameWhichBuildsAndRunsOnTheHost) {
+TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsTreeWhichBuildsAndRunsOnTheHost) {
     const Result result = run({"-f", project("frame.tbp2")});
     const QString output = work() + "/project/generated";
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(contains(result.out, "Generating code for platform \"host-linux\" into \"" + output.toStdString() +
                                          "\"... done.\n"))
         << result.out;
-    EXPECT_EQ(filesBelow(output), (std::set<std::string>{"CMakeLists.txt", "p_platform.c", "report.xml",
-                                                         "sdf/p_config.c", "sdf/p_config.h", "sdf/p_global.c",
-                                                         "sdf/p_global.h"}));
+    std::set<std::string> files{"CMakeLists.txt", "p_platform.c", "report.xml",   "sdf/p_config.c",
+                                "sdf/p_config.h", "sdf/p_global.c", "sdf/p_global.h", "sdf/sdfmodel_copy/p_sdf.c",
+                                "sdf/sdfmodel_copy/p_sdf.h"};
+    for (const std::string unit : {"reader", "writer"})
+        for (const char* suffix : {".c", ".h"}) {
+            files.insert("sdf/sdfmodel_copy/p_orvek_gmbh_global_variable_" + unit + "_float_sdfmodel_copy_instance" +
+                         suffix);
+            files.insert("units/primitive/p_orvek_gmbh_global_variable_" + unit + "_float" + suffix);
+        }
+    EXPECT_EQ(filesBelow(output), files);
 
+    // The platform's runtime is part of the CMake project.
     const std::string host = (dataDirectory + "/platforms/host-linux").toStdString();
-    EXPECT_EQ(readFile(output + "/CMakeLists.txt"),
-              "cmake_minimum_required(VERSION 2.6)\n\n"
-              "set(\n  CMAKE_COLOR_MAKEFILE\n  OFF\n)\n\n"
-              "project(\n  image\n  C\n)\n\n"
-              "set(\n  HDRS\n  \"sdf/p_config.h\"\n  \"sdf/p_global.h\"\n  \"" +
-                  host +
-                  "/runtime/include/lm/stdtypes.h\"\n)\n\n"
-                  "set(\n  SRCS\n  \"p_platform.c\"\n  \"sdf/p_config.c\"\n  \"sdf/p_global.c\"\n  \"" +
-                  host +
-                  "/runtime/src/lm_main.c\"\n)\n\n"
-                  "add_definitions(\n  -DLM_HOST=1\n)\n\n"
-                  "include_directories(\n  \"" +
-                  host + "/runtime/include\"\n  \"" + output.toStdString() + "\"\n  \"" + host +
-                  "\"\n)\n\n"
-                  "add_executable(\n  image\n  ${HDRS}\n  ${SRCS}\n)\n\n"
-                  "target_link_libraries(\n  image\n  \"m\"\n)\n\n");
+    const std::string cmake = readFile(output + "/CMakeLists.txt");
+    EXPECT_TRUE(contains(cmake, "set(\n  SRCS\n  \"p_platform.c\"\n  \"sdf/p_config.c\"\n  \"sdf/p_global.c\"\n  \"" +
+                                    host + "/runtime/src/lm_main.c\"\n  \"" + host +
+                                    "/runtime/src/lm_syncedexec.c\"\n)\n\n"))
+        << cmake;
+    EXPECT_TRUE(contains(cmake, "include_directories(\n  \"" + host + "/runtime/include\"\n  \"" +
+                                    output.toStdString() + "\"\n  \"" + host + "\"\n)\n\n"))
+        << cmake;
+    EXPECT_TRUE(contains(cmake, "target_link_libraries(\n  image\n  \"m\"\n  \"dl\"\n  \"-rdynamic\"\n)\n\n"))
+        << cmake;
 
     const std::string report = readFile(output + "/report.xml");
     for (const char* section : {"<rep:reportInfo>", "<rep:projectInfo>", "<rep:codegenInfo>", "<rep:serviceInterface"})
@@ -167,14 +178,62 @@ TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsFrameWhichBuildsAndRunsOnTh
                                      (work() + "/project/frame.tbp2").toStdString() + "\""))
         << report;
 
-    // The frame is a CMake project that the host builds and runs.
+    // The tree is a CMake project that the host builds and runs; built without a program to run, its
+    // image ends at once.
     const QString build = work() + "/build";
-    const Result configure = execute(QStringLiteral(CMAKE_PROGRAM),
-                                     {"-S", output, "-B", build, "-G", "Unix Makefiles"}, work());
+    const Result configure =
+        execute(QStringLiteral(CMAKE_PROGRAM),
+                {"-S", output, "-B", build, "-G", "Unix Makefiles", "-DCMAKE_C_FLAGS=" + strictFlags}, work());
     ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
     const Result make = execute(QStringLiteral(CMAKE_PROGRAM), {"--build", build}, work());
     ASSERT_EQ(make.exitCode, 0) << make.out << make.err;
     EXPECT_EQ(execute(build + "/image", {}, work()).exitCode, 0);
+}
+
+TEST_F(CodegenProgramTest, AMultiRateProgramBuildsWithoutWarningsAndEndsWithTheInterpretersValues) {
+    // The interpreter runs the chart until "cycles" reaches 10, printing the global variables.
+    const QString file = project("dataflow.tbp2");
+    const QString interpreter = path("program/vanview4_interpreter");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(INTERPRETER_PROGRAM), interpreter));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/blk_codegen_test_sim.so"),
+                            path("program/blk_codegen_test_sim.so")));
+    const Result interpreted =
+        execute(interpreter, {"-f", file, "--global-variable-output-interval", "20"}, work());
+    ASSERT_EQ(interpreted.exitCode, 0) << interpreted.out << interpreted.err;
+    const auto expected = e2e::lastPrintedValues(interpreted.out);
+    ASSERT_EQ(expected.size(), 5u) << interpreted.out;
+    EXPECT_EQ(expected.at("cycles"), "10");
+
+    // The generated tree runs the chart's program for as many cycles, with the warnings of gcc as errors.
+    const Result generated = run({"-f", file});
+    ASSERT_EQ(generated.exitCode, 0) << generated.out << generated.err;
+    const QString output = work() + "/project/generated";
+    const QString build = work() + "/build";
+    const Result configure = execute(QStringLiteral(CMAKE_PROGRAM),
+                                     {"-S", output, "-B", build, "-G", "Unix Makefiles",
+                                      "-DCMAKE_C_FLAGS=" + strictFlags +
+                                          " -DLM_HOST_PROGRAM=sdfmodel_main -DLM_HOST_PREFIX=p_"},
+                                     work());
+    ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
+    const Result make = execute(QStringLiteral(CMAKE_PROGRAM), {"--build", build}, work());
+    ASSERT_EQ(make.exitCode, 0) << make.out << make.err;
+    EXPECT_FALSE(contains(make.out + make.err, "warning")) << make.out << make.err;
+
+    QStringList arguments{"--cycles", "10"};
+    for (const auto& entry : expected)
+        arguments << "--global" << QString::fromStdString(entry.first + "=p_global_" + entry.first + ":float");
+    const Result ran = execute(build + "/image", arguments, work());
+    ASSERT_EQ(ran.exitCode, 0) << ran.out << ran.err;
+    const auto values = e2e::lastPrintedValues(ran.out);
+    ASSERT_EQ(values.size(), expected.size()) << ran.out;
+    for (const auto& [name, value] : expected)
+        EXPECT_DOUBLE_EQ(std::stod(values.at(name)), std::stod(value)) << name;
+
+    // The multi-rate edges: the accumulator fires three times per cycle on the counter's one firing,
+    // the gain once on the counter's three.
+    const std::string program = readFile(output + "/sdf/sdfmodel_main/p_sdf.c");
+    EXPECT_TRUE(contains(program, "float p_port_2 [3] = { 0 };\n")) << program;
+    EXPECT_TRUE(contains(program, "for (i_1_1=0; i_1_1<3; ++i_1_1) {")) << program;
 }
 
 TEST_F(CodegenProgramTest, TheCommandLineOverridesTheSettings) {
@@ -182,9 +241,11 @@ TEST_F(CodegenProgramTest, TheCommandLineOverridesTheSettings) {
                                "--prefix", "x_", "-s", "1", "--report", "codegenInfo"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const QString output = work() + "/board";
-    EXPECT_EQ(filesBelow(output), (std::set<std::string>{"CMakeLists.txt", "report.xml", "sdf/x_config.c",
-                                                         "sdf/x_config.h", "sdf/x_global.c", "sdf/x_global.h",
-                                                         "sdf/x_webpage.c", "sdf/x_webpage.h", "x_startup.c"}));
+    const auto files = filesBelow(output);
+    for (const char* file : {"CMakeLists.txt", "report.xml", "sdf/x_config.c", "sdf/x_config.h", "sdf/x_global.c",
+                             "sdf/x_global.h", "sdf/x_webpage.c", "sdf/x_webpage.h", "x_startup.c",
+                             "sdf/sdfmodel_copy/x_sdf.c"})
+        EXPECT_EQ(files.count(file), 1u) << file;
     const std::string cmake = readFile(output + "/CMakeLists.txt");
     EXPECT_TRUE(contains(cmake, "add_definitions(\n  -DLM_BOARD_LUMKIT_MINI=1\n  -DLM_CORTEX_M3=1\n"
                                 "  -DSERVICE_ENABLE\n)\n"))

@@ -4,6 +4,8 @@
 // program beside the plug-ins it may load, a working and a home directory, settings files, and
 // running the program to its end with its output and exit code.
 
+#include "../common/PrintedValues.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -46,22 +48,6 @@ struct Result {
     std::string out;
     std::string err;
 };
-
-/// The global-variable lines of the program's output ("## name;;value ##"), as (name, value) in order.
-inline std::vector<std::pair<std::string, std::string>> printedValues(const std::string& out) {
-    std::vector<std::pair<std::string, std::string>> values;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("## ", 0) != 0 || line.size() < 6 || line.compare(line.size() - 3, 3, " ##") != 0)
-            continue;
-        const std::string body = line.substr(3, line.size() - 6);
-        const auto separator = body.find(";;");
-        if (separator != std::string::npos)
-            values.emplace_back(body.substr(0, separator), body.substr(separator + 2));
-    }
-    return values;
-}
 
 /// A scratch directory with a copy of the program, a working directory "work" and a home directory
 /// "home" for it. The program's directory decides its working directory and its single-instance

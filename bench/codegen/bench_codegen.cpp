@@ -1,0 +1,290 @@
+// The cycle of a data-flow program three ways: as C that the code generator writes for the host
+// (built with CMake in Release), as a hand-written C loop doing the same work (built with the same
+// compiler and optimisation; once all in main's loop, once as a step function that the loop calls),
+// and run by the engine. The program is a counter feeding a chain of N
+// adders that each add 0.5, the last one written to a global variable; the generated code writes
+// every unit in place.
+//
+// Prints, per program size, the time per cycle of each (of the C programs the fastest of five runs),
+// the ratios of generated to hand-written (goal: at most 1.2) and of the engine to generated, and
+// checks that the C programs end with the same value.
+//
+// Usage: bench_codegen [cycles of the C programs, default 5000000] [seconds of the engine's run,
+//                      default 1] [adders ..., default 10 100 1000]
+// BENCH_CODEGEN_KEEP set in the environment keeps the generated trees in the temporary folder.
+
+#include "../common/SessionKeeper.h"
+
+#include <engine/gen/StandardGenerator.h>
+#include <engine/gen/build/Platform.h>
+#include <engine/gen/build/PlatformRegistry.h>
+#include <engine/gen/build/ToolChainRegistry.h>
+#include <engine/gen/report/ReportSet.h>
+#include <engine/gen/session/CodegenSession.h>
+#include <engine/device/model/DeviceTypeRegistry.h>
+#include <engine/model/Project.h>
+#include <engine/model/ProjectFile.h>
+#include <engine/model/Singletons.h>
+#include <engine/model/TypeRegistry.h>
+#include <engine/sdf/ActorTypeRegistry.h>
+#include <engine/sdf/Model.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
+#include <engine/sim/ExecutionThread.h>
+#include <engine/sim/session/ExecutionSession.h>
+
+#include <lumutil/Log.h>
+#include <lumutil/PluginLoader.h>
+#include <lumutil/XTime.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path source(VANVIEW_SOURCE_DIR);
+/// Runs of each C program, of which the fastest counts.
+const int repetitions = 5;
+
+/// Runs a command line; its standard output.
+std::string run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        if (pclose(pipe) != 0)
+            throw std::runtime_error("failed: " + command + "\n" + output);
+    }
+    return output;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+/// The seconds after "time " and the value after "## out;;" in a C program's output, of the fastest
+/// of `repetitions` runs of the command (the machine may be busy with other work meanwhile).
+std::pair<double, std::string> timeAndValue(const std::string& command, int repetitions) {
+    std::pair<double, std::string> best{0.0, std::string()};
+    for (int i = 0; i < repetitions; ++i) {
+        const std::string output = run(command);
+        const auto time = output.find("time ");
+        const auto value = output.find("## out;;");
+        if (time == std::string::npos || value == std::string::npos)
+            throw std::runtime_error("unexpected output:\n" + output);
+        const auto end = output.find(" ##", value);
+        const double seconds = std::atof(output.c_str() + time + 5);
+        if (i == 0 || seconds < best.first)
+            best = {seconds, output.substr(value + 8, end - value - 8)};
+    }
+    return best;
+}
+
+/// The project: a counter, `adders` adders in a chain, a writer of "out".
+std::string projectText(unsigned adders) {
+    std::ostringstream units;
+    std::ostringstream edges;
+    units << "<md:unit md:id=\"c\" md:type=\"Orvek GmbH Codegen Counter\" md:name=\"c\" md:deviceInstanceName=\"Test\""
+             " md:variantName=\"Orvek GmbH Codegen Counter\"/>\n";
+    std::string from = "c";
+    std::string connector = "count";
+    for (unsigned i = 0; i < adders; ++i) {
+        const std::string id = "a" + std::to_string(i);
+        units << "<md:unit md:id=\"" << id << "\" md:type=\"Orvek GmbH Codegen Add\" md:name=\"" << id
+              << "\" md:deviceInstanceName=\"Test\" md:variantName=\"Orvek GmbH Codegen Add\" md:utspec=\"f\">"
+                 "<md:inVarExprs><md:varExpr md:varname=\"b\" md:value=\"0.5\"/></md:inVarExprs></md:unit>\n";
+        edges << "<md:edge md:id=\"e" << i << "\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\""
+              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << id
+              << "\" md:con=\"a\"/></md:edge>\n";
+        from = id;
+        connector = "sum";
+    }
+    units << "<md:unit md:id=\"w\" md:type=\"Orvek GmbH Global Variable Writer Float\" md:name=\"out\""
+             " md:deviceInstanceName=\"Variables\" md:variantName=\"out writer\"/>\n";
+    edges << "<md:edge md:id=\"ew\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\"" << from
+          << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"w\" md:con=\"new_value\"/></md:edge>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<md:model xmlns:md=\"http://vanview.invalid/schema/model\""
+           " xmlns:var=\"http://vanview.invalid/schema/variable\""
+           " xmlns:kv=\"http://vanview.invalid/schema/keyvalue\">\n"
+           "<md:settings kv:key=\"settings\"/>\n"
+           "<md:variables><md:variable var:varname=\"out\" var:type=\"float\"><var:default var:val=\"0\"/>"
+           "</md:variable></md:variables>\n"
+           "<md:device><md:instance md:deviceType=\"Codegen Test\" md:instanceName=\"Test\"/></md:device>\n"
+           "<md:utspecs><md:utspec md:id=\"f\"><md:spec md:type=\"T\" md:curr=\"float\"/></md:utspec></md:utspecs>\n"
+           "<md:sdfs><md:sdf md:name=\"Bench\" md:id=\"sdf_bench\" md:protected=\"0\">\n<md:units>\n" +
+           units.str() + "</md:units>\n<md:edges>\n" + edges.str() + "</md:edges>\n</md:sdf></md:sdfs>\n<md:sfcs/>\n"
+           "</md:model>\n";
+}
+
+/// The same work written by hand: the counter's state, the chain of additions, the variable. Either
+/// all in the loop of main, or, as a periodic controller is often written, in a step function with
+/// its state in a static variable that the loop calls (kept out of line, as if it stood in a file of
+/// its own).
+std::string handWritten(unsigned adders, bool stepFunction) {
+    const std::string work = "    steps += 1;\n"
+                             "    value = steps;\n"
+                             "    for (i = 0; i < " + std::to_string(adders) + "; ++i)\n"
+                             "      value = (float)(value + 0.5);\n"
+                             "    out = value;\n";
+    std::string text = "#define _POSIX_C_SOURCE 200809L\n"
+                       "#include <stdio.h>\n#include <stdlib.h>\n#include <time.h>\n\n"
+                       "volatile float out = 0;\n\n";
+    if (stepFunction)
+        text += "static float steps = 0;\n\n"
+                "__attribute__((noinline)) void step(void)\n{\n"
+                "    float value;\n"
+                "    unsigned i;\n" +
+                work + "}\n\n";
+    text += "int main(int argc, char** argv)\n{\n"
+            "  unsigned long cycles = argc > 1 ? strtoul(argv[1], NULL, 10) : 1;\n"
+            "  struct timespec begin, end;\n";
+    if (!stepFunction)
+        text += "  float steps = 0;\n";
+    text += "  clock_gettime(CLOCK_MONOTONIC, &begin);\n"
+            "  for (; cycles > 0; --cycles) {\n";
+    text += stepFunction ? std::string("    step();\n") : "    float value;\n    unsigned i;\n" + work;
+    text += "  }\n"
+            "  clock_gettime(CLOCK_MONOTONIC, &end);\n"
+            "  printf(\"time %.9f s\\n## out;;%.9g ##\\n\", (double)(end.tv_sec - begin.tv_sec) +\n"
+            "         (double)(end.tv_nsec - begin.tv_nsec) / 1e9, (double)out);\n"
+            "  return 0;\n}\n";
+    return text;
+}
+
+/// The engine's mean busy time per cycle of the program, in seconds, over a run of that length.
+double engineCycle(const std::shared_ptr<lumgen::model::Project>& project,
+                   const std::shared_ptr<lumgen::sdf::Model>& program, double seconds) {
+    bench::SessionKeeper keeper;
+    {
+        // A cycle time far below the work: the cycles follow each other without sleeping.
+        lumgen::sim::SimulationThread thread(project, program, util::XTime(1e-7));
+        auto& simulation = thread.getSim();
+        simulation.registerObserver(lumgen::observer::ExecutionSessionChanged, &keeper);
+        simulation.sync();
+        simulation.start();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        simulation.terminate();
+        simulation.sync();
+    }
+    if (!keeper.kept)
+        throw std::runtime_error("the engine's run did not start");
+    const auto statistics = keeper.kept->getSDFSession(program)->getCycleStatistics();
+    if (statistics.cycles == 0)
+        throw std::runtime_error("the engine ran no cycle");
+    return std::chrono::duration<double>(statistics.totalBusyTime).count() / double(statistics.cycles);
+}
+
+/// Generates, builds and runs the program of `adders` adders; prints its row.
+bool measure(const fs::path& work, unsigned adders, unsigned long cycles, double seconds) {
+    fs::create_directories(work);
+    std::ofstream(work / "bench.tbp2") << projectText(adders);
+    const auto project = lumgen::model::ProjectFile::load((work / "bench.tbp2").string());
+    const auto program = std::dynamic_pointer_cast<lumgen::sdf::Model>(
+        lumgen::model::Project::sdfModelFromIterator(project->getSDFModelsBegin()));
+    project->setProgramRef(program);
+
+    // The generated program, built in Release for the host.
+    {
+        lumgen::gen::StandardGenerator generator(work / "tree", lumgen::gen::NoService, 1,
+                                                 lumgen::gen::report::ReportSet::create(), "b_");
+        const auto platform =
+            lumgen::gen::build::PlatformRegistry::singleton().getPlatform(util::XmlString("host-linux"));
+        generator.session()->setPlatform(platform);
+        generator.session()->setToolChain(
+            lumgen::gen::build::ToolChainRegistry::getToolChain(util::XmlString("host-gcc")));
+        platform->acceptGenerator(generator);
+        project->acceptGenerator(generator);
+    }
+    run(std::string(CMAKE_PROGRAM) + " -S " + quoted(work / "tree") + " -B " + quoted(work / "build") +
+        " -G 'Unix Makefiles' -DCMAKE_BUILD_TYPE=Release"
+        " '-DCMAKE_C_FLAGS=-std=c99 -DLM_HOST_PROGRAM=sdfmodel_bench -DLM_HOST_PREFIX=b_'");
+    run(std::string(CMAKE_PROGRAM) + " --build " + quoted(work / "build"));
+    const auto generated = timeAndValue(quoted(work / "build" / "image") + " --time --cycles " +
+                                            std::to_string(cycles) + " --global out=b_global_out:float",
+                                        repetitions);
+
+    // The hand-written loops, with the same compiler and optimisation.
+    std::pair<double, std::string> hands[2];
+    for (const bool stepFunction : {false, true}) {
+        const std::string name = stepFunction ? "handstep" : "hand";
+        std::ofstream(work / (name + ".c")) << handWritten(adders, stepFunction);
+        run(std::string(C_COMPILER) + " -std=c99 -O3 -DNDEBUG " + quoted(work / (name + ".c")) + " -o " +
+            quoted(work / name));
+        hands[stepFunction] = timeAndValue(quoted(work / name) + " " + std::to_string(cycles), repetitions);
+    }
+
+    const double engine = engineCycle(project, program, seconds);
+    const double generatedCycle = generated.first / double(cycles);
+    const double loopCycle = hands[0].first / double(cycles);
+    const double stepCycle = hands[1].first / double(cycles);
+    std::printf("%7u %10.1f %10.1f %10.1f %12.1f %11.2f %11.2f %12.0f\n", adders, generatedCycle * 1e9,
+                loopCycle * 1e9, stepCycle * 1e9, engine * 1e9, generatedCycle / loopCycle, generatedCycle / stepCycle,
+                engine / generatedCycle);
+    bool same = true;
+    for (const auto& hand : hands)
+        if (hand.second != generated.second) {
+            std::fprintf(stderr, "%u adders: the C programs end with different values (%s, %s)\n", adders,
+                         generated.second.c_str(), hand.second.c_str());
+            same = false;
+        }
+    return same;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const unsigned long cycles = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5000000ul;
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 1.0;
+    std::vector<unsigned> sizes;
+    for (int i = 3; i < argc; ++i)
+        sizes.push_back(static_cast<unsigned>(std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {10, 100, 1000};
+
+    lumutil::Log::singleton().registerReceiver(
+        [](lumutil::Log::LogMessageVerbosity, const std::string& text) { std::cerr << text << std::endl; },
+        lumutil::Log::Error);
+    lumgen::singletons_init(nullptr, "UTF-8");
+    lumgen::model::TypeRegistry::loadTypes(source / "vanview2" / "config" / "types.xml");
+    lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(source / "vanview2" / "units");
+    lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(source / "tests" / "units" / "codegen");
+    lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(source / "vanview2" / "devices");
+    lumgen::device::model::DeviceTypeRegistry::singleton().loadDeviceTypes(source / "tests" / "units" / "devices");
+    lumgen::gen::build::PlatformRegistry::singleton().loadPlatforms(source / "vanview2" / "platforms");
+    lumgen::gen::build::ToolChainRegistry::loadToolChains(source / "vanview2" / "toolchains");
+    util::PluginLoader::singleton().addGlobalSearchPath(fs::read_symlink("/proc/self/exe").parent_path().string());
+
+    std::printf("%lu cycles of the C programs (the fastest of %d runs), %g s of the engine's run per size\n", cycles,
+                repetitions, seconds);
+    std::printf("%7s %10s %10s %10s %12s %11s %11s %12s\n", "adders", "generated", "hand loop", "hand step",
+                "engine", "gen / loop", "gen / step", "engine / gen");
+    const fs::path work = fs::temp_directory_path() / ("bench_codegen_" + std::to_string(::getpid()));
+    int status = 0;
+    for (const unsigned adders : sizes) {
+        try {
+            if (!measure(work / std::to_string(adders), adders, cycles, seconds))
+                status = 1;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_codegen: %s\n", error.what());
+            status = 1;
+        }
+    }
+    std::printf("times in ns per cycle; goal: generated / hand-written at most 1.2\n");
+    std::error_code ignored;
+    if (!std::getenv("BENCH_CODEGEN_KEEP"))
+        fs::remove_all(work, ignored);
+    lumgen::singletons_done();
+    return status;
+}

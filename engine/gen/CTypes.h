@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+namespace lumutil {
+namespace gen {
+namespace c {
+class CIncludeCollector;
+} // namespace c
+} // namespace gen
+} // namespace lumutil
+
+#include <memory>
+
+namespace lumgen {
+namespace model {
+class Type;
+} // namespace model
+namespace sdf {
+class ActorTypeSpecialization;
+} // namespace sdf
+
+namespace gen {
+namespace session {
+class CodegenSession;
+} // namespace session
+
+/// The C type name that generated code writes for the type: the name that the run's tool chain
+/// maps to the type's effective id (for a type template, the type it currently stands for).
+/// Throws UnmappedTypeException, naming the type and the tool chain, when the tool chain maps none,
+/// and util::Exception when the run has no tool chain.
+std::string cTypeName(const session::CodegenSession& session, const model::Type& type);
+/// The same, and the includes that the tool chain gives for the type are added to the file.
+std::string cTypeName(const session::CodegenSession& session, const model::Type& type,
+                      lumutil::gen::c::CIncludeCollector& file);
+
+/// The type that a type declared by a unit type (a connector's, a state variable's) stands for in
+/// the specialisation: the specialisation's type of the declared type's own name (for a type
+/// template the unit's copy with its current choice); the declared type when the specialisation
+/// knows no such name or is null.
+std::shared_ptr<model::Type> specializedType(const sdf::ActorTypeSpecialization* specialization,
+                                             const std::shared_ptr<model::Type>& declared);
+
+} // namespace gen
+} // namespace lumgen

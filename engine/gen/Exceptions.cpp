@@ -1,0 +1,31 @@
+#include <engine/gen/Exceptions.h>
+
+namespace lumgen {
+namespace gen {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string place(const std::string& file, unsigned line) {
+    return " (" + file + ", line " + std::to_string(line) + ")!";
+}
+
+} // namespace
+
+UnmappedTypeException::UnmappedTypeException(const std::string& type, const std::string& toolChain)
+    : util::Exception("The tool chain " + quoted(toolChain) + " has no C type for the data type " + quoted(type) +
+                      "!") {}
+UnmappedTypeException::~UnmappedTypeException() = default;
+
+CodeTemplateUnknownName::CodeTemplateUnknownName(const std::string& name, const std::string& owner,
+                                                 const std::string& file, unsigned line)
+    : util::Exception("Unknown name " + quoted(name) + " in " + owner + place(file, line)) {}
+CodeTemplateUnknownName::~CodeTemplateUnknownName() = default;
+
+CodeTemplateUnclosedName::CodeTemplateUnclosedName(const std::string& owner, const std::string& file, unsigned line)
+    : util::Exception("Unclosed \"${\" in " + owner + place(file, line)) {}
+CodeTemplateUnclosedName::~CodeTemplateUnclosedName() = default;
+
+} // namespace gen
+} // namespace lumgen

@@ -1,0 +1,43 @@
+#pragma once
+
+// The exceptions of the data-flow code generation that the engine's model does not know: one class
+// per condition, each building its message in its constructor. A generation run ends with them.
+
+#include <lumutil/Exception.h>
+
+#include <string>
+
+namespace lumgen {
+namespace gen {
+
+/// A data type that the run's tool chain names no C type for.
+class UnmappedTypeException : public util::Exception {
+public:
+    /// "The tool chain "<toolChain>" has no C type for the data type "<type>"!"
+    UnmappedTypeException(const std::string& type, const std::string& toolChain);
+    UnmappedTypeException(const UnmappedTypeException&) = default;
+    ~UnmappedTypeException() override;
+};
+
+/// A placeholder of a code template that names nothing the template may use there.
+class CodeTemplateUnknownName : public util::Exception {
+public:
+    /// "Unknown name "<name>" in <owner> (<file>, line <line>)!", where the owner is, for example,
+    /// the step code template of unit type "X".
+    CodeTemplateUnknownName(const std::string& name, const std::string& owner, const std::string& file,
+                            unsigned line);
+    CodeTemplateUnknownName(const CodeTemplateUnknownName&) = default;
+    ~CodeTemplateUnknownName() override;
+};
+
+/// A placeholder of a code template that is not closed.
+class CodeTemplateUnclosedName : public util::Exception {
+public:
+    /// "Unclosed "${" in <owner> (<file>, line <line>)!"
+    CodeTemplateUnclosedName(const std::string& owner, const std::string& file, unsigned line);
+    CodeTemplateUnclosedName(const CodeTemplateUnclosedName&) = default;
+    ~CodeTemplateUnclosedName() override;
+};
+
+} // namespace gen
+} // namespace lumgen
