@@ -272,6 +272,8 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
         {"point", {"(1 2)", "(1 2)"}},
         {"pointf", {"(1.5 2)", "(1.5 2)"}},
         {"image", {"", ""}},
+        {"stringlist", {"(\"robot:9720\" \"10.0.0.5\")", "(\"robot:9720\" \"10.0.0.5\")"}},
+        {"bytearray", {"(0 255)", "(0 255)"}},
     };
     const TypeRegistry& types = TypeRegistry::singleton();
     EXPECT_EQ(types.size(), samples.size());

@@ -1,6 +1,8 @@
 #include <orvek/core/variant/Serializer.h>
 
+#include <orvek/core/ByteArray.h>
 #include <orvek/core/Geometry.h>
+#include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
 #include <orvek/core/Vector.h>
 #include <orvek/core/image/Image.h>
@@ -38,6 +40,69 @@ std::string writeStreamed(const T& value)
     std::ostringstream out;
     out << value;
     return out.str();
+}
+
+// A string list: each text in double quotes, '"' and '\\' escaped with a backslash, separated by one space, in
+// parentheses: ("a" "b c" "say \"hi\""). The empty text reads as the empty list, like the vectors' form.
+std::string writeStringList(const StringList& list)
+{
+    std::string text = "(";
+    for (const std::string& element : list) {
+        if (text.size() > 1) {
+            text += ' ';
+        }
+        text += '"';
+        for (const char c : element) {
+            if (c == '"' || c == '\\') {
+                text += '\\';
+            }
+            text += c;
+        }
+        text += '"';
+    }
+    return text + ')';
+}
+
+bool readStringList(const std::string& text, StringList& list)
+{
+    const std::string_view body = core::text::trimmed(text);
+    StringList read;
+    if (body.empty()) {
+        list = std::move(read);
+        return true;
+    }
+    if (body.size() < 2 || body.front() != '(' || body.back() != ')') {
+        return false;
+    }
+    std::size_t at = 1;
+    const std::size_t end = body.size() - 1;
+    const auto skipBlanks = [&] {
+        while (at < end && (body[at] == ' ' || body[at] == '\t' || body[at] == '\n' || body[at] == '\r')) {
+            ++at;
+        }
+    };
+    for (skipBlanks(); at < end; skipBlanks()) {
+        if (body[at] != '"') {
+            return false;
+        }
+        std::string element;
+        for (++at;; ++at) {
+            if (at >= end) {
+                return false; // the closing quote is missing
+            }
+            if (body[at] == '"') {
+                ++at;
+                break;
+            }
+            if (body[at] == '\\' && ++at >= end) {
+                return false;
+            }
+            element += body[at];
+        }
+        read.push_back(std::move(element));
+    }
+    list = std::move(read);
+    return true;
 }
 
 } // namespace
@@ -153,6 +218,19 @@ Serializer::Serializer() : m_impl(std::make_unique<Impl>())
     impl.addStreamed<Vector<int>>("intvector");
     impl.addStreamed<Vector<unsigned int>>("uintvector");
     impl.addStreamed<Vector<bool>>("boolvector");
+    impl.addStreamed<ByteArray>("bytearray");
+    impl.add(
+        "stringlist", typeid(StringList),
+        [](const std::string& text, bool* ok) {
+            StringList list;
+            *ok = readStringList(text, list);
+            return *ok ? Variant(std::move(list)) : Variant();
+        },
+        [](const Variant& v, bool* ok) {
+            const StringList* list = v.get<StringList>();
+            *ok = list != nullptr;
+            return list ? writeStringList(*list) : std::string();
+        });
     impl.addStreamed<PointF>("pointf");
     impl.addStreamed<Point>("point");
     // Pictures have no text form beyond the empty text, which stands for the empty image (the default value of
