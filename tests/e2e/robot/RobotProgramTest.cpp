@@ -36,12 +36,17 @@ struct Command {
 class SimulatedRobot {
 public:
     explicit SimulatedRobot(QString commandLog) : commandLog_(std::move(commandLog)) {}
+
+    /// The simulator's further options (a world file, a time factor), for the next `start`.
+    QStringList options;
     ~SimulatedRobot() { stop(); }
 
     /// Starts the simulator and waits until it says where it serves; false (and a test failure) otherwise.
     bool start() {
         process_.start(QStringLiteral(VANTRO_SIM),
-                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--command-log"), commandLog_});
+                       QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--command-log"),
+                                   commandLog_} +
+                           options);
         if (!process_.waitForStarted(timeoutMs)) {
             ADD_FAILURE() << "vantro_sim does not start";
             return false;
@@ -241,6 +246,77 @@ TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRu
             << result.out;
         EXPECT_TRUE(printedValues(result.out).empty()) << result.out;
     }
+}
+
+// ---- the example ----
+
+const QString example = QStringLiteral(EXAMPLES_DIRECTORY "/robot_wander");
+
+/// The example run against the simulated robot. While the data folder does not offer the robot units that the
+/// example uses (the robot device type lists no unit variants yet), stand-ins of them take their place: the units
+/// of the test plug-in and a copy of the robot's device-type file that offers them.
+class WanderExampleTest : public RobotProgramTest {
+protected:
+    void SetUp() override {
+        RobotProgramTest::SetUp();
+        QFile deviceType(dataDirectory + "/devices/robot/Vantro.xml");
+        ASSERT_TRUE(deviceType.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(deviceType.readAll());
+        if (text.contains(QStringLiteral("dev:type=\"Orvek GmbH Vantro Drive System\"")))
+            return;
+        const QString devices = path(QStringLiteral("devices"));
+        QString offering = text;
+        offering.replace(QStringLiteral("<dev:units/>"),
+                         QStringLiteral("<dev:units>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Distance Sensor\"/>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Drive System\"/>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Odometry\"/>"
+                                        "</dev:units>"));
+        write(devices + "/robot/Vantro.xml", offering.toStdString());
+        ASSERT_TRUE(QFile::copy(dataDirectory + "/devices/Generic.xml", devices + "/Generic.xml"));
+        write(work() + "/vanview2.ini",
+              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() + "\nunitsdir=\"" +
+                  (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/robotunits").toStdString() +
+                  "\"\ndevicesdir=" + devices.toStdString() + "\n");
+    }
+};
+
+TEST_F(WanderExampleTest, TheRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTurnedThreeTimes) {
+    // A small room, so that the walls are near, and its time twice as fast as the clock.
+    robot_.options = QStringList{QStringLiteral("--world"), fixtures + "/small.world", QStringLiteral("--time-factor"),
+                                 QStringLiteral("2")};
+    ASSERT_TRUE(robot_.start());
+    const Result result = run({QStringLiteral("-f"), example + "/wander.tbp2", QStringLiteral("--set"),
+                               "Vantro:ipAddress=" + robot_.address(),
+                               QStringLiteral("--global-variable-output-interval"), QStringLiteral("50")});
+    robot_.stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+    EXPECT_EQ(last(result, "turns"), "3") << result.out;
+
+    // The pose: the robot left its start and has turned left three times, each by at least a few degrees.
+    std::vector<float> xs, phis;
+    for (const auto& [name, value] : printedValues(result.out)) {
+        if (name == "x")
+            xs.push_back(std::stof(value));
+        else if (name == "phi")
+            phis.push_back(std::stof(value));
+    }
+    ASSERT_FALSE(xs.empty()) << result.out;
+    ASSERT_FALSE(phis.empty()) << result.out;
+    EXPECT_GT(*std::max_element(xs.begin(), xs.end()), 500.0f) << result.out;
+    EXPECT_NE(phis.back(), 0.0f) << result.out;
+
+    // The robot drove ahead at 0.15 m/s, turned at 90 degrees per second and was stopped at the end.
+    const std::vector<Command> commands = robot_.commands();
+    std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
+    velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
+    ASSERT_GE(velocities.size(), 6u);
+    EXPECT_EQ(velocities[0], "{\"omega\":0,\"vx\":0.3,\"vy\":0}");
+    EXPECT_EQ(velocities[1], "{\"omega\":1.566,\"vx\":0,\"vy\":0}");
+    EXPECT_EQ(velocities.back(), "{\"omega\":0,\"vx\":0,\"vy\":0}");
+    EXPECT_EQ(argumentsOf(commands, "MotorArray::setSpeedSetPoints").back(), "{\"speeds\":[0,0,0]}");
 }
 
 } // namespace
