@@ -2,7 +2,8 @@
 // vantro_sim, started as a program on a free loopback port with a command log. The tests read the global values
 // the interpreter prints (what the device read from the robot) and the commands the simulated robot received (what
 // the device sent): set-points only for the actuators a unit used, only while connected, and zero set-points at the
-// end. A simulator that dies in the middle of a run ends the run as a lost device.
+// end. A simulator that dies in the middle of a run ends the run as a lost device. The wandering-robot example runs
+// to its end in a small room.
 
 #include "InterpreterFixture.h"
 
@@ -250,7 +251,12 @@ TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRu
 
 // ---- the example ----
 
-const QString example = QStringLiteral(EXAMPLES_DIRECTORY "/robot_wander");
+/// The example's folder: among the examples once the data folder offers the robot units it uses, among the
+/// fixtures until then.
+QString exampleFolder() {
+    const QString examples = QStringLiteral(EXAMPLES_DIRECTORY "/robot_wander");
+    return QFileInfo::exists(examples + "/wander.tbp2") ? examples : fixtures + "/examples/robot_wander";
+}
 
 /// The example run against the simulated robot. While the data folder does not offer the robot units that the
 /// example uses (the robot device type lists no unit variants yet), stand-ins of them take their place: the units
@@ -286,7 +292,7 @@ TEST_F(WanderExampleTest, TheRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTu
     robot_.options = QStringList{QStringLiteral("--world"), fixtures + "/small.world", QStringLiteral("--time-factor"),
                                  QStringLiteral("2")};
     ASSERT_TRUE(robot_.start());
-    const Result result = run({QStringLiteral("-f"), example + "/wander.tbp2", QStringLiteral("--set"),
+    const Result result = run({QStringLiteral("-f"), exampleFolder() + "/wander.tbp2", QStringLiteral("--set"),
                                "Vantro:ipAddress=" + robot_.address(),
                                QStringLiteral("--global-variable-output-interval"), QStringLiteral("50")});
     robot_.stop();

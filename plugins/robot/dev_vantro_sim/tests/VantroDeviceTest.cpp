@@ -144,6 +144,49 @@ TEST(VantroModuleTest, TheModuleServesTheRobotDeviceTypeAndNothingElse) {
     device->remove();
 }
 
+// ---- the connection's own pumping ----
+
+TEST(MyComTest, ThePumpTimerStartsAndStopsInTheConnectionsThreadAsTheLastRequestSays) {
+    vantro::MyCom com;
+    EXPECT_FALSE(com.timerActive()) << "the timer waits for the event loop";
+    com.setTimerEnabled(true);
+    EXPECT_TRUE(com.timerEnabled());
+    EXPECT_FALSE(com.timerActive());
+    keepProcessing(std::chrono::milliseconds(20));
+    EXPECT_TRUE(com.timerActive());
+
+    // Requests from another thread reach the timer through the connection's own event loop.
+    std::thread([&] {
+        com.setTimerEnabled(false);
+        com.setTimerEnabled(true);
+    }).join();
+    keepProcessing(std::chrono::milliseconds(20));
+    EXPECT_TRUE(com.timerEnabled());
+    EXPECT_TRUE(com.timerActive());
+    com.setTimerEnabled(false);
+    EXPECT_FALSE(com.timerEnabled()) << "the flag stops pumping at once";
+    keepProcessing(std::chrono::milliseconds(20));
+    EXPECT_FALSE(com.timerActive());
+}
+
+TEST(MyComTest, TheLinksCallbacksBecomeSignals) {
+    vantro::MyCom com;
+    std::vector<std::string> emitted;
+    QObject::connect(&com, &vantro::MyCom::error,
+                     [&](QString text) { emitted.push_back("error " + text.toStdString()); });
+    QObject::connect(&com, &vantro::MyCom::connected, [&] { emitted.push_back("connected"); });
+    QObject::connect(&com, &vantro::MyCom::disconnected, [&] { emitted.push_back("disconnected"); });
+    QObject::connect(&com, &vantro::MyCom::log, [&](QString text, int level) {
+        emitted.push_back("log " + text.toStdString() + " " + std::to_string(level));
+    });
+    com.comConnectedEvent();
+    com.comLogEvent("a frame", 3);
+    com.comErrorEvent("gone");
+    com.comClosedEvent();
+    EXPECT_EQ(emitted, (std::vector<std::string>{"connected", "log a frame 3", "error gone", "disconnected"}));
+    EXPECT_EQ(com.quality(), 0.0f);
+}
+
 // ---- connecting and closing ----
 
 TEST_F(VantroDeviceTest, AConnectionIsReportedAndItsAddressMovesToTheFrontOfTheHistory) {
