@@ -69,6 +69,7 @@ const std::map<std::string, std::pair<QString, QString>> typedTexts = {
     {"vector2f", {"(1.5 -2)", "(1.5 -2)"}},
     {"pointfvector", {"((0 300) ( 90 0 ))", "((0 300) (90 0))"}},
     {"stringlist", {"(\"a.png\"  \"b.png\")", "(\"a.png\" \"b.png\")"}},
+    {"bytearray", {"(0 255)", "(0 255)"}},
 };
 
 /// Texts that are no value of the type.
@@ -79,7 +80,7 @@ const std::map<std::string, QString> badTexts = {
     {"float32", "x"},         {"double", "1e"},        {"floatvector", "(1 a)"}, {"intvector", "(1.5)"},
     {"uintvector", "(-1)"},   {"boolvector", "(yes)"}, {"pose", "1"},        {"path", "((1 2)"},
     {"point", "(1)"},         {"pointf", "(1 2 3)"},   {"image", "abc"},
-    {"vector2f", "(1 2 3)"},  {"pointfvector", "((1 2)"}, {"stringlist", "(a.png)"},
+    {"vector2f", "(1 2 3)"},  {"pointfvector", "((1 2)"}, {"stringlist", "(a.png)"}, {"bytearray", "(256)"},
 };
 
 TEST_F(GlobalVariableTest, EveryListedTypeShowsAndTakesItsValueTexts) {

@@ -275,6 +275,7 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
         {"pointfvector", {"((0 300) ( 90 0 ))", "((0 300) (90 0))"}},
         {"stringlist", {"(\"a.png\"  \"b \\\"c\\\".png\")", "(\"a.png\" \"b \\\"c\\\".png\")"}},
         {"image", {"", ""}},
+        {"bytearray", {"(0 255)", "(0 255)"}},
     };
     const TypeRegistry& types = TypeRegistry::singleton();
     EXPECT_EQ(types.size(), samples.size());

@@ -1,5 +1,6 @@
 #include <orvek/core/variant/Serializer.h>
 
+#include <orvek/core/ByteArray.h>
 #include <orvek/core/Geometry.h>
 #include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
@@ -42,65 +43,66 @@ std::string writeStreamed(const T& value)
     return out.str();
 }
 
-// A list of texts: each text in double quotes, with a backslash before every double quote and backslash in it,
-// separated by one space and enclosed in parentheses: ("a b.png" "say \"hi\"").
-std::string writeTexts(const StringList& texts)
+// A string list: each text in double quotes, '"' and '\\' escaped with a backslash, separated by one space, in
+// parentheses: ("a" "b c" "say \"hi\""). The empty text reads as the empty list, like the vectors' form.
+std::string writeStringList(const StringList& list)
 {
-    std::string out = "(";
-    for (const std::string& text : texts) {
-        if (out.size() > 1) {
-            out += ' ';
+    std::string text = "(";
+    for (const std::string& element : list) {
+        if (text.size() > 1) {
+            text += ' ';
         }
-        out += '"';
-        for (char c : text) {
+        text += '"';
+        for (const char c : element) {
             if (c == '"' || c == '\\') {
-                out += '\\';
+                text += '\\';
             }
-            out += c;
+            text += c;
         }
-        out += '"';
+        text += '"';
     }
-    return out + ')';
+    return text + ')';
 }
 
-bool readTexts(const std::string& text, StringList& texts)
+bool readStringList(const std::string& text, StringList& list)
 {
     const std::string_view body = core::text::trimmed(text);
+    StringList read;
+    if (body.empty()) {
+        list = std::move(read);
+        return true;
+    }
     if (body.size() < 2 || body.front() != '(' || body.back() != ')') {
         return false;
     }
-    StringList result;
-    std::size_t i = 1;
+    std::size_t at = 1;
     const std::size_t end = body.size() - 1;
-    for (;;) {
-        while (i < end && (body[i] == ' ' || body[i] == '\t' || body[i] == '\n' || body[i] == '\r')) {
-            ++i;
+    const auto skipBlanks = [&] {
+        while (at < end && (body[at] == ' ' || body[at] == '\t' || body[at] == '\n' || body[at] == '\r')) {
+            ++at;
         }
-        if (i == end) {
-            break;
-        }
-        if (body[i] != '"') {
+    };
+    for (skipBlanks(); at < end; skipBlanks()) {
+        if (body[at] != '"') {
             return false;
         }
         std::string element;
-        bool closed = false;
-        for (++i; i < end; ++i) {
-            if (body[i] == '\\' && i + 1 < end) {
-                element += body[++i];
-            } else if (body[i] == '"') {
-                closed = true;
-                ++i;
-                break;
-            } else {
-                element += body[i];
+        for (++at;; ++at) {
+            if (at >= end) {
+                return false; // the closing quote is missing
             }
+            if (body[at] == '"') {
+                ++at;
+                break;
+            }
+            if (body[at] == '\\' && ++at >= end) {
+                return false;
+            }
+            element += body[at];
         }
-        if (!closed) {
-            return false;
-        }
-        result.append(std::move(element));
+        read.push_back(std::move(element));
     }
-    texts = std::move(result);
+    list = std::move(read);
     return true;
 }
 
@@ -217,22 +219,23 @@ Serializer::Serializer() : m_impl(std::make_unique<Impl>())
     impl.addStreamed<Vector<int>>("intvector");
     impl.addStreamed<Vector<unsigned int>>("uintvector");
     impl.addStreamed<Vector<bool>>("boolvector");
+    impl.addStreamed<ByteArray>("bytearray");
+    impl.add(
+        "stringlist", typeid(StringList),
+        [](const std::string& text, bool* ok) {
+            StringList list;
+            *ok = readStringList(text, list);
+            return *ok ? Variant(std::move(list)) : Variant();
+        },
+        [](const Variant& v, bool* ok) {
+            const StringList* list = v.get<StringList>();
+            *ok = list != nullptr;
+            return list ? writeStringList(*list) : std::string();
+        });
     impl.addStreamed<PointF>("pointf");
     impl.addStreamed<Point>("point");
     impl.addStreamed<Vector<PointF>>("pointfvector");
     impl.addStreamed<math::Vector<float, 2>>("vector2f");
-    impl.add(
-        "stringlist", typeid(StringList),
-        [](const std::string& text, bool* ok) {
-            StringList texts;
-            *ok = readTexts(text, texts);
-            return *ok ? Variant(std::move(texts)) : Variant();
-        },
-        [](const Variant& v, bool* ok) {
-            const StringList* texts = v.get<StringList>();
-            *ok = texts != nullptr;
-            return texts ? writeTexts(*texts) : std::string();
-        });
     // Pictures have no text form beyond the empty text, which stands for the empty image (the default value of
     // image variables).
     impl.add(

@@ -1,3 +1,4 @@
+#include <orvek/core/ByteArray.h>
 #include <orvek/core/Geometry.h>
 #include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
@@ -13,8 +14,10 @@
 #include <cstdint>
 #include <limits>
 
+using orvek::core::ByteArray;
 using orvek::core::Point;
 using orvek::core::PointF;
+using orvek::core::StringList;
 using orvek::core::Vector;
 using orvek::core::variant::Converter;
 using orvek::core::variant::Serializer;
@@ -66,6 +69,9 @@ TEST(Serializer, TextFormReadsBackToAnEqualValueForEveryBuiltInType)
         {"intvector", Variant(Vector<int>{Limits<int>::min(), 0, Limits<int>::max()})},
         {"uintvector", Variant(Vector<unsigned int>{0u, Limits<unsigned int>::max()})},
         {"boolvector", Variant(Vector<bool>{true, false, true})},
+        {"bytearray", Variant(ByteArray{0, 255, 7})},
+        {"stringlist", Variant(StringList())},
+        {"stringlist", Variant(StringList{"", "127.0.0.1:9720", " a (b) ", "say \"hi\" \\ back"})},
         {"pointf", Variant(PointF{-1.5, 1e300})},
         {"point", Variant(Point{Limits<int>::min(), 7})},
         {"pointfvector", Variant(Vector<PointF>())},
@@ -99,6 +105,8 @@ TEST(Serializer, TextForms)
     EXPECT_EQ(Variant(Vector<bool>{true, false}).toString(), "(true false)");
     EXPECT_EQ(Variant(Vector<int>()).toString(), "()");
     EXPECT_EQ(Variant(PointF{1.5, -2}).toString(), "(1.5 -2)");
+    EXPECT_EQ(Variant(ByteArray{1, 200}).toString(), "(1 200)");
+    EXPECT_EQ(Variant(StringList{"robot:9720", "a \"b\""}).toString(), "(\"robot:9720\" \"a \\\"b\\\"\")");
     EXPECT_EQ(Variant(0.1f).toString(), "0.1");
     EXPECT_EQ(Variant(1e30f).toString(), "1e+30");
 }
@@ -130,6 +138,9 @@ TEST(Serializer, AcceptedForms)
         {"3 4", "point", Variant(Point{3, 4})},
         {"(0.5 1)", "pointf", Variant(PointF{0.5, 1})},
         {" text ", "string", Variant(" text ")},
+        {"", "stringlist", Variant(StringList())},
+        {" ( \"a\"\t\"b c\" ) ", "stringlist", Variant(StringList{"a", "b c"})},
+        {"(\"x)\")", "stringlist", Variant(StringList{"x)"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " \"" + c.text + "\"");
@@ -153,6 +164,8 @@ TEST(Serializer, BadTextAndOutOfRangeValuesAreRefused)
         {"maybe", "bool"},      {"2", "bool"},            {"(1 2", "floatvector"},
         {"1 2)", "floatvector"}, {"(1 x)", "intvector"},  {"(1 -2)", "uintvector"},
         {"(1 2) 3", "intvector"}, {"(1)", "point"},       {"(1 2 3)", "pointf"},
+        {"(256)", "bytearray"}, {"(a)", "stringlist"},    {"(\"a)", "stringlist"},
+        {"\"a\"", "stringlist"}, {"(\"a\\\")", "stringlist"},
         {"1", "no such type"},
     };
     for (const auto& [text, type] : cases) {

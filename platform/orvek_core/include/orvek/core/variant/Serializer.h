@@ -12,9 +12,10 @@ namespace orvek::core::variant {
 // The registry of value types by name: reads a value of a named type from its text form and writes the text form
 // of a value. Built in: "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64", "int" (int32),
 // "uint" (uint32), "float", "float32" (float), "double", "float64" (double), "bool", "string", "floatvector",
-// "intvector", "uintvector", "boolvector" (Vector of float, int, unsigned int, bool), "pointf", "point",
-// "pointfvector" (Vector of PointF, a curve), "vector2f" (math::Vector<float, 2>), "stringlist" (StringList, each
-// text quoted) and "image" (image::Image; only the empty image has a text form, the empty text). Other
+// "intvector", "uintvector", "boolvector" (Vector of float, int, unsigned int, bool), "bytearray" (ByteArray),
+// "stringlist" (StringList, each text quoted: ("a" "b")), "pointf", "point", "pointfvector" (Vector of PointF, a
+// curve), "vector2f" (math::Vector<float, 2>) and "image" (image::Image; only the empty image has a text form, the
+// empty text). Other
 // libraries add their own types with registerType.
 class Serializer {
 public:

@@ -22,5 +22,6 @@ typedef struct lm_image lm_image_t;
 typedef struct lm_vector2f lm_vector2f_t;
 typedef struct lm_pointfvector lm_pointfvector_t;
 typedef struct lm_stringlist lm_stringlist_t;
+typedef struct lm_bytearray lm_bytearray_t;
 
 #endif /* LM_STDTYPES_H */

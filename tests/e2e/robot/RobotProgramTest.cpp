@@ -1,0 +1,328 @@
+// The robot device in whole programs: vanview4_interpreter runs fixture projects whose robot device connects to
+// vantro_sim, started as a program on a free loopback port with a command log. The tests read the global values
+// the interpreter prints (what the device read from the robot) and the commands the simulated robot received (what
+// the device sent): set-points only for the actuators a unit used, only while connected, and zero set-points at the
+// end. A simulator that dies in the middle of a run ends the run as a lost device. The wandering-robot example runs
+// to its end in a small room.
+
+#include "InterpreterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+const QString fixtures = QStringLiteral(FIXTURE_DIRECTORY);
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+/// One command of the simulator's log: its name and its arguments as compact JSON.
+struct Command {
+    std::string name;
+    std::string arguments;
+};
+
+/// vantro_sim as a program on 127.0.0.1 and a port the system chose, logging its commands.
+class SimulatedRobot {
+public:
+    explicit SimulatedRobot(QString commandLog) : commandLog_(std::move(commandLog)) {}
+
+    /// The simulator's further options (a world file, a time factor), for the next `start`.
+    QStringList options;
+    ~SimulatedRobot() { stop(); }
+
+    /// Starts the simulator and waits until it says where it serves; false (and a test failure) otherwise.
+    bool start() {
+        process_.start(QStringLiteral(VANTRO_SIM),
+                       QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--command-log"),
+                                   commandLog_} +
+                           options);
+        if (!process_.waitForStarted(timeoutMs)) {
+            ADD_FAILURE() << "vantro_sim does not start";
+            return false;
+        }
+        const QRegularExpression serving(QStringLiteral("serving 127\\.0\\.0\\.1:(\\d+)"));
+        QString out;
+        while (process_.waitForReadyRead(timeoutMs)) {
+            out += QString::fromUtf8(process_.readAllStandardOutput());
+            const auto match = serving.match(out);
+            if (match.hasMatch()) {
+                port_ = match.captured(1);
+                return true;
+            }
+        }
+        ADD_FAILURE() << "vantro_sim does not say its port: " << out.toStdString();
+        return false;
+    }
+
+    /// Ends the simulator as SIGTERM does, which writes the rest of its log.
+    void stop() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(timeoutMs)) {
+            process_.kill();
+            process_.waitForFinished(timeoutMs);
+        }
+    }
+
+    /// Ends the simulator at once, as a crash would.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished(timeoutMs);
+    }
+
+    QString address() const { return QStringLiteral("127.0.0.1:") + port_; }
+
+    /// The commands of the log, in order (after `stop`).
+    std::vector<Command> commands() const {
+        std::vector<Command> commands;
+        QFile log(commandLog_);
+        if (!log.open(QIODevice::ReadOnly))
+            return commands;
+        while (!log.atEnd()) {
+            const QJsonObject line = QJsonDocument::fromJson(log.readLine()).object();
+            commands.push_back({line.value(QStringLiteral("command")).toString().toStdString(),
+                                QJsonDocument(line.value(QStringLiteral("args")).toObject())
+                                    .toJson(QJsonDocument::Compact)
+                                    .toStdString()});
+        }
+        return commands;
+    }
+
+private:
+    QString commandLog_;
+    QProcess process_;
+    QString port_;
+};
+
+/// The arguments of the commands of that name, in order.
+std::vector<std::string> argumentsOf(const std::vector<Command>& commands, const std::string& name) {
+    std::vector<std::string> found;
+    for (const Command& command : commands)
+        if (command.name == name)
+            found.push_back(command.arguments);
+    return found;
+}
+
+/// The last value printed for a global variable; empty when it was never printed.
+std::string last(const Result& result, const std::string& name) {
+    std::string value;
+    for (const auto& [printed, text] : printedValues(result.out))
+        if (printed == name)
+            value = text;
+    return value;
+}
+
+class RobotProgramTest : public InterpreterProgramTest {
+protected:
+    void SetUp() override {
+        InterpreterProgramTest::SetUp();
+        const QString programDirectory = QFileInfo(program_).path();
+        for (const char* plugin : {"dev_vantro_sim.so", "blk_e2e_robot_sim.so"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/") + plugin, programDirectory + '/' + plugin));
+        write(work() + "/vanview2.ini",
+              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() + "\nunitsdir=\"" +
+                  (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/units").toStdString() +
+                  "\"\ndevicesdir=" + (dataDirectory + "/devices").toStdString() + "\n");
+    }
+
+    /// The fixture project "drive.tbp2" with the robot at `address` and further arguments.
+    QStringList drive(const QString& address, const QStringList& more = {}) const {
+        return QStringList{QStringLiteral("-f"), fixtures + "/projects/drive.tbp2", QStringLiteral("--set"),
+                           "Vantro:ipAddress=" + address, QStringLiteral("--global-variable-output-interval"),
+                           QStringLiteral("20")} +
+               more;
+    }
+
+    SimulatedRobot robot_{path(QStringLiteral("commands.jsonl"))};
+};
+
+TEST_F(RobotProgramTest, TheRobotReportsItsReadingsAndDrivesWithTheSetPointsOfTheUnitsUntilTheProgramEnds) {
+    ASSERT_TRUE(robot_.start());
+    const Result result = run(drive(robot_.address()));
+    robot_.stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+
+    // The readings of every cycle: the connection, the odometry up to the limit, nothing ahead within the
+    // sensor's 40 cm (its lowest voltage), no contact, and digital output 2 as the program switched it.
+    EXPECT_EQ(last(result, "connected"), "1") << result.out;
+    ASSERT_FALSE(last(result, "x").empty()) << result.out;
+    EXPECT_GE(std::stof(last(result, "x")), 0.3f) << result.out;
+    EXPECT_LT(std::stof(last(result, "x")), 0.5f) << result.out;
+    ASSERT_FALSE(last(result, "ahead").empty()) << result.out;
+    EXPECT_NEAR(std::stof(last(result, "ahead")), 0.2f + 0.0876f / 0.4f, 0.001f) << result.out;
+    EXPECT_EQ(last(result, "bumper"), "0") << result.out;
+    EXPECT_EQ(last(result, "lamp"), "1") << result.out;
+
+    const std::vector<Command> commands = robot_.commands();
+    ASSERT_FALSE(commands.empty());
+    // The used actuators only: the drive, at the units' velocity, and digital output 2.
+    const std::vector<std::string> drives = argumentsOf(commands, "OmniDrive::setVelocity");
+    EXPECT_GE(drives.size(), 20u);
+    for (const std::string& arguments : drives)
+        EXPECT_EQ(arguments, "{\"omega\":0,\"vx\":0.2,\"vy\":0}");
+    for (const std::string& arguments : argumentsOf(commands, "DigitalOutput::setValue"))
+        EXPECT_EQ(arguments, "{\"output\":2,\"value\":true}");
+    for (const char* unused : {"Relay::setValue", "DigitalOutputArray::setValues", "ElectricalGripper::open",
+                               "ElectricalGripper::close", "Shutdown::shutdown", "Odometry::set",
+                               "MotorDebug::startDebug", "EncoderInput::resetPosition", "Motor::resetPosition"})
+        EXPECT_EQ(argumentsOf(commands, unused).size(), 0u) << unused;
+    // The power output, not counted by any unit, gets its cleared set-point in every cycle.
+    for (const std::string& arguments : argumentsOf(commands, "PowerOutput::setValue"))
+        EXPECT_EQ(arguments, "{\"value\":0}");
+
+    // At the end the drive stands: the run's stop and the disconnection send zero set-points after the last
+    // velocity, and nothing else drives the motors.
+    std::size_t lastDrive = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].name == "OmniDrive::setVelocity")
+            lastDrive = i;
+    std::vector<std::string> motorsAfterwards;
+    for (std::size_t i = lastDrive + 1; i < commands.size(); ++i)
+        if (commands[i].name.rfind("Motor", 0) == 0 || commands[i].name.rfind("OmniDrive", 0) == 0)
+            motorsAfterwards.push_back(commands[i].name + " " + commands[i].arguments);
+    EXPECT_EQ(motorsAfterwards, std::vector<std::string>(2, "MotorArray::setSpeedSetPoints {\"speeds\":[0,0,0]}"));
+}
+
+TEST_F(RobotProgramTest, WithTheDriveSwitchedOffInTheConfigurationTheRobotGetsZeroSetPointsOnly) {
+    ASSERT_TRUE(robot_.start());
+    const Result result =
+        run(drive(robot_.address(), {QStringLiteral("--set"), QStringLiteral("Vantro:disableDriveSystem=true"),
+                                     QStringLiteral("--set"), QStringLiteral("maxTicks=40")}));
+    robot_.stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(last(result, "x"), "0") << "the robot did not move";
+    EXPECT_EQ(last(result, "ticks"), "40");
+
+    const std::vector<Command> commands = robot_.commands();
+    EXPECT_EQ(argumentsOf(commands, "OmniDrive::setVelocity").size(), 0u);
+    const std::vector<std::string> motors = argumentsOf(commands, "MotorArray::setSpeedSetPoints");
+    // Nine passes of standstill set-points, then the stop of the run and that of the disconnection.
+    EXPECT_EQ(motors, std::vector<std::string>(11, "{\"speeds\":[0,0,0]}"));
+}
+
+TEST_F(RobotProgramTest, ASimulatorThatDiesDuringTheRunEndsItAsALostDevice) {
+    ASSERT_TRUE(robot_.start());
+    QProcess interpreter;
+    start(interpreter,
+          drive(robot_.address(), {QStringLiteral("--set"), QStringLiteral("limit=1000"), QStringLiteral("--set"),
+                                   QStringLiteral("maxTicks=100000")}),
+          work(), program_);
+    std::string out;
+    while (!contains(out, "## x;;") && interpreter.waitForReadyRead(timeoutMs))
+        out += interpreter.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(contains(out, "## x;;")) << out;
+    robot_.kill();
+    Result result = finish(interpreter);
+    result.out = out + result.out;
+    EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "A device has been disconnected. Program will be terminated.\n")) << result.out;
+    EXPECT_FALSE(contains(result.out, "Program terminated.\n")) << result.out;
+}
+
+TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRuns) {
+    ASSERT_TRUE(robot_.start());
+    const QString gone = robot_.address();
+    robot_.stop();
+    for (const QString& address : {gone, QStringLiteral(" "), QStringLiteral("127.0.0.1:0")}) {
+        SCOPED_TRACE(address.toStdString());
+        const Result result = run(drive(address));
+        EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+        EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... failed.\n\n"
+                                         "Error: could not connect to all devices! Program will not run.\n"))
+            << result.out;
+        EXPECT_TRUE(printedValues(result.out).empty()) << result.out;
+    }
+}
+
+// ---- the example ----
+
+/// The example's folder: among the examples once the data folder offers the robot units it uses, among the
+/// fixtures until then.
+QString exampleFolder() {
+    const QString examples = QStringLiteral(EXAMPLES_DIRECTORY "/robot_wander");
+    return QFileInfo::exists(examples + "/wander.tbp2") ? examples : fixtures + "/examples/robot_wander";
+}
+
+/// The example run against the simulated robot. While the data folder does not offer the robot units that the
+/// example uses (the robot device type lists no unit variants yet), stand-ins of them take their place: the units
+/// of the test plug-in and a copy of the robot's device-type file that offers them.
+class WanderExampleTest : public RobotProgramTest {
+protected:
+    void SetUp() override {
+        RobotProgramTest::SetUp();
+        QFile deviceType(dataDirectory + "/devices/robot/Vantro.xml");
+        ASSERT_TRUE(deviceType.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(deviceType.readAll());
+        if (text.contains(QStringLiteral("dev:type=\"Orvek GmbH Vantro Drive System\"")))
+            return;
+        const QString devices = path(QStringLiteral("devices"));
+        QString offering = text;
+        offering.replace(QStringLiteral("<dev:units/>"),
+                         QStringLiteral("<dev:units>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Distance Sensor\"/>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Drive System\"/>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Odometry\"/>"
+                                        "</dev:units>"));
+        write(devices + "/robot/Vantro.xml", offering.toStdString());
+        ASSERT_TRUE(QFile::copy(dataDirectory + "/devices/Generic.xml", devices + "/Generic.xml"));
+        write(work() + "/vanview2.ini",
+              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() + "\nunitsdir=\"" +
+                  (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/robotunits").toStdString() +
+                  "\"\ndevicesdir=" + devices.toStdString() + "\n");
+    }
+};
+
+TEST_F(WanderExampleTest, TheRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTurnedThreeTimes) {
+    // A small room, so that the walls are near, and its time twice as fast as the clock.
+    robot_.options = QStringList{QStringLiteral("--world"), fixtures + "/small.world", QStringLiteral("--time-factor"),
+                                 QStringLiteral("2")};
+    ASSERT_TRUE(robot_.start());
+    const Result result = run({QStringLiteral("-f"), exampleFolder() + "/wander.tbp2", QStringLiteral("--set"),
+                               "Vantro:ipAddress=" + robot_.address(),
+                               QStringLiteral("--global-variable-output-interval"), QStringLiteral("50")});
+    robot_.stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+    EXPECT_EQ(last(result, "turns"), "3") << result.out;
+
+    // The pose: the robot left its start and has turned left three times, each by at least a few degrees.
+    std::vector<float> xs, phis;
+    for (const auto& [name, value] : printedValues(result.out)) {
+        if (name == "x")
+            xs.push_back(std::stof(value));
+        else if (name == "phi")
+            phis.push_back(std::stof(value));
+    }
+    ASSERT_FALSE(xs.empty()) << result.out;
+    ASSERT_FALSE(phis.empty()) << result.out;
+    EXPECT_GT(*std::max_element(xs.begin(), xs.end()), 500.0f) << result.out;
+    EXPECT_NE(phis.back(), 0.0f) << result.out;
+
+    // The robot drove ahead at 0.15 m/s, turned at 90 degrees per second and was stopped at the end.
+    const std::vector<Command> commands = robot_.commands();
+    std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
+    velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
+    ASSERT_GE(velocities.size(), 6u);
+    EXPECT_EQ(velocities[0], "{\"omega\":0,\"vx\":0.3,\"vy\":0}");
+    EXPECT_EQ(velocities[1], "{\"omega\":1.566,\"vx\":0,\"vy\":0}");
+    EXPECT_EQ(velocities.back(), "{\"omega\":0,\"vx\":0,\"vy\":0}");
+    EXPECT_EQ(argumentsOf(commands, "MotorArray::setSpeedSetPoints").back(), "{\"speeds\":[0,0,0]}");
+}
+
+} // namespace
