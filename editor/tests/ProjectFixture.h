@@ -39,6 +39,8 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QUndoStack>
 
@@ -58,6 +60,13 @@ public:
         QSettings().setValue("translationsdir", sandbox() + "/translations");
         QSettings().setValue("helpdir", sandbox() + "/help");
         QSettings().setValue("Models/SDF/DefaultTimeSlice", 0.01);
+        QDir().mkpath(sandbox() + "/help");
+        QFile help(sandbox() + "/help/helpcontext.xml");
+        help.open(QIODevice::WriteOnly);
+        help.write(R"(<helpcontexts>
+  <topic id="Orvek GmbH Test UI Unit/dialog"><main value="20"/><sub name="advanced" value="21"/></topic>
+</helpcontexts>)");
+        help.close();
         RegistryFixture::startEngine();
         wirebench::HelpSystem::init(4);
         util::PluginLoader::singleton().addGlobalSearchPath(qEnvironmentVariable("VANVIEW_BUILD_DIR").toStdString());
