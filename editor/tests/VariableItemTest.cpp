@@ -10,6 +10,10 @@
 #include <engine/model/Variable.h>
 #include <engine/sdf/Connector.h>
 
+#include <common/Threads.h>
+
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 using editor_test::ChangeRecorder;
@@ -188,4 +192,22 @@ TEST_F(VariableItemTest, AConnectorHiddenElsewhereLosesItsNetsInOneMacroAndTheCh
     diagram()->setData(out->index(), false, DisplayedRole);
     EXPECT_EQ(stack().count(), 1);
     EXPECT_FALSE(out->data(DisplayedRole).toBool());
+}
+
+TEST_F(VariableItemTest, AValueChangedOnAnotherThreadIsAnnouncedOnTheGuiThreadOnly) {
+    const auto factor = input(*scale, "factor");
+    std::vector<QThread*> threads;
+    // Direct: the slot runs on whichever thread emits.
+    QObject::connect(
+        diagram().get(), &Model::dataChanged, diagram().get(),
+        [&threads](ModelIndex, DataRole role) {
+            if (role == ValueRole)
+                threads.push_back(QThread::currentThread());
+        },
+        Qt::DirectConnection);
+    lumgen::test::Worker worker([&factor] { factor->connector()->write(Variant(7)); });
+    ASSERT_TRUE(worker.finishedWithin(std::chrono::seconds(5)));
+    EXPECT_TRUE(threads.empty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(threads, std::vector<QThread*>{QThread::currentThread()});
 }
