@@ -82,11 +82,9 @@ struct DocumentRelease {
 
 std::set<XmlString> ActorTypeRegistry::_pluginTypes;
 
-ActorTypeRegistry::ActorTypeRegistry() {
-    _pluginTypes.insert("simulation");
-    _pluginTypes.insert("dialog");
-    _pluginTypes.insert("schematic");
-}
+ActorTypeRegistry::ActorTypeRegistry() { fillPluginTypes(); }
+
+void ActorTypeRegistry::fillPluginTypes() { _pluginTypes = {"simulation", "dialog", "schematic"}; }
 
 ActorTypeRegistry::~ActorTypeRegistry() = default;
 
@@ -95,7 +93,8 @@ ActorTypeRegistry& ActorTypeRegistry::singleton() {
     return registry;
 }
 
-void ActorTypeRegistry::init() {}
+// done() emptied the kinds: a start-up after a shut-down needs them again.
+void ActorTypeRegistry::init() { fillPluginTypes(); }
 
 void ActorTypeRegistry::done() {
     // The code templates hold parsed documents, which must go before the parser shuts down, also

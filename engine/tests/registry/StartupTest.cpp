@@ -70,7 +70,11 @@ TEST(Startup, PreparesParserAndRegistriesAndRegistersTheObserverForTypeAnnouncem
     EXPECT_TRUE(util::PluginLoader::singleton().getGlobalSearchPaths().empty());
     EXPECT_FALSE(lumgen::model::GlobalVariableTypeHelper::lastVariableType());
 
+    // A second start-up gives the registries their plug-in kinds again: without them no type could
+    // name its plug-in libraries.
     lumgen::singletons_init(nullptr, "UTF-8");
+    EXPECT_EQ(ActorTypeRegistry::_pluginTypes, (std::set<util::XmlString>{"dialog", "schematic", "simulation"}));
+    EXPECT_EQ(DeviceTypeRegistry::_pluginTypes, (std::set<util::XmlString>{"dialog", "simulation", "toolbar"}));
     units.notify(lumgen::observer::TypeRegistered, &units, Variant(util::XmlString("again")));
     EXPECT_EQ(splash.shown.back(), "again");
     lumgen::singletons_done();
