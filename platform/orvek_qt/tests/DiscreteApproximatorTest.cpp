@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,17 @@ TEST_F(DiscreteApproximatorTest, TheMarkedPointIsDrawnWhileItIsEnabled) {
     view.setShowPointEnabled(true);
     EXPECT_GT(orvek_qt_test::pixelsNear(graph().grab().toImage(), around, red), 10);
     orvek_qt_test::screenshot(view, "curve_editor_graph");
+}
+
+TEST_F(DiscreteApproximatorTest, CurvesOfHugeOrNoNumbersAreDrawn) {
+    // Ticks of 2 at 1e17 would not advance one by one; a point that is no number is not fitted.
+    view.setData(Points{{1e17, 0}, {1e17 + 16, 1}, {std::nan(""), 2}, {0.5, HUGE_VAL}});
+    EXPECT_FALSE(graph().grab().isNull());
+    const QRectF shown = graph().shownArea();
+    EXPECT_TRUE(std::isfinite(shown.left()) && std::isfinite(shown.width()));
+    view.setData(Points{{std::nan(""), std::nan("")}});
+    EXPECT_EQ(graph().shownArea().left(), -0.08);
+    EXPECT_FALSE(graph().grab().isNull());
 }
 
 } // namespace

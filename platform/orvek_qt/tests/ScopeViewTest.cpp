@@ -166,6 +166,9 @@ TEST_F(ScopeViewTest, ChannelsStartAnewWhenTimeGoesBackAndKeepABoundedNumberOfPo
     view.addPoint(16, 1, 1);
     view.addPoint(-1, 1, 1);
     EXPECT_EQ(view.pointCount(16), 0);
+    view.addPoint(3, std::nan(""), 1);
+    view.addPoint(3, 6, HUGE_VAL);
+    EXPECT_EQ(view.pointCount(3), 1) << "points that are no finite numbers are left out";
 }
 
 TEST_F(ScopeViewTest, TheScreenDrawsTheChannelsInUseThatAreShown) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orvek {
 namespace qt {
@@ -48,6 +49,22 @@ void widen(double& low, double& high) {
 }
 
 QString number(double value) { return QString::number(value, 'g', 6); }
+
+/// The multiples of `step` from `low` to `high` (at most 100 of them, so a step too fine for the numbers' precision
+/// cannot keep the scale from ending); a multiple within rounding of 0 is 0.
+std::vector<double> ticks(double low, double high, double step) {
+    std::vector<double> values;
+    if (!std::isfinite(low) || !std::isfinite(high) || !(step > 0))
+        return values;
+    const double first = std::ceil(low / step);
+    for (int i = 0; i < 100; ++i) {
+        const double value = (first + i) * step;
+        if (value > high + step * 1e-9)
+            break;
+        values.push_back(std::abs(value) < step * 1e-9 ? 0.0 : value);
+    }
+    return values;
+}
 
 } // namespace
 
@@ -102,16 +119,15 @@ void Graph::fit() {
     const auto& points = view_->points_;
     if (selected_ >= static_cast<int>(points.size()))
         selected_ = -1;
-    if (points.empty() && !view_->showPoint_) {
-        shown_ = QRectF(0, 0, 1, 1);
-        double left = 0, right = 1, bottom = 0, top = 1;
-        widen(left, right);
-        widen(bottom, top);
-        shown_ = QRectF(left, bottom, right - left, top - bottom);
-        return;
+    // Without anything to show, the unit square.
+    double left = 0, right = 1, bottom = 0, top = 1;
+    if (!points.empty() || view_->showPoint_) {
+        left = bottom = HUGE_VAL;
+        right = top = -HUGE_VAL;
     }
-    double left = HUGE_VAL, right = -HUGE_VAL, bottom = HUGE_VAL, top = -HUGE_VAL;
     const auto include = [&](const orvek::core::PointF& point) {
+        if (!std::isfinite(point.x) || !std::isfinite(point.y))
+            return;
         left = std::min(left, point.x);
         right = std::max(right, point.x);
         bottom = std::min(bottom, point.y);
@@ -121,6 +137,10 @@ void Graph::fit() {
         include(point);
     if (view_->showPoint_)
         include(view_->point_);
+    if (left > right || bottom > top) {  // nothing finite to show
+        left = bottom = 0;
+        right = top = 1;
+    }
     widen(left, right);
     widen(bottom, top);
     shown_ = QRectF(left, bottom, right - left, top - bottom);
@@ -163,8 +183,7 @@ void Graph::drawScales(QPainter& painter, const QRectF& plot) const {
 
     const double xStep = niceStep(shown_.width(), std::max(2, static_cast<int>(plot.width() / 80)));
     const double yStep = niceStep(shown_.height(), std::max(2, static_cast<int>(plot.height() / 50)));
-    for (double x = std::ceil(shown_.left() / xStep) * xStep; x <= shown_.right() + xStep * 1e-9; x += xStep) {
-        const double value = std::abs(x) < xStep * 1e-9 ? 0.0 : x;
+    for (const double value : ticks(shown_.left(), shown_.right(), xStep)) {
         const double px = toPixel({value, shown_.top()}).x();
         painter.setPen(QPen(QColor(225, 225, 225), 0));
         painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
@@ -172,8 +191,7 @@ void Graph::drawScales(QPainter& painter, const QRectF& plot) const {
         painter.drawText(QRectF(px - 40, plot.bottom() + 3, 80, metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
                          number(value));
     }
-    for (double y = std::ceil(shown_.top() / yStep) * yStep; y <= shown_.bottom() + yStep * 1e-9; y += yStep) {
-        const double value = std::abs(y) < yStep * 1e-9 ? 0.0 : y;
+    for (const double value : ticks(shown_.top(), shown_.bottom(), yStep)) {
         const double py = toPixel({shown_.left(), value}).y();
         painter.setPen(QPen(QColor(225, 225, 225), 0));
         painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvek {
 namespace qt {
@@ -49,7 +50,12 @@ private:
     View* view_;
 };
 
-bool lessX(const orvek::core::PointF& a, const orvek::core::PointF& b) { return a.x < b.x; }
+/// The order of x; a point whose x is no number goes last, so the order stays strict.
+bool lessX(const orvek::core::PointF& a, const orvek::core::PointF& b) {
+    if (std::isnan(a.x))
+        return false;
+    return std::isnan(b.x) || a.x < b.x;
+}
 
 } // namespace
 

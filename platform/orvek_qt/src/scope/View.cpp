@@ -428,7 +428,7 @@ QString View::channelName(int channel) const {
 QString View::xAxisText() const { return d_->xAxisText; }
 
 void View::addPoint(int channel, double x, double y) {
-    if (!Private::valid(channel))
+    if (!Private::valid(channel) || !std::isfinite(x) || !std::isfinite(y))
         return;
     auto& points = d_->channels[channel].points;
     if (!points.empty() && x < points.back().x())

@@ -85,7 +85,8 @@ public:
     QString channelName(int channel) const;
     QString xAxisText() const;
 
-    /// Adds a point to the channel (outside 0 to 15: ignored); shown at the next redraw.
+    /// Adds a point to the channel (outside 0 to 15, or with a coordinate that is no finite number: ignored); shown at
+    /// the next redraw.
     void addPoint(int channel, double x, double y);
     /// Forgets the points of every channel.
     void clear();
