@@ -74,52 +74,59 @@ TEST(ImageConversion, ChannelsBecomeColoursByTheirFormatWhenConversionIsOn) {
     EXPECT_EQ(back.data(), filled(2, 2, Color{200, 100, 50}).data());
 }
 
-TEST_F(ImageViewTest, SegmentsAreDrawnOverThePictureOneOrAllAndTheHighlightedOneOpaque) {
-    Image picture = filled(100, 50, Color{0, 0, 255});
+/// Labels of a 100 x 50 picture: segment 0 in the square from (2, 2) to (6, 6), segment 1 from (8, 2) to (12, 6).
+image::Segmentation twoSquares(Color first, Color second) {
     image::Segmentation segments;
     segments.labels = Image(100, 50, 1);
-    segments.labels.mutableData()[0] = 1;          // (0, 0): segment 0
-    segments.labels.mutableData()[1] = 2;          // (1, 0): segment 1
-    segments.colors = {Color{255, 0, 0}, Color{0, 255, 0}};
-    image::setSegmentation(picture, segments);
+    auto& labels = segments.labels.mutableData();
+    for (int y = 2; y <= 6; ++y)
+        for (int x = 2; x <= 6; ++x) {
+            labels[y * 100 + x] = 1;
+            labels[y * 100 + x + 6] = 2;
+        }
+    segments.colors = {first, second};
+    return segments;
+}
+
+TEST_F(ImageViewTest, SegmentsAreDrawnOverThePictureOneOrAllAndTheHighlightedOneOpaque) {
+    Image picture = filled(100, 50, Color{0, 0, 255});
+    image::setSegmentation(picture, twoSquares(Color{255, 0, 0}, Color{0, 255, 0}));
     view.setImage(picture, true);
-    EXPECT_EQ(shownAt(view, 0, 0), QColor(0, 0, 255)) << "segments are drawn only while switched on";
+    EXPECT_EQ(shownAt(view, 4, 4), QColor(0, 0, 255)) << "segments are drawn only while switched on";
 
     view.setSegmentDrawingEnabled(true, -1);
-    EXPECT_EQ(shownAt(view, 0, 0), QColor(255, 0, 0));
-    EXPECT_EQ(shownAt(view, 1, 0), QColor(0, 255, 0));
-    EXPECT_EQ(shownAt(view, 5, 5), QColor(0, 0, 255));
+    EXPECT_EQ(shownAt(view, 4, 4), QColor(255, 0, 0));
+    EXPECT_EQ(shownAt(view, 10, 4), QColor(0, 255, 0));
+    EXPECT_EQ(shownAt(view, 2, 4), QColor(255, 255, 255)) << "a dark segment's edge is white";
+    EXPECT_EQ(shownAt(view, 12, 4), QColor(0, 0, 0)) << "a light segment's edge is black";
+    EXPECT_EQ(shownAt(view, 20, 20), QColor(0, 0, 255));
 
     view.setSegmentDrawingEnabled(true, 1);
-    EXPECT_EQ(shownAt(view, 0, 0), QColor(0, 0, 255)) << "only the chosen segment";
-    EXPECT_EQ(shownAt(view, 1, 0), QColor(0, 255, 0));
+    EXPECT_EQ(shownAt(view, 4, 4), QColor(0, 0, 255)) << "only the chosen segment";
+    EXPECT_EQ(shownAt(view, 10, 4), QColor(0, 255, 0));
 
     view.setSegmentDrawingEnabled(true, -1);
     view.setHighlightedSegment(1);
-    EXPECT_NE(shownAt(view, 0, 0), QColor(255, 0, 0)) << "beside the highlighted one segments are translucent";
-    EXPECT_EQ(shownAt(view, 1, 0), QColor(0, 255, 0));
+    EXPECT_NE(shownAt(view, 4, 4), QColor(255, 0, 0)) << "beside the highlighted one segments are translucent";
+    EXPECT_EQ(shownAt(view, 10, 4), QColor(0, 255, 0));
 
     view.setShowImageEnabled(false);
-    EXPECT_EQ(shownAt(view, 5, 5), QColor(0, 0, 0)) << "without the picture its area is black";
+    EXPECT_EQ(shownAt(view, 20, 20), QColor(0, 0, 0)) << "without the picture its area is black";
 }
 
 TEST_F(ImageViewTest, AFrozenViewKeepsItsPictureButTakesNewSegments) {
     view.setImage(filled(100, 50, Color{10, 20, 30}), true);
     view.setFreezeImage(true);
     view.setImage(filled(100, 50, Color{200, 200, 200}), true);
-    EXPECT_EQ(shownAt(view, 3, 3), QColor(10, 20, 30));
+    EXPECT_EQ(shownAt(view, 4, 4), QColor(10, 20, 30));
 
-    image::Segmentation segments;
-    segments.labels = Image(100, 50, 1);
-    segments.labels.mutableData()[3 * 100 + 3] = 1;
-    segments.colors = {Color{255, 255, 0}};
     view.setSegmentDrawingEnabled(true);
-    view.setSegmentation(segments);
-    EXPECT_EQ(shownAt(view, 3, 3), QColor(255, 255, 0));
+    view.setSegmentation(twoSquares(Color{255, 255, 0}, Color{0, 0, 0}));
+    EXPECT_EQ(shownAt(view, 4, 4), QColor(255, 255, 0));
 
     view.setFreezeImage(false);
     view.setImage(filled(100, 50, Color{200, 200, 200}), true);
-    EXPECT_EQ(shownAt(view, 3, 3), QColor(200, 200, 200)) << "a new picture brings its own segments (none)";
+    EXPECT_EQ(shownAt(view, 4, 4), QColor(200, 200, 200)) << "a new picture brings its own segments (none)";
 }
 
 TEST_F(ImageViewTest, OverlaysAreDrawnWhileVisualisationIsOn) {

@@ -2,19 +2,11 @@
 
 #include <plugin/gui/UnitDialog.h>
 
+#include <orvek/qt/gui/widgets/ImageView.h>
+
 class QCheckBox;
 class QLabel;
 class QSpinBox;
-
-namespace orvek {
-namespace qt {
-namespace gui {
-namespace widgets {
-class ImageView;
-}
-} // namespace gui
-} // namespace qt
-} // namespace orvek
 
 namespace imageprocessing {
 

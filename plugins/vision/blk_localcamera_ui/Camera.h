@@ -2,15 +2,7 @@
 
 #include <plugin/gui/UnitDialog.h>
 
-namespace orvek {
-namespace qt {
-namespace gui {
-namespace widgets {
-class ImageView;
-}
-} // namespace gui
-} // namespace qt
-} // namespace orvek
+#include <orvek/qt/gui/widgets/ImageView.h>
 
 namespace localcamera {
 

@@ -3,7 +3,6 @@
 // an edge feeds it.
 
 #include <plugtest/FakeHost.h>
-#include <plugtest/PluginModule.h>
 #include <visiontest/UiTest.h>
 
 #include <orvek/qt/gui/widgets/ImageView.h>
@@ -29,7 +28,7 @@ const char* const typeId = "Orvek GmbH Marker Position";
 class MarkerPositionDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        interface = plugtest::loadGuiInterface("blk_imageprocessing_markerposition_ui");
+        interface = visiontest::unitDialogModule("blk_imageprocessing_markerposition_ui", "Imageprocessing", typeId);
         ASSERT_NE(interface, nullptr);
         host.setValue(VariableKind::Input, "visualizeposition", Variant(true));
         host.setValue(VariableKind::Input, "id", Variant(7));
@@ -48,13 +47,6 @@ protected:
     QSpinBox* markerId = nullptr;
     ImageView* view = nullptr;
 };
-
-TEST_F(MarkerPositionDialogTest, TheModuleServesTheUnitsDialogOnly) {
-    EXPECT_EQ(interface->getPluginInfo().getName(), "Imageprocessing");
-    EXPECT_TRUE(host.serves(*interface, typeId, "dialog"));
-    EXPECT_FALSE(host.serves(*interface, typeId, "schematic"));
-    EXPECT_FALSE(host.serves(*interface, "Orvek GmbH SegmentTracker", "dialog"));
-}
 
 TEST_F(MarkerPositionDialogTest, TheDialogShowsTheInputsAndWritesWhatTheUserChanges) {
     EXPECT_TRUE(visualize->isChecked());

@@ -2,7 +2,6 @@
 // the smallest area, follows their histories without writing back, and shows the unit's marked picture.
 
 #include <plugtest/FakeHost.h>
-#include <plugtest/PluginModule.h>
 #include <visiontest/UiTest.h>
 
 #include <orvek/qt/gui/widgets/ImageView.h>
@@ -37,13 +36,9 @@ QStringList items(QComboBox* box) {
 }
 
 TEST(SegmentTrackerDialog, EditsTheRuleAndTheAreaAndShowsTheMarkedPicture) {
-    visiontest::application();
-    auto* interface = plugtest::loadGuiInterface("blk_imageprocessing_segmenttracker_ui");
+    auto* interface = visiontest::unitDialogModule("blk_imageprocessing_segmenttracker_ui", "Imageprocessing", typeId);
     ASSERT_NE(interface, nullptr);
-    EXPECT_EQ(interface->getPluginInfo().getName(), "Imageprocessing");
     FakeUnitHost host;
-    EXPECT_TRUE(host.serves(*interface, typeId, "dialog"));
-    EXPECT_FALSE(host.serves(*interface, typeId, "schematic"));
 
     host.setValue(VariableKind::Input, "init", Variant(3));
     host.setValue(VariableKind::Input, "minarea", Variant(120));

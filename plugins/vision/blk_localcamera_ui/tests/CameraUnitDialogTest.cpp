@@ -1,7 +1,6 @@
 // The camera unit's dialog, loaded by name on the fake editor: it shows the newest picture of the unit's output.
 
 #include <plugtest/FakeHost.h>
-#include <plugtest/PluginModule.h>
 #include <visiontest/UiTest.h>
 
 #include <orvek/qt/gui/widgets/ImageView.h>
@@ -18,15 +17,9 @@ using plugtest::Variant;
 using plugtest::VariableKind;
 
 TEST(CameraUnitDialog, ShowsTheNewestPictureOfTheUnitsOutput) {
-    visiontest::application();
-    auto* interface = plugtest::loadGuiInterface("blk_localcamera_ui");
+    auto* interface = visiontest::unitDialogModule("blk_localcamera_ui", "Local Camera", "Orvek GmbH Local Camera");
     ASSERT_NE(interface, nullptr);
-    EXPECT_EQ(interface->getPluginInfo().getName(), "Local Camera");
     FakeUnitHost host;
-    EXPECT_TRUE(host.serves(*interface, "Orvek GmbH Local Camera", "dialog"));
-    EXPECT_FALSE(host.serves(*interface, "Orvek GmbH Local Camera", "schematic"));
-    plugtest::FakeDeviceHost device;
-    EXPECT_FALSE(device.serves(*interface, "Orvek GmbH Local Camera", "dialog")) << "the device's dialog is elsewhere";
 
     auto dialog = host.loadWidget(*interface, "Orvek GmbH Local Camera", "dialog");
     ASSERT_NE(dialog, nullptr);

@@ -22,6 +22,23 @@ QColor toQColor(const orvek::core::Color& color) { return QColor(color.r, color.
 /// Translucency of segments beside a highlighted one.
 constexpr int dimmedAlpha = 90;
 
+/// Whether a labelled pixel has a neighbour (left, right, above, below) of another label or the picture's border.
+bool onEdge(const image::Image& labels, int x, int y) {
+    const std::uint8_t* data = labels.data().data();
+    const int width = labels.width();
+    const std::uint8_t label = data[y * width + x];
+    if (x == 0 || y == 0 || x == width - 1 || y == labels.height() - 1)
+        return true;
+    return data[y * width + x - 1] != label || data[y * width + x + 1] != label ||
+           data[(y - 1) * width + x] != label || data[(y + 1) * width + x] != label;
+}
+
+/// Black for light colours, white for dark ones.
+orvek::core::Color contrasting(const orvek::core::Color& color) {
+    const int luminance = (299 * color.r + 587 * color.g + 114 * color.b) / 1000;
+    return luminance >= 128 ? orvek::core::Color::black : orvek::core::Color::white;
+}
+
 } // namespace
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {
@@ -154,9 +171,13 @@ void ImageView::buildSegmentLayer() {
             const int segment = *label - 1;
             if (drawnSegment_ >= 0 && segment != drawnSegment_)
                 continue;
-            const orvek::core::Color color = segment < static_cast<int>(segmentation_.colors.size())
-                                                 ? segmentation_.colors[segment]
-                                                 : orvek::core::Color::white;
+            orvek::core::Color color = segment < static_cast<int>(segmentation_.colors.size())
+                                           ? segmentation_.colors[segment]
+                                           : orvek::core::Color::white;
+            // The edge of a segment is drawn in a contrasting colour, so a segment shows over a picture of its
+            // own colour.
+            if (onEdge(labels, column, row))
+                color = contrasting(color);
             int alpha = 255;
             if (highlightedSegment_ >= 0 && segment != highlightedSegment_)
                 alpha = dimmedAlpha;

@@ -9,6 +9,7 @@
 // dictionary, 100 pixels wide at (110, 70), on white paper on a grey desk.
 
 #include <orvek/core/image/Image.h>
+#include <plugin/gui/Interface.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ QApplication& application();
 /// The fixture picture of that file name, as a picture of blue, green and red; the empty picture (and a failure
 /// of the running test) when it cannot be read.
 orvek::core::image::Image fixture(const char* name);
+
+/// The editor-side interface of the plug-in module `library`, loaded by name as the editor loads it, after checking
+/// what every library of one unit dialog answers: the plug-in name, the dialog of `typeId` (probed, nothing built)
+/// and no other kind of widget. Null (and a failure of the running test) when the module cannot be loaded.
+plugin::gui::Interface* unitDialogModule(const char* library, const char* pluginName, const char* typeId);
 
 /// The child widget of that object name; a failure of the running test and null when there is none.
 template <class Widget>

@@ -18,7 +18,8 @@ namespace widgets {
 /// Shows a picture, scaled to the widget with its proportions kept, and what is drawn over it:
 /// - the picture itself, unless image display is switched off (setShowImageEnabled): then a black area of its size;
 /// - its colour segments (orvek/core/image/Segmentation.h), while segment drawing is on: every segment, or only the
-///   one chosen, each in its colour; a highlighted segment is drawn opaque and framed, the others translucent;
+///   one chosen, each in its colour with its edge in black or white; a highlighted segment is drawn opaque and
+///   framed, the others translucent;
 /// - its overlays (circles and lines), while visualisation is on;
 /// - the region the user selects with the mouse, while region selection is on.
 ///
