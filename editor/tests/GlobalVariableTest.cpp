@@ -66,6 +66,8 @@ const std::map<std::string, std::pair<QString, QString>> typedTexts = {
     {"point", {"(3 4)", "(3 4)"}},
     {"pointf", {"(1.5 2.5)", "(1.5 2.5)"}},
     {"image", {"", ""}},
+    {"roi", {"10 20 30 40", "(10 20 30 40)"}},
+    {"segmentlist", {"()", "()"}},
 };
 
 /// Texts that are no value of the type.
@@ -76,6 +78,7 @@ const std::map<std::string, QString> badTexts = {
     {"float32", "x"},         {"double", "1e"},        {"floatvector", "(1 a)"}, {"intvector", "(1.5)"},
     {"uintvector", "(-1)"},   {"boolvector", "(yes)"}, {"pose", "1"},        {"path", "((1 2)"},
     {"point", "(1)"},         {"pointf", "(1 2 3)"},   {"image", "abc"},
+    {"roi", "(1 2 3)"},       {"segmentlist", "(x)"},
 };
 
 TEST_F(GlobalVariableTest, EveryListedTypeShowsAndTakesItsValueTexts) {

@@ -19,5 +19,7 @@ typedef struct lm_path lm_path_t;
 typedef struct lm_point lm_point_t;
 typedef struct lm_pointf lm_pointf_t;
 typedef struct lm_image lm_image_t;
+typedef struct lm_roi lm_roi_t;
+typedef struct lm_segmentlist lm_segmentlist_t;
 
 #endif /* LM_STDTYPES_H */
