@@ -67,6 +67,8 @@ TEST_F(FilterDialogTest, TheDialogShowsTheInputsAndTheRowsOfTheFilter) {
     EXPECT_FALSE(mask->isEnabled());
     threshold->setValue(77);
     EXPECT_EQ(host.calls(), (Lines{"write input filter 2", "write input param1 77"}));
+    host.deliver(VariableKind::Output, "output", Variant(visiontest::fixture("scene.png")));
+    visiontest::screenshot(*dialog, QStringLiteral("imagefilter_dialog"), QSize(360, 380));
     emit filter->activated(0);
     EXPECT_TRUE(mask->isEnabled());
     EXPECT_FALSE(threshold->isEnabled());
@@ -104,7 +106,6 @@ TEST_F(FilterDialogTest, HistoriesSetTheControlsWithoutWritingBack) {
     const auto scene = visiontest::fixture("scene.png");
     host.deliver(VariableKind::Output, "output", Variant(scene));
     EXPECT_EQ(child<ImageView>(dialog.get(), "imageView")->image(), scene);
-    visiontest::screenshot(*dialog, QStringLiteral("imagefilter_dialog"), QSize(360, 380));
 }
 
 } // namespace
