@@ -5,11 +5,14 @@
 
 #include <orvek/qt/colorrangefinder/Dialog.h>
 #include <orvek/qt/gui/widgets/ImageView.h>
+#include <orvek/qt/translation/Manager.h>
 
 #include <orvek/core/image/Format.h>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -83,6 +86,16 @@ TEST_F(ColorRangeDialogTest, TheRowsAreNamedAfterThePicturesChannels) {
     image::setFormat(hsv, image::Format_HSV);
     dialog.setImage(hsv);
     EXPECT_EQ(labels(), (QStringList{"Hue:", "Saturation:", "Value:"}));
+
+    // In German from the shipped catalogue.
+    auto& manager = orvek::qt::translation::Manager::singleton();
+    const QString source = qEnvironmentVariable("VANVIEW_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_TRUE(manager.load(QFileInfo(QDir(source).filePath("vanview2/translations/translations.xml"))))
+        << manager.currentError().toStdString();
+    manager.setLanguage(QStringLiteral("de"));
+    EXPECT_EQ(labels(), (QStringList{"Farbton:", "Sättigung:", "Hellwert:"}));
+    manager.setLanguage(QStringLiteral("en"));
 }
 
 } // namespace

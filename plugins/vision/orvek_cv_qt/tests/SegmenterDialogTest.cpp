@@ -8,6 +8,7 @@
 
 #include <orvek/cv/Segment.h>
 #include <orvek/qt/gui/widgets/ImageView.h>
+#include <orvek/qt/translation/Manager.h>
 
 #include <orvek/core/image/Format.h>
 #include <orvek/core/image/Segmentation.h>
@@ -18,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -251,6 +254,20 @@ TEST_F(SegmenterDialogTest, TheChannelSelectorNamesTheChannelsOfThePicturesForma
     EXPECT_EQ(items(), (QStringList{"Hue", "Saturation", "Value"}));
     dialog.setImage(Image(4, 4, 1));
     EXPECT_EQ(items(), (QStringList{"Grey"}));
+}
+
+TEST_F(SegmenterDialogTest, TheTextsFollowTheLanguageFromTheShippedCatalogue) {
+    auto& manager = orvek::qt::translation::Manager::singleton();
+    const QString source = qEnvironmentVariable("VANVIEW_SOURCE_DIR");
+    ASSERT_FALSE(source.isEmpty());
+    ASSERT_TRUE(manager.load(QFileInfo(QDir(source).filePath("vanview2/translations/translations.xml"))))
+        << manager.currentError().toStdString();
+    manager.setLanguage(QStringLiteral("de"));
+    EXPECT_EQ(child<QCheckBox>(&dialog, "freezeImage")->text(), QStringLiteral("Bild anhalten"));
+    EXPECT_EQ(button("addSegment")->toolTip(), QStringLiteral("Segment hinzufügen"));
+    EXPECT_EQ(dialog.segmentAdjustDialog()->channelSelector()->itemText(0), QStringLiteral("Blau"));
+    manager.setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(child<QCheckBox>(&dialog, "freezeImage")->text(), QStringLiteral("Freeze image"));
 }
 
 } // namespace
