@@ -7,6 +7,7 @@
 
 #include <lumutil/Exception.h>
 #include <orvek/core/variant/Serializer.h>
+#include <orvek/cv/Init.h>
 #include <orvek/navigation/Pose.h>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,7 @@ TEST_F(TypeListTest, InitEmptiesTheTypesAndKeepsTheGroups) {
 
 TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFromText) {
     orvek::navigation::init();
+    orvek::cv::init();
     LogCapture log;
     TypeRegistry::loadTypes(lumgen::test::sourceDir() / "vanview2" / "config" / "types.xml");
     EXPECT_TRUE(log.entries().empty());
@@ -276,6 +278,9 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
         {"stringlist", {"(\"a.png\"  \"b \\\"c\\\".png\")", "(\"a.png\" \"b \\\"c\\\".png\")"}},
         {"image", {"", ""}},
         {"bytearray", {"(0 255)", "(0 255)"}},
+        {"roi", {"(1 2 30 40)", "(1 2 30 40)"}},
+        {"segmentlist", {"((\"0\" 1 2 3 4 (0) (" + std::string(63, '0') + "1)))",
+                         "((\"0\" 1 2 3 4 (0) (" + std::string(63, '0') + "1)))"}},
     };
     const TypeRegistry& types = TypeRegistry::singleton();
     EXPECT_EQ(types.size(), samples.size());
