@@ -194,6 +194,11 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
     std::string unknownUnit = demo;
     const std::string lua = "md:type=\"Orvek GmbH Lua Script\" md:name=\"add\"";
     unknownUnit.replace(unknownUnit.find(lua), lua.size(), "md:type=\"Orvek GmbH Nothing\" md:name=\"add\"");
+    // The reader's message first, exactly, then the place of the unit in the file (the end of its start tag).
+    const auto unitEnd = static_cast<std::ptrdiff_t>(unknownUnit.find('>', unknownUnit.find("Orvek GmbH Nothing")));
+    const auto unknownLine = std::count(unknownUnit.begin(), unknownUnit.begin() + unitEnd, '\n') + 1;
+    const std::string unknownMessage = "Actor type \"Orvek GmbH Nothing\" could not be found! (unknown.tbp2, line " +
+                                       std::to_string(unknownLine) + ", column ";
     std::string noChart = demo.substr(0, demo.find("<md:sfcs>")) + "<md:sfcs/>\n</md:model>\n";
 
     const struct {
@@ -210,7 +215,7 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
          "check)\n"},
         // Another suffix than ".tbp2" means a compressed file, the upper-case form included.
         {file("upper.TBP2", demo), " failed: Could not read \"upper.TBP2\": the compressed project file is corrupt"},
-        {file("unknown.tbp2", unknownUnit), " success!\n failed: unknown.tbp2:"},
+        {file("unknown.tbp2", unknownUnit), " success!\n failed: " + unknownMessage},
         {file("hostile.tbp2", "<?xml version=\"1.0\"?>\n<!DOCTYPE md:model [<!ENTITY secret SYSTEM "
                               "\"file:///etc/passwd\">]>\n<md:model xmlns:md=\"x\">&secret;</md:model>\n"),
          " failed: Error parsing \"hostile.tbp2\" at line 3, column 32: unable to open external entity"},
@@ -227,8 +232,6 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
         EXPECT_FALSE(contains(result.out, "root:")) << result.out;
         EXPECT_FALSE(contains(result.out, "Starting simulation!")) << result.out;
     }
-    const std::string unknown = runProject("unknown.tbp2").out;
-    EXPECT_TRUE(contains(unknown, "Actor type \"Orvek GmbH Nothing\" could not be found!\n")) << unknown;
 }
 
 } // namespace
