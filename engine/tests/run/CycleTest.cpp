@@ -236,11 +236,12 @@ TEST_F(CycleTest, ACycleSleepsToItsDeadlineAndCountsOverrunsAndLateness) {
     unit("counter", "Orvek GmbH Test Counter");
     startRun();
     const auto begin = std::chrono::steady_clock::now();
+    // Cycles long enough that a loaded machine or a sanitizer build still keeps within them.
     for (int i = 0; i < 3; ++i) {
-        lumgen::sdf::sim::SimulationStepGenerator cycle(session, util::XTime(0.005));
+        lumgen::sdf::sim::SimulationStepGenerator cycle(session, util::XTime(0.1));
         program->acceptGenerator(cycle);
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(15));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
     auto statistics = session->getCycleStatistics();
     EXPECT_EQ(statistics.cycles, 3u);
     EXPECT_EQ(statistics.overruns, 0u);

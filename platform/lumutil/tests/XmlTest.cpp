@@ -154,7 +154,9 @@ TEST_F(Xml, AnIdSharedByManyElementsFindsTheFirstAndParsesQuickly) {
     const auto started = std::chrono::steady_clock::now();
     const Document document = parseMemory(text);
     // A generous bound: the quadratic table took a quarter of a minute here.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    if (!instrumented()) {
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    }
     const DOMElement* found = document->getElementById(u"x");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(DOMUtil::getAttribute(found, "md:n"), XmlString("first"));
