@@ -130,6 +130,8 @@ bool Interpreter::loadProject() {
 
     bool allConnected = true;
     for (auto it = project_->getDeviceInstancesBegin(); it != project_->getDeviceInstancesEnd(); ++it) {
+        if (endRequested_)
+            break;
         const DeviceInstancePtr instance = lumgen::model::Project::deviceInstanceFromIterator(it);
         if (!instance || !instance->deviceType())
             continue;
@@ -190,6 +192,8 @@ bool Interpreter::loadProject() {
     writeConsole(std::cout, "\n");
     document.reset();
 
+    if (endRequested_)
+        return false;
     if (!allConnected) {
         writeConsole(std::cout, "Error: could not connect to all devices! Program will not run.\n");
         return false;
@@ -200,6 +204,8 @@ bool Interpreter::loadProject() {
 }
 
 bool Interpreter::run() {
+    if (endRequested_)
+        return false;
     GlobalVariableOutputThread output(outputInterval_, this, project_);
     if (!startProgram())
         return false;
@@ -282,6 +288,11 @@ void Interpreter::disconnectDevices() {
     deviceStates_.clear();
     lock.unlock();
     writeConsole(std::cout, " done.\n");
+}
+
+void Interpreter::requestEnd() {
+    endRequested_ = true;
+    running_ = false;
 }
 
 void Interpreter::on_notify(const lumgen::observer::DataRole& role, ObservableType* source, const Variant& payload) {

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <csignal>
+
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -43,6 +48,10 @@ std::map<std::string, std::string> lastValues(const std::string& out) {
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
+bool endsWith(const std::string& text, const std::string& piece) {
+    return text.size() >= piece.size() && text.compare(text.size() - piece.size(), piece.size(), piece) == 0;
+}
+
 class ProjectRunTest : public InterpreterProgramTest {
 protected:
     void SetUp() override {
@@ -66,6 +75,47 @@ protected:
         options.prepend(QString::fromStdString(project));
         options.prepend(QStringLiteral("-f"));
         return run(options);
+    }
+
+    /// Runs the project and sends the signal once the run has started; with `readyForSecond`, sends it
+    /// again once that holds of the output so far. Then waits for the program's end.
+    Result interrupt(const std::string& project, QStringList options, int signal,
+                     const std::function<bool(const std::string& out)>& readyForSecond = nullptr) const {
+        options.prepend(QString::fromStdString(project));
+        options.prepend(QStringLiteral("-f"));
+        QProcess process;
+        start(process, options, work(), program_);
+        std::string out;
+        const auto await = [&](const std::function<bool(const std::string&)>& ready) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!ready(out) && waited.elapsed() < timeoutMs) {
+                process.waitForReadyRead(100);
+                out += process.readAllStandardOutput().toStdString();
+            }
+            return ready(out);
+        };
+        // Only to the running program: the id of one that ended is 0, which would reach the whole group.
+        const auto send = [&] {
+            const auto id = static_cast<pid_t>(process.processId());
+            if (process.state() == QProcess::Running && id > 0)
+                ::kill(id, signal);
+        };
+        EXPECT_TRUE(await([](const std::string& text) { return contains(text, "Starting simulation!\n"); })) << out;
+        send();
+        if (readyForSecond) {
+            EXPECT_TRUE(await(readyForSecond)) << out;
+            send();
+        }
+        Result result = finish(process);
+        result.out = out + result.out;
+        return result;
+    }
+
+    /// The lines of the test device's journal.
+    static std::string journalOf(const QString& path) {
+        QFile journal(path);
+        return journal.open(QIODevice::ReadOnly) ? journal.readAll().toStdString() : std::string();
     }
 
     /// The output of a project that loads (" success!", " done."), without devices to connect.
@@ -143,6 +193,37 @@ TEST_F(ProjectRunTest, SetValuesReachGlobalAndDeviceConfigurationVariables) {
         << lost.out;
     EXPECT_FALSE(contains(lost.out, "Program terminated.")) << lost.out;
     EXPECT_EQ(lost.err, initialDirectoryLine() + "Set device Flaky config variable disconnectAfter = 3\n");
+}
+
+TEST_F(ProjectRunTest, AnInterruptOrATerminationEndsTheRunAsATerminationDoesAndStopsTheDevices) {
+    const std::string project = fixture("devices.tbp2");
+    const QString journal = work() + "/journal.txt";
+    const QStringList options = {"--set", "limit=1000000", "Flaky:journal=" + journal};
+    const std::string ended = "Starting simulation!\nTerminating program... done.\nDisconnecting devices... done.\n";
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        QFile::remove(journal);
+        const Result result = interrupt(project, options, c.signal);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
+        EXPECT_TRUE(endsWith(result.out, ended)) << result.out;
+        EXPECT_FALSE(contains(result.out, "Program terminated.")) << result.out;
+        EXPECT_EQ(journalOf(journal), "open\nstart\nstop\nclose\n");
+    }
+
+    // A second signal while the program ends makes it end at once: here while it waits for a device
+    // that was told to close and does not answer.
+    QFile::remove(journal);
+    const auto waiting = [&](const std::string& out) {
+        return contains(out, "Disconnecting devices...") && contains(journalOf(journal), "close\n");
+    };
+    const Result hurried = interrupt(project, options + QStringList{"Flaky:silentClose=true"}, SIGINT, waiting);
+    EXPECT_EQ(hurried.exitCode, 130) << hurried.out;
+    EXPECT_TRUE(endsWith(hurried.out, "Terminating program... done.\nDisconnecting devices...")) << hurried.out;
+    EXPECT_EQ(journalOf(journal), "open\nstart\nstop\nclose\n");
 }
 
 TEST_F(ProjectRunTest, WrongValuesAndADeviceThatCannotConnectStopThePrograms) {
