@@ -135,14 +135,8 @@ TEST_F(CycleTest, AnOutsideWriteMakesAUnitFireAndPushAllItsOutputs) {
 }
 
 TEST_F(CycleTest, GlobalVariablesAreReadAndWrittenByTheirUnits) {
-    const auto speed = global("speed");
-    const auto result = global("result");
-    const auto reader = globalUnit("speed", "reader");
-    const auto step = unit("step", "Orvek GmbH Test Increment");
-    const auto writer = globalUnit("result", "writer");
+    const auto [speed, result, reader, step, writer] = globalChain();
     ASSERT_TRUE(reader && writer);
-    edge(reader, "value", step, "in");
-    edge(step, "out", writer, "new_value");
     startRun();
 
     EXPECT_TRUE(run->write(speed.get(), Variant(4.0f)));

@@ -215,6 +215,31 @@ TEST_F(RunTest, UnitsAddedWhileTheProgramRunsJoinAtTheNextCycle) {
     EXPECT_FLOAT_EQ(out.toFloat(), count.toFloat() + 1) << "the new unit steps in every cycle after its input";
 }
 
+TEST_F(RunTest, AGlobalVariableRenamedWhileTheProgramRunsKeepsItsReaderAndWriter) {
+    const GlobalChain chain = globalChain();
+    ASSERT_TRUE(chain.reader && chain.writer);
+    std::vector<std::string> seen;
+    runProgram(program, [&](lumgen::sim::Execution&) {
+        waitUntil([&] { return recorder.session() && cyclesRun() >= 2; });
+        const auto run = recorder.session();
+        // Renamed twice, each time with a new value to carry through the program.
+        const std::pair<const char*, const char*> names[] = {{"velocity", "outcome"}, {"pace", "total"}};
+        float value = 10.0f;
+        for (const auto& [input, output] : names) {
+            chain.speed->setVarName(input);
+            chain.result->setVarName(output);
+            value += 10.0f;
+            EXPECT_TRUE(run->write(chain.speed.get(), Variant(value)));
+            waitUntil([&] {
+                Variant carried;
+                return run->read(chain.result.get(), carried) && carried.toFloat() == value + 1.0f;
+            });
+            seen.push_back(chain.reader->getName().toStdString() + "->" + chain.writer->getName().toStdString());
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"velocity->outcome", "pace->total"})) << "the units follow the names";
+}
+
 TEST_F(RunTest, AUnitPluginThatCannotBeLoadedStopsTheRunBeforeItStarts) {
     struct Case {
         const char* unitType;

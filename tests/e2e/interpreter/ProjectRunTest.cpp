@@ -281,6 +281,17 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
     const std::string unknownMessage = "Actor type \"Orvek GmbH Nothing\" could not be found! (unknown.tbp2, line " +
                                        std::to_string(unknownLine) + ", column ";
     std::string noChart = demo.substr(0, demo.find("<md:sfcs>")) + "<md:sfcs/>\n</md:model>\n";
+    // Entities that expand to a million of themselves ("billion laughs", kept to a size that a parser
+    // without the limit would still get through). Each expansion makes the parser allocate its large
+    // reader buffers, which a sanitizer build turns into minutes: the row runs in the plain build.
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE md:model [<!ENTITY lol0 \"lol\">";
+    for (int level = 1; level <= 6; ++level) {
+        std::string tenTimes;
+        for (int i = 0; i < 10; ++i)
+            tenTimes += "&lol" + std::to_string(level - 1) + ";";
+        laughs += "<!ENTITY lol" + std::to_string(level) + " \"" + tenTimes + "\">";
+    }
+    laughs += "]>\n<md:model xmlns:md=\"x\">&lol6;</md:model>\n";
 
     const struct {
         std::string project;
@@ -300,11 +311,16 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
         {file("hostile.tbp2", "<?xml version=\"1.0\"?>\n<!DOCTYPE md:model [<!ENTITY secret SYSTEM "
                               "\"file:///etc/passwd\">]>\n<md:model xmlns:md=\"x\">&secret;</md:model>\n"),
          " failed: Error parsing \"hostile.tbp2\" at line 3, column 32: unable to open external entity"},
+        {file("laughs.tbp2", laughs),
+         " failed: Error parsing \"laughs.tbp2\" at line 3, column 30: parser has encountered more than '100000' "
+         "entity expansions in the document; this is the limit imposed by the application\n"},
         {file("nochart.tbp2", noChart), " success!\n done.\n\n\nSuccessfully connected to all devices.\n\n"
                                         "Project ready!\nStarting program... failed: the project has no sequence "
                                         "chart.\nDisconnecting devices... done.\n"},
     };
     for (const auto& c : cases) {
+        if (instrumented && c.project == "laughs.tbp2")
+            continue;
         SCOPED_TRACE(c.project);
         const Result result = runProject(c.project, {"--global-variable-output-interval", "10"});
         EXPECT_EQ(result.exitCode, 2);
