@@ -320,10 +320,10 @@ TEST_F(CodegenProgramTest, BrokenDescriptionsAreReportedWithFileAndLineAndTheOth
 
     const Result result = run({"-f", project("frame.tbp2")});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_TRUE(contains(result.out, "Error: Error loading platform: " + (platforms + "/broken/platform.xml").toStdString() +
-                                         ":2:"))
+    EXPECT_TRUE(contains(result.out, "Error: Error loading platform: Element <pt:platform> lacks the required child "
+                                     "element <pt:files> (" +
+                                         (platforms + "/broken/platform.xml").toStdString() + ", line 2,"))
         << result.out;
-    EXPECT_TRUE(contains(result.out, "lacks the required child element <pt:files>")) << result.out;
     EXPECT_TRUE(contains(result.out, "Error: Error loading tool chain: Error parsing \"" +
                                          (toolChains + "/broken.xml").toStdString() + "\" at line 4"))
         << result.out;
