@@ -111,6 +111,21 @@ util::Exception notAfterStep(const std::string& place) {
                            place + ")!");
 }
 
+/// The step before the alternative branching, whose step callback tests the branches' conditions;
+/// throws for what the generator cannot express before an alternative (the place names where the
+/// walk came from).
+std::shared_ptr<SFCSimple> stepBefore(const SFCAlternative& alternative, const std::string& place) {
+    const auto before = alternative.getPrev();
+    if (as<SFCAlternative>(before))
+        throw util::Exception("Two alternative branches in succession are not yet supported!");
+    if (as<SFCParallel>(before))
+        throw util::Exception("Parallel branches after alternative branches are not yet supported!");
+    const auto step = as<SFCSimple>(before);
+    if (!step)
+        throw notAfterStep(place);
+    return step;
+}
+
 } // namespace
 
 // ---- the three texts of a callback ----
@@ -315,8 +330,11 @@ void SFCImplementationGenerator::visitSimple(const std::shared_ptr<SFCSimple>& s
     const auto after = runsOnTo(*simple);
     if (as<SFCParallel>(after))
         throw util::Exception(parallelRefused);
-    if (as<SFCAlternative>(after))
+    if (const auto alternative = as<SFCAlternative>(after)) {
+        // Only at the end of a branch: the alternative follows the branching, not this step.
+        stepBefore(*alternative, "after SFC item " + quoted(nameOf(*simple)));
         throw notAfterStep("after SFC item " + quoted(nameOf(*simple)));
+    }
     if (const auto transition = as<SFCTransition>(after)) {
         const std::string place = "transition after SFC item " + quoted(nameOf(*simple));
         writeStepCallback(simple, {{transition, place, successorOfTransition(transition, simple)}}, nullptr);
@@ -348,14 +366,7 @@ void SFCImplementationGenerator::visitTransition(const std::shared_ptr<SFCTransi
         // The alternative's first transition writes the step callback with all its conditions.
         if (alternative->getStartItem(0) != transition)
             return;
-        const auto before = alternative->getPrev();
-        if (as<SFCAlternative>(before))
-            throw util::Exception("Two alternative branches in succession are not yet supported!");
-        if (as<SFCParallel>(before))
-            throw util::Exception("Parallel branches after alternative branches are not yet supported!");
-        const auto step = as<SFCSimple>(before);
-        if (!step)
-            throw notAfterStep("at the beginning of a sequence");
+        const auto step = stepBefore(*alternative, "at the beginning of a sequence");
         const auto program = step->getSDFModel();
         std::vector<Exit> exits;
         for (std::uint32_t branch = 0; branch < alternative->getNumBranches(); ++branch) {
@@ -427,8 +438,12 @@ std::shared_ptr<SFCItem> SFCImplementationGenerator::successorOfTransition(
                               ")!");
     if (as<SFCParallel>(next))
         throw util::Exception(parallelRefused);
-    if (as<SFCAlternative>(next))
+    if (const auto alternative = as<SFCAlternative>(next)) {
+        // A transition never leads straight into an alternative: the step that tests its
+        // conditions would be missing.
+        stepBefore(*alternative, place);
         throw notAfterStep(place);
+    }
     return next;
 }
 
