@@ -349,7 +349,8 @@ std::map<std::string, bool> unitTypesWithCode(const QStringList& folders) {
 TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsGenerateAndBuildAndTheOthersNameTheUnitTypeWithoutCode) {
     // A project generates when every unit type it uses has code templates, and its tree builds; a
     // project with a unit type that has none (the devices' units: cameras, the robot, scripts) fails
-    // with the one message that names such a type, and with nothing else.
+    // with the one message that names such a type, and with nothing else; one whose units all have
+    // code but whose chart has a parallel branching fails with the generator's refusal.
     const std::map<std::string, std::string> knownFailures{
         {"demo/demo.tbp2", "Orvek GmbH Lua Script"},
         {"vision_tracking/tracking.tbp2", "Orvek GmbH Local Camera"},
@@ -377,6 +378,14 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsGenerateAndBuildAndTheOthe
             const auto expectedFailure = knownFailures.find(name);
             if (expectedFailure != knownFailures.end()) {
                 EXPECT_EQ(withoutCode.count(expectedFailure->second), 1u);
+            }
+            if (withoutCode.empty() && text.contains(QStringLiteral("<md:sfcParallel"))) {
+                // The one chart item the generator refuses, once every unit has code.
+                EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+                EXPECT_TRUE(contains(result.out, "Error: Code generation for SFCParallel items is currently not "
+                                                 "supported\n"))
+                    << result.out;
+                continue;
             }
             if (withoutCode.empty()) {
                 ASSERT_EQ(result.exitCode, 0) << result.out << result.err;

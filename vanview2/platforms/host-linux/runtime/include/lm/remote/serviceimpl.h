@@ -32,7 +32,4 @@ lm_service_status_t lm_localService_read(void* internal, lm_service_object_t obj
    object's size. */
 lm_service_status_t lm_localService_write(void* internal, lm_service_object_t object, void* value, uint8_t* size);
 
-/* The id that the generated program was made with. */
-extern uint32_t service_program_id;
-
 #endif /* LM_REMOTE_SERVICEIMPL_H */
