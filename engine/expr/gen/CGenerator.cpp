@@ -45,8 +45,8 @@ bool needsParentheses(const model::BooleanExpression& operand) {
 }
 
 bool isProduct(const model::ArithExpression& operand) {
-    return dynamic_cast<const model::MultExpression*>(&operand) || dynamic_cast<const model::DivExpression*>(&operand) ||
-           dynamic_cast<const model::ModExpression*>(&operand);
+    return dynamic_cast<const model::MultExpression*>(&operand) ||
+           dynamic_cast<const model::DivExpression*>(&operand) || dynamic_cast<const model::ModExpression*>(&operand);
 }
 
 /// Whether every variable of the arithmetic tree has an integer type (literals are "float").
@@ -192,8 +192,8 @@ std::string CGenerator::variableText(lumgen::model::Variable& variable) {
         if (sdf::isGlobalVariableType(typeId))
             return globalText(session, unit->getName().toStdString(), name);
         if (typeId == util::XmlString(inputInterfaceType))
-            throw UnsupportedConditionVariable("Transition conditions must not depend on the value of input interfaces!",
-                                               name);
+            throw UnsupportedConditionVariable(
+                "Transition conditions must not depend on the value of input interfaces!", name);
         if (typeId == util::XmlString(outputInterfaceType)) {
             if (connector->getNumConnectedEdges() == 0)
                 return constantText(*connector);

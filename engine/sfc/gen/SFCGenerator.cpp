@@ -132,8 +132,8 @@ std::shared_ptr<SFCSimple> stepBefore(const SFCAlternative& alternative, const s
 
 std::string callbackReference(const std::shared_ptr<SFCItem>& item, CallbackKind kind, CodegenSession& session) {
     if (!item) {
-        Log::singleton() << Log::Warning << "Unable to generate item callback reference, because the given item is invalid!"
-                         << '\n';
+        Log::singleton() << Log::Warning
+                         << "Unable to generate item callback reference, because the given item is invalid!" << '\n';
         return std::string();
     }
     return session.prefix() + kindNames[kind] + "_" + item->getIdentifier(session.serializationIds());
@@ -141,8 +141,8 @@ std::string callbackReference(const std::shared_ptr<SFCItem>& item, CallbackKind
 
 std::string callbackSignature(const std::shared_ptr<SFCItem>& item, CallbackKind kind, CodegenSession& session) {
     if (!item) {
-        Log::singleton() << Log::Warning << "Unable to generate item callback signature, because the given item is invalid!"
-                         << '\n';
+        Log::singleton() << Log::Warning
+                         << "Unable to generate item callback signature, because the given item is invalid!" << '\n';
         return std::string();
     }
     return std::string(kind == StopCallback ? "void" : callbackType) + " " + callbackReference(item, kind, session) +
@@ -151,7 +151,8 @@ std::string callbackSignature(const std::shared_ptr<SFCItem>& item, CallbackKind
 
 std::string callbackPointer(const std::shared_ptr<SFCItem>& item, CallbackKind kind, CodegenSession& session) {
     if (!item) {
-        Log::singleton() << Log::Warning << "Unable to generate item callback pointer, because the given item is invalid! "
+        Log::singleton() << Log::Warning
+                         << "Unable to generate item callback pointer, because the given item is invalid! "
                          << "The generated program may terminate unexpectedly." << '\n';
         return "0";
     }
@@ -358,8 +359,9 @@ void SFCImplementationGenerator::visitTransition(const std::shared_ptr<SFCTransi
         throw util::Exception(parallelRefused);
     if (const auto before = as<SFCTransition>(previous)) {
         const auto step = scopeStepOf(*before);
-        throw util::Exception("Two transitions in succession are not supported by the code generation (after SFC item " +
-                              quoted(step ? nameOf(*step) : std::string("(unknown)")) + ")!");
+        throw util::Exception(
+            "Two transitions in succession are not supported by the code generation (after SFC item " +
+            quoted(step ? nameOf(*step) : std::string("(unknown)")) + ")!");
     }
 
     if (const auto alternative = as<SFCAlternative>(previous)) {
@@ -459,8 +461,9 @@ std::string SFCImplementationGenerator::conditionText(const Exit& exit) {
     try {
         expression->acceptGenerator(generator);
     } catch (const expr::gen::UnsupportedConditionVariable& error) {
-        throw util::Exception("Unable to generate the condition " + quoted(exit.transition->getExprStr().toStdString()) +
-                              " of the " + exit.place + ": " + error.what());
+        throw util::Exception("Unable to generate the condition " +
+                              quoted(exit.transition->getExprStr().toStdString()) + " of the " + exit.place + ": " +
+                              error.what());
     }
     if (generator.usesMath())
         sourceFile().addInclude(CInclude::create("math.h", lumutil::gen::c::SystemInclude));

@@ -52,14 +52,16 @@ public:
     /// A step of that name running the program of that name (none: no program).
     SFCItem::Ptr step(const char* name, const char* programName = nullptr,
                       const util::XTime& slice = tenMilliseconds) const {
-        auto item = std::static_pointer_cast<lumgen::sfc::SFCSimple>(lumgen::sfc::SFCSimple::create(chart.get(), slice));
+        auto item =
+            std::static_pointer_cast<lumgen::sfc::SFCSimple>(lumgen::sfc::SFCSimple::create(chart.get(), slice));
         item->setName(XmlString(name));
         if (programName)
             item->setSDFModel(lumgen::test::programNamed(*project, programName));
         return item;
     }
     SFCItem::Ptr transition(const char* guard) const {
-        auto item = std::static_pointer_cast<lumgen::sfc::SFCTransition>(lumgen::sfc::SFCTransition::create(chart.get()));
+        auto item =
+            std::static_pointer_cast<lumgen::sfc::SFCTransition>(lumgen::sfc::SFCTransition::create(chart.get()));
         item->setExprStr(XmlString(guard));
         return item;
     }
@@ -175,7 +177,8 @@ TEST_F(Charts, AStepBeforeAnAlternativeTestsTheBranchesConditionsInOrderAndEachB
               "}\n");
     EXPECT_FALSE(contains(source, "x_stop_sfcitem_simple_s2"));
     EXPECT_TRUE(contains(callback(source, "lm_sfc_itemCallback_t x_step_sfcitem_simple_s1 (void)"),
-                         "  x_stop_sfcitem_simple_s1();\n  return (lm_sfc_itemCallback_t)&x_start_sfcitem_simple_s3;\n"));
+                         "  x_stop_sfcitem_simple_s1();\n"
+                         "  return (lm_sfc_itemCallback_t)&x_start_sfcitem_simple_s3;\n"));
 
     // The transition at the end of the chart ends it, with the warning that the pointer is 0.
     EXPECT_TRUE(contains(callback(source, "lm_sfc_itemCallback_t x_step_sfcitem_simple_s3 (void)"),
@@ -279,7 +282,8 @@ TEST_F(Charts, StepsAtTheEndOfBranchesEndWithTheTransitionAfterTheBranching) {
                                  "    return (lm_sfc_itemCallback_t)&x_step_sfcitem_simple_s2;\n"));
     // A step followed by a step runs once and goes on to it.
     EXPECT_TRUE(contains(callback(source, "lm_sfc_itemCallback_t x_step_sfcitem_simple_s3 (void)"),
-                         "  x_stop_sfcitem_simple_s3();\n  return (lm_sfc_itemCallback_t)&x_start_sfcitem_simple_s4;\n"));
+                         "  x_stop_sfcitem_simple_s3();\n"
+                         "  return (lm_sfc_itemCallback_t)&x_start_sfcitem_simple_s4;\n"));
 }
 
 TEST_F(Charts, AChartWithoutStepGetsNoChartCode) {
@@ -331,7 +335,9 @@ TEST_F(Charts, ChartsTheGeneratorCannotExpressEndTheRunWithTheirMessage) {
          "Internal error in SFC structure: expected condition as first element in branch #1 after SDF model "
          "\"(unknown)\"!"},
         {"two transitions in succession",
-         [](ChartProject& c) { c.root({c.step("S0", "Out"), c.transition("true"), c.transition("true"), c.step("S1")}); },
+         [](ChartProject& c) {
+             c.root({c.step("S0", "Out"), c.transition("true"), c.transition("true"), c.step("S1")});
+         },
          "Two transitions in succession are not supported by the code generation (after SFC item \"S0\")!"},
         {"a transition followed by an alternative",
          [](ChartProject& c) {

@@ -53,8 +53,8 @@ std::shared_ptr<lumgen::sdf::Actor> unitNamed(const lumgen::model::Project& proj
 class Service : public ::testing::Test {
 protected:
     /// Generates the project into "tree" at the level with address unit 2; the run's session.
-    std::shared_ptr<lumgen::gen::session::CodegenSession> generate(const std::shared_ptr<lumgen::model::Project>& project,
-                                                                   lumgen::gen::ServiceLevel level) {
+    std::shared_ptr<lumgen::gen::session::CodegenSession> generate(
+        const std::shared_ptr<lumgen::model::Project>& project, lumgen::gen::ServiceLevel level) {
         lumgen::gen::StandardGenerator generator(tree(), level, 2, lumgen::gen::report::ReportSet::create(), "x_");
         generator.session()->setPlatform(lumgen::gen::build::Platform::create(XmlString("test-host"), "/p"));
         generator.session()->setToolChain(lumgen::test::testToolChain());
@@ -109,7 +109,8 @@ TEST_F(Service, AtLevelOneTheServiceInterfaceUnitsVariablesGetRowsByTypeAndAcces
     EXPECT_TRUE(contains(text, "LM_RAM_CONST(x_object_id_table_t) x_object_id_tables[2] =\n{\n"
                                "  { 0x10, 0x10, 4, MODE_READ | MODE_WRITE, &lm_service_marshal_float, "
                                "&lm_service_demarshal_float, &x_object_id_to_address_float_rw_table[0] }, /* 1x */\n"
-                               "  { 0x12, 0x12, 4, MODE_READ, &lm_service_marshal_int32_t, &lm_service_demarshal_int32_t, "
+                               "  { 0x12, 0x12, 4, MODE_READ, &lm_service_marshal_int32_t, "
+                               "&lm_service_demarshal_int32_t, "
                                "&x_object_id_to_address_int32_t_ro_table[0] }, /* 1x */\n};\n"))
         << text;
     EXPECT_TRUE(logged(log, lumutil::Log::Note, {"Ignoring unconnected service variable!"}));
@@ -119,7 +120,8 @@ TEST_F(Service, AtLevelOneTheServiceInterfaceUnitsVariablesGetRowsByTypeAndAcces
     const auto write = text.find("lm_service_status_t lm_localService_write (void* internal, lm_service_object_t "
                                  "object, void* value, uint8_t* size) {\n  uint8_t i;\n  (void)internal;\n"
                                  "  for (i=0; i<(uint8_t)2; i++) {\n"
-                                 "    if (x_object_id_tables[i].base <= object && object <= x_object_id_tables[i].max) {\n"
+                                 "    if (x_object_id_tables[i].base <= object && "
+                                 "object <= x_object_id_tables[i].max) {\n"
                                  "      #ifdef LM_SERVICE_CHECK_ERROR\n");
     ASSERT_NE(write, std::string::npos) << text;
     EXPECT_TRUE(contains(text.substr(write), "      #endif /* #ifdef LM_SERVICE_CHECK_ERROR */\n\n"
@@ -173,8 +175,8 @@ TEST_F(Service, AtTheDebuggingLevelStateVariablesAndEveryPortAreOffered) {
     // The counter's state through the program's state array, whose instance header is included;
     // the ports (those of unconnected connectors too) through their names.
     EXPECT_TRUE(contains(text, "#include \"sdf/sdfmodel_out/x_orvek_gmbh_codegen_counter_sdfmodel_out_instance.h\"\n"));
-    EXPECT_TRUE(contains(text, "(LM_RAM_CONST(void)*)&x_state_sdfmodel_out_instance_orvek_gmbh_codegen_counter[0].steps, "
-                               "/* #"))
+    EXPECT_TRUE(contains(text, "(LM_RAM_CONST(void)*)&"
+                               "x_state_sdfmodel_out_instance_orvek_gmbh_codegen_counter[0].steps, /* #"))
         << text;
     EXPECT_GE(occurrences(text, "(LM_RAM_CONST(void)*)&x_port_"), 4u) << text;
     const auto steps = unitNamed(*project, "k")->getStateVariablesBegin()->second;

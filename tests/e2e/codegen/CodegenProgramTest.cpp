@@ -191,8 +191,9 @@ TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsTreeWhichBuildsAndRunsOnThe
     const std::string cmake = readFile(output + "/CMakeLists.txt");
     EXPECT_TRUE(contains(cmake, "set(\n  SRCS\n  \"p_platform.c\"\n  \"sdf/p_config.c\"\n  \"sdf/p_global.c\"\n"
                                 "  \"sfc/p_sfc.c\"\n  \"" +
-                                    host + "/runtime/src/lm_main.c\"\n  \"" + host + "/runtime/src/lm_marshal.c\"\n  \"" +
-                                    host + "/runtime/src/lm_syncedexec.c\"\n)\n\n"))
+                                    host + "/runtime/src/lm_main.c\"\n  \"" + host +
+                                    "/runtime/src/lm_marshal.c\"\n  \"" + host +
+                                    "/runtime/src/lm_syncedexec.c\"\n)\n\n"))
         << cmake;
     EXPECT_TRUE(contains(cmake, "include_directories(\n  \"" + host + "/runtime/include\"\n  \"" +
                                     output.toStdString() + "\"\n  \"" + host + "\"\n)\n\n"))
