@@ -16,8 +16,8 @@ namespace constantpose {
 /// "x y phi" (millimetres, radians). Only two or three numbers separated by blanks can be entered (each an optional
 /// minus sign, digits, and an optional point with further digits). A completed entry is written as a fresh pose,
 /// and the editor then shows the pose's own text form; an entry left unfinished when the editor loses the focus
-/// (one number, an empty field) writes nothing and the stored pose's text comes back. During a run the editor shows the input's
-/// pose. At least 20 pixels wide, of fixed height.
+/// (one number, an empty field) writes nothing and the stored pose's text comes back. During a run the editor
+/// shows the input's pose. At least 20 pixels wide, of fixed height.
 class Constant : public plugin::gui::UnitSchematic {
     Q_OBJECT
 

@@ -151,8 +151,9 @@ void PathDriver::translate() {
 }
 
 void PathDriver::update(const plugin::gui::UnitHistoryBundle& bundle) {
-    const std::pair<const char*, View*> curves[] = {{"v_dphi", vDphi_}, {"omega_dphi", omegaDphi_}, {"v_dn", vDn_},
-                                                    {"v_alpha", vAlpha_}, {"v_d", vD_},           {"dp_alpha", dpAlpha_},
+    const std::pair<const char*, View*> curves[] = {{"v_dphi", vDphi_}, {"omega_dphi", omegaDphi_},
+                                                    {"v_dn", vDn_},       {"v_alpha", vAlpha_},
+                                                    {"v_d", vD_},         {"dp_alpha", dpAlpha_},
                                                     {"dp_dn", dpDn_}};
     for (const auto& [input, view] : curves)
         if (const auto history = bundle.getInputHistory(input))

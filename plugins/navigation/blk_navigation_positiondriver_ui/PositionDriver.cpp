@@ -95,12 +95,14 @@ void PositionDriver::translate() {
     const QString turn = trans(QStringLiteral("Turn"));
     const QString holonomic = trans(QStringLiteral("Holonomic"));
     const QString nonholonomic = trans(QStringLiteral("Nonholonomic"));
-    movement_->setItemText(0, QStringLiteral("1: ") + drive + QStringLiteral("|") + turn + QStringLiteral(" ") + holonomic);
-    movement_->setItemText(1, QStringLiteral("2: ") + drive + QStringLiteral("&") + turn + QStringLiteral(" ") + holonomic);
-    movement_->setItemText(2, QStringLiteral("3: ") + turn + QStringLiteral("|") + drive + QStringLiteral("|") + turn +
-                                  QStringLiteral(" ") + nonholonomic);
-    movement_->setItemText(3, QStringLiteral("4: ") + drive + QStringLiteral("&") + turn + QStringLiteral("|") + turn +
-                                  QStringLiteral(" ") + nonholonomic);
+    // "|" separates movements one after another, "&" movements done together.
+    const QString then = QStringLiteral("|");
+    const QString with = QStringLiteral("&");
+    const QString space = QStringLiteral(" ");
+    movement_->setItemText(0, QStringLiteral("1: ") + drive + then + turn + space + holonomic);
+    movement_->setItemText(1, QStringLiteral("2: ") + drive + with + turn + space + holonomic);
+    movement_->setItemText(2, QStringLiteral("3: ") + turn + then + drive + then + turn + space + nonholonomic);
+    movement_->setItemText(3, QStringLiteral("4: ") + drive + with + turn + then + turn + space + nonholonomic);
     vramp_->setLabelText(trans(QStringLiteral("Velocity ramp")));
     omegaramp_->setLabelText(trans(QStringLiteral("Angular velocity ramp")));
     activePrefix_ = trans(QStringLiteral("Active movement")) + QStringLiteral(": ");

@@ -85,7 +85,8 @@ TEST_F(PathDriverTest, TheModuleServesTheDialogOnly) {
 TEST_F(PathDriverTest, TheDialogOpensWithTheUnitsCurvesCouplingsPathAndRobotAndWritesNothing) {
     host.setValue(VariableKind::Input, "v_dphi", Variant(std::string("no curve")));
     host.setValue(VariableKind::Input, "actual_pose", Variant(Pose(100, 50, 3.1415927f / 2)));
-    host.setValue(VariableKind::StateVariable, "completePath", Variant(Path{Pose(0, 0), Pose(1000, 0), Pose(1000, 500)}));
+    host.setValue(VariableKind::StateVariable, "completePath",
+                  Variant(Path{Pose(0, 0), Pose(1000, 0), Pose(1000, 500)}));
     auto dialog = open();
     ASSERT_TRUE(dialog);
     Lines registrations;
@@ -370,7 +371,8 @@ TEST_F(PathDriverTest, TheTextsAreGermanFromTheUnitsCatalogue) {
     EXPECT_EQ(tabs->tabText(1), host.translations[QStringLiteral("Configuration")] + QStringLiteral(" 2"));
     EXPECT_EQ(tabs->tabText(3), host.translations[QStringLiteral("Path")]);
     EXPECT_EQ(coupling(*dialog, "v")->title(), host.translations[QStringLiteral("Velocity coupling")]);
-    EXPECT_EQ(box<LabeledSpinBox>(*dialog, "v", "raisetime")->labelText(), host.translations[QStringLiteral("Rise time")]);
+    EXPECT_EQ(box<LabeledSpinBox>(*dialog, "v", "raisetime")->labelText(),
+              host.translations[QStringLiteral("Rise time")]);
     dialog->resize(640, 480);
     tabs->setCurrentIndex(2);
     uitest::screenshot(*dialog, QStringLiteral("pathdriver_dialog_de"));
