@@ -81,7 +81,8 @@ TEST(GrapplerReadings, AHolderPrintsItsWholeRecordAndReadsItBack)
     EXPECT_TRUE(ok);
     std::string shortArray = text;
     shortArray.replace(shortArray.find("(90.5 0 "), 8, "(90.5 ");
-    for (const std::string& bad : {text.substr(0, text.size() - 1), shortArray, text + " 1", std::string("(2 1 true)")}) {
+    const std::string bads[] = {text.substr(0, text.size() - 1), shortArray, text + " 1", "(2 1 true)"};
+    for (const std::string& bad : bads) {
         EXPECT_TRUE(serializer.load(bad, "grapplerreadings", &ok).isEmpty()) << bad;
         EXPECT_FALSE(ok) << bad;
     }
