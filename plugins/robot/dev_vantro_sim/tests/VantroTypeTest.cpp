@@ -143,8 +143,8 @@ TEST_F(VantroTypeTest, EveryValueTheDeviceUsesIsDeclaredWithTheTypeOfWhatItWrite
         EXPECT_FALSE(typeName.empty()) << used << " is not declared";
         const Variant value = kind == "input"    ? values_.input(name)
                               : kind == "output" ? values_.output(name)
-                              : kind == "state"  ? values_.state(name)
-                                                 : values_.config(name);
+                              : kind == "state"  ? values_.stateValue(name)
+                                                 : values_.configValue(name);
         // Only what the device wrote itself has the type it chose.
         if (values_.count(used) == 0 || typeName.empty())
             continue;
