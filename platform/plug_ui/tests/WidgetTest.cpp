@@ -370,6 +370,28 @@ TEST_F(ValueEditTest, LeavingTheEditorCommitsTheTextAndTellsItLostTheFocus) {
     EXPECT_EQ(lost.count(), 1);
 }
 
+// Leaving the editor hands over only what its validator accepts; half-typed text is put back.
+TEST_F(ValueEditTest, LeavingTheEditorWithTextTheValidatorDoesNotAcceptPutsTheValueBack) {
+    QWidget window;
+    auto* edit = new widgets::ValueEdit(Variant(std::string("1 2")), QStringLiteral("string"), true, false, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    QRegExpValidator pair(QRegExp(QStringLiteral("(-?[0-9]+\\s*){2,3}")));
+    edit->setStringValidator(&pair);
+    watch(*edit);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    auto* line = edit->findChild<QLineEdit*>();
+    line->setFocus();
+    ASSERT_TRUE(line->hasFocus());
+    line->setText(QStringLiteral("3 -")); // intermediate: a number and a sign
+    other->setFocus();
+    EXPECT_TRUE(receiver.values.empty());
+    EXPECT_EQ(line->text(), QStringLiteral("1 2"));
+}
+
 // ---- Interface ----
 
 class NoWidgets : public Interface {
