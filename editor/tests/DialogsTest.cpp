@@ -1,4 +1,4 @@
-// The editor's small dialogs and the pieces the project view shares: the new-variable and rename dialogs
+// The editor's small dialogs and what the project view shares: the new-variable and rename dialogs
 // with their validators, the time-slice dialog's units, the preferences dialog with its pages, the tab
 // base and the close button, the command ids of the undo commands, and the German texts of them all
 // from the shipped catalogues. When VANVIEW_SCREENSHOT_DIR names a folder, each dialog is saved there.
