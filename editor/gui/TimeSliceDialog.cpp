@@ -30,6 +30,21 @@ double secondsPer(const QString& unit) {
     return 0.000001;
 }
 
+/// Gives the spin box the range and decimals of the unit; the range reaches up to `shown` beyond it.
+void setRange(QDoubleSpinBox& spinBox, const QString& unit, double shown) {
+    double maximum = 10000000;
+    int decimals = 0;
+    if (unit == seconds) {
+        maximum = 10;
+        decimals = 3;
+    } else if (unit == milliseconds) {
+        maximum = 10000;
+        decimals = 3;
+    }
+    spinBox.setMaximum(std::max(maximum, shown));
+    spinBox.setDecimals(decimals);
+}
+
 double perSecond(const QString& unit) {
     if (unit == seconds)
         return 1.0;
@@ -48,11 +63,16 @@ TimeSliceDialog::TimeSliceDialog(QWidget* parent, double time)
     setWindowTitle(tr("Set time slice"));
     setWindowIcon(QIcon(QStringLiteral(":/wirebench_lib/icons/clock16.png")));
     spinBox_->setMinimum(0);
-    spinBox_->setMaximum(10);
-    spinBox_->setDecimals(3);
-    spinBox_->setFixedWidth(80);
+    // 80 and 50 pixels, or what the longest number of the units and the unit texts need in the
+    // desktop's style, so that neither is cut off.
+    int spinBoxWidth = 80;
+    for (const QString& unit : {microseconds, milliseconds, seconds}) {
+        setRange(*spinBox_, unit, 0);
+        spinBoxWidth = std::max(spinBoxWidth, spinBox_->sizeHint().width());
+    }
+    spinBox_->setFixedWidth(spinBoxWidth);
     unitSelector_->addItems({seconds, milliseconds, microseconds});
-    unitSelector_->setFixedWidth(50);
+    unitSelector_->setFixedWidth(std::max(50, unitSelector_->sizeHint().width()));
 
     const double magnitude = util::XTime(time).toDouble();
     QString unit = seconds;
@@ -92,21 +112,11 @@ void TimeSliceDialog::on_unitSelector_currentIndexChanged(const QString& unit) {
 
 void TimeSliceDialog::setTimeSlice(double time, const QString& unit) {
     const QSignalBlocker blocker(this);
-    double maximum = 10000000;
-    int decimals = 0;
-    if (unit == seconds) {
-        maximum = 10;
-        decimals = 3;
-    } else if (unit == milliseconds) {
-        maximum = 10000;
-        decimals = 3;
-    }
     const double shown = time * perSecond(unit);
     // Range and decimals change the number on their way; only the time shown at the end counts.
     const QSignalBlocker spinBoxBlocker(spinBox_);
     // A time beyond the unit's range is shown as it is rather than cut down to the range.
-    spinBox_->setMaximum(std::max(maximum, shown));
-    spinBox_->setDecimals(decimals);
+    setRange(*spinBox_, unit, shown);
     spinBox_->directSetValue(shown);
     currentUnit_ = unit;
     const QSignalBlocker selectorBlocker(unitSelector_);

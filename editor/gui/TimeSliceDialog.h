@@ -25,8 +25,9 @@ namespace gui {
 /// or "µs". The dialog opens in the unit that fits the time (µs below 1 ms, ms below 1 s, s otherwise)
 /// and shows its magnitude; choosing another unit keeps the time and changes the number, its range
 /// (10 s, 10000 ms, 10000000 µs) and its decimals (3, 3, 0). A time above the range of its unit is
-/// shown as it is: the range then reaches up to it. The caller reads the result with timeSlice, given
-/// the unit selector's current text.
+/// shown as it is: the range then reaches up to it. The number field is 80 pixels wide and the unit
+/// selector 50, or wider where the desktop's style needs more for the longest number or unit. The
+/// caller reads the result with timeSlice, given the unit selector's current text.
 class TimeSliceDialog : public QDialog {
     Q_OBJECT
 

@@ -204,6 +204,12 @@ TEST_F(DialogsTest, SwitchingTheUnitKeepsTheTimeAndTimeSliceReadsTheNumberInTheG
     EXPECT_DOUBLE_EQ(long_.spinBox()->value(), 20000);
     long_.unitSelector()->setCurrentText("s");
     EXPECT_DOUBLE_EQ(long_.spinBox()->value(), 20);
+
+    // The longest number of a unit stays readable beside its unit.
+    TimeSliceDialog micro(nullptr, 9.9);
+    micro.unitSelector()->setCurrentIndex(2);
+    EXPECT_DOUBLE_EQ(micro.spinBox()->value(), 9900000);
+    screenshot(micro, "time_slice_dialog_microseconds");
 }
 
 // ---- preferences ----
