@@ -70,6 +70,8 @@ const std::map<std::string, std::pair<QString, QString>> typedTexts = {
     {"pointfvector", {"((0 300) ( 90 0 ))", "((0 300) (90 0))"}},
     {"stringlist", {"(\"a.png\"  \"b.png\")", "(\"a.png\" \"b.png\")"}},
     {"bytearray", {"(0 255)", "(0 255)"}},
+    {"motordebugdata",
+     {"(1 (0 10) (100 100) (0 50) (0.5 0.25) (3 4))", "(1 (0 10) (100 100) (0 50) (0.5 0.25) (3 4))"}},
 };
 
 /// Texts that are no value of the type.
@@ -81,6 +83,7 @@ const std::map<std::string, QString> badTexts = {
     {"uintvector", "(-1)"},   {"boolvector", "(yes)"}, {"pose", "1"},        {"path", "((1 2)"},
     {"point", "(1)"},         {"pointf", "(1 2 3)"},   {"image", "abc"},
     {"vector2f", "(1 2 3)"},  {"pointfvector", "((1 2)"}, {"stringlist", "(a.png)"}, {"bytearray", "(256)"},
+    {"motordebugdata", "(1 (0))"},
 };
 
 TEST_F(GlobalVariableTest, EveryListedTypeShowsAndTakesItsValueTexts) {

@@ -276,6 +276,8 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
         {"stringlist", {"(\"a.png\"  \"b \\\"c\\\".png\")", "(\"a.png\" \"b \\\"c\\\".png\")"}},
         {"image", {"", ""}},
         {"bytearray", {"(0 255)", "(0 255)"}},
+        {"motordebugdata",
+         {"(1 (0 10) (100 100) (0 50) (0.5 0.25) (3 4))", "(1 (0 10) (100 100) (0 50) (0.5 0.25) (3 4))"}},
     };
     const TypeRegistry& types = TypeRegistry::singleton();
     EXPECT_EQ(types.size(), samples.size());

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,12 +131,12 @@ protected:
     void SetUp() override {
         InterpreterProgramTest::SetUp();
         const QString programDirectory = QFileInfo(program_).path();
-        for (const char* plugin : {"dev_vantro_sim.so", "blk_e2e_robot_sim.so"})
+        for (const char* plugin : {"dev_vantro_sim.so", "blk_vantro_sim.so"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/") + plugin, programDirectory + '/' + plugin));
-        write(work() + "/vanview2.ini",
-              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() + "\nunitsdir=\"" +
-                  (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/units").toStdString() +
-                  "\"\ndevicesdir=" + (dataDirectory + "/devices").toStdString() + "\n");
+        write(work() + "/vanview2.ini", "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
+                                            "\nunitsdir=" + (dataDirectory + "/units").toStdString() +
+                                            "\ndevicesdir=" + (dataDirectory + "/devices").toStdString() + "\n");
+        robot_ = std::make_unique<SimulatedRobot>(path(QStringLiteral("commands.jsonl")));
     }
 
     /// The fixture project "drive.tbp2" with the robot at `address` and further arguments.
@@ -146,29 +147,30 @@ protected:
                more;
     }
 
-    SimulatedRobot robot_{path(QStringLiteral("commands.jsonl"))};
+    /// The simulated robot, logging into the test's scratch directory (known once SetUp has made it).
+    std::unique_ptr<SimulatedRobot> robot_;
 };
 
 TEST_F(RobotProgramTest, TheRobotReportsItsReadingsAndDrivesWithTheSetPointsOfTheUnitsUntilTheProgramEnds) {
-    ASSERT_TRUE(robot_.start());
-    const Result result = run(drive(robot_.address()));
-    robot_.stop();
+    ASSERT_TRUE(robot_->start());
+    const Result result = run(drive(robot_->address()));
+    robot_->stop();
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
     EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
 
     // The readings of every cycle: the connection, the odometry up to the limit, nothing ahead within the
     // sensor's 40 cm (its lowest voltage), no contact, and digital output 2 as the program switched it.
-    EXPECT_EQ(last(result, "connected"), "1") << result.out;
+    EXPECT_EQ(last(result, "connected"), "true") << result.out;
     ASSERT_FALSE(last(result, "x").empty()) << result.out;
-    EXPECT_GE(std::stof(last(result, "x")), 0.3f) << result.out;
-    EXPECT_LT(std::stof(last(result, "x")), 0.5f) << result.out;
+    EXPECT_GE(std::stof(last(result, "x")), 300.0f) << result.out;
+    EXPECT_LT(std::stof(last(result, "x")), 500.0f) << result.out;
     ASSERT_FALSE(last(result, "ahead").empty()) << result.out;
     EXPECT_NEAR(std::stof(last(result, "ahead")), 0.2f + 0.0876f / 0.4f, 0.001f) << result.out;
-    EXPECT_EQ(last(result, "bumper"), "0") << result.out;
-    EXPECT_EQ(last(result, "lamp"), "1") << result.out;
+    EXPECT_EQ(last(result, "bumper"), "false") << result.out;
+    EXPECT_EQ(last(result, "lamp"), "true") << result.out;
 
-    const std::vector<Command> commands = robot_.commands();
+    const std::vector<Command> commands = robot_->commands();
     ASSERT_FALSE(commands.empty());
     // The used actuators only: the drive, at the units' velocity, and digital output 2.
     const std::vector<std::string> drives = argumentsOf(commands, "OmniDrive::setVelocity");
@@ -199,34 +201,66 @@ TEST_F(RobotProgramTest, TheRobotReportsItsReadingsAndDrivesWithTheSetPointsOfTh
 }
 
 TEST_F(RobotProgramTest, WithTheDriveSwitchedOffInTheConfigurationTheRobotGetsZeroSetPointsOnly) {
-    ASSERT_TRUE(robot_.start());
+    ASSERT_TRUE(robot_->start());
     const Result result =
-        run(drive(robot_.address(), {QStringLiteral("--set"), QStringLiteral("Vantro:disableDriveSystem=true"),
+        run(drive(robot_->address(), {QStringLiteral("--set"), QStringLiteral("Vantro:disableDriveSystem=true"),
                                      QStringLiteral("--set"), QStringLiteral("maxTicks=40")}));
-    robot_.stop();
+    robot_->stop();
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(last(result, "x"), "0") << "the robot did not move";
     EXPECT_EQ(last(result, "ticks"), "40");
 
-    const std::vector<Command> commands = robot_.commands();
+    const std::vector<Command> commands = robot_->commands();
     EXPECT_EQ(argumentsOf(commands, "OmniDrive::setVelocity").size(), 0u);
     const std::vector<std::string> motors = argumentsOf(commands, "MotorArray::setSpeedSetPoints");
     // Nine passes of standstill set-points, then the stop of the run and that of the disconnection.
     EXPECT_EQ(motors, std::vector<std::string>(11, "{\"speeds\":[0,0,0]}"));
 }
 
+TEST_F(RobotProgramTest, TheInputOutputAndPowerUnitsDriveTheRobotsOutputsAndReadBackWhatItReports) {
+    ASSERT_TRUE(robot_->start());
+    const Result result = run({QStringLiteral("-f"), fixtures + "/projects/io.tbp2", QStringLiteral("--set"),
+                               "Vantro:ipAddress=" + robot_->address(),
+                               QStringLiteral("--global-variable-output-interval"), QStringLiteral("20")});
+    robot_->stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    // Digital output 1 on: its input (wired to it in the simulated robot) and its bit in the states' word.
+    EXPECT_EQ(last(result, "din1"), "true") << result.out;
+    EXPECT_EQ(last(result, "outputs"), "2") << result.out;
+    EXPECT_EQ(last(result, "relay1"), "true") << result.out;
+    // 50 percent of the simulated output's 1.2 A.
+    ASSERT_FALSE(last(result, "current").empty()) << result.out;
+    EXPECT_NEAR(std::stof(last(result, "current")), 0.6f, 1e-4f) << result.out;
+
+    const std::vector<Command> commands = robot_->commands();
+    const auto outputs = argumentsOf(commands, "DigitalOutput::setValue");
+    EXPECT_GE(outputs.size(), 20u);
+    for (const std::string& arguments : outputs)
+        EXPECT_EQ(arguments, "{\"output\":1,\"value\":true}");
+    const auto relays = argumentsOf(commands, "Relay::setValue");
+    EXPECT_GE(relays.size(), 20u);
+    for (const std::string& arguments : relays)
+        EXPECT_EQ(arguments, "{\"relay\":1,\"value\":true}");
+    const auto power = argumentsOf(commands, "PowerOutput::setValue");
+    ASSERT_GE(power.size(), 20u);
+    EXPECT_EQ(power.front(), "{\"value\":50}");
+    for (const char* unused : {"DigitalOutputArray::setValues", "ElectricalGripper::open", "ElectricalGripper::close",
+                               "OmniDrive::setVelocity"})
+        EXPECT_EQ(argumentsOf(commands, unused).size(), 0u) << unused;
+}
+
 TEST_F(RobotProgramTest, ASimulatorThatDiesDuringTheRunEndsItAsALostDevice) {
-    ASSERT_TRUE(robot_.start());
+    ASSERT_TRUE(robot_->start());
     QProcess interpreter;
     start(interpreter,
-          drive(robot_.address(), {QStringLiteral("--set"), QStringLiteral("limit=1000"), QStringLiteral("--set"),
+          drive(robot_->address(), {QStringLiteral("--set"), QStringLiteral("limit=1000"), QStringLiteral("--set"),
                                    QStringLiteral("maxTicks=100000")}),
           work(), program_);
     std::string out;
     while (!contains(out, "## x;;") && interpreter.waitForReadyRead(timeoutMs))
         out += interpreter.readAllStandardOutput().toStdString();
     ASSERT_TRUE(contains(out, "## x;;")) << out;
-    robot_.kill();
+    robot_->kill();
     Result result = finish(interpreter);
     result.out = out + result.out;
     EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
@@ -235,9 +269,9 @@ TEST_F(RobotProgramTest, ASimulatorThatDiesDuringTheRunEndsItAsALostDevice) {
 }
 
 TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRuns) {
-    ASSERT_TRUE(robot_.start());
-    const QString gone = robot_.address();
-    robot_.stop();
+    ASSERT_TRUE(robot_->start());
+    const QString gone = robot_->address();
+    robot_->stop();
     for (const QString& address : {gone, QStringLiteral(" "), QStringLiteral("127.0.0.1:0")}) {
         SCOPED_TRACE(address.toStdString());
         const Result result = run(drive(address));
@@ -251,51 +285,17 @@ TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRu
 
 // ---- the example ----
 
-/// The example's folder: among the examples once the data folder offers the robot units it uses, among the
-/// fixtures until then.
-QString exampleFolder() {
-    const QString examples = QStringLiteral(EXAMPLES_DIRECTORY "/robot_wander");
-    return QFileInfo::exists(examples + "/wander.tbp2") ? examples : fixtures + "/examples/robot_wander";
-}
-
-/// The example run against the simulated robot. While the data folder does not offer the robot units that the
-/// example uses (the robot device type lists no unit variants yet), stand-ins of them take their place: the units
-/// of the test plug-in and a copy of the robot's device-type file that offers them.
-class WanderExampleTest : public RobotProgramTest {
-protected:
-    void SetUp() override {
-        RobotProgramTest::SetUp();
-        QFile deviceType(dataDirectory + "/devices/robot/Vantro.xml");
-        ASSERT_TRUE(deviceType.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(deviceType.readAll());
-        if (text.contains(QStringLiteral("dev:type=\"Orvek GmbH Vantro Drive System\"")))
-            return;
-        const QString devices = path(QStringLiteral("devices"));
-        QString offering = text;
-        offering.replace(QStringLiteral("<dev:units/>"),
-                         QStringLiteral("<dev:units>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Distance Sensor\"/>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Drive System\"/>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Odometry\"/>"
-                                        "</dev:units>"));
-        write(devices + "/robot/Vantro.xml", offering.toStdString());
-        ASSERT_TRUE(QFile::copy(dataDirectory + "/devices/Generic.xml", devices + "/Generic.xml"));
-        write(work() + "/vanview2.ini",
-              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() + "\nunitsdir=\"" +
-                  (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/robotunits").toStdString() +
-                  "\"\ndevicesdir=" + devices.toStdString() + "\n");
-    }
-};
+using WanderExampleTest = RobotProgramTest;
 
 TEST_F(WanderExampleTest, TheRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTurnedThreeTimes) {
     // A small room, so that the walls are near, and its time twice as fast as the clock.
-    robot_.options = QStringList{QStringLiteral("--world"), fixtures + "/small.world", QStringLiteral("--time-factor"),
+    robot_->options = QStringList{QStringLiteral("--world"), fixtures + "/small.world", QStringLiteral("--time-factor"),
                                  QStringLiteral("2")};
-    ASSERT_TRUE(robot_.start());
-    const Result result = run({QStringLiteral("-f"), exampleFolder() + "/wander.tbp2", QStringLiteral("--set"),
-                               "Vantro:ipAddress=" + robot_.address(),
+    ASSERT_TRUE(robot_->start());
+    const Result result = run({QStringLiteral("-f"), QStringLiteral(EXAMPLES_DIRECTORY "/robot_wander/wander.tbp2"),
+                               QStringLiteral("--set"), "Vantro:ipAddress=" + robot_->address(),
                                QStringLiteral("--global-variable-output-interval"), QStringLiteral("50")});
-    robot_.stop();
+    robot_->stop();
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
     EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
@@ -315,7 +315,7 @@ TEST_F(WanderExampleTest, TheRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTu
     EXPECT_NE(phis.back(), 0.0f) << result.out;
 
     // The robot drove ahead at 0.15 m/s, turned at 90 degrees per second and was stopped at the end.
-    const std::vector<Command> commands = robot_.commands();
+    const std::vector<Command> commands = robot_->commands();
     std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
     velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
     ASSERT_GE(velocities.size(), 6u);

@@ -23,5 +23,6 @@ typedef struct lm_vector2f lm_vector2f_t;
 typedef struct lm_pointfvector lm_pointfvector_t;
 typedef struct lm_stringlist lm_stringlist_t;
 typedef struct lm_bytearray lm_bytearray_t;
+typedef struct lm_motordebugdata lm_motordebugdata_t;
 
 #endif /* LM_STDTYPES_H */
