@@ -1,6 +1,6 @@
 #pragma once
 
-#include <editor/project/ProjectPointer.h>
+#include <editor/project/Project.h>
 
 #include <QObject>
 

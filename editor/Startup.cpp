@@ -4,7 +4,9 @@
 #include <editor/HelpSystem.h>
 #include <editor/device/DeviceTypeRegistry.h>
 #include <editor/project/Manager.h>
+#include <editor/project/Project.h>
 #include <editor/sdf/ActorTypeRegistry.h>
+#include <editor/sdf/model/ModelIndex.h>
 
 #include <engine/device/model/DeviceTypeRegistry.h>
 #include <engine/model/Singletons.h>
@@ -154,6 +156,9 @@ void singletons_init(lumgen::observer::Observer* observer, int version) {
     qRegisterMetaType<std::shared_ptr<lumgen::model::ProgramRef>>("lumgen::model::ProgramRefPtr");
     qRegisterMetaType<lumgen::device::model::DeviceTypePtr>("lumgen::device::model::DeviceTypePtr");
     qRegisterMetaType<plugin::plugin::DataRole>("plugin::plugin::DataRole");
+    qRegisterMetaType<project::Owner::Mode_t>("wirebench::project::Owner::Mode_t");
+    qRegisterMetaType<project::Owner::Mode_t>("wirebench::project::Project::Mode_t");
+    sdf::model::registerMetaTypes();
 
     lumgen::singletons_init(observer, "UTF-8");
     lumutil::Log::singleton().registerReceiver(&forwardLogMessage, lumutil::Log::AllLevels);

@@ -322,7 +322,7 @@ void Device::pushValue(VariableKind kind, const char* name, const Variant& value
         session::warnMissingWrite(kindText(kind), name, {"device", instance_->instanceName()});
         return;
     }
-    project_->undoStack()->push(new actions::SetDeviceVariableValue(instance_, found, value));
+    project_->push(new actions::SetDeviceVariableValue(instance_, found, value));
 }
 
 void Device::write(VariableKind kind, const char* name, const Variant& value) {
@@ -371,7 +371,7 @@ bool Device::setProperty(VariableKind kind, const char* name, const char* proper
         return false;
     }
     if (editing()) {
-        project_->undoStack()->push(new actions::SetDeviceVariableProperty(instance_, found, text(property), value));
+        project_->push(new actions::SetDeviceVariableProperty(instance_, found, text(property), value));
         return true;
     }
     ExecutionAccess* execution = project_->getExecution();
@@ -418,7 +418,7 @@ void Device::writeConfigVariable(const char* name, const Variant& value) {
         log(lumutil::Log::Error) << "Config variable with name \"" << text(name) << "\" is not defined\n";
         return;
     }
-    project_->undoStack()->push(new actions::SetDeviceVariableValue(instance_, found, value));
+    project_->push(new actions::SetDeviceVariableValue(instance_, found, value));
 }
 
 Device::Variant Device::getConfigVariableProperty(const char* name, const char* property) const {
@@ -492,8 +492,7 @@ bool Device::refusedWhileRunning() const {
 
 bool Device::pushDeviceCommand(QUndoCommand* command) {
     try {
-        project_->undoStack()->push(command);
-        return true;
+        return project_->push(command);
     } catch (const util::Exception& error) {
         // The first redo failed: the stack did not take the command.
         delete command;

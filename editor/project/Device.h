@@ -4,6 +4,7 @@
 // that the other engine headers name.
 #include <engine/device/plugin/DeviceDelegateImpl.h>
 
+#include <editor/VariantMetaType.h>
 #include <editor/project/Owner.h>
 
 #include <engine/model/Observer.h>
@@ -209,8 +210,8 @@ private:
     void pushValue(plugin::gui::VariableKind kind, const char* name, const Variant& value);
     /// Refuses with the logged error while a program runs.
     bool refusedWhileRunning() const;
-    /// Pushes a command that changes the device; false, with the engine's message logged, when the
-    /// engine refuses it.
+    /// Pushes a command that changes the device (Owner::push); false when it was not pushed, with the
+    /// engine's message logged when the engine refused it.
     bool pushDeviceCommand(QUndoCommand* command);
     /// The dialog plug-in widget inside the cached "dialog" wrapper; null when there is none.
     plugin::gui::DeviceWidget* pluginDialog();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <editor/project/Device.h>
-#include <editor/project/ProjectPointer.h>
+#include <editor/project/Project.h>
 
 #include <QWidget>
 

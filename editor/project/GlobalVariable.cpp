@@ -33,7 +33,7 @@ bool GlobalVariable::isEditable() const { return project_->getMode() == Owner::M
 void GlobalVariable::setValue(const Variant& value) {
     if (!isEditable())
         return;
-    project_->undoStack()->push(new actions::SetGlobalVariableValue(shared_from_this(), value));
+    project_->push(new actions::SetGlobalVariableValue(shared_from_this(), value));
 }
 
 std::shared_ptr<lumgen::model::GlobalVariable> GlobalVariable::lumgenVariable() const {
@@ -42,7 +42,7 @@ std::shared_ptr<lumgen::model::GlobalVariable> GlobalVariable::lumgenVariable() 
 
 void GlobalVariable::setName(const QString& name) {
     if (const auto variable = lumgenVariable())
-        project_->undoStack()->push(new actions::RenameGlobalVariable(variable, name));
+        project_->push(new actions::RenameGlobalVariable(variable, name));
 }
 
 void GlobalVariable::applyValue(const Variant& value) {

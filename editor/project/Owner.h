@@ -1,7 +1,5 @@
 #pragma once
 
-#include <editor/project/ProjectPointer.h>
-
 #include <engine/sim/ExecutionState.h>
 
 #include <orvek/core/variant/Variant.h>
@@ -12,6 +10,7 @@
 
 class QAction;
 class QString;
+class QUndoCommand;
 class QUndoStack;
 
 namespace lumgen {
@@ -30,6 +29,7 @@ namespace wirebench {
 namespace project {
 
 class GlobalVariable;
+class Project;
 using GlobalVariablePtr = std::shared_ptr<GlobalVariable>;
 
 /// The values of a project's current run as the editor reaches them: the editor's execution (which
@@ -83,6 +83,12 @@ public:
 
     /// The stack every edit of the project is pushed on.
     virtual QUndoStack* undoStack() const = 0;
+    /// Pushes the command on the undo stack, which runs its first redo, and answers true; the stack
+    /// owns the command then. An exception of that redo leaves push, and the caller still owns the
+    /// command. While an undo stack undoes or redoes a command (actions::Action::stackRunning), a
+    /// push can only come from a notification of that command's change, which belongs to that
+    /// command: the command is deleted without being run and the answer is false.
+    bool push(QUndoCommand* command);
     /// Opens an undo macro with the text around an update of the program (none: null); endUndoMacro
     /// closes the macro opened last, ending the update with `update`.
     virtual void beginUndoMacro(lumgen::model::Program* program, const QString& text) = 0;

@@ -61,13 +61,14 @@ QString Variable::name() const {
 QString Variable::valueText() const { return project::valueText(value(), typeName().toStdString()); }
 
 void Variable::setType(const QString& name) {
+    chooseType(lumgen::model::TypeRegistry::singleton().getType(toXmlString(name)));
+}
+
+void Variable::chooseType(const std::shared_ptr<lumgen::model::Type>& type) {
     auto typeTemplate = std::dynamic_pointer_cast<lumgen::model::TypeTemplate>(engineVariable_->getType());
-    if (!typeTemplate)
+    if (!typeTemplate || !type)
         return;
     const auto previous = typeTemplate->getCurrentSpecializationId();
-    const auto type = lumgen::model::TypeRegistry::singleton().getType(toXmlString(name));
-    if (!type)
-        return;
     try {
         typeTemplate->setCurrentSpecializationId(type->getId(false));
     } catch (const lumgen::InterfaceTypeMismatchException&) {

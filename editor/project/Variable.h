@@ -6,10 +6,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
 namespace lumgen {
 namespace model {
+class Type;
 class Variable;
 } // namespace model
 } // namespace lumgen
@@ -62,6 +64,12 @@ public:
     /// no template is left alone; a type that the variable's connections cannot take leaves the
     /// previous one in place (nothing is thrown).
     void setType(const QString& name);
+
+protected:
+    /// Makes the type the one the variable's type template stands for; nothing for a variable whose type
+    /// is no template or for no type. A type the variable's connections cannot take leaves the previous
+    /// one (nothing is thrown).
+    void chooseType(const std::shared_ptr<lumgen::model::Type>& type);
 
 private:
     lumgen::model::Variable* engineVariable_;

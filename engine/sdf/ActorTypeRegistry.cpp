@@ -82,11 +82,9 @@ struct DocumentRelease {
 
 std::set<XmlString> ActorTypeRegistry::_pluginTypes;
 
-ActorTypeRegistry::ActorTypeRegistry() {
-    _pluginTypes.insert("simulation");
-    _pluginTypes.insert("dialog");
-    _pluginTypes.insert("schematic");
-}
+ActorTypeRegistry::ActorTypeRegistry() { fillPluginTypes(); }
+
+void ActorTypeRegistry::fillPluginTypes() { _pluginTypes = {"simulation", "dialog", "schematic"}; }
 
 ActorTypeRegistry::~ActorTypeRegistry() = default;
 
@@ -95,7 +93,8 @@ ActorTypeRegistry& ActorTypeRegistry::singleton() {
     return registry;
 }
 
-void ActorTypeRegistry::init() {}
+// done() emptied the kinds: a start-up after a shut-down needs them again.
+void ActorTypeRegistry::init() { fillPluginTypes(); }
 
 void ActorTypeRegistry::done() {
     // The code templates hold parsed documents, which must go before the parser shuts down, also
@@ -225,7 +224,7 @@ std::shared_ptr<ActorType> ActorTypeRegistry::loadType(const std::shared_ptr<Doc
                 const TypePtr specialization = type.getType(typeName);
                 if (!specialization) {
                     log << Log::Error << Log::logFile(child) << "Unknown data type \"" << typeName
-                        << "\" used in type specialization definition of actor type \"" << id << "\"!" << '\n';
+                        << "\" used in type specialization specification of actor type \"" << id << "\"!" << '\n';
                     return nullptr;
                 }
                 typeTemplate->addSpecialization(specialization->getId(false));
@@ -341,7 +340,7 @@ void ActorTypeRegistry::loadGuiInfoConnectors(BasicActorType& type, const Elemen
             if (!connector) {
                 Log::singleton() << Log::Warning
                                  << (input ? "Unknown input connector \"" : "Unknown output connector \"") << name
-                                 << "\" referenced in GUI definition of actor type \"" << type.getXmlId() << "\""
+                                 << "\" referenced in GUI specification of actor type \"" << type.getXmlId() << "\""
                                  << '\n';
                 return;
             }

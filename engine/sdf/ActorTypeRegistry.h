@@ -40,13 +40,13 @@ public:
     using Id = util::UniqueId<ActorType>;
     using ActorTypes = std::vector<std::shared_ptr<ActorType>>;
 
-    /// The plug-in kinds that unit types may name; the registry's constructor adds "simulation",
-    /// "dialog" and "schematic".
+    /// The plug-in kinds that unit types may name: "simulation", "dialog" and "schematic", filled by
+    /// the registry's constructor and again by init.
     static std::set<util::XmlString> _pluginTypes;
 
     static ActorTypeRegistry& singleton();
 
-    /// Start-up: nothing to prepare.
+    /// Start-up: fills the plug-in kinds.
     void init();
     /// Shut-down: empties both maps and the plug-in kinds; registered observers stay.
     void done();
@@ -68,6 +68,8 @@ public:
     ~ActorTypeRegistry() override;
 
 private:
+    /// Sets the plug-in kinds to the three that unit types may name.
+    static void fillPluginTypes();
     using Document = XERCES_CPP_NAMESPACE::DOMDocument;
     using Element = XERCES_CPP_NAMESPACE::DOMElement;
     using Visited = std::set<std::filesystem::path>;

@@ -1,6 +1,7 @@
 #include <editor/project/actions/DeviceActions.h>
 
 #include <editor/project/Exceptions.h>
+#include <editor/project/Project.h>
 #include <editor/project/Texts.h>
 
 #include <engine/model/Variable.h>
@@ -32,6 +33,42 @@ const char* byKind(VariableKind kind, const char* input, const char* output, con
 
 } // namespace
 
+// ---- the devices themselves ----
+
+RenameDeviceInstance::RenameDeviceInstance(const DevicePtr& device, const QString& name)
+    : Action(4, false), device_(device), name_(name) {
+    setText(QCoreApplication::translate("wirebench::project::actions::RenameDeviceInstance",
+                                        "Rename device \"%1\" to \"%2\".")
+                .arg(device->name())
+                .arg(name));
+}
+
+void RenameDeviceInstance::doRedo() {
+    oldName_ = device_->name();
+    device_->deviceInstance()->setInstanceName(toXmlString(name_));
+    name_ = device_->name();
+}
+
+void RenameDeviceInstance::doUndo() { device_->deviceInstance()->setInstanceName(toXmlString(oldName_)); }
+
+AddDeviceInstance::AddDeviceInstance(const DevicePtr& device) : Action(6, false), device_(device) {
+    setText(QCoreApplication::translate("wirebench::project::actions::AddDeviceInstance", "Add device \"%1\".")
+                .arg(device->name()));
+}
+
+void AddDeviceInstance::doRedo() { device_->project()->editorProject()->addDevice(device_); }
+
+void AddDeviceInstance::doUndo() { device_->project()->editorProject()->removeDevice(device_); }
+
+RemoveDeviceInstance::RemoveDeviceInstance(const DevicePtr& device) : Action(7, false), device_(device) {
+    setText(QCoreApplication::translate("wirebench::project::actions::RemoveDeviceInstance", "Remove device \"%1\".")
+                .arg(device->name()));
+}
+
+void RemoveDeviceInstance::doRedo() { device_->project()->editorProject()->removeDevice(device_); }
+
+void RemoveDeviceInstance::doUndo() { device_->project()->editorProject()->addDevice(device_); }
+
 // ---- values and properties ----
 
 SetDeviceVariableValue::SetDeviceVariableValue(const DeviceInstancePtr& device, const VariablePtr& variable,
@@ -44,12 +81,12 @@ SetDeviceVariableValue::SetDeviceVariableValue(const DeviceInstancePtr& device, 
                 .arg(valueText(value)));
 }
 
-void SetDeviceVariableValue::redo() {
+void SetDeviceVariableValue::doRedo() {
     oldValue_ = variable_->read();
     variable_->write(value_);
 }
 
-void SetDeviceVariableValue::undo() { variable_->write(oldValue_); }
+void SetDeviceVariableValue::doUndo() { variable_->write(oldValue_); }
 
 SetDeviceVariableProperty::SetDeviceVariableProperty(const DeviceInstancePtr& device, const VariablePtr& variable,
                                                      const std::string& property, const Variant& value)
@@ -63,12 +100,12 @@ SetDeviceVariableProperty::SetDeviceVariableProperty(const DeviceInstancePtr& de
                 .arg(valueText(value)));
 }
 
-void SetDeviceVariableProperty::redo() {
+void SetDeviceVariableProperty::doRedo() {
     oldValue_ = variable_->getProperty(property_);
     variable_->setProperty(property_, value_);
 }
 
-void SetDeviceVariableProperty::undo() { variable_->setProperty(property_, oldValue_); }
+void SetDeviceVariableProperty::doUndo() { variable_->setProperty(property_, oldValue_); }
 
 // ---- offered unit variants ----
 
@@ -82,7 +119,7 @@ AddDeviceDynamicActorVariant::AddDeviceDynamicActorVariant(const DevicePtr& devi
                 .arg(name));
 }
 
-void AddDeviceDynamicActorVariant::redo() {
+void AddDeviceDynamicActorVariant::doRedo() {
     auto& instance = *device_->deviceInstance();
     if (!variants_.empty()) {
         instance.reinsertDynamicActorVariant(variants_, nullptr);
@@ -93,7 +130,7 @@ void AddDeviceDynamicActorVariant::redo() {
                                                 nullptr);
 }
 
-void AddDeviceDynamicActorVariant::undo() { device_->deviceInstance()->removeDynamicActorVariant(toXmlString(name_)); }
+void AddDeviceDynamicActorVariant::doUndo() { device_->deviceInstance()->removeDynamicActorVariant(toXmlString(name_)); }
 
 RemoveDeviceDynamicActorVariant::RemoveDeviceDynamicActorVariant(const DevicePtr& device, const QString& name)
     : Action(11, false), device_(device), name_(name) {
@@ -102,11 +139,11 @@ RemoveDeviceDynamicActorVariant::RemoveDeviceDynamicActorVariant(const DevicePtr
                 .arg(name));
 }
 
-void RemoveDeviceDynamicActorVariant::redo() {
+void RemoveDeviceDynamicActorVariant::doRedo() {
     variants_ = device_->deviceInstance()->removeDynamicActorVariant(toXmlString(name_));
 }
 
-void RemoveDeviceDynamicActorVariant::undo() { device_->deviceInstance()->reinsertDynamicActorVariant(variants_, nullptr); }
+void RemoveDeviceDynamicActorVariant::doUndo() { device_->deviceInstance()->reinsertDynamicActorVariant(variants_, nullptr); }
 
 SetDeviceDynamicActorVariantDisplayName::SetDeviceDynamicActorVariantDisplayName(const DevicePtr& device,
                                                                                  const QString& name,
@@ -118,12 +155,12 @@ SetDeviceDynamicActorVariantDisplayName::SetDeviceDynamicActorVariantDisplayName
                 .arg(name, displayName));
 }
 
-void SetDeviceDynamicActorVariantDisplayName::redo() {
+void SetDeviceDynamicActorVariantDisplayName::doRedo() {
     device_->deviceInstance()->setDynamicActorVariantDisplayName(toXmlString(name_), toXmlString(displayName_),
                                                                  &oldDisplayName_);
 }
 
-void SetDeviceDynamicActorVariantDisplayName::undo() {
+void SetDeviceDynamicActorVariantDisplayName::doUndo() {
     device_->deviceInstance()->setDynamicActorVariantDisplayName(toXmlString(name_), oldDisplayName_, nullptr);
 }
 
@@ -143,7 +180,7 @@ AddDeviceDynamicVariable::AddDeviceDynamicVariable(const DevicePtr& device, cons
                 .arg(name));
 }
 
-void AddDeviceDynamicVariable::redo() {
+void AddDeviceDynamicVariable::doRedo() {
     auto& instance = *device_->deviceInstance();
     if (variable_) {
         instance.reinsertDynamicVariable(variable_, kind_);
@@ -155,7 +192,7 @@ void AddDeviceDynamicVariable::redo() {
                                         kind_ == VariableKind::Output, type_.toStdString());
 }
 
-void AddDeviceDynamicVariable::undo() { device_->deviceInstance()->removeDynamicVariable(name_.toStdString(), kind_); }
+void AddDeviceDynamicVariable::doUndo() { device_->deviceInstance()->removeDynamicVariable(name_.toStdString(), kind_); }
 
 RemoveDeviceDynamicVariable::RemoveDeviceDynamicVariable(const DevicePtr& device, const QString& name, VariableKind kind)
     : Action(14, false), device_(device), name_(name), kind_(kind) {
@@ -170,11 +207,11 @@ RemoveDeviceDynamicVariable::RemoveDeviceDynamicVariable(const DevicePtr& device
                 .arg(name));
 }
 
-void RemoveDeviceDynamicVariable::redo() {
+void RemoveDeviceDynamicVariable::doRedo() {
     variable_ = device_->deviceInstance()->removeDynamicVariable(name_.toStdString(), kind_);
 }
 
-void RemoveDeviceDynamicVariable::undo() { device_->deviceInstance()->reinsertDynamicVariable(variable_, kind_); }
+void RemoveDeviceDynamicVariable::doUndo() { device_->deviceInstance()->reinsertDynamicVariable(variable_, kind_); }
 
 RenameDeviceDynamicVariable::RenameDeviceDynamicVariable(const DevicePtr& device, const QString& oldName,
                                                          const QString& newName, VariableKind kind)
@@ -191,12 +228,12 @@ RenameDeviceDynamicVariable::RenameDeviceDynamicVariable(const DevicePtr& device
                 .arg(newName));
 }
 
-void RenameDeviceDynamicVariable::redo() {
+void RenameDeviceDynamicVariable::doRedo() {
     device_->deviceInstance()->renameDynamicVariable(oldName_.toStdString(), newName_.toStdString(), kind_,
                                                      &oldVariable_, &newVariable_);
 }
 
-void RenameDeviceDynamicVariable::undo() {
+void RenameDeviceDynamicVariable::doUndo() {
     device_->deviceInstance()->renameDynamicVariable(newName_.toStdString(), oldName_.toStdString(), kind_,
                                                      &newVariable_, &oldVariable_);
 }

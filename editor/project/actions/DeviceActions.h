@@ -31,13 +31,59 @@ using VariableKind = lumgen::device::model::DeviceInstance::VarT;
 // it is made; the engine's refusals (util::Exception) pass through redo and undo unchanged, and an
 // engine operation that throws changes nothing.
 
+/// Id 4: renames a device ("Rename device "%1" to "%2"."). Redo records the device's display name, sets
+/// the instance's name and keeps the name the engine actually gave (it makes names unique), so that a
+/// later redo gives the same; undo sets the recorded name.
+class RenameDeviceInstance : public Action {
+public:
+    RenameDeviceInstance(const DevicePtr& device, const QString& name);
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    DevicePtr device_;
+    QString name_;
+    QString oldName_;
+};
+
+/// Id 6: adds a device to its project ("Add device "%1"."): redo is Project::addDevice, undo
+/// Project::removeDevice of the device's project.
+class AddDeviceInstance : public Action {
+public:
+    explicit AddDeviceInstance(const DevicePtr& device);
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    DevicePtr device_;
+};
+
+/// Id 7: removes a device from its project ("Remove device "%1"."); undo adds the same device back.
+class RemoveDeviceInstance : public Action {
+public:
+    explicit RemoveDeviceInstance(const DevicePtr& device);
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    DevicePtr device_;
+};
+
 /// Id 8: sets a device variable's value; undo writes the value it had before the redo.
 class SetDeviceVariableValue : public Action {
 public:
     SetDeviceVariableValue(const DeviceInstancePtr& device, const VariablePtr& variable,
                            const orvek::core::variant::Variant& value);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DeviceInstancePtr device_;
@@ -51,8 +97,10 @@ class SetDeviceVariableProperty : public Action {
 public:
     SetDeviceVariableProperty(const DeviceInstancePtr& device, const VariablePtr& variable, const std::string& property,
                               const orvek::core::variant::Variant& value);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DeviceInstancePtr device_;
@@ -69,8 +117,10 @@ public:
     AddDeviceDynamicActorVariant(const DevicePtr& device, const QString& name, const QString& unitType,
                                  bool showDisplayName, bool allowRename, const QString& actorName,
                                  const QString& displayName);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DevicePtr device_;
@@ -87,8 +137,10 @@ private:
 class RemoveDeviceDynamicActorVariant : public Action {
 public:
     RemoveDeviceDynamicActorVariant(const DevicePtr& device, const QString& name);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DevicePtr device_;
@@ -100,8 +152,10 @@ private:
 class SetDeviceDynamicActorVariantDisplayName : public Action {
 public:
     SetDeviceDynamicActorVariantDisplayName(const DevicePtr& device, const QString& name, const QString& displayName);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DevicePtr device_;
@@ -116,8 +170,10 @@ private:
 class AddDeviceDynamicVariable : public Action {
 public:
     AddDeviceDynamicVariable(const DevicePtr& device, const QString& name, const QString& type, VariableKind kind);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DevicePtr device_;
@@ -131,8 +187,10 @@ private:
 class RemoveDeviceDynamicVariable : public Action {
 public:
     RemoveDeviceDynamicVariable(const DevicePtr& device, const QString& name, VariableKind kind);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DevicePtr device_;
@@ -147,8 +205,10 @@ class RenameDeviceDynamicVariable : public Action {
 public:
     RenameDeviceDynamicVariable(const DevicePtr& device, const QString& oldName, const QString& newName,
                                 VariableKind kind);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     DevicePtr device_;

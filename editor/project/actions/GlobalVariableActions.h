@@ -19,14 +19,49 @@ class Variable;
 
 namespace wirebench {
 namespace project {
+
+class Variable;
+
 namespace actions {
+
+/// Id 16: adds a global variable ("Add global variable "%1"."). The constructor makes the engine variable
+/// (read-write, of the listed type named by `type`); redo adds that same variable to the project's
+/// engine project, undo takes it out.
+class AddGlobalVariable : public Action {
+public:
+    AddGlobalVariable(const QString& name, const std::string& type, Project* project);
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    std::shared_ptr<lumgen::model::GlobalVariable> variable_;
+    Project* project_;
+};
+
+/// Id 17: removes a global variable ("Remove global variable "%1"."); undo adds the same variable back.
+class RemoveGlobalVariable : public Action {
+public:
+    RemoveGlobalVariable(const std::shared_ptr<lumgen::model::GlobalVariable>& variable, Project* project);
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    std::shared_ptr<lumgen::model::GlobalVariable> variable_;
+    Project* project_;
+};
 
 /// Id 18: renames a global variable; undo gives back the name it had when the command was made.
 class RenameGlobalVariable : public Action {
 public:
     RenameGlobalVariable(const std::shared_ptr<lumgen::model::GlobalVariable>& variable, const QString& name);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     std::shared_ptr<lumgen::model::GlobalVariable> variable_;
@@ -41,14 +76,35 @@ private:
 class SetGlobalVariableValue : public Action {
 public:
     SetGlobalVariableValue(const GlobalVariablePtr& variable, const orvek::core::variant::Variant& value);
-    void redo() override;
-    void undo() override;
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
 
 private:
     std::shared_ptr<lumgen::model::Variable> variable_;
     Owner* project_;
     orvek::core::variant::Variant value_;
     orvek::core::variant::Variant oldValue_;
+};
+
+/// Id 19: sets the type of an editor variable by name ("Set variable type from "%1" to "%2"."; the first
+/// name is the type when the command was made). Redo and undo keep the view from bringing a program's
+/// tab to the front while the type changes.
+class SetVariableType : public Action {
+public:
+    SetVariableType(const std::shared_ptr<Variable>& variable, const QString& type);
+
+protected:
+    void doRedo() override;
+    void doUndo() override;
+
+private:
+    void apply(const QString& type);
+
+    std::shared_ptr<Variable> variable_;
+    QString type_;
+    QString oldType_;
 };
 
 } // namespace actions

@@ -57,11 +57,9 @@ void readFlag(const DOMElement* element, const char* name, Setter set) {
 
 std::set<XmlString> DeviceTypeRegistry::_pluginTypes;
 
-DeviceTypeRegistry::DeviceTypeRegistry() {
-    _pluginTypes.insert("dialog");
-    _pluginTypes.insert("simulation");
-    _pluginTypes.insert("toolbar");
-}
+DeviceTypeRegistry::DeviceTypeRegistry() { fillPluginTypes(); }
+
+void DeviceTypeRegistry::fillPluginTypes() { _pluginTypes = {"dialog", "simulation", "toolbar"}; }
 
 DeviceTypeRegistry::~DeviceTypeRegistry() = default;
 
@@ -70,7 +68,11 @@ DeviceTypeRegistry& DeviceTypeRegistry::singleton() {
     return registry;
 }
 
-void DeviceTypeRegistry::init() { clear(); }
+void DeviceTypeRegistry::init() {
+    clear();
+    // done() emptied the kinds: a start-up after a shut-down needs them again.
+    fillPluginTypes();
+}
 
 void DeviceTypeRegistry::done() {
     clear();

@@ -40,13 +40,13 @@ public:
     /// The kind of a device variable.
     enum VarT { Input = 0, Output = 1, StateVariable = 2, ConfigVariable = 3 };
 
-    /// The plug-in kinds that device types may name; the registry's constructor adds "dialog",
-    /// "simulation" and "toolbar".
+    /// The plug-in kinds that device types may name: "dialog", "simulation" and "toolbar", filled by
+    /// the registry's constructor and again by init.
     static std::set<util::XmlString> _pluginTypes;
 
     static DeviceTypeRegistry& singleton();
 
-    /// Start-up: empties both maps.
+    /// Start-up: empties both maps and fills the plug-in kinds.
     void init();
     /// Shut-down: empties both maps and the plug-in kinds. Observers stay.
     void done();
@@ -82,6 +82,8 @@ public:
     ~DeviceTypeRegistry() override;
 
 private:
+    /// Sets the plug-in kinds to the three that device types may name.
+    static void fillPluginTypes();
     /// Resources ordered and identified by their keys (class followed by name).
     using ResourceSet = std::set<std::shared_ptr<DeviceResource>, DeviceResourceKeyLess>;
 

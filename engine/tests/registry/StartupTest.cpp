@@ -70,7 +70,11 @@ TEST(Startup, PreparesParserAndRegistriesAndRegistersTheObserverForTypeAnnouncem
     EXPECT_TRUE(util::PluginLoader::singleton().getGlobalSearchPaths().empty());
     EXPECT_FALSE(lumgen::model::GlobalVariableTypeHelper::lastVariableType());
 
+    // A second start-up gives the registries their plug-in kinds again: without them no type could
+    // name its plug-in libraries.
     lumgen::singletons_init(nullptr, "UTF-8");
+    EXPECT_EQ(ActorTypeRegistry::_pluginTypes, (std::set<util::XmlString>{"dialog", "schematic", "simulation"}));
+    EXPECT_EQ(DeviceTypeRegistry::_pluginTypes, (std::set<util::XmlString>{"dialog", "simulation", "toolbar"}));
     units.notify(lumgen::observer::TypeRegistered, &units, Variant(util::XmlString("again")));
     EXPECT_EQ(splash.shown.back(), "again");
     lumgen::singletons_done();
@@ -81,9 +85,17 @@ TEST(Startup, PreparesParserAndRegistriesAndRegistersTheObserverForTypeAnnouncem
 
 TEST(Startup, WithoutAnObserverNothingIsRegistered) {
     lumgen::singletons_init(nullptr, "UTF-8");
+    // The announcements reach the one observer registered here, once each: a registration made by
+    // the start-up (an empty observer above all) would be called too.
     Splash bystander;
     ActorTypeRegistry& units = ActorTypeRegistry::singleton();
+    DeviceTypeRegistry& devices = DeviceTypeRegistry::singleton();
+    units.registerObserver(lumgen::observer::TypeRegistered, &bystander);
+    devices.registerObserver(lumgen::observer::TypeRegistered, &bystander);
     units.notify(lumgen::observer::TypeRegistered, &units, Variant(util::XmlString("x")));
-    EXPECT_TRUE(bystander.shown.empty());
+    devices.notify(lumgen::observer::TypeRegistered, &devices, Variant(util::XmlString("y")));
+    EXPECT_EQ(bystander.shown, (std::vector<std::string>{"x", "y"}));
+    units.deregisterObserver(lumgen::observer::TypeRegistered, &bystander);
+    devices.deregisterObserver(lumgen::observer::TypeRegistered, &bystander);
     lumgen::singletons_done();
 }

@@ -1,5 +1,6 @@
 #include <aruco/CameraParameters.h>
 
+#include <opencv2/core.hpp>
 #include <opencv2/core/persistence.hpp>
 
 #include <filesystem>
@@ -35,6 +36,23 @@ bool CameraParameters::isValid() const
 {
     return cameraMatrix.rows == 3 && cameraMatrix.cols == 3 && (distortion.total() == 4 || distortion.total() == 5)
         && size.width > 0 && size.height > 0;
+}
+
+namespace {
+
+bool sameMatrix(const cv::Mat& a, const cv::Mat& b)
+{
+    if (a.empty() || b.empty()) {
+        return a.empty() && b.empty();
+    }
+    return a.size == b.size && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0.0;
+}
+
+} // namespace
+
+bool CameraParameters::operator==(const CameraParameters& other) const
+{
+    return size == other.size && sameMatrix(cameraMatrix, other.cameraMatrix) && sameMatrix(distortion, other.distortion);
 }
 
 void CameraParameters::readFromXMLFile(const std::string& path)

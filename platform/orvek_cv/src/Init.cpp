@@ -8,6 +8,7 @@ namespace orvek::cv {
 
 void init()
 {
+    registerValueTypes();
     static std::once_flag once;
     std::call_once(once, [] {
         // The image units run on the execution thread of a run, once per cycle, on pictures of camera size:

@@ -80,6 +80,12 @@ TEST_F(CameraParametersFile, ACalibrationIsReadBackAsItWasSaved) {
     EXPECT_EQ(read.cameraMatrix.type(), CV_32F);
     EXPECT_EQ(cv::norm(read.cameraMatrix, cv::Mat(cv::Matx33f(matrix))), 0.0);
     EXPECT_NEAR(read.distortion.at<float>(1), -0.2f, 1e-7);
+    EXPECT_EQ(read, saved) << "the same size and values, as 32-bit floats";
+    aruco::CameraParameters other = read;
+    other.cameraMatrix = read.cameraMatrix.clone();
+    other.cameraMatrix.at<float>(0, 0) = 501.0f;
+    EXPECT_NE(other, read);
+    EXPECT_EQ(aruco::CameraParameters(), aruco::CameraParameters());
 
     saved.saveToFile(path("camera_yaml.yml"), false);
     std::ifstream yaml(path("camera_yaml.yml"));

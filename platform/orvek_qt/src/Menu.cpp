@@ -1,5 +1,6 @@
 #include <orvek/qt/Menu.h>
 
+#include <QDialog>
 #include <QMenu>
 
 namespace orvek {
@@ -9,6 +10,11 @@ namespace {
 
 MenuRunner& currentRunner() {
     static MenuRunner runner;
+    return runner;
+}
+
+DialogRunner& currentDialogRunner() {
+    static DialogRunner runner;
     return runner;
 }
 
@@ -23,6 +29,18 @@ QAction* execMenu(QMenu& menu, const QPoint& globalPosition) {
 MenuRunner setMenuRunner(MenuRunner runner) {
     MenuRunner previous = std::move(currentRunner());
     currentRunner() = std::move(runner);
+    return previous;
+}
+
+int execDialog(QDialog& dialog) {
+    if (const DialogRunner& runner = currentDialogRunner())
+        return runner(dialog);
+    return dialog.exec();
+}
+
+DialogRunner setDialogRunner(DialogRunner runner) {
+    DialogRunner previous = std::move(currentDialogRunner());
+    currentDialogRunner() = std::move(runner);
     return previous;
 }
 

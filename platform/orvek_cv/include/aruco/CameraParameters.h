@@ -34,6 +34,10 @@ public:
     /// Writes the calibration to the file, in XML when `inXml` is set (whatever the file's suffix), else in the
     /// form the suffix names. Throws cv::Exception when the calibration is not valid or the file cannot be written.
     void saveToFile(const std::string& path, bool inXml = true) const;
+
+    /// The same size and matrices of the same shape and values.
+    bool operator==(const CameraParameters& other) const;
+    bool operator!=(const CameraParameters& other) const { return !(*this == other); }
 };
 
 } // namespace aruco

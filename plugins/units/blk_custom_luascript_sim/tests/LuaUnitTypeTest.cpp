@@ -59,8 +59,9 @@ TEST_F(LuaUnitTypeTest, TheUnitFolderDeclaresTheScriptUnitsVariablesAndLibrary) 
     EXPECT_EQ(type->getStateVariable("luaOutput")->getType(), listed("string"));
 
     ASSERT_TRUE(type->getInfo()->pluginInfo);
-    EXPECT_EQ(type->getInfo()->pluginInfo->size(), 1u);
+    EXPECT_EQ(type->getInfo()->pluginInfo->size(), 2u);
     EXPECT_EQ(library("Orvek GmbH Lua Script"), "blk_custom_luascript_sim");
+    EXPECT_EQ(library("Orvek GmbH Lua Script", "dialog"), "blk_custom_luascript_ui");
     EXPECT_FALSE(type->getInfo()->name.isEmpty());
 }
 

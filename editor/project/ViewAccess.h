@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+namespace lumgen {
+namespace sdf {
+class Model;
+} // namespace sdf
+} // namespace lumgen
+
+namespace wirebench {
+namespace sdf {
+namespace model {
+class Model;
+} // namespace model
+} // namespace sdf
+
+namespace project {
+
+/// What the editor project and its program models ask of the project's view (the tab widget that shows
+/// one tab per program). The view implements it; a project without view asks nothing.
+///
+/// Threads: GUI thread.
+class ViewAccess {
+public:
+    virtual ~ViewAccess();
+
+    /// Closes the tab of the program's diagram model, if it has one.
+    virtual void removeSDFView(sdf::model::Model* model) = 0;
+    /// When the view's raise setting is on: opens a tab for the program if it has none and, with
+    /// `activate`, makes it the current tab; otherwise nothing.
+    virtual void on_raiseView(const std::shared_ptr<lumgen::sdf::Model>& program, bool activate) = 0;
+    /// The setting that brings the tab of a program whose model changed to the front.
+    virtual bool raiseTabOnModelChange() const = 0;
+    virtual void setRaiseTabOnModelChange(bool raise) = 0;
+};
+
+} // namespace project
+} // namespace wirebench

@@ -1,0 +1,255 @@
+#pragma once
+
+#include <editor/project/Owner.h>
+#include <editor/project/Program.h>
+#include <editor/sdf/model/DataRole.h>
+#include <editor/sdf/model/ModelIndex.h>
+#include <editor/sdf/model/ModelItem.h>
+
+#include <engine/model/UniqueId.h>
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+
+class QUndoCommand;
+
+namespace lumgen {
+class SDFedge;
+namespace device {
+namespace model {
+class DeviceInstance;
+} // namespace model
+} // namespace device
+namespace model {
+class Project;
+} // namespace model
+namespace sdf {
+class Actor;
+class ActorType;
+class ActorVariantDescriptor;
+class Model;
+} // namespace sdf
+} // namespace lumgen
+
+namespace wirebench {
+namespace project {
+class Device;
+using DevicePtr = std::shared_ptr<Device>;
+} // namespace project
+
+namespace sdf {
+namespace model {
+
+class ActorItem;
+class ConnectorItem;
+class NetItem;
+class TextItem;
+struct DragActorDescriptor;
+
+/// The editor's model of one data-flow program (a subprogram of a project). It keeps the diagram as a
+/// tree of items, each with a stable index:
+///
+///     root (RootKind)
+///       units (UnitsKind)   - unit items: connectors (ConnectorsKind: inputs, outputs),
+///                             state variables (StateVariablesKind)
+///       nets (NetsKind)     - net items: lines (LinesKind) - line items
+///       texts (TextsKind)   - text items
+///
+/// and answers and accepts the diagram's data roles (DataRole.h) through data and setData, item by
+/// item; the null index names the model itself, which answers NameRole (the program's name) and
+/// ProtectionRole, and every index answers GridRole (6.0) and AllItemsRole. Every change is announced
+/// as dataChanged (and again as modelChanged with the model); the scene draws from these alone.
+///
+/// The structural operations (create, insert and remove units, nets and texts) change the items and
+/// the engine program together; undo commands are built from them. A removed item lives on in its
+/// command with its index and children, which stay registered, so that undo puts back the same item.
+/// The model holds the layout as data (positions, sizes, display mode, the tab's view state).
+///
+/// Observes the engine program: ActorNameRegistered (21) gives NameRole of the unit, EdgeDelayChanged
+/// (22) DelayChangedRole of the net's lines, NameChanged (54) and ProtectionChanged (57) NameRole and
+/// ProtectionRole of the model. Every other engine change reaches it through the items.
+///
+/// Threads: GUI thread. An item's engine notification that arrives on another thread is handed to
+/// the GUI thread first (announce and the items' observers); the scene and views only ever see the
+/// model's signals on the GUI thread.
+class Model : public project::Program {
+    Q_OBJECT
+
+public:
+    using ItemPtr = ModelItem::Ptr;
+    using EdgeId = util::UniqueId<lumgen::SDFedge>;
+    using ActorTypeId = util::UniqueId<lumgen::sdf::ActorType>;
+    using VariantId = util::UniqueId<lumgen::sdf::ActorVariantDescriptor>;
+    /// Edge parameters by destination connector item (production, consumption or delay).
+    using EdgeValues = QMap<ModelItem*, unsigned>;
+
+    /// The display modes of the diagram.
+    enum DisplayMode { Plain = 0, ShowData = 1, ShowToolTips = 2 };
+
+    /// The model of a program of the project, with an empty layout.
+    static std::shared_ptr<Model> create(const std::shared_ptr<lumgen::sdf::Model>& program,
+                                         project::Project* project);
+    ~Model() override;
+
+    /// The engine program.
+    const std::shared_ptr<lumgen::sdf::Model>& engine() const { return engine_; }
+    /// The project of the engine program.
+    lumgen::model::Project* engineProject() const;
+    /// Tells each unit's engine unit that it joins (GraphElementAdded 19) or leaves (GraphElementRemoved
+    /// 20) the project, in unit order.
+    void attachActors(bool attach);
+
+    // ---- items and roles ----
+    /// The value of the role of the item; see the class comment for the model's own and every
+    /// index's roles. Invalid for an index with no attached item.
+    QVariant data(const ModelIndex& index, DataRole role) const;
+    /// Hands the value to the attached item (none: nothing is stored), then announces the role for
+    /// the index in every case.
+    void setData(const ModelIndex& index, const QVariant& value, DataRole role);
+    /// The attached item of the index; empty when none is attached.
+    ItemPtr item(const ModelIndex& index) const;
+    const ItemPtr& rootItem() const { return root_; }
+    const ItemPtr& unitsItem() const { return units_; }
+    const ItemPtr& netsItem() const { return nets_; }
+    const ItemPtr& textsItem() const { return texts_; }
+    /// The position snapped to the diagram's grid.
+    QPointF snap(const QPointF& position) const;
+
+    int displayMode() const { return displayMode_; }
+    void setDisplayMode(int mode) { displayMode_ = mode; }
+    const QByteArray& viewState() const { return viewState_; }
+    void setViewState(const QByteArray& state) { viewState_ = state; }
+
+    // ---- undo ----
+    /// Opens an undo macro of the project around an update of the engine program.
+    void beginUndoMacro(const QString& text);
+    /// Closes it; when the last macro opened here closes, announces MacrosClosedRole on the model.
+    void endUndoMacro(bool update);
+    /// Pushes the command on the project's undo stack (Owner::push), which runs its first redo; false
+    /// when it was not pushed.
+    bool push(QUndoCommand* command);
+
+    // ---- units ----
+    /// Makes an engine unit of the type and variant of the instance, under the program's exclusive
+    /// lock, and its item; empty when the engine makes none.
+    std::shared_ptr<ActorItem> createActor(const ActorTypeId& type, const QPointF& position, const QSize& size,
+                                           lumgen::device::model::DeviceInstance* instance, const VariantId& variant,
+                                           bool temporary);
+    /// A new attached item for an engine unit that is in the graph already.
+    std::shared_ptr<ActorItem> createActorItem(const std::shared_ptr<lumgen::sdf::Actor>& unit, const QPointF& position,
+                                               const QSize& size, bool nameShown, bool temporary);
+    /// Puts the unit's engine unit back into the graph and attaches the item again.
+    void insertActor(const ItemPtr& unit);
+    /// Closes the unit's dialog (DialogShownRole false), detaches the item and takes the engine unit,
+    /// with its edges, out of the graph. The item lives on in the caller.
+    void removeActor(const ItemPtr& unit);
+
+    // ---- nets ----
+    /// Joins the output connector to the input connector with a new edge (1, 1, 0) and makes its net;
+    /// empty, with nothing changed, when the engine refuses the edge.
+    std::shared_ptr<NetItem> connect(const ItemPtr& source, const ItemPtr& destination);
+    /// The net, with its line, of an engine edge that exists already.
+    std::shared_ptr<NetItem> createNet(const ItemPtr& source, const ItemPtr& destination, const EdgeId& edge);
+    /// A new line under the lines item, listed by both connectors.
+    ItemPtr createLine(const ItemPtr& linesItem, const ModelIndex& start, const ModelIndex& end);
+    /// Puts a removed net back: its edges with the given parameters under their former ids, then the
+    /// net and its lines. When the engine refuses an edge the net stays detached (the edges added
+    /// before stay in the graph).
+    void insertNet(const ItemPtr& net, const EdgeValues& production, const EdgeValues& consumption,
+                   const EdgeValues& delay);
+    /// Takes the net's edges out of the graph and detaches the net; its lines stay registered.
+    void removeNet(const ItemPtr& net);
+
+    // ---- texts ----
+    std::shared_ptr<TextItem> createText(const QPointF& position, const QString& text);
+    void insertText(const ItemPtr& text);
+    void removeText(const ItemPtr& text);
+
+    // ---- queries ----
+    /// Whether the two connectors have different directions.
+    bool isConnectable(const ModelIndex& a, const ModelIndex& b) const;
+    /// The engine graph's answer whether the unit may bear the name.
+    bool isUniqueActorName(const QString& name, const ModelIndex& unit) const;
+
+    // ---- the drag preview of a unit from the component library ----
+    /// Makes a temporary unit of the descriptor's variant at the position; false (nothing made) for a
+    /// descriptor without unit type or when the engine makes no unit.
+    bool actorDragEnter(const DragActorDescriptor& descriptor, const QPointF& position);
+    void actorDragMove(const QPointF& position);
+    /// Takes the temporary unit out again; temporaryActorDone(false).
+    void actorDragLeave();
+    /// Pushes AddActor for a new item over the temporary unit's engine unit and drops the temporary
+    /// item; temporaryActorDone(true).
+    void actorDropped(const QPointF& position);
+
+    // ---- for the items ----
+    /// Announces a change: dataChanged at once on the model's thread, queued from any other thread.
+    void announce(const ModelIndex& index, DataRole role);
+
+signals:
+    void dataChanged(wirebench::sdf::model::ModelIndex index, wirebench::sdf::model::DataRole role);
+    void modelChanged(wirebench::sdf::model::Model* model, wirebench::sdf::model::ModelIndex index,
+                      wirebench::sdf::model::DataRole role);
+    /// The drag preview ended; true when it was dropped.
+    void temporaryActorDone(bool inserted);
+    /// A unit that reads or writes a global variable came into or left the diagram.
+    void globalVariableRefsChanged();
+
+public slots:
+    /// After a run (mode 1): every connector and state variable announces ValueRole, without bringing
+    /// the program's tab to the front.
+    void on_project_modeChanged(wirebench::project::Owner::Mode_t mode);
+    /// Hands the project's execution mode to every unit (ExecutionModeRole).
+    void on_project_executionModeChanged();
+    /// Every unit of the device announces DeviceNameRole.
+    void on_deviceNameChanged(wirebench::project::DevicePtr device);
+    /// Emits modelChanged.
+    void on_data_changed(wirebench::sdf::model::ModelIndex index, wirebench::sdf::model::DataRole role);
+
+public:
+    void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
+                   const orvek::core::variant::Variant& payload) override;
+
+private:
+    friend class ModelItem;
+
+    Model(const std::shared_ptr<lumgen::sdf::Model>& program, project::Project* project);
+    void init();
+
+    /// The item side of attach and detach (ModelItem::attach, ModelItem::detach).
+    void attach(ModelItem& item);
+    void detach(ModelItem& item);
+    /// The units in the order of the units container.
+    QList<ActorItem*> unitItems() const;
+    /// Detaches the temporary unit's connectors and state variables with their containers, and the
+    /// unit itself when it is attached, and forgets it.
+    void dropTemporaryActor();
+    /// Whether the unit is a reader or writer of a global variable.
+    static bool isGlobalVariableUnit(const ItemPtr& unit);
+
+    ItemPtr root_;
+    ItemPtr units_;
+    ItemPtr nets_;
+    ItemPtr texts_;
+    std::map<ModelIndex, ItemPtr> registry_;
+    std::shared_ptr<ActorItem> temporaryActor_;
+    double grid_;
+    std::shared_ptr<lumgen::sdf::Model> engine_;
+    QByteArray viewState_;
+    int displayMode_;
+    int macroDepth_;
+};
+
+using ModelPtr = std::shared_ptr<Model>;
+
+} // namespace model
+} // namespace sdf
+} // namespace wirebench

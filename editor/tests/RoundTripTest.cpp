@@ -1,0 +1,143 @@
+// A new project edited through commands of every kind (subprograms, devices, global variables, units,
+// connectors, texts, a macro that removes a net) and then undone step by step back to the start and
+// redone to the end: after every step the engine's writer writes the project as it wrote it at that step
+// on the way forward. While a program runs, the structural device commands on the way are refused.
+
+#include "ProjectFixture.h"
+
+#include <editor/project/actions/DeviceActions.h>
+#include <editor/project/actions/GlobalVariableActions.h>
+#include <editor/sdf/model/actions/DataActions.h>
+#include <editor/sdf/model/actions/ItemActions.h>
+
+#include <engine/device/model/DeviceType.h>
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+using editor_test::ProjectFixture;
+using orvek::core::variant::Variant;
+using namespace wirebench::sdf::model;
+namespace projectActions = wirebench::project::actions;
+
+namespace {
+
+class RoundTripTest : public ProjectFixture {
+protected:
+    /// Records the project and the stack's index after a step (one or more commands).
+    void step(const char* what) {
+        steps.emplace_back(what);
+        states.push_back(engineXml());
+        indexes.push_back(stack().index());
+    }
+    /// A unit added through the command that pasting pushes: made, taken out again, then added back.
+    std::shared_ptr<ActorItem> addUnit(Model& model, const char* variantName, QPointF position) {
+        const auto unit = createUnit(model, variantName, position);
+        model.removeActor(unit);
+        model.push(new actions::AddActor(&model, unit));
+        return unit;
+    }
+
+    std::vector<std::string> steps;
+    std::vector<std::string> states;
+    std::vector<int> indexes = {0};
+};
+
+} // namespace
+
+TEST_F(RoundTripTest, EveryCommandUndoesAndRedoesBackToTheSameEngineProject) {
+    auto& model = *diagram();
+    // The net that a macro removes later on, made before the recorded steps.
+    const auto source = createUnit(model, "Scale", QPointF(0, 0));
+    const auto target = createUnit(model, "Count", QPointF(120, 0));
+    ASSERT_TRUE(model.connect(output(*source, "out"), input(*target, "in")));
+    states.push_back(engineXml());
+
+    const auto drive = lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Drive"));
+    project->addSDFModel(drive);
+    step("add subprogram");
+    project->renameSDFModel(drive, QStringLiteral("Steer"));
+    step("rename subprogram");
+
+    const auto device = project->addDevice(lumgen::device::model::DeviceTypeRegistry::singleton()
+                                               .getByXmlId(util::XmlString("Orvek GmbH Test UI Device"))
+                                               ->getId());
+    step("add device");
+    project->push(new projectActions::RenameDeviceInstance(device, QStringLiteral("Bench")));
+    step("rename device");
+    device->writeConfigVariable("period", Variant(40));
+    step("set device value");
+
+    project->push(new projectActions::AddGlobalVariable(QStringLiteral("speed"), "float", project.get()));
+    step("add global variable");
+    project->getGlobalVariable(QStringLiteral("speed"))->setName(QStringLiteral("velocity"));
+    step("rename global variable");
+    project->getGlobalVariable(QStringLiteral("velocity"))->setValue(Variant(2.5f));
+    step("set global variable");
+
+    const auto scale = addUnit(model, "Scale", QPointF(60, 120));
+    step("add unit");
+    const auto count = addUnit(model, "Count", QPointF(180, 120));
+    step("add second unit");
+    model.push(new actions::SetData(&model, count, QStringLiteral("Ticker"), NameRole, QStringLiteral("rename")));
+    step("rename unit");
+    input(*scale, "factor")->setValue(Variant(3));
+    step("set connector value");
+    model.push(new actions::SetData(&model, input(*scale, "in"), QStringLiteral("int32"), TypeNameRole,
+                                    QStringLiteral("type")));
+    step("choose connector type");
+    input(*count, "in")->setProperty("debug", Variant(false));
+    step("set connector property");
+    model.push(new actions::AddText(&model, QStringLiteral("Note"), QPointF(12, 240)));
+    step("add text");
+    const ItemPtr text = model.textsItem()->child(0);
+    model.push(new actions::SetData(&model, text, QStringLiteral("Edited"), TextRole, QStringLiteral("text")));
+    step("change text");
+    model.push(new actions::RemoveText(&model, text));
+    step("remove text");
+
+    // Hiding a connector with a net elsewhere: the net goes in a macro, then the change is recorded; both
+    // are one step here, since the connector was hidden before either was pushed.
+    model.setData(output(*source, "out")->index(), QVariant::fromValue(VariableProperty{"visible", Variant(false)}),
+                  PropertyRole);
+    step("hide connector with its net");
+    EXPECT_EQ(stack().index(), indexes[indexes.size() - 2] + 2);
+    EXPECT_EQ(firstProgram()->getSDFGraph()->getGraph().numEdges(), 0u);
+
+    model.push(new actions::RemoveActor(&model, count));
+    step("remove unit");
+    project->push(new projectActions::RemoveGlobalVariable(
+        project->getGlobalVariable(QStringLiteral("velocity"))->lumgenVariable(), project.get()));
+    step("remove global variable");
+    project->removeSDFModel(drive, true);
+    step("remove subprogram");
+    project->push(new projectActions::RemoveDeviceInstance(device));
+    step("remove device");
+    ASSERT_EQ(states.size(), steps.size() + 1);
+
+    // While a program runs, removing the device is not undone; afterwards it is.
+    project->on_executionStateChanged(lumgen::sim::ExecutionState::Running);
+    project->undoAction()->trigger();
+    EXPECT_EQ(engineXml(), states.back());
+    project->on_executionStateChanged(lumgen::sim::ExecutionState::Terminated);
+
+    for (std::size_t i = steps.size(); i > 0; --i) {
+        while (stack().index() > indexes[i - 1]) {
+            ASSERT_TRUE(project->undoAction()->isEnabled()) << steps[i - 1];
+            project->undoAction()->trigger();
+        }
+        EXPECT_EQ(engineXml(), states[i - 1]) << "undo " << steps[i - 1];
+    }
+    EXPECT_FALSE(project->undoAction()->isEnabled());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        while (stack().index() < indexes[i + 1])
+            project->redoAction()->trigger();
+        EXPECT_EQ(engineXml(), states[i + 1]) << "redo " << steps[i];
+    }
+    EXPECT_FALSE(project->redoAction()->isEnabled());
+    // And back once more, as far as the first unit.
+    while (stack().index() > indexes[8])
+        stack().undo();
+    EXPECT_EQ(engineXml(), states[8]);
+}
