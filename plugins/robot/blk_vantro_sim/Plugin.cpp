@@ -3,7 +3,9 @@
 
 #include "ArmUnits.h"
 #include "DriveUnits.h"
+#include "FleetUnits.h"
 #include "IoUnits.h"
+#include "LaserUnits.h"
 #include "NorthStar.h"
 #include "SensorPowerUnits.h"
 #include "SensorReaders.h"
@@ -51,6 +53,9 @@ struct PluginSimulationInterface : unitframe::UnitPlugin {
                       {"Orvek GmbH Vantro Arm Axis Reader", make<AxisReader>},
                       {"Orvek GmbH Vantro Arm Axis Writer", make<AxisWriter>},
                       {"Orvek GmbH Vantro Arm Position Selector", make<PositionSelector>},
+                      {"Orvek GmbH Vantro Laser Rangefinder", make<LaserRangeFinder>},
+                      {"Orvek GmbH Vantro Laser Rangefinder Analysis", make<LaserRangeFinderAnalysis>},
+                      {"Orvek GmbH Vantro Laser Rangefinder Info", make<LaserRangeFinderInfo>},
                       {"Orvek GmbH Vantro Tolvar Bellows Reader", make<ProboaReader>},
                       {"Orvek GmbH Vantro Tolvar Bellows Writer", make<ProboaWriter>},
                       {"Orvek GmbH Vantro Tolvar Segment XY", make<ProboaXY>},
@@ -60,6 +65,16 @@ struct PluginSimulationInterface : unitframe::UnitPlugin {
                       {"Orvek GmbH Vantro Tolvar AIN", make<ProboaAIN>},
                       {"Orvek GmbH Vantro Tolvar DIN", make<ProboaDIN>},
                       {"Orvek GmbH Vantro Tolvar DOUT", make<ProboaDOUT>},
+                      {"Orvek GmbH Vantro SmartSoft GotoPosition", make<GotoPosition>},
+                      {"Orvek GmbH Vantro SmartSoft DockTo", make<DockTo>},
+                      {"Orvek GmbH Vantro SmartSoft Undock", make<Undock>},
+                      {"Orvek GmbH Vantro SmartSoft GripperClose", make<GripperClose>},
+                      {"Orvek GmbH Vantro SmartSoft GripperOpen", make<GripperOpen>},
+                      {"Orvek GmbH Vantro SmartSoft BatteryChargerDocking", make<BatteryChargerDocking>},
+                      {"Orvek GmbH Vantro SmartSoft BatteryChargerUndocking", make<BatteryChargerUndocking>},
+                      {"Orvek GmbH Vantro SmartSoft State", make<FactoryState>},
+                      {"Orvek GmbH Vantro SmartSoft Abort Job", make<AbortJob>},
+                      {"Orvek GmbH Vantro SmartSoft Clear Error", make<ClearError>},
                       {"Orvek GmbH Vantro Kordan Battery", make<KordanBattery>}}) {}
 };
 

@@ -2,8 +2,9 @@
 // vantro_sim, started as a program on a free loopback port with a command log. The tests read the global values
 // the interpreter prints (what the device read from the robot) and the commands the simulated robot received (what
 // the device sent): set-points only for the actuators a unit used, only while connected, and zero set-points at the
-// end. A simulator that dies in the middle of a run ends the run as a lost device. The wandering-robot and laser
-// examples run to their ends in a small room.
+// end. The drive, sensor, input/output, power, arm, trunk-arm, fleet and laser units work on the simulated robot's
+// readings and commands. A simulator that dies in the middle of a run ends the run as a lost device. The
+// wandering-robot and laser examples run to their ends in a small room.
 
 #include "InterpreterFixture.h"
 
@@ -139,12 +140,18 @@ protected:
         robot_ = std::make_unique<SimulatedRobot>(path(QStringLiteral("commands.jsonl")));
     }
 
-    /// The fixture project "drive.tbp2" with the robot at `address` and further arguments.
-    QStringList drive(const QString& address, const QStringList& more = {}) const {
-        return QStringList{QStringLiteral("-f"), fixtures + "/projects/drive.tbp2", QStringLiteral("--set"),
+    /// The fixture project of that file name with the robot at `address`, printing the globals every 20 ms, and
+    /// further arguments.
+    QStringList project(const QString& file, const QString& address, const QStringList& more = {}) const {
+        return QStringList{QStringLiteral("-f"), fixtures + "/projects/" + file, QStringLiteral("--set"),
                            "Vantro:ipAddress=" + address, QStringLiteral("--global-variable-output-interval"),
                            QStringLiteral("20")} +
                more;
+    }
+
+    /// The fixture project "drive.tbp2" with the robot at `address` and further arguments.
+    QStringList drive(const QString& address, const QStringList& more = {}) const {
+        return project(QStringLiteral("drive.tbp2"), address, more);
     }
 
     /// The simulated robot, logging into the test's scratch directory (known once SetUp has made it).
@@ -219,9 +226,7 @@ TEST_F(RobotProgramTest, WithTheDriveSwitchedOffInTheConfigurationTheRobotGetsZe
 
 TEST_F(RobotProgramTest, TheInputOutputAndPowerUnitsDriveTheRobotsOutputsAndReadBackWhatItReports) {
     ASSERT_TRUE(robot_->start());
-    const Result result = run({QStringLiteral("-f"), fixtures + "/projects/io.tbp2", QStringLiteral("--set"),
-                               "Vantro:ipAddress=" + robot_->address(),
-                               QStringLiteral("--global-variable-output-interval"), QStringLiteral("20")});
+    const Result result = run(project(QStringLiteral("io.tbp2"), robot_->address()));
     robot_->stop();
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     // Digital output 1 on: its input (wired to it in the simulated robot) and its bit in the states' word.
@@ -247,6 +252,53 @@ TEST_F(RobotProgramTest, TheInputOutputAndPowerUnitsDriveTheRobotsOutputsAndRead
     for (const char* unused : {"DigitalOutputArray::setValues", "ElectricalGripper::open", "ElectricalGripper::close",
                                "OmniDrive::setVelocity"})
         EXPECT_EQ(argumentsOf(commands, unused).size(), 0u) << unused;
+}
+
+TEST_F(RobotProgramTest, TheArmUnitsMoveAnAxisAndTheTrunkArmUnitsFillABellowsAndReadBackWhatTheRobotReports) {
+    robot_->options = QStringList{QStringLiteral("--world"), fixtures + "/arm.world"};
+    ASSERT_TRUE(robot_->start());
+    const Result result = run(project(QStringLiteral("arm.tbp2"), robot_->address()));
+    robot_->stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+    // Three axes, axis 0 at its target within its limit of 150 degrees, the bellows filled.
+    EXPECT_EQ(last(result, "axes"), "3") << result.out;
+    EXPECT_EQ(last(result, "limit"), "150") << result.out;
+    ASSERT_FALSE(last(result, "position").empty()) << result.out;
+    EXPECT_NEAR(std::stof(last(result, "position")), 30.0f, 0.5f) << result.out;
+    ASSERT_FALSE(last(result, "bellows0").empty()) << result.out;
+    EXPECT_GT(std::stof(last(result, "bellows0")), 0.9f) << result.out;
+
+    // The arm gets axis 0's set-points in every pass; the trunk arm its pressures and compressors once, and at the
+    // end of the run pressures 0 and the compressors off.
+    const std::vector<Command> commands = robot_->commands();
+    const auto axes = argumentsOf(commands, "Grappler::setAxes");
+    ASSERT_GE(axes.size(), 10u);
+    for (const std::string& arguments : axes)
+        EXPECT_EQ(arguments, "{\"positions\":[30,0,0,0,0,0,0,0,0],\"speeds\":[60,0,0,0,0,0,0,0,0]}");
+    EXPECT_EQ(argumentsOf(commands, "CompactProboa::setPressures"),
+              (std::vector<std::string>{"{\"pressures\":[1,0,0,0,0,0,0,0]}", "{\"pressures\":[0,0,0,0,0,0,0,0]}"}));
+    EXPECT_EQ(argumentsOf(commands, "CompactProboa::setCompressorsEnabled"),
+              (std::vector<std::string>{"{\"value\":true}", "{\"value\":false}"}));
+}
+
+TEST_F(RobotProgramTest, AFleetJobIsPushedForItsRobotAndAbortedWhenItsStepIsLeftBeforeItFinished) {
+    ASSERT_TRUE(robot_->start());
+    const Result result = run(project(QStringLiteral("fleet.tbp2"), robot_->address()));
+    robot_->stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+    // The step was left once the fleet reported robot 2 busy; the abort made it idle again.
+    EXPECT_EQ(last(result, "idle"), "true") << result.out;
+    EXPECT_EQ(last(result, "busy"), "false") << result.out;
+    const std::string job = last(result, "jobid");
+    ASSERT_FALSE(job.empty()) << result.out;
+    EXPECT_LE(std::stoul(job), 65535ul);
+
+    // The manager got the drive job under the reported id and then the end of the robot's task, nothing else.
+    EXPECT_EQ(argumentsOf(robot_->commands(), "Factory4::sendMessage"),
+              (std::vector<std::string>{"{\"message\":\"PushJob GotoPosition " + job + " 1 2 5\"}",
+                                        "{\"message\":\"EndTask 2\"}"}));
 }
 
 TEST_F(RobotProgramTest, ASimulatorThatDiesDuringTheRunEndsItAsALostDevice) {
@@ -353,7 +405,9 @@ TEST_F(RobotExampleTest, TheLaserRobotDrivesUntilItsScannerSeesTheWallHalfAMetre
 
     // The scanner was switched on for the run; the robot drove at 0.2 m/s and was stopped at the end.
     const std::vector<Command> commands = robot_->commands();
-    EXPECT_EQ(argumentsOf(commands, "LaserRangeFinder::setLaserRangeFinderNumber").front(), "{\"on\":true,\"scanner\":0}");
+    const auto scanners = argumentsOf(commands, "LaserRangeFinder::setLaserRangeFinderNumber");
+    ASSERT_FALSE(scanners.empty());
+    EXPECT_EQ(scanners.front(), "{\"on\":true,\"scanner\":0}");
     std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
     velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
     ASSERT_GE(velocities.size(), 2u);

@@ -3,6 +3,8 @@
 
 #include "RobotUnitTest.h"
 
+#include <iterator>
+
 namespace {
 
 using namespace robottest;
@@ -43,6 +45,9 @@ const std::pair<const char*, plugin::simulation::UnitBehavior_t> servedIds[] = {
     {"Arm Axis Reader", UnitBehavior_EveryCycle},
     {"Arm Axis Writer", UnitBehavior_OnInputChange},
     {"Arm Position Selector", UnitBehavior_EveryCycle},
+    {"Laser Rangefinder", UnitBehavior_EveryCycle},
+    {"Laser Rangefinder Analysis", UnitBehavior_EveryCycle},
+    {"Laser Rangefinder Info", UnitBehavior_EveryCycle},
     {"Tolvar Bellows Reader", UnitBehavior_EveryCycle},
     {"Tolvar Bellows Writer", UnitBehavior_OnInputChange},
     {"Tolvar Segment XY", UnitBehavior_OnInputChange},
@@ -52,6 +57,16 @@ const std::pair<const char*, plugin::simulation::UnitBehavior_t> servedIds[] = {
     {"Tolvar AIN", UnitBehavior_EveryCycle},
     {"Tolvar DIN", UnitBehavior_EveryCycle},
     {"Tolvar DOUT", UnitBehavior_OnInputChange},
+    {"SmartSoft GotoPosition", UnitBehavior_EveryCycle},
+    {"SmartSoft DockTo", UnitBehavior_EveryCycle},
+    {"SmartSoft Undock", UnitBehavior_EveryCycle},
+    {"SmartSoft GripperClose", UnitBehavior_EveryCycle},
+    {"SmartSoft GripperOpen", UnitBehavior_EveryCycle},
+    {"SmartSoft BatteryChargerDocking", UnitBehavior_EveryCycle},
+    {"SmartSoft BatteryChargerUndocking", UnitBehavior_EveryCycle},
+    {"SmartSoft State", UnitBehavior_EveryCycle},
+    {"SmartSoft Abort Job", UnitBehavior_EveryCycle},
+    {"SmartSoft Clear Error", UnitBehavior_EveryCycle},
     {"Kordan Battery", UnitBehavior_EveryCycle},
 };
 
@@ -59,6 +74,7 @@ using PluginTest = RobotUnitTest;
 
 TEST_F(PluginTest, EveryServedIdBuildsItsUnitWithItsBehaviour) {
     ASSERT_TRUE(interface_);
+    ASSERT_EQ(std::size(servedIds), 55u);
     for (const auto& [suffix, behaviour] : servedIds) {
         const auto robot = build(suffix);
         ASSERT_TRUE(robot) << suffix;

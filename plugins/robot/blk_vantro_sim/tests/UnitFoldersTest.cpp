@@ -5,6 +5,7 @@
 
 #include <plugintest/InstalledTypes.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ const Folder folders[] = {
      "axis3_delta:float axis4_delta:float axis5_delta:float axis6_delta:float axis7_delta:float "
      "axis8_delta:float",
      "limits_breached:bool position_reached:bool", "", true},
+    {"Laser Rangefinder", "glare_intensity:int", "scan:laserscan", "address:int", true},
+    {"Laser Rangefinder Analysis", "rangedata:laserscan angle:float opening_angle:float", "distance:float", "", true},
+    {"Laser Rangefinder Info", "",
+     "seq:uint stamp:uint frame_id:string angle_min:float angle_max:float angle_increment:float "
+     "time_increment:float scan_time:float range_min:float range_max:float num_ranges:int num_intensities:int",
+     "address:int", false},
     {"Tolvar Bellows Reader", "", "value:float", "address:int", false},
     {"Tolvar Bellows Writer", "value:float", "", "address:int", false},
     {"Tolvar Segment XY", "x:float y:float", "b0:float b1:float b2:float", "", false},
@@ -75,6 +82,17 @@ const Folder folders[] = {
     {"Tolvar AIN", "", "value:float", "devinputname:string", false},
     {"Tolvar DIN", "", "value:bool", "devinputname:string", false},
     {"Tolvar DOUT", "value:bool", "", "devoutputname:string", false},
+    {"SmartSoft GotoPosition", "VantroID:int PositionID:int", "progress:int error:bool finished:bool jobid:uint", "",
+     false},
+    {"SmartSoft DockTo", "VantroID:int BeltID:int", "progress:int error:bool finished:bool", "", false},
+    {"SmartSoft Undock", "VantroID:int", "progress:int error:bool finished:bool", "", false},
+    {"SmartSoft GripperClose", "VantroID:int", "progress:int error:bool finished:bool", "", false},
+    {"SmartSoft GripperOpen", "VantroID:int", "progress:int objectingripper:bool finished:bool", "", false},
+    {"SmartSoft BatteryChargerDocking", "VantroID:int", "progress:int error:bool finished:bool", "", false},
+    {"SmartSoft BatteryChargerUndocking", "VantroID:int", "progress:int error:bool finished:bool", "", false},
+    {"SmartSoft State", "VantroID:int", "idle:bool busy:bool error:bool", "", false},
+    {"SmartSoft Abort Job", "VantroID:int AbortJob:bool", "", "", false},
+    {"SmartSoft Clear Error", "VantroID:int ClearError:bool", "", "", false},
     {"Kordan Battery", "", "voltage:float capacity:float loading:bool connected:bool", "number:int", false},
 };
 
@@ -105,6 +123,7 @@ protected:
 
 TEST_F(UnitFoldersTest, EveryRobotUnitTypeLoadsWithoutAWordAndDeclaresWhatItsRunSideUses) {
     EXPECT_EQ(problems(), std::vector<std::string>());
+    EXPECT_EQ(std::size(folders), 55u);
     for (const Folder& folder : folders) {
         const std::string id = std::string("Orvek GmbH Vantro ") + folder.suffix;
         SCOPED_TRACE(id);
