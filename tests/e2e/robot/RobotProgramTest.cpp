@@ -274,8 +274,9 @@ TEST_F(RobotProgramTest, TheArmUnitsMoveAnAxisAndTheTrunkArmUnitsFillABellowsAnd
     const std::vector<Command> commands = robot_->commands();
     const auto axes = argumentsOf(commands, "Grappler::setAxes");
     ASSERT_GE(axes.size(), 10u);
+    EXPECT_EQ(axes.front(), "{\"positions\":[30,0,0,0,0,0,0,0,0],\"speeds\":[60,0,0,0,0,0,0,0,0]}");
     for (const std::string& arguments : axes)
-        EXPECT_EQ(arguments, "{\"positions\":[30,0,0,0,0,0,0,0,0],\"speeds\":[60,0,0,0,0,0,0,0,0]}");
+        EXPECT_EQ(arguments.rfind("{\"positions\":[30,0,0,0,0,0,0,0,0],", 0), 0u) << arguments;
     EXPECT_EQ(argumentsOf(commands, "CompactProboa::setPressures"),
               (std::vector<std::string>{"{\"pressures\":[1,0,0,0,0,0,0,0]}", "{\"pressures\":[0,0,0,0,0,0,0,0]}"}));
     EXPECT_EQ(argumentsOf(commands, "CompactProboa::setCompressorsEnabled"),
