@@ -12,7 +12,7 @@ DEB_PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   libopencv-dev libopencv-contrib-dev \
   libusb-1.0-0-dev
 
-.PHONY: all deps configure build test demo clean
+.PHONY: all deps configure build test demo clean sanitize tsan
 
 all: build
 
@@ -44,6 +44,29 @@ DEMO_INTERVAL ?= 100
 
 demo: build
 	$(BUILD_DIR)/vanview4_interpreter -f $(DEMO_PROJECT) --global-variable-output-interval $(DEMO_INTERVAL)
+
+# Developer checks, not part of `make test`: the whole tree built with sanitizers, each in a build directory of its
+# own, and every test run there. `make sanitize`: AddressSanitizer and UBSan; `make tsan`: ThreadSanitizer. The
+# only findings let through are the leaks inside Qt's platform plug-in, listed in tests/sanitizers/lsan.supp.
+SANITIZE_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+SANITIZE_JOBS ?= 4
+SANITIZE_CONFIGURE := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+SANITIZE_RUN := QT_QPA_PLATFORM=offscreen \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CONFIGURE) -DVANVIEW_SANITIZE=address
+	cmake --build $(SANITIZE_DIR) -j $(SANITIZE_JOBS)
+	cd $(SANITIZE_DIR) && $(SANITIZE_RUN) ctest --output-on-failure -j $(SANITIZE_JOBS)
+
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) $(SANITIZE_CONFIGURE) -DVANVIEW_SANITIZE=thread
+	cmake --build $(TSAN_DIR) -j $(SANITIZE_JOBS)
+	cd $(TSAN_DIR) && $(SANITIZE_RUN) ctest --output-on-failure -j $(SANITIZE_JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -32,3 +32,25 @@ function(vanview_add_plugin name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
 endfunction()
+
+# vanview_add_unit_ui(<module> SOURCES ... [LIBS ...])
+# An editor-side unit plug-in module on the editor-side frame (unitframe_ui, plugins/units/unitframe), with moc and
+# rcc, and its tests/ folder when it has one.
+function(vanview_add_unit_ui module)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Widgets)
+  vanview_add_plugin(${module} SOURCES ${ARG_SOURCES} LIBS unitframe_ui plug_ui Qt5::Widgets ${ARG_LIBS})
+  set_target_properties(${module} PROPERTIES AUTOMOC ON AUTORCC ON)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
+    add_subdirectory(tests)
+  endif()
+endfunction()
+
+# vanview_add_unit_ui_test(<module> SOURCES ... [LIBS ...])
+# The test <module>_test of an editor-side unit plug-in module, which loads the module by name on the fake editor
+# (uitest, plugins/units/uitest).
+function(vanview_add_unit_ui_test module)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  vanview_add_gtest(${module}_test SOURCES ${ARG_SOURCES} LIBS uitest ${ARG_LIBS})
+  add_dependencies(${module}_test ${module})
+endfunction()

@@ -13,15 +13,12 @@
 // Device types that a file embeds join the device-type registry while their project lives; they are
 // taken out again after each input, so every input starts from the same registries.
 
-#include <engine/device/model/DeviceType.h>
-#include <engine/device/model/DeviceTypeRegistry.h>
+#include "FuzzSupport.h"
+
 #include <engine/gen/XMLGenerator.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/Project.h>
 #include <engine/model/ProjectFile.h>
-#include <engine/model/Singletons.h>
-#include <engine/model/TypeRegistry.h>
-#include <engine/sdf/ActorTypeRegistry.h>
 
 #include <lumutil/Files.h>
 #include <lumutil/XmlSerializer.h>
@@ -34,58 +31,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using lumgen::device::model::DeviceTypeRegistry;
 using lumgen::model::Project;
 using lumgen::model::ProjectFile;
 
-fs::path scratchDirectory;
-std::set<util::XmlString> baselineDeviceTypes;
-
-void loadSystem() {
-    lumgen::singletons_init(nullptr, "UTF-8");
-    const fs::path source(VANVIEW_SOURCE_DIR);
-    lumgen::model::TypeRegistry::loadTypes(source / "vanview2" / "config" / "types.xml");
-    auto& units = lumgen::sdf::ActorTypeRegistry::singleton();
-    units.loadActorTypes(source / "vanview2" / "units");
-    units.loadActorTypes(source / "engine" / "tests" / "fixtures" / "units" / "test");
-    units.loadActorTypes(source / "engine" / "tests" / "fixtures" / "units" / "variants");
-    auto& devices = DeviceTypeRegistry::singleton();
-    devices.loadDeviceTypes(source / "vanview2" / "devices");
-    devices.loadDeviceTypes(source / "engine" / "tests" / "fixtures" / "devices");
-    devices.loadDeviceTypes(source / "tests" / "e2e" / "interpreter" / "fixtures" / "devices");
-    for (auto it = devices.getByXmlIdBegin(); it != devices.getByXmlIdEnd(); ++it)
-        baselineDeviceTypes.insert(it->first);
-
-    char pattern[] = "/tmp/fuzz_projectfile.XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    scratchDirectory = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(scratchDirectory, ignored);
-    });
-}
-
-/// Removes the device types that the last input registered.
-void restoreDeviceTypes() {
-    auto& devices = DeviceTypeRegistry::singleton();
-    std::vector<std::shared_ptr<lumgen::device::model::DeviceType>> added;
-    for (auto it = devices.getByXmlIdBegin(); it != devices.getByXmlIdEnd(); ++it)
-        if (!baselineDeviceTypes.count(it->first))
-            added.push_back(it->second);
-    for (const auto& type : added)
-        devices.removeDeviceType(type->getId(), type->getXmlId());
-}
+fuzz::fs::path scratchDirectory;
+std::unique_ptr<fuzz::DeviceTypeBaseline> baseline;
 
 std::string gzip(const std::string& bytes) {
     z_stream stream{};
@@ -110,7 +66,7 @@ std::shared_ptr<Project> load(unsigned mode, const std::string& bytes) {
         return ProjectFile::read(*document, lumgen::gen::session::SerializationIdSession::create(),
                                  ProjectFile::defaultTimeSlice());
     }
-    const fs::path file = scratchDirectory / "fuzz.tbpx";
+    const fuzz::fs::path file = scratchDirectory / "fuzz.tbpx";
     util::writeFileAtomically(file.string(), mode == 1 ? bytes : gzip(bytes));
     return ProjectFile::load(file.string());
 }
@@ -127,7 +83,9 @@ std::string written(const std::shared_ptr<Project>& project) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    loadSystem();
+    fuzz::startEngine(true);
+    baseline = std::make_unique<fuzz::DeviceTypeBaseline>();
+    scratchDirectory = fuzz::scratchDirectory("fuzz_projectfile");
     return 0;
 }
 
@@ -140,9 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         project = load(mode, bytes);
     } catch (const std::exception& error) {
-        // A refused file is the expected answer to most inputs.
-        if (std::getenv("FUZZ_PROJECTFILE_VERBOSE"))
-            std::fprintf(stderr, "refused: %s\n", error.what());
+        fuzz::report("refused", error);
     }
     if (project) {
         std::string copy;
@@ -164,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         project.reset();
     }
-    restoreDeviceTypes();
+    baseline->restore();
     return 0;
 }

@@ -104,6 +104,14 @@ public:
     /// Disconnects every device whose connection was started and waits until each has answered.
     void disconnectDevices();
 
+    /// Asks the program to end as a termination does (an interrupt or a termination signal): the
+    /// wait for a device and the run's main loop end, no further device is connected and no run
+    /// starts; the run is then terminated and the devices are disconnected by the usual steps.
+    /// Safe to call from any thread.
+    void requestEnd();
+    /// Whether requestEnd was called.
+    bool endRequested() const { return endRequested_; }
+
     /// Device instances (DeviceConnected 5, DeviceDisconnected 6) and the run
     /// (ExecutionSessionChanged 49): the device states, the run session, the end of the run.
     void on_notify(const lumgen::observer::DataRole& role, ObservableType* source,
@@ -151,6 +159,8 @@ private:
     std::atomic<bool> programEnded_{false};
     /// Set when a device disconnected during the run.
     std::atomic<bool> deviceLost_{false};
+    /// Set by requestEnd, on the thread that watches for signals.
+    std::atomic<bool> endRequested_{false};
 
     static Interpreter* instance_;
 };

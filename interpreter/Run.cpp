@@ -81,6 +81,8 @@ bool Interpreter::loadProject() {
 
     bool allConnected = true;
     for (auto it = project_->getDeviceInstancesBegin(); it != project_->getDeviceInstancesEnd(); ++it) {
+        if (endRequested_)
+            break;
         const DeviceInstancePtr instance = lumgen::model::Project::deviceInstanceFromIterator(it);
         if (!instance || !instance->deviceType())
             continue;
@@ -140,6 +142,8 @@ bool Interpreter::loadProject() {
     }
     writeConsole(std::cout, "\n");
 
+    if (endRequested_)
+        return false;
     if (!allConnected) {
         writeConsole(std::cout, "Error: could not connect to all devices! Program will not run.\n");
         return false;
@@ -150,6 +154,8 @@ bool Interpreter::loadProject() {
 }
 
 bool Interpreter::run() {
+    if (endRequested_)
+        return false;
     GlobalVariableOutputThread output(outputInterval_, this, project_);
     if (!startProgram())
         return false;
@@ -232,6 +238,11 @@ void Interpreter::disconnectDevices() {
     deviceStates_.clear();
     lock.unlock();
     writeConsole(std::cout, " done.\n");
+}
+
+void Interpreter::requestEnd() {
+    endRequested_ = true;
+    running_ = false;
 }
 
 void Interpreter::on_notify(const lumgen::observer::DataRole& role, ObservableType* source, const Variant& payload) {

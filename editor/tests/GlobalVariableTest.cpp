@@ -40,6 +40,13 @@ protected:
     }
 };
 
+/// What the arm's default record shows: its own data, then 16 entries per axis array.
+QString defaultArmRecord() {
+    const QString zeros = QStringLiteral("(0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0)");
+    const QString minusOnes = QStringLiteral("(-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1)");
+    return QStringLiteral("(0 0 false %1 %1 %2 %2 %2 %1 %1)").arg(zeros, minusOnes);
+}
+
 /// What the user types for each type of the type list, and what the variable then shows.
 const std::map<std::string, std::pair<QString, QString>> typedTexts = {
     {"bool", {"true", "true"}},
@@ -72,6 +79,13 @@ const std::map<std::string, std::pair<QString, QString>> typedTexts = {
     {"bytearray", {"(0 255)", "(0 255)"}},
     {"roi", {"10 20 30 40", "(10 20 30 40)"}},
     {"segmentlist", {"()", "()"}},
+    {"laserscan", {"(1 2 \"laser0\" -1 1 0.5 0 0.1 0.02 5.6 (1 2) ())",
+                   "(1 2 \"laser0\" -1 1 0.5 0 0.1 0.02 5.6 (1 2) ())"}},
+    {"grapplerreadings", {"", defaultArmRecord()}},
+    {"joblist", {R"({"jobs":[{"id":3,"robot":1,"command":"EndJob 3","state":"done"}]})",
+                 R"({"jobs":[{"id":3,"robot":1,"command":"EndJob 3","state":"done"}]})"}},
+    {"intset", {"(4 1 4)", "(1 4)"}},
+    {"variantmap", {R"({"ROBOTID": 3})", R"({"ROBOTID":3})"}},
 };
 
 /// Texts that are no value of the type.
@@ -84,6 +98,8 @@ const std::map<std::string, QString> badTexts = {
     {"point", "(1)"},         {"pointf", "(1 2 3)"},   {"image", "abc"},
     {"vector2f", "(1 2 3)"},  {"pointfvector", "((1 2)"}, {"stringlist", "(a.png)"}, {"bytearray", "(256)"},
     {"roi", "(1 2 3)"},       {"segmentlist", "(x)"},
+    {"laserscan", "(1 2)"},   {"grapplerreadings", "(0 0 false)"}, {"joblist", "[]"}, {"intset", "(1 x)"},
+    {"variantmap", "[1]"},
 };
 
 TEST_F(GlobalVariableTest, EveryListedTypeShowsAndTakesItsValueTexts) {

@@ -6,6 +6,7 @@
 #include <engine/sdf/ActorTypeSpecialization.h>
 
 #include <lumutil/gen/c/CInclude.h>
+#include <orvek/core/variant/Variant.h>
 
 namespace lumgen {
 namespace gen {
@@ -43,6 +44,12 @@ std::shared_ptr<model::Type> specializedType(const sdf::ActorTypeSpecialization*
         return declared;
     std::shared_ptr<model::Type> type = specialization->getType(declared->getXmlId(true));
     return type ? type : declared;
+}
+
+std::string cValueText(const orvek::core::variant::Variant& value) {
+    if (const bool* truth = value.get<bool>())
+        return *truth ? "1" : "0";
+    return value.toString();
 }
 
 } // namespace gen

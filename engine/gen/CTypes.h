@@ -12,6 +12,14 @@ class CIncludeCollector;
 
 #include <memory>
 
+namespace orvek {
+namespace core {
+namespace variant {
+class Variant;
+} // namespace variant
+} // namespace core
+} // namespace orvek
+
 namespace lumgen {
 namespace model {
 class Type;
@@ -40,6 +48,10 @@ std::string cTypeName(const session::CodegenSession& session, const model::Type&
 /// knows no such name or is null.
 std::shared_ptr<model::Type> specializedType(const sdf::ActorTypeSpecialization* specialization,
                                              const std::shared_ptr<model::Type>& declared);
+
+/// The C text of a value that generated code initialises or compares with: a truth value as 1 or
+/// 0, every other value in its type's text form.
+std::string cValueText(const orvek::core::variant::Variant& value);
 
 } // namespace gen
 } // namespace lumgen

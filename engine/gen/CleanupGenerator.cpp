@@ -4,6 +4,7 @@
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SDFGraph.h>
+#include <engine/sfc/Model.h>
 
 namespace lumgen {
 
@@ -11,6 +12,9 @@ CleanupGenerator::CleanupGenerator() = default;
 CleanupGenerator::~CleanupGenerator() = default;
 
 void CleanupGenerator::visitProject(const std::shared_ptr<model::Project>& project) {
+    for (auto it = project->getSFCModelsBegin(); it != project->getSFCModelsEnd(); ++it)
+        if (const auto chart = std::dynamic_pointer_cast<sfc::Model>(model::Project::sfcModelFromIterator(it)))
+            chart->clearIncludes();
     for (auto it = project->getSDFModelsBegin(); it != project->getSDFModelsEnd(); ++it)
         if (const auto program = std::dynamic_pointer_cast<sdf::Model>(model::Project::sdfModelFromIterator(it)))
             program->acceptGenerator(*this);

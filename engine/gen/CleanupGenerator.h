@@ -7,8 +7,9 @@
 
 namespace lumgen {
 
-/// Removes the includes that a generation run attached to the data-flow programs of a project and
-/// to the unit-type specialisations of their units, so that the next run starts clean; the
+/// Removes the includes that a generation run attached to the sequence charts and data-flow programs
+/// of a project and to the unit-type specialisations of their units, so that the next run starts
+/// clean; the
 /// project's own includes stay. Handed to a project, it visits each data-flow program; a program
 /// visits its graph. Keeps no state.
 class CleanupGenerator : public lumutil::gen::Generator, public gen::ProjectVisitor, public sdf::gen::SDFVisitor {
@@ -18,7 +19,8 @@ public:
     CleanupGenerator& operator=(const CleanupGenerator&) = default;
     ~CleanupGenerator() override;
 
-    /// Lets each data-flow program of the project accept the generator.
+    /// Clears the includes of each sequence chart and lets each data-flow program of the project
+    /// accept the generator.
     void visitProject(const std::shared_ptr<model::Project>& project) override;
     void visitProjectSettings(const std::shared_ptr<model::ProjectSettings>& settings) override;
     /// Lets the program's graph accept the generator, then clears the program's includes.

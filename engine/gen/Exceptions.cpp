@@ -27,5 +27,11 @@ CodeTemplateUnclosedName::CodeTemplateUnclosedName(const std::string& owner, con
     : util::Exception("Unclosed \"${\" in " + owner + place(file, line)) {}
 CodeTemplateUnclosedName::~CodeTemplateUnclosedName() = default;
 
+UnitWithoutCodeException::UnitWithoutCodeException(const std::string& type, const std::string& unit,
+                                                   const std::string& program, const std::string& toolChain)
+    : util::Exception("The unit type " + quoted(type) + " of the unit " + quoted(unit) + " in the SDF model " +
+                      quoted(program) + " has no code template for the tool chain " + quoted(toolChain) + "!") {}
+UnitWithoutCodeException::~UnitWithoutCodeException() = default;
+
 } // namespace gen
 } // namespace lumgen

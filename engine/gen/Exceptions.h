@@ -39,5 +39,17 @@ public:
     ~CodeTemplateUnclosedName() override;
 };
 
+/// A unit of a generated program whose type has no code for the run's tool chain: the generated
+/// program could not do what the unit does.
+class UnitWithoutCodeException : public util::Exception {
+public:
+    /// "The unit type "<type>" of the unit "<unit>" in the SDF model "<program>" has no code
+    /// template for the tool chain "<toolChain>"!"
+    UnitWithoutCodeException(const std::string& type, const std::string& unit, const std::string& program,
+                             const std::string& toolChain);
+    UnitWithoutCodeException(const UnitWithoutCodeException&) = default;
+    ~UnitWithoutCodeException() override;
+};
+
 } // namespace gen
 } // namespace lumgen

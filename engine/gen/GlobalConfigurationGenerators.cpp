@@ -1,6 +1,9 @@
+#include <engine/gen/CTypes.h>
 #include <engine/gen/GlobalConfigurationGenerators.h>
+#include <engine/gen/ServiceInterface.h>
 #include <engine/gen/session/CodegenSession.h>
 #include <engine/gen/session/ProgramSet.h>
+#include <engine/gen/session/RemoteSession.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/Variable.h>
 #include <engine/sdf/Model.h>
@@ -10,6 +13,8 @@
 #include <lumutil/gen/TextStream.h>
 #include <lumutil/gen/c/CInclude.h>
 
+#include <optional>
+#include <sstream>
 #include <vector>
 
 namespace lumgen {
@@ -91,7 +96,19 @@ void GlobalConfigurationImplementationGenerator::visitProject(const std::shared_
     session::CodegenSession& run = *session();
     auto& out = sourceFile();
     const std::string& p = run.prefix();
-    // At a service level the program id and the service-interface tables come first here.
+
+    // At a service level the program id and the service-interface tables come first.
+    std::optional<ServiceTable> services;
+    if (run.serviceLevel() != 0) {
+        std::ostringstream id;
+        id << std::hex << run.remoteSession().programId();
+        out << "/* Note: We do not put service_program_id into ROM, because we want to be able */" << '\n'
+            << "/*       to directly copy the value to the output buffer when marshalling!     */" << '\n'
+            << "LM_RAM_CONST(uint32_t) service_program_id = 0x" << id.str() << ";" << '\n'
+            << '\n';
+        services.emplace(run, out);
+        services->writeTables(out);
+    }
 
     lumutil::gen::TextStream values;
     for (const auto& [program, configuration] : configuredPrograms(run)) {
@@ -105,7 +122,7 @@ void GlobalConfigurationImplementationGenerator::visitProject(const std::shared_
             for (const auto& [index, variables] : set) {
                 values << "/* config_" << set.name() << "[" << index << "] */" << '\n' << "{" << '\n' << util::indent;
                 for (const auto& variable : variables)
-                    values << variable->read().toString() << ", /* "
+                    values << cValueText(variable->read()) << ", /* "
                            << variable->getIdentifier(run.serializationIds()) << " */" << '\n';
                 values << util::rev_indent << "}," << '\n';
             }
@@ -123,7 +140,8 @@ void GlobalConfigurationImplementationGenerator::visitProject(const std::shared_
         out << noConfiguration << '\n';
     }
     writeSynchronisation(out, "", " = 0");
-    // At a service level the service functions follow here.
+    if (services)
+        services->writeFunctions(out);
 }
 
 } // namespace gen

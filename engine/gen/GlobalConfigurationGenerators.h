@@ -21,7 +21,9 @@ public:
 
 /// The source: P "default_config" initialised with the current values of the units' state
 /// variables (or a comment that there is no configuration) and the definitions of the
-/// synchronised-execution handle and callback.
+/// synchronised-execution handle and callback; at a service level, first the program id and the
+/// service-interface tables and, at the end, the service functions (ServiceTable). Throws what
+/// ServiceTable throws.
 class GlobalConfigurationImplementationGenerator : public ProjectSourceGenerator {
 public:
     using ProjectSourceGenerator::ProjectSourceGenerator;

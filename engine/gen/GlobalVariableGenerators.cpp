@@ -61,7 +61,7 @@ void GlobalVariableImplementationGenerator::visitProject(const std::shared_ptr<m
     out << "/* Global variables */" << '\n';
     for (const auto& [name, variable] : run.globalInterfaceSession()) {
         const auto [type, identifier] = declaration(run, name, *variable, out);
-        out << "volatile " << type << " " << identifier << " = " << variable->read().toString() << ";" << '\n';
+        out << "volatile " << type << " " << identifier << " = " << cValueText(variable->read()) << ";" << '\n';
     }
 }
 

@@ -1,9 +1,11 @@
 #include <engine/gen/CMakeGenerator.h>
 #include <engine/gen/CleanupGenerator.h>
 #include <engine/gen/CodeTemplateGenerator.h>
+#include <engine/gen/Exceptions.h>
 #include <engine/gen/GlobalConfigurationGenerators.h>
 #include <engine/gen/GlobalVariableGenerators.h>
 #include <engine/gen/InlineGenerators.h>
+#include <engine/gen/InterfaceAllocGenerator.h>
 #include <engine/gen/ProgramAllocGenerator.h>
 #include <engine/gen/StandardGenerator.h>
 #include <engine/gen/WebPageGenerator.h>
@@ -17,13 +19,18 @@
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/Project.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/CodeTemplate.h>
 #include <engine/sdf/Model.h>
+#include <engine/sdf/SDFGraph.h>
 #include <engine/sdf/gen/ActiveActorTypeSpecializationGenerator.h>
 #include <engine/sdf/gen/ActorTypeGenerators.h>
 #include <engine/sdf/gen/SDFGenerator.h>
 #include <engine/sdf/gen/session/ActorTypeSpecializationSession.h>
+#include <engine/sfc/Model.h>
+#include <engine/sfc/gen/SFCGenerator.h>
 
 #include <lumutil/Exception.h>
 #include <lumutil/Log.h>
@@ -132,6 +139,37 @@ std::vector<std::shared_ptr<sdf::Model>> generatedPrograms(const model::Project&
     return result;
 }
 
+/// Whether one of the unit type's code templates has code for the tool chain.
+bool hasCode(const sdf::ActorType& type, const session::CodegenSession& run) {
+    for (const auto& entry : type.getCodeTemplates()) {
+        if (!entry.second || !entry.second->getElement())
+            continue;
+        try {
+            entry.second->selectVariant(run.toolChain().get(), nullptr, run.serializationIds());
+            return true;
+        } catch (const CodeTemplateSpecializationNotFound&) {
+        }
+    }
+    return false;
+}
+
+/// Throws UnitWithoutCodeException for the first unit of the program (in the graph's order) whose
+/// type has no code for the run's tool chain: the generated program would silently lack it.
+void requireUnitCode(const sdf::Model& program, const session::CodegenSession& run) {
+    const auto& graph = program.getSDFGraph();
+    if (!graph)
+        return;
+    for (sdf::SDFGraph::Vertex vertex : graph->getGraph().vertices()) {
+        const auto unit = graph->getActor(vertex);
+        const auto& specialization = unit ? unit->getActorTypeSpecialization() : nullptr;
+        const auto& type = specialization ? specialization->getActorType() : nullptr;
+        if (type && !hasCode(*type, run))
+            throw UnitWithoutCodeException(type->getXmlId().toStdString(), unit->getName().toStdString(),
+                                           program.getName().toStdString(),
+                                           run.toolChain()->getXmlId().toStdString());
+    }
+}
+
 } // namespace
 
 template <class HeaderGenerator, class SourceGenerator>
@@ -168,19 +206,23 @@ void StandardGenerator::visitProject(const std::shared_ptr<model::Project>& proj
     run.setProject(project);
 
     // 2. Program allocation, inline registration and the allocation of interfaces and global
-    //    variables fill the program set and the tables of the session. (The interfaces of the
-    //    programs, which only the sequence charts' conditions read, are allocated with the charts.)
+    //    variables fill the program set and the tables of the session.
     {
         ProgramAllocGenerator allocation(session_);
         project->acceptGenerator(allocation);
         InlineGenerator inlining(session_);
         project->acceptGenerator(inlining);
+        InterfaceAllocGenerator interfaces(session_, &run.inputInterfaces(), &run.outputInterfaces());
+        project->acceptGenerator(interfaces);
         GlobalVariableAllocGenerator globals(session_);
         project->acceptGenerator(globals);
     }
 
-    // 3. The unit-type specialisations that each generated data-flow program uses.
+    // 3. The unit-type specialisations that each generated data-flow program uses; every unit must
+    //    have code for the tool chain.
     const auto programs = generatedPrograms(*project, run.programSet());
+    for (const auto& program : programs)
+        requireUnitCode(*program, run);
     for (const auto& program : programs) {
         sdf::ActiveActorTypeSpecializationGenerator collector(run.getSpecializationSession(program.get()));
         program->acceptGenerator(collector);
@@ -227,7 +269,14 @@ void StandardGenerator::visitProject(const std::shared_ptr<model::Project>& proj
         specialization->acceptGenerator(implementation);
     }
 
-    // 8. The sequence charts are generated here.
+    // 8. The sequence charts that the project runs.
+    for (auto it = project->getSFCModelsBegin(); it != project->getSFCModelsEnd(); ++it) {
+        const auto chart = std::dynamic_pointer_cast<sfc::Model>(model::Project::sfcModelFromIterator(it));
+        if (chart && run.programSet().contains(chart.get())) {
+            sfc::gen::SFCGenerator generator(path(), cmakeSession_, session_);
+            chart->acceptGenerator(generator);
+        }
+    }
 
     // 9. Global variables.
     const auto global = writeProjectFiles<GlobalVariablePrototypeGenerator, GlobalVariableImplementationGenerator>(

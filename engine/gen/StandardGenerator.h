@@ -92,9 +92,11 @@ public:
 
     /// Writes the rest of the tree for the project, which the session keeps from now on; the
     /// session's platform and tool chain must be set (util::Exception otherwise, before anything is
-    /// written). Exceptions of the applied generators pass through unchanged: the files made before
-    /// stay, and the CMake project and the report are not written. At the debugging level the
-    /// project keeps the run's remote session afterwards; otherwise it has none.
+    /// written). A unit of a generated program whose type has no code for the tool chain throws
+    /// UnitWithoutCodeException before anything is written. Exceptions of the applied generators
+    /// (among them the charts the sequence-chart generator refuses) pass through unchanged: the
+    /// files made before stay, and the CMake project and the report are not written. At the
+    /// debugging level the project keeps the run's remote session afterwards; otherwise it has none.
     void visitProject(const std::shared_ptr<model::Project>& project) override;
     void visitProjectSettings(const std::shared_ptr<model::ProjectSettings>& settings) override;
 

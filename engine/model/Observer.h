@@ -75,6 +75,8 @@ public:
 private:
     friend class Observable<Role, Payload>;
 
+    /// Deregisters from every observable (the destructor's work).
+    void unlinkAll();
     void addToObservables(ObservableType* observable);
     void removeFromObservables(ObservableType* observable);
 
@@ -92,8 +94,9 @@ private:
 /// registration order.
 ///
 /// Locks: every list operation holds the observable's recursive mutex, and so does notify while it
-/// calls the observers. An observable's mutex is taken before an observer's, a parent's before a
-/// child's. Observers must not register or deregister at the observable that is calling them.
+/// calls the observers. An observable's mutex is taken before an observer's; the order among the
+/// observables' mutexes is stated at `mutex` below. Observers must not register or deregister at the
+/// observable that is calling them.
 template <class Role, class Payload>
 class Observable {
 public:
@@ -134,7 +137,8 @@ public:
     }
 
     /// Makes this observable a child of `parent`. A child that has no parent yet takes over the
-    /// parent's registrations; one that has a parent keeps it and is only listed as a child.
+    /// parent's registrations; one that has a parent keeps it and is only listed as a child (it gets
+    /// the registrations made there later). A child that is destroyed leaves every parent that lists it.
     void addAsChildObservable(Observable* parent);
     /// Detaches this observable from `parent`.
     void removeAsChildObservable(Observable* parent);
@@ -149,13 +153,35 @@ private:
     /// Erases the observer from this observable's own lists, not from its descendants'. The caller
     /// holds the mutex.
     void forgetObserver(ObserverType* observer);
+    /// Drops the observers' back links and leaves parents and children (the destructor's work).
+    void unlinkAll();
+    /// Drops `gone` from this observable's parents. The caller holds the mutex.
+    void forgetParent(Observable* gone);
 
     std::set<ObserverType*> observers;
     std::map<Role, RegistrationList<ObserverType*>> roleObservers;
     RegistrationList<ObserverType*> allRoleObservers;
     /// Children in no particular order (a device instance has every unit of it as a child).
     std::set<Observable*> children;
+    /// The parent whose registrations this observable took over, or null.
     Observable* parent;
+    /// The other parents that list this observable as a child, so that it leaves them when it goes.
+    std::set<Observable*> otherParents;
+    /// Guards the lists above and is held while notify calls the observers, so an observer that
+    /// passes a notification on takes the next observable's mutex under this one. The order of the
+    /// system's observables, outermost first:
+    ///  1. whatever announces a run (the execution, a chart's stepper): the run's session and steps
+    ///     go from there to the project's device instances, programs and units;
+    ///  2. a parent before its children, as registration walks down the tree: a device instance
+    ///     before its units, a unit before its connectors and state variables, a connector before
+    ///     its information; a data-flow program's graph before the graph's units;
+    ///  3. what changed before what passes the change on as its own: a unit, its connectors and state
+    ///     variables and the graph before their data-flow program (TypeChanged, GraphElementAdded,
+    ///     ActorNameRegistered and EdgeDelayChanged become the program's notifications), a global
+    ///     variable before the project.
+    /// So for a data-flow program: device instance, unit, connector, program. Nothing that holds a
+    /// program's mutex reaches for one of its units': the program tells its units of a run after its
+    /// own notification has let go (lumgen::sdf::Model::announceExecutionSession).
     mutable std::recursive_mutex mutex;
 };
 

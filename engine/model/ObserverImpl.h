@@ -7,8 +7,32 @@
 
 #include <thread>
 
+#if defined(__SANITIZE_THREAD__)
+#define LUMGEN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LUMGEN_THREAD_SANITIZER 1
+#endif
+#endif
+#ifdef LUMGEN_THREAD_SANITIZER
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace util {
 namespace observer {
+
+namespace detail {
+
+/// Tells ThreadSanitizer that the mutex ends here. std::recursive_mutex does not (its destructor is
+/// trivial), so a mutex made later at the same address, as observables on a stack are, would take
+/// over the lock order recorded for this one and be reported in cycles it is not part of.
+inline void mutexEnds([[maybe_unused]] std::recursive_mutex& mutex) {
+#ifdef LUMGEN_THREAD_SANITIZER
+    __tsan_mutex_destroy(&mutex, 0);
+#endif
+}
+
+} // namespace detail
 
 // ---- Observer ----
 
@@ -25,6 +49,12 @@ Observer<Role, Payload>& Observer<Role, Payload>::operator=(const Observer&) {
 
 template <class Role, class Payload>
 Observer<Role, Payload>::~Observer() {
+    unlinkAll();
+    detail::mutexEnds(mutex);
+}
+
+template <class Role, class Payload>
+void Observer<Role, Payload>::unlinkAll() {
     // An observable that goes away meanwhile on another thread drops its back link here, under this
     // observer's mutex, and is freed right after: so an observable is touched only while its link is
     // still here, with this mutex held. Its own mutex is then only tried (it is otherwise taken
@@ -81,6 +111,12 @@ Observable<Role, Payload>& Observable<Role, Payload>::operator=(const Observable
 
 template <class Role, class Payload>
 Observable<Role, Payload>::~Observable() {
+    unlinkAll();
+    detail::mutexEnds(mutex);
+}
+
+template <class Role, class Payload>
+void Observable<Role, Payload>::unlinkAll() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     for (ObserverType* observer : observers)
         observer->removeFromObservables(this);
@@ -88,10 +124,11 @@ Observable<Role, Payload>::~Observable() {
     // an observable must not be destroyed while another thread works on its parent.
     if (parent)
         parent->children.erase(this);
+    for (Observable* other : otherParents)
+        other->children.erase(this);
     for (Observable* child : children) {
         std::lock_guard<std::recursive_mutex> childLock(child->mutex);
-        if (child->parent == this)
-            child->parent = nullptr;
+        child->forgetParent(this);
     }
 }
 
@@ -160,6 +197,14 @@ void Observable<Role, Payload>::forgetObserver(ObserverType* observer) {
 }
 
 template <class Role, class Payload>
+void Observable<Role, Payload>::forgetParent(Observable* gone) {
+    if (parent == gone)
+        parent = nullptr;
+    else
+        otherParents.erase(gone);
+}
+
+template <class Role, class Payload>
 void Observable<Role, Payload>::notify(Role role, Observable* source, Payload payload) const {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     const auto entry = roleObservers.find(role);
@@ -189,8 +234,10 @@ void Observable<Role, Payload>::addChildObservable(Observable* child) {
     if (!children.insert(child).second)
         return;
     std::lock_guard<std::recursive_mutex> childLock(child->mutex);
-    if (child->parent)
+    if (child->parent) {
+        child->otherParents.insert(this);
         return;
+    }
     child->parent = this;
     for (const auto& entry : roleObservers)
         for (ObserverType* observer : entry.second)
@@ -205,8 +252,7 @@ void Observable<Role, Payload>::removeChildObservable(Observable* child) {
     if (children.erase(child) == 0)
         return;
     std::lock_guard<std::recursive_mutex> childLock(child->mutex);
-    if (child->parent == this)
-        child->parent = nullptr;
+    child->forgetParent(this);
     // A detached child stops calling the observers it took over from this parent, so it never calls
     // one that is destroyed later. The observers keep their back links to the child (and the child
     // keeps them in `observers`), so whichever side goes first still cleans up the other.

@@ -283,7 +283,7 @@ void Project::forwardExecutionSession(const Variant& payload) {
         // everywhere, taken before any observer's lock as the editors take theirs.
         Program::ScopedLock lock;
         program->getSharedLock(lock, 1);
-        program->notify(roles::ExecutionSessionChanged, program.get(), payload);
+        program->announceExecutionSession(payload);
     }
 }
 

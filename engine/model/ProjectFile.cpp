@@ -124,6 +124,18 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
                       });
 }
 
+/// Whether the message ends with a place in the file, " (file, line L, column C)" or " (file)", as
+/// the messages of the XML utilities and of the chart reader do.
+bool carriesPlaceIn(const std::string& message, const std::string& file) {
+    if (file.empty() || message.empty() || message.back() != ')')
+        return false;
+    const std::size_t place = message.rfind(" (" + file);
+    if (place == std::string::npos)
+        return false;
+    const std::string rest = message.substr(place + 2 + file.size());
+    return rest == ")" || rest.rfind(", line ", 0) == 0;
+}
+
 } // namespace
 
 void ProjectFile::DocumentRelease::operator()(DOMDocument* document) const {
@@ -191,9 +203,8 @@ std::shared_ptr<Project> ProjectFile::read(const DOMDocument& document, const Se
     DOMElement* root = document.getDocumentElement();
     const XmlString rootName = root ? util::DOMUtil::getName(root) : XmlString();
     if (rootName != XmlString(ROOT_ELEMENT))
-        throw util::Exception(util::XmlSerializer::position(root).toString() +
-                              "Not a project file: the document element is \"" + rootName.toStdString() +
-                              "\", not \"" + ROOT_ELEMENT + "\".");
+        throw util::Exception("Not a project file: the document element is \"" + rootName.toStdString() +
+                              "\", not \"" + ROOT_ELEMENT + "\"." + util::XmlSerializer::position(root).suffix());
     const DOMElement* failedAt = nullptr;
     try {
         return Project::read(root, session, timeSlice, &failedAt);
@@ -202,9 +213,9 @@ std::shared_ptr<Project> ProjectFile::read(const DOMDocument& document, const Se
             failedAt ? util::XmlSerializer::position(failedAt) : util::XmlSerializer::position(&document);
         const std::string message = error.what();
         // Messages of the XML utilities and of the chart reader carry their position already.
-        if (!position.file.empty() && message.rfind(position.file + ":", 0) == 0)
+        if (carriesPlaceIn(message, position.file))
             throw;
-        throw util::Exception(position.toString() + message);
+        throw util::Exception(message + position.suffix());
     }
 }
 

@@ -28,13 +28,17 @@ public:
 };
 
 /// What a project asks of its data-flow programs.
-///
-/// ExecutionSessionChanged (49) reaches a data-flow program as a notification on its observable
-/// (source: the program); the program passes it on to its units.
 class DataFlowProgram : public ProjectProgram {
 public:
     using ProjectProgram::ProjectProgram;
     ~DataFlowProgram() override;
+
+    /// Announces a run's session (ExecutionSessionChanged 49; an empty payload when the run is over)
+    /// on the program's observable (source: the program), then on each of its units (source: the
+    /// unit). Each unit is told after the program's notification has returned, so the program's lock
+    /// is never held while a unit's is taken (see the lock order in engine/model/Observer.h). The
+    /// caller holds the program's shared lock, so that no editor changes the units meanwhile.
+    virtual void announceExecutionSession(const orvek::core::variant::Variant& payload) = 0;
 
     /// The program's name, unique among the data-flow programs of its project.
     virtual const util::XmlString& getName() const = 0;

@@ -47,9 +47,6 @@ const XmlString variablesDeviceName("Variables");
 
 std::string quoted(const XmlString& text) { return '"' + text.toStdString() + '"'; }
 
-/// "file:line:column: " of the element, as reader messages begin.
-std::string at(const DOMElement* element) { return util::XmlSerializer::position(element).toString(); }
-
 /// The innermost element whose reading failed in the running load, kept for the caller of the load
 /// (messages of some exceptions carry no file position). Loads on one thread nest their records.
 class FailureSite {
@@ -132,17 +129,17 @@ void loadEmbeddedDeviceType(const DOMElement* element, std::vector<std::shared_p
     DeviceTypeRegistry& registry = DeviceTypeRegistry::singleton();
     const std::shared_ptr<DeviceType> type = registry.loadDeviceType(element, std::filesystem::path());
     if (!type) {
-        Log::singleton() << Log::Error << at(element) << "Error loading embedded device type." << '\n';
+        Log::singleton() << Log::Error << Log::logFile(element) << "Error loading embedded device type." << '\n';
         return;
     }
     type->resolveSubdeviceReferences(registry);
     // References are bounded one by one; inline subdevices that each name large types can still
     // add up to a tree beyond the bounds.
     if (!type->withinTreeLimits()) {
-        Log::singleton() << Log::Error << at(element) << "Device " << quoted(type->getXmlId())
+        Log::singleton() << Log::Error << Log::logFile(element) << "Device " << quoted(type->getXmlId())
                          << " would have more than " << DeviceType::maxTreeSize << " subdevices or more than "
                          << DeviceType::maxTreeDepth << " levels of them!" << '\n';
-        Log::singleton() << Log::Error << at(element) << "Error loading embedded device type." << '\n';
+        Log::singleton() << Log::Error << Log::logFile(element) << "Error loading embedded device type." << '\n';
         return;
     }
     // A type registered already under the id keeps its place; the file's copy is not used.
@@ -267,8 +264,8 @@ void Project::loadDeviceInstance(DOMElement* element) {
     const XmlString instanceName = DOMUtil::getAttribute(element, "md:instanceName");
     const auto type = DeviceTypeRegistry::singleton().getByXmlId(typeId);
     if (!type) {
-        Log::singleton() << Log::Error << at(element) << "Unable to resolve device instance " << quoted(instanceName)
-                         << " of type " << quoted(typeId) << "!" << '\n';
+        Log::singleton() << Log::Error << Log::logFile(element) << "Unable to resolve device instance "
+                         << quoted(instanceName) << " of type " << quoted(typeId) << "!" << '\n';
         return;
     }
     const DeviceInstancePtr instance = type->createDeviceInstance(this, instanceName);

@@ -12,6 +12,7 @@
 #include <lumutil/XmlString.h>
 #include <orvek/core/Log.h>
 #include <orvek/core/variant/Math.h>
+#include <orvek/navigation/Pose.h>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -33,6 +34,9 @@ void singletons_init(lumgen::observer::Observer* observer, const char* encoding)
     util::DeprecatedTypeMap::init();
     util::PluginLoader::singleton().init();
     orvek::core::variant::Math::init();
+    // The navigation layer's types ("pose", "path") are part of the type list: every program that
+    // starts the engine can read and print them, whether or not it calls on that layer itself.
+    orvek::navigation::init();
     orvek::core::Log::init();
     lumutil::Log::singleton().init();
     expr::model::ExpressionParser::singleton().init();

@@ -5,6 +5,9 @@
 #include <lumutil/Log.h>
 #include <lumutil/XmlSerializer.h>
 
+#include <orvek/smartsoft/JobContainer.h>
+#include <orvek/vantro/api2/GrapplerReadings.h>
+
 #include <xercesc/dom/DOM.hpp>
 
 #include <memory>
@@ -48,6 +51,11 @@ TypePtr TypeRegistry::getType(const XmlString& xmlId) const { return get(xmlId);
 TypePtr TypeRegistry::getType(const TypeId& id) const { return get(id); }
 
 void TypeRegistry::loadTypes(const std::filesystem::path& path) {
+    // The value types that the list names from the libraries of the robot and its fleet: registered before any
+    // value of theirs is made from text, whether or not the program uses those libraries otherwise.
+    orvek::vantro::api2::registerValueTypes();
+    orvek::smartsoft::registerValueTypes();
+
     const std::unique_ptr<XERCES_CPP_NAMESPACE::DOMDocument, DocumentRelease> document(
         util::XmlSerializer().load(path.string(), true));
     const XERCES_CPP_NAMESPACE::DOMElement* root = document->getDocumentElement();

@@ -98,7 +98,7 @@ bool VariableType::loadInitialValues(const Lookup* lookup, const std::shared_ptr
                         Log::singleton() << Log::Warning << Log::logFile(child)
                                          << "Invalid (duplicate?) specialization for initial value of \""
                                          << (memberType ? memberType->getXmlId(false) : XmlString(member->toString()))
-                                         << "\" in group definition \"" << groupName << "\"!" << '\n';
+                                         << "\" in group specification \"" << groupName << "\"!" << '\n';
                         return false;
                     }
                     variableType->setInitialValue(memberType, text);

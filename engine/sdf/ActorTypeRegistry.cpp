@@ -224,7 +224,7 @@ std::shared_ptr<ActorType> ActorTypeRegistry::loadType(const std::shared_ptr<Doc
                 const TypePtr specialization = type.getType(typeName);
                 if (!specialization) {
                     log << Log::Error << Log::logFile(child) << "Unknown data type \"" << typeName
-                        << "\" used in type specialization definition of actor type \"" << id << "\"!" << '\n';
+                        << "\" used in type specialization specification of actor type \"" << id << "\"!" << '\n';
                     return nullptr;
                 }
                 typeTemplate->addSpecialization(specialization->getId(false));
@@ -340,7 +340,7 @@ void ActorTypeRegistry::loadGuiInfoConnectors(BasicActorType& type, const Elemen
             if (!connector) {
                 Log::singleton() << Log::Warning
                                  << (input ? "Unknown input connector \"" : "Unknown output connector \"") << name
-                                 << "\" referenced in GUI definition of actor type \"" << type.getXmlId() << "\""
+                                 << "\" referenced in GUI specification of actor type \"" << type.getXmlId() << "\""
                                  << '\n';
                 return;
             }

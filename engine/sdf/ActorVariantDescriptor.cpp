@@ -108,7 +108,7 @@ std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::create(const DOM
             log << Log::Error << "The actor type specialization named " << quoted(specializationId)
                 << ", which is needed for actor variant " << quoted(name)
                 << (device.empty() ? std::string() : " in device instance " + device)
-                << ", could not be found in the device definition!" << '\n';
+                << ", could not be found in the device specification!" << '\n';
             return nullptr;
         }
         specialization = ActorTypeSpecializationDescriptor::create(specElement);

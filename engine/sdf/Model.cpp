@@ -162,8 +162,6 @@ void Model::init() {
     graph_->registerObserver(roles::GraphElementRemoved, this);
     graph_->registerObserver(roles::ActorNameRegistered, this);
     graph_->registerObserver(roles::EdgeDelayChanged, this);
-    // The project announces a run's session on the program itself; the program passes it on.
-    registerObserver(roles::ExecutionSessionChanged, this);
     if (project_)
         project_->notify(roles::ProgramInitialized, this, Variant());
 }
@@ -416,16 +414,19 @@ void Model::on_notify(const roles::DataRole& role, roles::Observable* source, co
     case roles::TypeChanged:
         notify(roles::ProgramChanged, this, Variant());
         return;
-    case roles::ExecutionSessionChanged:
-        if (source != this)
-            return;
-        for (SDFGraph::Vertex vertex : graph_->getGraph().vertices()) {
-            const auto& actor = vertex->bundle.actor;
-            actor->notify(roles::ExecutionSessionChanged, actor.get(), payload);
-        }
-        return;
     default:
         return;
+    }
+}
+
+void Model::announceExecutionSession(const Variant& payload) {
+    notify(roles::ExecutionSessionChanged, this, payload);
+    // Told one by one after the program's own notification has let go of its lock: a unit's
+    // notification may pass a change on to this program, which takes the program's lock under the
+    // unit's.
+    for (SDFGraph::Vertex vertex : graph_->getGraph().vertices()) {
+        const auto& actor = vertex->bundle.actor;
+        actor->notify(roles::ExecutionSessionChanged, actor.get(), payload);
     }
 }
 

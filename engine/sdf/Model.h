@@ -49,9 +49,13 @@ class SimulationStepGenerator;
 /// stored schedule) on the program.
 ///
 /// The program re-sends ActorNameRegistered (21, then 18) and EdgeDelayChanged (22) of its graph,
-/// sends 18 when a connector type of one of its units changes (33), passes a run's
-/// ExecutionSessionChanged (49, which the project notifies on the program) on to its units, and
-/// announces renames (NameChanged 54) and protection changes (ProtectionChanged 57).
+/// sends 18 when a connector type of one of its units changes (33), announces a run's session
+/// (ExecutionSessionChanged 49) on itself and then on its units, and announces renames
+/// (NameChanged 54) and protection changes (ProtectionChanged 57).
+///
+/// Lock order: the program's observable lock comes after those of its graph, its units and their
+/// connectors and state variables, since the program passes their changes on as its own while
+/// their locks are held. Nothing that holds the program's lock reaches for a unit's.
 class Model : public lumgen::model::DataFlowProgram,
               public lumgen::observer::Observer,
               public util::SharedForThisEnabled<Model>,
@@ -102,6 +106,8 @@ public:
     void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
                    const orvek::core::variant::Variant& payload) override;
 
+    /// ExecutionSessionChanged (49) on the program, then on each unit of the graph.
+    void announceExecutionSession(const orvek::core::variant::Variant& payload) override;
     /// Whether a unit of the graph belongs to the device instance.
     bool usesDeviceInstance(const device::model::DeviceInstance* instance) const override;
     /// Whether a unit of the graph bears the name.

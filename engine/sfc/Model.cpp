@@ -143,8 +143,8 @@ void Model::parseSFCSequences(const std::shared_ptr<SFCComplex>& owner,
             item = SFCJump::create(this, element, session);
         } else {
             // Skipping it would join its neighbours into a sequence the chart never had.
-            throw util::Exception(Log::logFile(element).text + "Unknown sequence-chart item \"" + name.toStdString() +
-                                  "\"!");
+            throw util::Exception("Unknown sequence-chart item \"" + name.toStdString() + "\"!" +
+                                  Log::logFile(element).text);
         }
         created.push_back(item);
         if (auto complex = std::dynamic_pointer_cast<SFCComplex>(item))

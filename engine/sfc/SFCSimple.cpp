@@ -51,8 +51,8 @@ SFCItem::Ptr SFCSimple::create(Model* model, const XERCES_CPP_NAMESPACE::DOMElem
         if (found)
             program = found->getPtr();
         if (!program)
-            throw util::Exception(Log::logFile(element).text + "Unable to resolve data-flow program \"" +
-                                  programId.toStdString() + "\" of step \"" + step->name_.toStdString() + "\"!");
+            throw util::Exception("Unable to resolve data-flow program \"" + programId.toStdString() + "\" of step \"" +
+                                  step->name_.toStdString() + "\"!" + Log::logFile(element).text);
     }
 
     if (const auto* timeSlice = DOMUtil::getUniqueChildElementByName(element, XmlString("md:timeslice"), false)) {

@@ -60,28 +60,47 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaultsSilently) {
     EXPECT_EQ(directories(), defaults());
 }
 
-TEST_F(SettingsTest, FileGivesTheSixDirectoriesAndAcceptsTheOtherKeys) {
-    workingDirectory_.write("vanview2.ini", "[General]\n"
-                                            "configdir=/c\n"
-                                            "devicesdir=/d1;/d2\n"
-                                            "runtimedir=/r\n"
-                                            "schemadir=/s\n"
-                                            "unitsdir=/u1;/u2\n"
-                                            "userdir=/home/u\n"
-                                            "vantrodevicedir=a\ntoolchainsdir=a\nhelpdir=a\nplatformsdir=a\n"
-                                            "plugindir=a\ntemplatesdir=a\ntranslationsdir=a\ncmake=a\nmake=a\n"
-                                            "forming=a\nloadDirectory=a\npackages_dir=a\npkgtools=a\n"
-                                            "examplesdir=a\nqtplugindir=a\n");
-    read();
-    EXPECT_EQ(err_, "");
-    EXPECT_EQ(directories(), (std::vector<std::string>{"/c", "/d1;/d2", "/r", "/s", "/u1;/u2", "/home/u"}));
-}
-
-TEST_F(SettingsTest, KeysTheFileLacksStayEmpty) {
-    workingDirectory_.write("vanview2.ini", "[General]\nunitsdir=units\n");
-    read();
-    EXPECT_EQ(err_, "");
-    EXPECT_EQ(directories(), (std::vector<std::string>{"", "", "", "", "units", ""}));
+TEST_F(SettingsTest, AFileGivesItsDirectories) {
+    const struct {
+        const char* name;
+        const char* file;
+        std::vector<std::string> directories; ///< configuration, device, runtime, schema, unit, user
+    } cases[] = {
+        {"the six directories, and the other keys accepted",
+         "[General]\n"
+         "configdir=/c\n"
+         "devicesdir=/d1;/d2\n"
+         "runtimedir=/r\n"
+         "schemadir=/s\n"
+         "unitsdir=/u1;/u2\n"
+         "userdir=/home/u\n"
+         "vantrodevicedir=a\ntoolchainsdir=a\nhelpdir=a\nplatformsdir=a\n"
+         "plugindir=a\ntemplatesdir=a\ntranslationsdir=a\ncmake=a\nmake=a\n"
+         "forming=a\nloadDirectory=a\npackages_dir=a\npkgtools=a\n"
+         "examplesdir=a\nqtplugindir=a\n",
+         {"/c", "/d1;/d2", "/r", "/s", "/u1;/u2", "/home/u"}},
+        {"keys the file lacks stay empty", "[General]\nunitsdir=units\n", {"", "", "", "", "units", ""}},
+        {"double quotes removed",
+         "[General]\n"
+         "configdir=\"/my config\"\n"
+         "devicesdir=\"/a\";\"/b\"\n"
+         "runtimedir=/r\"un\"time\n"
+         "schemadir=\"\"\n"
+         "unitsdir=\"u\"\n"
+         "userdir=\"/home/u\"\n",
+         {"/my config", "/a;/b", "/runtime", "", "u", "/home/u"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each file is read by an interpreter of its own, as when the program starts.
+        Interpreter::destroyInstance();
+        interpreter_ = Interpreter::createInstance();
+        userDirectory_.clear();
+        workingDirectory_.write("vanview2.ini", c.file);
+        read();
+        EXPECT_EQ(err_, "");
+        EXPECT_EQ(directories(), c.directories);
+    }
 }
 
 TEST_F(SettingsTest, UnreadableFileGivesTheDefaultsWithOneMessage) {
@@ -98,18 +117,6 @@ TEST_F(SettingsTest, UnreadableFileGivesTheDefaultsWithOneMessage) {
         EXPECT_EQ(err_, "Could not read ini file! Setting default paths.\n");
         EXPECT_EQ(directories(), defaults());
     }
-}
-
-TEST_F(SettingsTest, DoubleQuotesAreRemoved) {
-    workingDirectory_.write("vanview2.ini", "[General]\n"
-                                            "configdir=\"/my config\"\n"
-                                            "devicesdir=\"/a\";\"/b\"\n"
-                                            "runtimedir=/r\"un\"time\n"
-                                            "schemadir=\"\"\n"
-                                            "unitsdir=\"u\"\n"
-                                            "userdir=\"/home/u\"\n");
-    read();
-    EXPECT_EQ(directories(), (std::vector<std::string>{"/my config", "/a;/b", "/runtime", "", "u", "/home/u"}));
 }
 
 TEST_F(SettingsTest, DefaultsOverwriteEverySetting) {

@@ -60,7 +60,7 @@ std::string portExpression(Session& session, Port& port) {
     return text;
 }
 
-std::string valueText(const Connector& connector) { return connector.read().toString(); }
+std::string valueText(const Connector& connector) { return lumgen::gen::cValueText(connector.read()); }
 
 std::string inputExpression(Session& session, const Connector& input) {
     const std::shared_ptr<Port> port = portOf(session, input);

@@ -82,7 +82,7 @@ void PortAllocImplementationGenerator::visitModel(const std::shared_ptr<Model>& 
         if (array)
             out << " [" << port->getBufferSize() << "]";
         const bool text = port->getType()->getXmlId(false) == util::XmlString("string");
-        const std::string value = port->value.isEmpty() || text ? std::string() : port->value.toString();
+        const std::string value = port->value.isEmpty() || text ? std::string() : lumgen::gen::cValueText(port->value);
         if (!value.empty())
             out << " = " << (array ? "{ " + value + " }" : value);
         out << ";" << '\n';

@@ -75,6 +75,9 @@ public:
 #include <engine/model/Project.h>
 #include <engine/model/ProjectFile.h>
 #include <engine/model/TypeRegistry.h>
+#include <engine/sdf/Actor.h>
+#include <engine/sdf/Model.h>
+#include <engine/sdf/SDFGraph.h>
 
 #include <map>
 
@@ -103,6 +106,32 @@ inline std::shared_ptr<gen::build::ToolChain> testToolChain(const char* id = "te
                                                    XmlString("rcs"));
     mapTypes(*toolChain);
     return toolChain;
+}
+
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+/// The fixture project of that name (engine/tests/fixtures/codegen/projects), loaded afresh, for tests
+/// that change it.
+inline std::shared_ptr<model::Project> freshFixtureProject(const std::string& name) {
+    return model::ProjectFile::load((codegenFixtures() / "projects" / name).string());
+}
+
+/// The project's data-flow program of that name; null when it has none.
+inline std::shared_ptr<sdf::Model> programNamed(const model::Project& project, const char* name) {
+    for (auto it = project.getSDFModelsBegin(); it != project.getSDFModelsEnd(); ++it)
+        if (model::Project::sdfModelFromIterator(it)->getName() == util::XmlString(name))
+            return std::dynamic_pointer_cast<sdf::Model>(model::Project::sdfModelFromIterator(it));
+    return nullptr;
+}
+
+/// The program's unit of that name (interface and global-variable units share names with others, so
+/// the graph's name index does not hold them); null when it has none.
+inline std::shared_ptr<sdf::Actor> unitNamed(const sdf::Model& program, const char* name) {
+    const auto& graph = *program.getSDFGraph();
+    for (auto* vertex : graph.getGraph().vertices())
+        if (graph.getActor(vertex)->getName() == util::XmlString(name))
+            return graph.getActor(vertex);
+    return nullptr;
 }
 
 /// The fixture project of that name (engine/tests/fixtures/codegen/projects), loaded once per test

@@ -30,8 +30,10 @@
 
 using lumgen::gen::StandardGenerator;
 using lumgen::gen::build::Platform;
+using lumgen::test::contains;
 using lumgen::test::fixtureProject;
 using lumgen::test::LogCapture;
+using lumgen::test::programNamed;
 using lumgen::test::readText;
 using lumgen::test::ScratchFolder;
 using util::XmlString;
@@ -50,15 +52,6 @@ std::shared_ptr<lumgen::gen::session::CodegenSession> generate(
     project->acceptGenerator(generator);
     return generator.session();
 }
-
-std::shared_ptr<lumgen::sdf::Model> programNamed(const lumgen::model::Project& project, const char* name) {
-    for (auto it = project.getSDFModelsBegin(); it != project.getSDFModelsEnd(); ++it)
-        if (lumgen::model::Project::sdfModelFromIterator(it)->getName() == XmlString(name))
-            return std::dynamic_pointer_cast<lumgen::sdf::Model>(lumgen::model::Project::sdfModelFromIterator(it));
-    return nullptr;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 const std::string counter = "orvek_gmbh_codegen_counter";
 const std::string accumulator = "orvek_gmbh_codegen_accumulator";
@@ -176,10 +169,10 @@ TEST_F(DataFlow, AProgramBecomesItsPortsAndItsStartStepAndStopFunctions) {
               "  {\n"
               "    x_step_" + gain + "(&x_port_2, x_port_1[0], 2);\n"
               "  }\n"
-              "  if (true) {\n"
+              "  if (1) {\n"
               "    x_global_acc = x_port_3;\n"
               "  }\n"
-              "  if (true) {\n"
+              "  if (1) {\n"
               "    x_global_out = x_port_2;\n"
               "  }\n"
               "\n"

@@ -140,10 +140,10 @@ TEST_F(Registries, APlatformScanSkipsBrokenFilesAndKeepsTheFirstOfTwoIds) {
     EXPECT_TRUE(logged(log, Log::Error, {"\"" + broken + "/malformed/platform.xml\" at line 6", "pt:files"}))
         << ::testing::PrintToString(log.texts());
     EXPECT_TRUE(logged(log, Log::Error,
-                       {"Error loading platform: ", broken + "/nopaths/platform.xml:3:",
+                       {"Error loading platform: ", broken + "/nopaths/platform.xml, line 3,",
                         "lacks the required child element <pt:paths>"}));
     EXPECT_TRUE(logged(log, Log::Error,
-                       {"Error loading platform: ", broken + "/nofiles/platform.xml:4:",
+                       {"Error loading platform: ", broken + "/nofiles/platform.xml, line 4,",
                         "lacks the required child element <pt:headers>"}));
     EXPECT_TRUE(logged(log, Log::Warning, {"Could not register platform \"twin\" : duplicate ID."}));
     EXPECT_FALSE(PlatformRegistry::singleton().getPlatform(XmlString("case-platform")));
@@ -227,7 +227,7 @@ TEST_F(Registries, AToolChainScanGoesOnPastBrokenFilesAndKeepsWhatWasRead) {
     EXPECT_TRUE(logged(log, Log::Error, {"Error loading tool chain: ", "\"" + broken + "/malformed.xml\" at line 4"}))
         << ::testing::PrintToString(log.texts());
     EXPECT_TRUE(logged(log, Log::Error,
-                       {"Error loading tool chain: ", broken + "/partial.xml:13:",
+                       {"Error loading tool chain: ", broken + "/partial.xml, line 13,",
                         "lacks the required child element <tc:ptmaps>"}));
     EXPECT_TRUE(logged(log, Log::Warning, {"Could not register toolchain \"test-gcc\" : duplicate ID."}));
     // The first tool chain of that id stays.

@@ -123,8 +123,9 @@ TEST_F(Driver, TheTreeHoldsThePrefixedFilesOfTheProjectItsProgramsAndThePlatform
     generate(generator, project);
 
     // Both programs that the chart runs use a reader and a writer of float variables.
-    std::set<std::string> expected{"CMakeLists.txt", "report.xml",   "sdf/x_config.c", "sdf/x_config.h",
-                                   "sdf/x_global.c", "sdf/x_global.h", "x_main.c",       "x_start.s"};
+    std::set<std::string> expected{"CMakeLists.txt", "report.xml",     "sdf/x_config.c", "sdf/x_config.h",
+                                   "sdf/x_global.c", "sdf/x_global.h", "sfc/x_sfc.c",    "sfc/x_sfc.h",
+                                   "x_main.c",       "x_start.s"};
     for (const std::string unit : {"reader", "writer"}) {
         const std::string specialization = "x_orvek_gmbh_global_variable_" + unit + "_float";
         for (const std::string program : {"first", "second"})

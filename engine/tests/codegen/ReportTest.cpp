@@ -161,16 +161,12 @@ TEST(Reports, AtServiceLevelOneTheConnectedServiceInterfacesAreListed) {
     ASSERT_TRUE(project);
     auto program = std::dynamic_pointer_cast<lumgen::sdf::Model>(
         lumgen::model::Project::sdfModelFromIterator(project->getSDFModelsBegin()));
-    const auto speed = program->getSDFGraph()->getActorByName(XmlString("Speed"));
-    ASSERT_TRUE(speed);
     generate(out.path(), project, 1, reports({report::SERVICE_INTERFACE}),
              [&](lumgen::gen::session::CodegenSession& session) {
-                 // What the program allocation and the service tables give: the program and its units,
-                 // and the address of the exposed connector.
+                 // What the program allocation gives: the program and its units.
                  session.programSet().insert(program);
                  for (auto vertex : program->getSDFGraph()->getGraph().vertices())
                      session.programSet().insert(vertex->bundle.actor);
-                 session.remoteSession().setAddress(speed->getInConnector("value"), 42);
              });
 
     const Report written(out / "report.xml");
@@ -182,5 +178,7 @@ TEST(Reports, AtServiceLevelOneTheConnectedServiceInterfacesAreListed) {
             row += DOMUtil::getAttribute(variable, attribute).toStdString() + ";";
         rows.push_back(row);
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"Speed;float;0;read-write;42;", "Limit;int32;0;read-only;0;"}));
+    // The service tables give the addresses: the row of floats first, then that of read-only int32
+    // values, four bytes each at address unit 1.
+    EXPECT_EQ(rows, (std::vector<std::string>{"Speed;float;0;read-write;16;", "Limit;int32;0;read-only;20;"}));
 }

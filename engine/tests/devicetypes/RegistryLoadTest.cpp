@@ -526,7 +526,7 @@ TEST_F(DeviceTypesTest, UnitVariantsAreReadWithTheirPresetsRequirementsChoicesAn
                   "Actor type \"Orvek GmbH Unknown\", which is referred to from within a device, could not be found in "
                   "the unit library!",
                   "The actor type specialization named \"nowhere\", which is needed for actor variant \"Unspecified\", "
-                  "could not be found in the device definition!"}));
+                  "could not be found in the device specification!"}));
     EXPECT_EQ(log.entries()[0].first, Log::Warning);
     EXPECT_EQ(log.entries()[1].first, Log::Verbose);
     EXPECT_EQ(log.entries()[2].first, Log::Warning);

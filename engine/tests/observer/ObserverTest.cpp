@@ -198,6 +198,41 @@ TEST_F(ObserverTest, AChildOfASecondParentKeepsItsFirstAndGetsOnlyLaterRegistrat
     EXPECT_EQ(order(journal), (Names{"first", "late"}));
 }
 
+TEST_F(ObserverTest, AChildThatGoesAwayLeavesEveryParentThatListsIt) {
+    Observable first, second;
+    Recorder late("late", journal);
+    // The child is made and destroyed in place, so that an unrelated observable takes its address:
+    // a parent that still listed the child would reach that one.
+    alignas(Observable) unsigned char storage[sizeof(Observable)];
+    auto* child = new (storage) Observable;
+    child->addAsChildObservable(&first);
+    child->addAsChildObservable(&second);
+    child->~Observable();
+    auto* stranger = new (storage) Observable;
+    second.registerObserver(&late);
+    first.registerObserver(&late);
+    stranger->notify(roles::NameChanged, stranger, Variant());
+    EXPECT_TRUE(journal.empty());
+    stranger->~Observable();
+
+    // A second parent that goes first is forgotten by the child, which then goes without touching it.
+    auto survivor = std::make_unique<Observable>();
+    auto gone = std::make_unique<Observable>();
+    survivor->addAsChildObservable(&first);
+    survivor->addAsChildObservable(gone.get());
+    gone.reset();
+    survivor.reset();
+    // And one that lets the child go forgets it as well.
+    auto kept = std::make_unique<Observable>();
+    kept->addAsChildObservable(&first);
+    kept->addAsChildObservable(&second);
+    kept->removeAsChildObservable(&second);
+    kept.reset();
+    journal.clear();
+    second.notify(roles::NameChanged, &second, Variant());
+    EXPECT_EQ(order(journal), (Names{"late"}));
+}
+
 TEST_F(ObserverTest, DestroyingAnObserverRemovesItEverywhereItWasRegistered) {
     Observable parent, child;
     child.addAsChildObservable(&parent);

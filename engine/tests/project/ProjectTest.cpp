@@ -30,10 +30,13 @@ namespace roles = lumgen::observer;
 namespace {
 
 /// A data-flow program as far as the project asks about it: a name, the device instances its units
-/// belong to and the names of its units.
+/// belong to and the names of its units; a run's session is announced on the program alone.
 class TestProgram : public DataFlowProgram {
 public:
     explicit TestProgram(const std::string& name) : name_(name) {}
+    void announceExecutionSession(const Variant& payload) override {
+        notify(roles::ExecutionSessionChanged, this, payload);
+    }
     const XmlString& getName() const override { return name_; }
     bool usesDeviceInstance(const DeviceInstance* instance) const override { return devices.count(instance) != 0; }
     bool hasActorNamed(const XmlString& name) const override { return actorNames.count(name) != 0; }

@@ -86,56 +86,57 @@ TEST_F(ProjectFileTest, BrokenFilesAreReportedWithTheirPositionAndLeaveNoTrace) 
         {"malformed", with([](Parts& p) { p.sdfs = "<md:sdf>"; }),
          "Error parsing \"{file}\" at line 6, column 26: unterminated end tag 'md:sdf'"},
         {"not a project", "<md:project xmlns:md=\"m\"/>",
-         "{file}:1:27: Not a project file: the document element is \"md:project\", not \"md:model\"."},
+         "Not a project file: the document element is \"md:project\", not \"md:model\". ({file}, line 1, column 27)"},
         {"no devices", with([](Parts& p) { p.devices.reset(); }),
-         "{file}:2:82: Element <md:model> lacks the required child element <md:device>"},
+         "Element <md:model> lacks the required child element <md:device> ({file}, line 2, column 82)"},
         {"no data-flow programs", with([](Parts& p) { p.sdfs.reset(); }),
-         "{file}:2:82: Element <md:model> lacks the required child element <md:sdfs>"},
+         "Element <md:model> lacks the required child element <md:sdfs> ({file}, line 2, column 82)"},
         {"no sequence charts", with([](Parts& p) { p.sfcs.reset(); }),
-         "{file}:2:82: Element <md:model> lacks the required child element <md:sfcs>"},
+         "Element <md:model> lacks the required child element <md:sfcs> ({file}, line 2, column 82)"},
         {"no units", with([](Parts& p) { p.sdfs = R"(<md:sdf md:name="P" md:id="p" md:protected="0"/>)"; }),
-         "{file}:6:58: Element <md:sdf> lacks the required child element <md:units>"},
+         "Element <md:sdf> lacks the required child element <md:units> ({file}, line 6, column 58)"},
         {"unknown unit type", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:type="Orvek GmbH Nothing")")); }),
-         "{file}:6:224: Actor type \"Orvek GmbH Nothing\" could not be found!"},
+         "Actor type \"Orvek GmbH Nothing\" could not be found! ({file}, line 6, column 224)"},
         {"unknown variant", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:variantName="Nope")")); }),
-         "{file}:6:210: Could not add unit with name in (unable to resolve variant ID)"},
+         "Could not add unit with name in (unable to resolve variant ID) ({file}, line 6, column 210)"},
         {"device without the variant", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:deviceInstanceName="Box")")); }),
-         "{file}:6:228: Could not add unit with name in (unable to resolve variant ID)"},
+         "Could not add unit with name in (unable to resolve variant ID) ({file}, line 6, column 228)"},
         {"unresolved specialisation", with([](Parts& p) { p.sdfs = Parts::program(Parts::unit(R"(md:utspec="none")")); }),
-         "{file}:6:231: Could not resolve specialization ID none"},
+         "Could not resolve specialization ID none ({file}, line 6, column 231)"},
         {"edge from nowhere",
          with([](Parts& p) {
              p.sdfs = Parts::program(Parts::unit(), R"(<md:edge md:id="e" md:prod="1" md:cons="1" md:delay="0">)"
                                                     R"(<md:from md:unit="x" md:con="value"/><md:to md:unit="u" md:con="value"/></md:edge>)");
          }),
-         "{file}:6:309: Unable to determine edge origin for edge \"e\": no actor with ID \"x\" has been read!"},
+         "Unable to determine edge origin for edge \"e\": no actor with ID \"x\" has been read! ({file}, line 6, "
+         "column 309)"},
         {"unknown program of a step",
          with([](Parts& p) {
              p.sfcs = R"(<md:sfc md:id="c" md:protected="0"><md:sfcSequence><md:sfcSimple md:id="s" md:sdfModel="q" md:name="S"/></md:sfcSequence></md:sfc>)";
          }),
-         "{file}:7:114: Unable to resolve data-flow program \"q\" of step \"S\"!"},
+         "Unable to resolve data-flow program \"q\" of step \"S\"! ({file}, line 7, column 114)"},
         {"unknown chart item",
          with([](Parts& p) {
              p.sfcs = R"(<md:sfc md:id="c" md:protected="0"><md:sfcSequence><md:sfcStep md:id="s"/></md:sfcSequence></md:sfc>)";
          }),
-         "{file}:7:84: Unknown sequence-chart item \"md:sfcStep\"!"},
+         "Unknown sequence-chart item \"md:sfcStep\"! ({file}, line 7, column 84)"},
         {"unknown variable type",
          with([](Parts& p) { p.variables = R"(<md:variable var:varname="x" var:type="quaternion"/>)"; }),
-         "{file}:3:67: There is no mapping for type with name \"quaternion\" (ID null) in the current "
-         "toolchain definition."},
+         "There is no mapping for type with name \"quaternion\" (ID null) in the current "
+         "toolchain definition. ({file}, line 3, column 67)"},
         {"unknown dynamic input type",
          with([](Parts& p) {
              *p.devices += R"(<md:instance md:deviceType="Orvek GmbH Test Device" md:instanceName="R"><md:dynamicInputs>)"
                            R"(<md:input var:type="quaternion" var:varname="q"/></md:dynamicInputs></md:instance>)";
          }),
-         "{file}:4:350: There is no mapping for type with name \"quaternion\" (ID null) in the current "
-         "toolchain definition."},
+         "There is no mapping for type with name \"quaternion\" (ID null) in the current "
+         "toolchain definition. ({file}, line 4, column 350)"},
         {"dynamic input twice",
          with([&](Parts& p) {
              *p.devices += R"(<md:instance md:deviceType="Orvek GmbH Test Device" md:instanceName="R"><md:dynamicInputs>)" +
                            dynamicInput + dynamicInput + "</md:dynamicInputs></md:instance>";
          }),
-         "{file}:4:397: Device \"R\" already has an input interface with name \"level\"."},
+         "Device \"R\" already has an input interface with name \"level\". ({file}, line 4, column 397)"},
     };
     const std::string typesBefore = registeredTypes();
     for (const auto& broken : cases) {
@@ -201,9 +202,11 @@ TEST_F(ProjectFileTest, ToleratedFaultsAreLoggedWithTheirPositionAndSkipped) {
 
     EXPECT_EQ(linesAt(log, lumutil::Log::Error),
               (std::vector<std::string>{
-                  path.string() + ":4:88: Unable to resolve device instance \"Early\" of type \"Orvek GmbH Broken Box\"!",
-                  path.string() + ":4:433: Unable to resolve device instance \"Ghost\" of type \"Nowhere\"!",
-                  path.string() + ":7:206: Unable to resolve jump destination \"nowhere\"!"}));
+                  "Unable to resolve device instance \"Early\" of type \"Orvek GmbH Broken Box\"! (" + path.string() +
+                      ", line 4, column 88)",
+                  "Unable to resolve device instance \"Ghost\" of type \"Nowhere\"! (" + path.string() +
+                      ", line 4, column 433)",
+                  "Unable to resolve jump destination \"nowhere\"! (" + path.string() + ", line 7, column 206)"}));
     EXPECT_EQ(announcements.received.size(), 2u);
     std::vector<std::string> devices;
     for (auto it = project->getDeviceInstancesBeginInOrder(); it != project->getDeviceInstancesEndInOrder(); ++it)

@@ -94,7 +94,7 @@ TEST_F(ImportTest, TheChosenProgramsReportTheGlobalVariablesTheirUnitsUse) {
 
     XmlDocument withoutVariables(R"(<md:model xmlns:md="m"><md:device/><md:sdfs/></md:model>)");
     EXPECT_EQ(failureOf([&] { Project::getUsedVars(withoutVariables.root(), {}); }),
-              "test.xml:1:24: Element <md:model> lacks the required child element <md:variables>");
+              "Element <md:model> lacks the required child element <md:variables> (test.xml, line 1, column 24)");
 }
 
 TEST_F(ImportTest, ImportedProgramsUseTheMappedDevicesAndGetUniqueNames) {

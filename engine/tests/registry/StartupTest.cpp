@@ -85,9 +85,17 @@ TEST(Startup, PreparesParserAndRegistriesAndRegistersTheObserverForTypeAnnouncem
 
 TEST(Startup, WithoutAnObserverNothingIsRegistered) {
     lumgen::singletons_init(nullptr, "UTF-8");
+    // The announcements reach the one observer registered here, once each: a registration made by
+    // the start-up (an empty observer above all) would be called too.
     Splash bystander;
     ActorTypeRegistry& units = ActorTypeRegistry::singleton();
+    DeviceTypeRegistry& devices = DeviceTypeRegistry::singleton();
+    units.registerObserver(lumgen::observer::TypeRegistered, &bystander);
+    devices.registerObserver(lumgen::observer::TypeRegistered, &bystander);
     units.notify(lumgen::observer::TypeRegistered, &units, Variant(util::XmlString("x")));
-    EXPECT_TRUE(bystander.shown.empty());
+    devices.notify(lumgen::observer::TypeRegistered, &devices, Variant(util::XmlString("y")));
+    EXPECT_EQ(bystander.shown, (std::vector<std::string>{"x", "y"}));
+    units.deregisterObserver(lumgen::observer::TypeRegistered, &bystander);
+    devices.deregisterObserver(lumgen::observer::TypeRegistered, &bystander);
     lumgen::singletons_done();
 }

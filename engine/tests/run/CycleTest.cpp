@@ -135,14 +135,8 @@ TEST_F(CycleTest, AnOutsideWriteMakesAUnitFireAndPushAllItsOutputs) {
 }
 
 TEST_F(CycleTest, GlobalVariablesAreReadAndWrittenByTheirUnits) {
-    const auto speed = global("speed");
-    const auto result = global("result");
-    const auto reader = globalUnit("speed", "reader");
-    const auto step = unit("step", "Orvek GmbH Test Increment");
-    const auto writer = globalUnit("result", "writer");
+    const auto [speed, result, reader, step, writer] = globalChain();
     ASSERT_TRUE(reader && writer);
-    edge(reader, "value", step, "in");
-    edge(step, "out", writer, "new_value");
     startRun();
 
     EXPECT_TRUE(run->write(speed.get(), Variant(4.0f)));
@@ -235,13 +229,13 @@ TEST_F(CycleTest, AResetStartsFromTheModelAgainWithoutRepeatingTheDelay) {
 TEST_F(CycleTest, ACycleSleepsToItsDeadlineAndCountsOverrunsAndLateness) {
     unit("counter", "Orvek GmbH Test Counter");
     startRun();
-    // Slices long enough that a busy machine cannot make the counter's cycle overrun them.
     const auto begin = std::chrono::steady_clock::now();
+    // Cycles long enough that a loaded machine or a sanitizer build still keeps within them.
     for (int i = 0; i < 3; ++i) {
-        lumgen::sdf::sim::SimulationStepGenerator cycle(session, util::XTime(0.05));
+        lumgen::sdf::sim::SimulationStepGenerator cycle(session, util::XTime(0.1));
         program->acceptGenerator(cycle);
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(150));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(300));
     auto statistics = session->getCycleStatistics();
     EXPECT_EQ(statistics.cycles, 3u);
     EXPECT_EQ(statistics.overruns, 0u);

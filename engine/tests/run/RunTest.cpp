@@ -150,18 +150,24 @@ TEST_F(RunTest, HistoriesArePolledFromAnotherThreadWhileTheProgramRuns) {
     const auto counter = unit("counter", "Orvek GmbH Test Counter");
     const auto speed = global("speed");
     Counter unitHistory, globalHistory, deviceHistory, polls;
+    int polled = 0;
     counter->getOutConnector("count")->registerObserver(roles::VariableHistory, &unitHistory);
     speed->registerObserver(roles::VariableHistory, &globalHistory);
     device->getInput("value")->registerObserver(roles::VariableHistory, &deviceHistory);
     runProgram(program, [&](lumgen::sim::Execution&) {
         waitUntil([&] { return recorder.session() != nullptr; });
         recorder.session()->registerObserver(roles::HistoryPolled, &polls);
-        for (int poll = 0; poll < 5; ++poll) {
+        // At least five polls, and more while the run has not yet delivered twice (a slow machine, a
+        // sanitizer build), within a bound.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
             recorder.session()->pollHistory();
+            ++polled;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        } while (polled < 5 ||
+                 ((unitHistory.count < 2 || deviceHistory.count < 2) && std::chrono::steady_clock::now() < giveUp));
     });
-    EXPECT_EQ(polls.count, 5);
+    EXPECT_EQ(polls.count, polled);
     EXPECT_GE(unitHistory.count, 2) << "every poll after new values delivers";
     EXPECT_GE(deviceHistory.count, 2);
     EXPECT_EQ(globalHistory.count, 1) << "the variable's value once, then nothing new";
@@ -207,6 +213,31 @@ TEST_F(RunTest, UnitsAddedWhileTheProgramRunsJoinAtTheNextCycle) {
     ASSERT_TRUE(run->read(late->getOutConnector("out").get(), out));
     ASSERT_TRUE(run->read(counter->getOutConnector("count").get(), count));
     EXPECT_FLOAT_EQ(out.toFloat(), count.toFloat() + 1) << "the new unit steps in every cycle after its input";
+}
+
+TEST_F(RunTest, AGlobalVariableRenamedWhileTheProgramRunsKeepsItsReaderAndWriter) {
+    const GlobalChain chain = globalChain();
+    ASSERT_TRUE(chain.reader && chain.writer);
+    std::vector<std::string> seen;
+    runProgram(program, [&](lumgen::sim::Execution&) {
+        waitUntil([&] { return recorder.session() && cyclesRun() >= 2; });
+        const auto run = recorder.session();
+        // Renamed twice, each time with a new value to carry through the program.
+        const std::pair<const char*, const char*> names[] = {{"velocity", "outcome"}, {"pace", "total"}};
+        float value = 10.0f;
+        for (const auto& [input, output] : names) {
+            chain.speed->setVarName(input);
+            chain.result->setVarName(output);
+            value += 10.0f;
+            EXPECT_TRUE(run->write(chain.speed.get(), Variant(value)));
+            waitUntil([&] {
+                Variant carried;
+                return run->read(chain.result.get(), carried) && carried.toFloat() == value + 1.0f;
+            });
+            seen.push_back(chain.reader->getName().toStdString() + "->" + chain.writer->getName().toStdString());
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"velocity->outcome", "pace->total"})) << "the units follow the names";
 }
 
 TEST_F(RunTest, AUnitPluginThatCannotBeLoadedStopsTheRunBeforeItStarts) {

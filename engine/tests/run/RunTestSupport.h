@@ -93,6 +93,30 @@ protected:
         return variant ? place(*program, *device, variant, name) : nullptr;
     }
 
+    /// The global variables "speed" and "result" with a program between them: speed's reader, a unit
+    /// that adds 1, result's writer.
+    struct GlobalChain {
+        std::shared_ptr<model::GlobalVariable> speed;
+        std::shared_ptr<model::GlobalVariable> result;
+        std::shared_ptr<sdf::Actor> reader;
+        std::shared_ptr<sdf::Actor> step;
+        std::shared_ptr<sdf::Actor> writer;
+    };
+    GlobalChain globalChain() {
+        GlobalChain chain;
+        chain.speed = global("speed");
+        chain.result = global("result");
+        chain.reader = globalUnit("speed", "reader");
+        chain.step = unit("step", "Orvek GmbH Test Increment");
+        chain.writer = globalUnit("result", "writer");
+        EXPECT_TRUE(chain.reader && chain.writer);
+        if (chain.reader && chain.writer) {
+            edge(chain.reader, "value", chain.step, "in");
+            edge(chain.step, "out", chain.writer, "new_value");
+        }
+        return chain;
+    }
+
     /// An edge from the unit's output to the other unit's input with the given rates.
     sdf::SDFGraph::EdgeId edge(const std::shared_ptr<sdf::Actor>& source, const std::string& output,
                                const std::shared_ptr<sdf::Actor>& target, const std::string& input,

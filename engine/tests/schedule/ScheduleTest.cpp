@@ -93,6 +93,11 @@ const GraphCase graphCases[] = {
     {"order follows the tokens", {"C", "B", "A"}, {{"A", "B", "a"}, {"B", "C", "a"}}, "A*1 B*1 C*1"},
     {"production 2", {"A", "B"}, {{"A", "B", "a", 2, 1}}, "A*1 B*2"},
     {"consumption 2", {"A", "B"}, {{"A", "B", "a", 1, 2}}, "A*2 B*1"},
+    // The consumer added first: its count passes back along the edge to the producer.
+    {"consumer first, production 2", {"B", "A"}, {{"A", "B", "a", 2, 1}}, "A*1 B*2"},
+    {"consumer first, consumption 2", {"B", "A"}, {{"A", "B", "a", 1, 2}}, "A*2 B*1"},
+    {"consumer first, rates 3 and 2", {"B", "A"}, {{"A", "B", "a", 3, 2}}, "A*2 B*3"},
+    {"consumers first along a chain", {"C", "B", "A"}, {{"A", "B", "a", 2, 3}, {"B", "C", "a", 5, 1}}, "A*3 B*2 C*10"},
     {"rates beyond 31 bits", {"A", "B"}, {{"A", "B", "a", 3000000000u, 1}}, "A*1 B*3000000000"},
     {"cycle without delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a"}}, inconsistent},
     {"cycle with delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a", 1, 1, 1}}, "A*1 B*1"},

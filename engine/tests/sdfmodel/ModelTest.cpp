@@ -306,6 +306,7 @@ const char* const document = R"(<md:model xmlns:md="urn:model">
         <md:unit md:id="Src" md:type="Orvek GmbH Sum" md:name="src" md:deviceInstanceName="Box" md:variantName="Sum" md:utspec="ats_sum">
           <md:stateVarExprs>
             <md:varExpr md:value="7" md:varname="total"><md:varProperty md:name="debug" md:value="0"/></md:varExpr>
+            <md:varExpr md:value="2" md:varname="lost"/>
           </md:stateVarExprs>
           <md:inVarExprs>
             <md:varExpr md:value="1.5" md:varname="a"><md:varProperty md:name="visible" md:value="0"/><md:varProperty md:name="visible" md:value="1"/></md:varExpr>
@@ -315,6 +316,7 @@ const char* const document = R"(<md:model xmlns:md="urn:model">
           </md:inVarExprs>
           <md:outVarExprs>
             <md:varExpr md:value="3" md:varname="sum"><md:varProperty md:name="visible" md:value="false"/></md:varExpr>
+            <md:varExpr md:varname="ghost"><md:varProperty md:name="visible" md:value="false"/></md:varExpr>
           </md:outVarExprs>
         </md:unit>
         <md:unit md:id="Sink" md:type="Orvek GmbH Sum" md:name="sink" md:deviceInstanceName="Box" md:variantName="Sum" md:utspec="ats_sum">
@@ -380,6 +382,12 @@ TEST_F(ModelTest, ReadingAppliesValuesPropertiesAndChosenTypes) {
                   "No protected attribute found",
                   "Input connector \"gone\" not defined for actor \"src\" (actor type \"Orvek GmbH Sum\"). The "
                   "connector's value and properties will probably not be initialized as expected. Maybe the interface "
+                  "of the actor type has recently changed?",
+                  "Output connector \"ghost\" not defined for actor \"src\" (actor type \"Orvek GmbH Sum\"). The "
+                  "connector's properties will probably not be initialized as expected. Maybe the interface of the "
+                  "actor type has recently changed?",
+                  "State variable \"lost\" not defined for actor \"src\" (actor type \"Orvek GmbH Sum\"). The "
+                  "variable's value and properties will probably not be initialized as expected. Maybe the interface "
                   "of the actor type has recently changed?",
                   // Entries without md:value read as the empty text, which no float is made of.
                   "Unable to convert value \"\" to type \"float\"!", "Unable to convert value \"\" to type \"float\"!",

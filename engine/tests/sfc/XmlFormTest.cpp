@@ -151,8 +151,7 @@ TEST_F(XmlFormTest, MissingProtectionIsWarnedWithItsPosition) {
     EXPECT_EQ(chart->protection(), Protection_None);
     const auto warnings = logged(lumutil::Log::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("test.xml:1:", 0), 0u) << warnings[0];
-    EXPECT_NE(warnings[0].find(": No protected attribute found"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0].rfind("No protected attribute found (test.xml, line 1, column ", 0), 0u) << warnings[0];
     // Written again, the attribute stays away.
     EXPECT_EQ(write({chart}).find("md:protected"), std::string::npos);
 }
@@ -165,7 +164,7 @@ TEST_F(XmlFormTest, UnresolvableJumpIsLoggedAndLeftWithoutDestination) {
     EXPECT_EQ(describe(chart->getRootItem()), "S(S,,0.5000000) T(true) J(-) J(-)");
     const auto errors = logged(lumutil::Log::Error);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "test.xml:3:51: Unable to resolve jump destination \"Nowhere\"!");
+    EXPECT_EQ(errors[0], "Unable to resolve jump destination \"Nowhere\"! (test.xml, line 3, column 51)");
     EXPECT_NE(errors[1].find("Unable to resolve jump destination \"t\"!"), std::string::npos);
 }
 
@@ -191,8 +190,11 @@ TEST_F(XmlFormTest, BrokenChartsFailAndLeaveNothingInTheProject) {
     };
     for (const auto& broken : cases) {
         const std::string message = failure(broken.sfc);
-        EXPECT_EQ(message.rfind("test.xml:1:", 0), 0u) << message;
-        EXPECT_NE(message.find(broken.message), std::string::npos) << message;
+        // The reader's text first, then the place of the element that failed.
+        const std::size_t place = message.find(" (test.xml, line 1, column ");
+        ASSERT_NE(place, std::string::npos) << message;
+        EXPECT_EQ(message.back(), ')') << message;
+        EXPECT_NE(message.substr(0, place).find(broken.message), std::string::npos) << message;
         EXPECT_EQ(project->getSFCSimples(program).size(), 0u) << broken.message;
         EXPECT_EQ(program->getParentProgramCount(), 0u) << broken.message;
     }

@@ -248,7 +248,15 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
     TypeRegistry::loadTypes(lumgen::test::sourceDir() / "vanview2" / "config" / "types.xml");
     EXPECT_TRUE(log.entries().empty());
 
-    // A text of each type, and what its value prints as.
+    // A text of each type, and what its value prints as. The arm's record prints its 16 entries per axis array.
+    std::string zeros, minusOnes;
+    for (int axis = 0; axis < 16; ++axis) {
+        zeros += axis == 0 ? "0" : " 0";
+        minusOnes += axis == 0 ? "-1" : " -1";
+    }
+    const std::string defaultArmRecord = "(0 0 false (" + zeros + ") (" + zeros + ") (" + minusOnes + ") (" +
+                                         minusOnes + ") (" + minusOnes + ") (" + zeros + ") (" + zeros + "))";
+    const std::string jobs = R"({"jobs":[{"id":3,"robot":1,"command":"EndJob 3","state":"done"}]})";
     const std::map<std::string, std::pair<std::string, std::string>> samples = {
         {"bool", {"true", "true"}},
         {"int8", {"-128", "-128"}},
@@ -281,6 +289,12 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
         {"roi", {"(1 2 30 40)", "(1 2 30 40)"}},
         {"segmentlist", {"((\"0\" 1 2 3 4 (0) (" + std::string(63, '0') + "1)))",
                          "((\"0\" 1 2 3 4 (0) (" + std::string(63, '0') + "1)))"}},
+        {"laserscan", {"(1 2 \"laser0\" -1 1 0.5 0 0.1 0.02 5.6 (1 2 3.5) ())",
+                       "(1 2 \"laser0\" -1 1 0.5 0 0.1 0.02 5.6 (1 2 3.5) ())"}},
+        {"grapplerreadings", {"", defaultArmRecord}},
+        {"joblist", {jobs, jobs}},
+        {"intset", {"(4 1 4)", "(1 4)"}},
+        {"variantmap", {R"({ "ROBOTID": 3, "COMMAND": "EndTask" })", R"({"COMMAND":"EndTask","ROBOTID":3})"}},
     };
     const TypeRegistry& types = TypeRegistry::singleton();
     EXPECT_EQ(types.size(), samples.size());

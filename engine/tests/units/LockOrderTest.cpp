@@ -60,6 +60,53 @@ public:
 
 class UnitLockOrderTest : public lumgen::test::UnitFixture, public ::testing::WithParamInterface<bool> {};
 
+/// Registered at the instance before the unit is made, so the unit calls it before its program (which
+/// passes a change of the unit's types on as its own). Once armed, it starts the run's announcement on
+/// another thread and gives it the time to lock the program and reach for the unit, which this
+/// notification holds.
+class RunStarter : public lumgen::observer::Observer {
+public:
+    void on_notify(const roles::DataRole&, roles::Observable*, const Variant&) override {
+        if (!armed.exchange(false))
+            return;
+        run = std::make_shared<Worker>([execution = execution, session = session] {
+            execution->notify(roles::ExecutionSessionChanged, execution.get(), Variant(session));
+        });
+        run->finishedWithin(200ms);
+    }
+
+    std::atomic<bool> armed{false};
+    std::shared_ptr<roles::Observable> execution;
+    std::shared_ptr<int> session;
+    std::shared_ptr<Worker> run;
+};
+
+TEST_F(UnitLockOrderTest, ARunAnnouncesItselfOnTheProgramWhileAUnitPassesAChangeOfItsTypesToTheProgram) {
+    auto starter = std::make_shared<RunStarter>();
+    starter->execution = std::make_shared<roles::Observable>();
+    starter->execution->registerObserver(roles::ExecutionSessionChanged, project.get());
+    starter->session = std::make_shared<int>(7);
+    instance->registerObserver(roles::TypeChanged, starter.get());
+    const auto unit = lumgen::test::place(*program, *instance, variant("Adder", "Orvek GmbH Sum"), "adder");
+    ASSERT_TRUE(unit);
+    auto onUnit = std::make_shared<Recorder>();
+    unit->registerObserver(roles::ExecutionSessionChanged, onUnit.get());
+    auto onProgram = std::make_shared<Recorder>();
+    program->registerObserver(roles::ProgramChanged, onProgram.get());
+
+    starter->armed = true;
+    auto edit = std::make_shared<Worker>([unit] { unit->notify(roles::TypeChanged, unit.get(), Variant()); });
+    const bool edited = edit->finishedWithin(5s);
+    const bool ran = edited && starter->run && starter->run->finishedWithin(5s);
+    if (!edited || !ran)
+        lumgen::test::abandon({project, instance, program, graph, unit, starter, onUnit, onProgram, edit});
+    ASSERT_TRUE(edited) << "the unit's change waits for the program, which the run's announcement holds";
+    ASSERT_TRUE(ran) << "the run's announcement waits for the unit";
+    EXPECT_EQ(onProgram->roles(), std::vector<int>{roles::ProgramChanged});
+    ASSERT_EQ(onUnit->received.size(), 1u);
+    EXPECT_EQ(*onUnit->received[0].payload.get<std::shared_ptr<int>>(), starter->session);
+}
+
 TEST_P(UnitLockOrderTest, AUnitEntersOrLeavesItsGraphWhileAnotherThreadHoldsItsDevice) {
     const bool entering = GetParam();
     auto reacher = std::make_shared<Reacher>();

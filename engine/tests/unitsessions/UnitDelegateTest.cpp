@@ -87,7 +87,7 @@ protected:
     }
 
     plugin::simulation::UnitCallback* modelCallback() const { return adder.get(); }
-    void announce(const RunPtr& run) { program->notify(roles::ExecutionSessionChanged, program.get(), Variant(run)); }
+    void announce(const RunPtr& run) { program->announceExecutionSession(Variant(run)); }
 
     std::shared_ptr<lumgen::sdf::Actor> adder;
 };
@@ -214,8 +214,7 @@ TEST_F(UnitDelegateTest, AUnitOutOfItsGraphLeavesThePluginWithoutCallbackUntilIt
     EXPECT_EQ(delegate.getSimCallback(), modelCallback());
 }
 
-/// Called on the run's thread while the program announces the run to its units, so with the
-/// program's observers locked: says so.
+/// Called on the run's thread while the program announces the run to its units: says so.
 class Witness : public lumgen::observer::Observer {
 public:
     void on_notify(const roles::DataRole&, roles::Observable*, const Variant&) override { inside.raise(); }
@@ -223,15 +222,15 @@ public:
 };
 
 /// Registered at the unit before its delegate, so the unit calls it first. Once armed it starts the
-/// run on another thread, announcing itself on the program (and from there on the program's units,
-/// the returning one after the witness's) and waits until the program is locked.
+/// run on another thread, announcing itself on the program and then on the program's units (the
+/// returning one after the witness's), and waits until the run has reached the units.
 class RunStarter : public lumgen::observer::Observer {
 public:
     void on_notify(const roles::DataRole&, roles::Observable*, const Variant&) override {
         if (!armed.exchange(false))
             return;
         run = std::make_shared<lumgen::test::Worker>([program = program, session = session] {
-            program->notify(roles::ExecutionSessionChanged, program.get(), Variant(session));
+            program->announceExecutionSession(Variant(session));
         });
         witness->inside.awaited(std::chrono::seconds(5));
     }

@@ -257,12 +257,10 @@ TEST_P(BadUnitTest, IsReportedExactlyAndSkipped) {
     if (const auto at = message.find('@'); at != std::string::npos)
         message.replace(at, 1, file);
     if (bad.located) {
-        // "<file>:<line>:<column>: <message>"
+        // "<message> (<file>, line <line>, column <column>)"
         const std::string& text = reported[0].second;
-        EXPECT_EQ(text.rfind(file + ":", 0), 0u) << text;
-        ASSERT_GE(text.size(), message.size());
-        EXPECT_EQ(text.substr(text.size() - message.size()), message);
-        EXPECT_EQ(text.substr(text.size() - message.size() - 2, 2), ": ") << text;
+        EXPECT_EQ(text.rfind(message + " (" + file + ", line ", 0), 0u) << text;
+        EXPECT_EQ(text.back(), ')') << text;
     } else if (message.back() == '*') {
         message.pop_back();
         EXPECT_EQ(reported[0].second.rfind(message, 0), 0u) << reported[0].second;
@@ -282,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknownspecialization.unit",
                 {},
                 Log::Error,
-                "Unknown data type \"nosuchtype\" used in type specialization definition of actor type \"Bad "
+                "Unknown data type \"nosuchtype\" used in type specialization specification of actor type \"Bad "
                 "Spec\"!",
                 true},
         BadCase{"unknowndefault.unit",
@@ -335,10 +333,11 @@ TEST_F(UnitRegistryTest, UnknownTypesOfOutputsAndStateVariablesDropTheirUnits) {
     ASSERT_EQ(reported.size(), 2u);
     for (const auto& [level, text] : reported)
         EXPECT_EQ(level, Log::Error);
-    EXPECT_NE(reported[0].second.find(": Unknown type \"nosuchtype\" used in definition of output connector \"out\"!"),
-              std::string::npos);
-    EXPECT_NE(reported[1].second.find(": Unknown type \"nosuchtype\" used in definition of state variable \"s\"!"),
-              std::string::npos);
+    EXPECT_EQ(reported[0].second.rfind("Unknown type \"nosuchtype\" used in definition of output connector \"out\"! (",
+                                       0),
+              0u);
+    EXPECT_EQ(reported[1].second.rfind("Unknown type \"nosuchtype\" used in definition of state variable \"s\"! (", 0),
+              0u);
 }
 
 TEST_F(UnitRegistryTest, DetailsOfReportedButKeptUnits) {
@@ -366,8 +365,8 @@ TEST_F(UnitRegistryTest, DetailsOfReportedButKeptUnits) {
     EXPECT_EQ(warnings,
               (std::vector<std::string>{
                   "Could not register unit \"Same Id\": duplicate ID.",
-                  "Unknown input connector \"ghost\" referenced in GUI definition of actor type \"Bad Layout\"",
-                  "Unknown output connector \"spook\" referenced in GUI definition of actor type \"Bad Layout\""}));
+                  "Unknown input connector \"ghost\" referenced in GUI specification of actor type \"Bad Layout\"",
+                  "Unknown output connector \"spook\" referenced in GUI specification of actor type \"Bad Layout\""}));
 }
 
 TEST_F(UnitRegistryTest, AFileThatDoesNotParseIsReportedWithItsPath) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,13 @@ TEST_F(GlobalVariableTest, RenamingAnnouncesTheNewNameOnlyWhenItChanges) {
     EXPECT_EQ(variable->getVarName(), "b");
 }
 
-TEST(GlobalVariableName, TheValidatorExpression) {
-    EXPECT_EQ(GlobalVariable::nameValidatorExpression, "([a-z]|[A-Z]|_)+([a-z]|[A-Z]|[0-9]|_)*");
+TEST(GlobalVariableName, TheValidatorExpressionAcceptsIdentifiersOnly) {
+    const std::regex pattern(GlobalVariable::nameValidatorExpression);
+    const std::pair<const char*, bool> names[] = {
+        {"speed", true}, {"Speed2", true}, {"_", true},      {"_9", true},       {"A_b9", true}, {"a1_b", true},
+        {"x9_", true},   {"", false},      {"9a", false},    {"a-b", false},     {"a b", false}, {" a", false},
+        {"a.b", false},  {"ä", false},     {"speed!", false}, {"2", false},
+    };
+    for (const auto& [name, valid] : names)
+        EXPECT_EQ(std::regex_match(name, pattern), valid) << '"' << name << '"';
 }

@@ -336,11 +336,10 @@ TEST_F(InitialValuesTest, ASpecialisationNamedTwiceEndsTheReading) {
     const auto entries = log.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].first, Log::Warning);
-    // The line carries the file position of the group element, then the text.
-    EXPECT_EQ(entries[0].second.rfind("test.xml:1:", 0), 0u);
+    // The text, then the file position of the group element.
     const std::string text = "Invalid (duplicate?) specialization for initial value of \"float\" in group "
-                             "definition \"numbers\"!";
-    EXPECT_EQ(entries[0].second.substr(entries[0].second.size() - text.size()), text);
+                             "specification \"numbers\"! (test.xml, line 1, column ";
+    EXPECT_EQ(entries[0].second.rfind(text, 0), 0u) << entries[0].second;
     EXPECT_EQ(valueOf("int16"), "1"); // stored before the problem: kept
     EXPECT_EQ(valueOf("int32"), "1");
 
@@ -372,8 +371,8 @@ TEST_F(InitialValuesTest, ATemplateNeedsSpecialisationWiseValues) {
     ASSERT_EQ(log.entries().size(), 1u);
     EXPECT_EQ(log.entries()[0].first, Log::Error);
     const std::string text = log.texts()[0];
-    EXPECT_EQ(text.substr(text.find("Init")), "Initialization values must be specified specialization-wise for type "
-                                              "templates!");
+    EXPECT_EQ(text, "Initialization values must be specified specialization-wise for type templates! (test.xml, "
+                    "line 1, column 107)");
 
     // A primitive type takes a plain value.
     auto plain = VariableType::create(type("int16"), "p");

@@ -20,11 +20,12 @@ bool nameMatches(const DOMElement* element, const XmlString& name, bool local) {
     return local ? DOMUtil::localPart(tag) == DOMUtil::localPart(name) : tag == name;
 }
 
-std::string where(const DOMNode* node) { return XmlSerializer::position(node).toString(); }
+/// The node's place, appended to a message.
+std::string where(const DOMNode* node) { return XmlSerializer::position(node).suffix(); }
 
 [[noreturn]] void attributeError(const DOMElement* element, const XmlString& name, const std::string& problem) {
-    throw Exception(where(element) + "Attribute \"" + name.toStdString() + "\" of element <" +
-                    XmlString(element->getTagName()).toStdString() + "> " + problem);
+    throw Exception("Attribute \"" + name.toStdString() + "\" of element <" +
+                    XmlString(element->getTagName()).toStdString() + "> " + problem + where(element));
 }
 
 /// The attribute's text without surrounding white space; throws when the attribute is missing.
@@ -90,8 +91,8 @@ DOMElement* DOMUtil::getUniqueChildElementByName(const DOMElement* element, cons
     if (!found && required) {
         if (!element)
             throw Exception("Required element <" + name.toStdString() + "> requested of no element");
-        throw Exception(where(element) + "Element <" + XmlString(element->getTagName()).toStdString() +
-                        "> lacks the required child element <" + name.toStdString() + ">");
+        throw Exception("Element <" + XmlString(element->getTagName()).toStdString() +
+                        "> lacks the required child element <" + name.toStdString() + ">" + where(element));
     }
     return found;
 }

@@ -11,6 +11,8 @@ namespace {
 struct PendingEntry {
     Log::LogMessageVerbosity level = Log::Note;
     std::string text;
+    /// A file position, appended to the text when the entry ends.
+    std::string position;
 };
 
 thread_local PendingEntry pending;
@@ -53,7 +55,7 @@ void Log::deregisterReceiver(ReceiverId id) {
 
 Log::FilePosition Log::logFile(const XERCES_CPP_NAMESPACE::DOMNode* node) {
     const util::NodePosition position = util::XmlSerializer::position(node);
-    return FilePosition{position.toString()};
+    return FilePosition{position.suffix()};
 }
 
 Log& Log::operator<<(LogMessageVerbosity level) {
@@ -72,7 +74,7 @@ Log& Log::operator<<(const std::string& text) {
         std::swap(finished, pending);
         // Further lines of the same text keep its level.
         pending.level = finished.level;
-        dispatch(finished.level, finished.text);
+        dispatch(finished.level, finished.text + finished.position);
         start = end + 1;
     }
     pending.text.append(text, start, std::string::npos);
@@ -87,7 +89,10 @@ Log& Log::operator<<(char c) { return *this << std::string(1, c); }
 
 Log& Log::operator<<(const util::XmlString& text) { return *this << text.toStdString(); }
 
-Log& Log::operator<<(const FilePosition& position) { return *this << position.text; }
+Log& Log::operator<<(const FilePosition& position) {
+    pending.position = position.text;
+    return *this;
+}
 
 Log& Log::operator<<(std::ostream& (*manipulator)(std::ostream&)) {
     std::ostringstream out;

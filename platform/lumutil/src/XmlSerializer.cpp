@@ -240,6 +240,13 @@ std::string NodePosition::toString() const {
     return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
 }
 
+std::string NodePosition::suffix() const {
+    const std::string lineAndColumn = "line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (file.empty())
+        return line ? " (" + lineAndColumn + ")" : std::string();
+    return " (" + file + (line ? ", " + lineAndColumn : std::string()) + ")";
+}
+
 XmlSerializer::XmlSerializer() = default;
 XmlSerializer::~XmlSerializer() = default;
 

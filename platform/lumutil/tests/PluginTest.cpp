@@ -23,6 +23,7 @@ using util::PluginLoader;
 using util::XmlString;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace {
 
@@ -245,8 +246,8 @@ TEST_F(LoaderTest, PluginInfoReadsAllowedKindsInFileOrder) {
         order.push_back(entry.first.toStdString() + "=" + entry.second.toStdString());
     EXPECT_THAT(order, ElementsAre("simulation=dev_x_sim", "dialog=dev_x_ui"));
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_THAT(warnings[0], HasSubstr("x.xml:1:"));
-    EXPECT_THAT(warnings[0], HasSubstr("\"schematic\""));
+    EXPECT_THAT(warnings[0], StartsWith("Plugin type \"schematic\""));
+    EXPECT_THAT(warnings[0], HasSubstr(" (x.xml, line 1, column "));
 
     const auto copy = info->clone();
     copy->setPluginLibraryName("simulation", "changed");

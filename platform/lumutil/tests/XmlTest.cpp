@@ -23,9 +23,27 @@ using util::XmlSerializer;
 using util::XmlString;
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 namespace {
+
+/// Whether the test runs in a build with a sanitizer, whose code runs several times slower: bounds on
+/// time are the plain build's business.
+constexpr bool instrumented() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
 
 struct ReleaseDocument {
     void operator()(DOMDocument* document) const { document->release(); }
@@ -91,12 +109,22 @@ TEST_F(Xml, ElementsRememberTheirFilePosition) {
     // Attributes and text stand where their element stands.
     EXPECT_EQ(XmlSerializer::position(child->getAttributeNode(u"a")).line, 3u);
     EXPECT_EQ(XmlSerializer::position(child->getFirstChild()).line, 3u);
-    EXPECT_EQ(lumutil::Log::logFile(child).text, position.file + ":3:" + std::to_string(position.column) + ": ");
+    const std::string where = " (" + position.file + ", line 3, column " + std::to_string(position.column) + ")";
+    EXPECT_EQ(lumutil::Log::logFile(child).text, where);
+
+    // Streamed right after the level, the position ends the entry: its text comes first, as written.
+    std::vector<std::string> entries;
+    const auto receiver = lumutil::Log::singleton().registerReceiver(
+        [&](lumutil::Log::Level, const std::string& text) { entries.push_back(text); }, lumutil::Log::AllLevels);
+    lumutil::Log::singleton() << lumutil::Log::Warning << lumutil::Log::logFile(child) << "Odd child!" << '\n'
+                              << lumutil::Log::Warning << "Next entry" << '\n';
+    lumutil::Log::singleton().deregisterReceiver(receiver);
+    EXPECT_EQ(entries, (std::vector<std::string>{"Odd child!" + where, "Next entry"}));
 
     // Nodes made in code have no line; nodes of no document have no position at all.
     DOMElement* made = document->createElement(u"made");
     document->getDocumentElement()->appendChild(made);
-    EXPECT_EQ(lumutil::Log::logFile(made).text, dir.file("doc.xml") + ": ");
+    EXPECT_EQ(lumutil::Log::logFile(made).text, " (" + dir.file("doc.xml") + ")");
     EXPECT_EQ(lumutil::Log::logFile(nullptr).text, "");
 }
 
@@ -126,7 +154,9 @@ TEST_F(Xml, AnIdSharedByManyElementsFindsTheFirstAndParsesQuickly) {
     const auto started = std::chrono::steady_clock::now();
     const Document document = parseMemory(text);
     // A generous bound: the quadratic table took a quarter of a minute here.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    if (!instrumented()) {
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    }
     const DOMElement* found = document->getElementById(u"x");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(DOMUtil::getAttribute(found, "md:n"), XmlString("first"));
@@ -225,8 +255,9 @@ TEST_F(Xml, DomUtilFindsChildrenAndReportsMissingOnes) {
     EXPECT_EQ(DOMUtil::getChildElements(root).size(), 3u);
 
     const std::string message = errorOf([&] { DOMUtil::getUniqueChildElementByName(root, "md:absent", true); });
-    EXPECT_THAT(message, HasSubstr(dir.file("doc.xml") + ":1:"));
-    EXPECT_THAT(message, HasSubstr("<md:root>"));
+    EXPECT_THAT(message, HasSubstr("> (" + dir.file("doc.xml") + ", line 1, column "));
+    EXPECT_THAT(message, EndsWith(")"));
+    EXPECT_THAT(message, StartsWith("Element <md:root> lacks the required child element <md:absent>"));
     EXPECT_THAT(message, HasSubstr("<md:absent>"));
 }
 
@@ -259,7 +290,8 @@ TEST_F(Xml, DomUtilReadsNumbersAndBooleansStrictly) {
     for (const auto& failure : failures) {
         const std::string message = errorOf(failure.first);
         EXPECT_THAT(message, HasSubstr("\"" + std::string(failure.second) + "\"")) << message;
-        EXPECT_THAT(message, HasSubstr(dir.file("doc.xml") + ":1:")) << message;
+        EXPECT_THAT(message, HasSubstr(" (" + dir.file("doc.xml") + ", line 1, column ")) << message;
+        EXPECT_THAT(message, EndsWith(")")) << message;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <orvek/core/ByteArray.h>
 #include <orvek/core/Geometry.h>
+#include <orvek/core/LaserScanMessage.h>
 #include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
 #include <orvek/core/Vector.h>
@@ -236,6 +237,7 @@ Serializer::Serializer() : m_impl(std::make_unique<Impl>())
     impl.addStreamed<Point>("point");
     impl.addStreamed<Vector<PointF>>("pointfvector");
     impl.addStreamed<math::Vector<float, 2>>("vector2f");
+    impl.addStreamed<LaserScanMessage>("laserscan");
     // Pictures have no text form beyond the empty text, which stands for the empty image (the default value of
     // image variables).
     impl.add(

@@ -110,6 +110,9 @@ TEST(Math, ComparisonsAreExactAcrossTypes)
     const Case cases[] = {
         {Variant(1), Variant(2), -1},
         {Variant(-1), Variant(0u), -1},
+        {Variant(3), Variant(3u), 0},
+        {Variant(3u), Variant(3), 0},
+        {Variant(std::int64_t(-3)), Variant(std::uint64_t(3)), -1},
         {Variant(-1), Variant(Limits<std::uint64_t>::max()), -1},
         {Variant(Limits<std::uint64_t>::max()), Variant(Limits<std::int64_t>::max()), 1},
         {Variant(std::int64_t((1LL << 53) + 1)), Variant(9007199254740992.0), 1},

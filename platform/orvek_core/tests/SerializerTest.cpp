@@ -1,5 +1,6 @@
 #include <orvek/core/ByteArray.h>
 #include <orvek/core/Geometry.h>
+#include <orvek/core/LaserScanMessage.h>
 #include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
 #include <orvek/core/Vector.h>
@@ -15,6 +16,7 @@
 #include <limits>
 
 using orvek::core::ByteArray;
+using orvek::core::LaserScanMessage;
 using orvek::core::Point;
 using orvek::core::PointF;
 using orvek::core::StringList;
@@ -27,6 +29,24 @@ namespace {
 
 template <class T>
 using Limits = std::numeric_limits<T>;
+
+/// A scan of three ranges with a frame that needs escapes, and no intensities.
+LaserScanMessage threeRanges()
+{
+    LaserScanMessage scan;
+    scan.seq = 17;
+    scan.stamp = Limits<std::uint32_t>::max();
+    scan.frame_id = "laser \"0\" \\ (front)";
+    scan.angle_min = -2.3561945f;
+    scan.angle_max = 2.3561945f;
+    scan.angle_increment = 0.0087266f;
+    scan.time_increment = 1e-30f;
+    scan.scan_time = 0.1f;
+    scan.range_min = 0.02f;
+    scan.range_max = 5.6f;
+    scan.ranges = Vector<float>{1.0f, 5.6f, Limits<float>::infinity()};
+    return scan;
+}
 
 struct RoundTrip {
     const char* type;
@@ -79,6 +99,8 @@ TEST(Serializer, TextFormReadsBackToAnEqualValueForEveryBuiltInType)
         {"vector2f", Variant(orvek::math::Vector<float, 2>(1.5f, -Limits<float>::max()))},
         {"stringlist", Variant(orvek::core::StringList())},
         {"stringlist", Variant(orvek::core::StringList{"cam_0001.png", "a \"b\" \\c", "", " ( ) "})},
+        {"laserscan", Variant(LaserScanMessage())},
+        {"laserscan", Variant(threeRanges())},
     };
     Serializer& serializer = Serializer::singleton();
     for (const RoundTrip& c : cases) {
@@ -109,6 +131,14 @@ TEST(Serializer, TextForms)
     EXPECT_EQ(Variant(StringList{"robot:9720", "a \"b\""}).toString(), "(\"robot:9720\" \"a \\\"b\\\"\")");
     EXPECT_EQ(Variant(0.1f).toString(), "0.1");
     EXPECT_EQ(Variant(1e30f).toString(), "1e+30");
+    EXPECT_EQ(Variant(LaserScanMessage()).toString(), "(0 0 \"\" 0 0 0 0 0 0 0 () ())");
+    LaserScanMessage scan;
+    scan.seq = 3;
+    scan.frame_id = "laser0";
+    scan.range_max = 5.6f;
+    scan.ranges = Vector<float>{1.5f, 2};
+    scan.intensities = Vector<float>{10};
+    EXPECT_EQ(Variant(scan).toString(), "(3 0 \"laser0\" 0 0 0 0 0 0 5.6 (1.5 2) (10))");
 }
 
 TEST(Serializer, AcceptedForms)
@@ -141,6 +171,8 @@ TEST(Serializer, AcceptedForms)
         {"", "stringlist", Variant(StringList())},
         {" ( \"a\"\t\"b c\" ) ", "stringlist", Variant(StringList{"a", "b c"})},
         {"(\"x)\")", "stringlist", Variant(StringList{"x)"})},
+        {" ", "laserscan", Variant(LaserScanMessage())},
+        {" ( 0 0 \"\" 0 0 0 0 0 0 0 ( ) () ) ", "laserscan", Variant(LaserScanMessage())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " \"" + c.text + "\"");
@@ -166,6 +198,9 @@ TEST(Serializer, BadTextAndOutOfRangeValuesAreRefused)
         {"(1 2) 3", "intvector"}, {"(1)", "point"},       {"(1 2 3)", "pointf"},
         {"(256)", "bytearray"}, {"(a)", "stringlist"},    {"(\"a)", "stringlist"},
         {"\"a\"", "stringlist"}, {"(\"a\\\")", "stringlist"},
+        {"(0 0 \"\" 0 0 0 0 0 0 0 () ()", "laserscan"}, {"(0 0 laser 0 0 0 0 0 0 0 () ())", "laserscan"},
+        {"(0 0 \"\" 0 0 0 0 0 0 () ())", "laserscan"}, {"(0 0 \"\" 0 0 0 0 0 0 0 1 2 ())", "laserscan"},
+        {"(-1 0 \"\" 0 0 0 0 0 0 0 () ())", "laserscan"}, {"(0 0 \"\" 0 0 0 0 0 0 0 () ()) x", "laserscan"},
         {"1", "no such type"},
     };
     for (const auto& [text, type] : cases) {

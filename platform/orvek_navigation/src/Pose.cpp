@@ -5,12 +5,47 @@
 #include <orvek/core/detail/StreamText.h>
 #include <orvek/core/variant/Serializer.h>
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 #include <vector>
 
 namespace orvek::navigation {
 
 using core::variant::Serializer;
+
+namespace {
+
+// A plain decimal number: an optional minus sign, digits, and an optional decimal point with further digits.
+bool isPlainDecimal(std::string_view token)
+{
+    if (!token.empty() && token.front() == '-') {
+        token.remove_prefix(1);
+    }
+    const auto point = token.find('.');
+    const std::string_view whole = token.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : token.substr(point + 1);
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return !whole.empty() && digits(whole) && digits(fraction);
+}
+
+// One number of the friendly form. A plain decimal number too large for a float reads as the largest float of its
+// sign, so every text of two or three such numbers gives a pose.
+bool readNumber(std::string_view token, float& number)
+{
+    if (core::text::parse(token, number)) {
+        return true;
+    }
+    if (!isPlainDecimal(token)) {
+        return false;
+    }
+    number = token.front() == '-' ? std::numeric_limits<float>::lowest() : std::numeric_limits<float>::max();
+    return true;
+}
+
+} // namespace
 
 void Pose::setPosition(float x, float y)
 {
@@ -75,7 +110,7 @@ Pose poseFromFriendlyString(const std::string& text, bool* ok)
         const auto end = rest.find_first_of(" \t\r\n\f\v");
         const std::string_view token = rest.substr(0, end);
         float number = 0.0f;
-        valid = numbers.size() < 3 && core::text::parse(token, number);
+        valid = numbers.size() < 3 && readNumber(token, number);
         numbers.push_back(number);
         rest = end == std::string_view::npos ? std::string_view() : core::text::trimmed(rest.substr(end));
     }

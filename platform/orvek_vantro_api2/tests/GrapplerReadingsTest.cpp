@@ -1,8 +1,9 @@
-// The arm's record and its shared holder, which travels in a Variant: defaults, exact-type recognition and copy on
-// write.
+// The arm's record and its shared holder, which travels in a Variant: defaults, exact-type recognition, copy on
+// write and the holder's text form.
 
 #include <orvek/vantro/api2/GrapplerReadings.h>
 
+#include <orvek/core/variant/Serializer.h>
 #include <orvek/core/variant/Variant.h>
 
 #include <gtest/gtest.h>
@@ -53,4 +54,36 @@ TEST(GrapplerReadings, CopiesShareTheRecordUntilOneChanges)
     EXPECT_EQ(first->positions[0], 20.0f);
     EXPECT_EQ(second->positions[0], 10.0f);
     EXPECT_NE(first, second);
+}
+
+TEST(GrapplerReadings, AHolderPrintsItsWholeRecordAndReadsItBack)
+{
+    orvek::vantro::api2::registerValueTypes();
+    auto& serializer = orvek::core::variant::Serializer::singleton();
+    GrapplerReadings record;
+    record.numServosFound = 2;
+    record.sequenceNumber = 4000000000u;
+    record.isValid = true;
+    record.positions[0] = 90.5f;
+    record.speeds[1] = -10;
+    record.errors[0] = 0;
+    record.ccwAxesLimits[15] = 300;
+    const Variant value{QtGrapplerReadings(record)};
+    const std::string text = value.toString();
+    EXPECT_EQ(text.rfind("(2 4000000000 true (90.5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0) (0 -10 0 ", 0), 0u) << text;
+    bool ok = false;
+    const Variant back = serializer.load(text, "grapplerreadings", &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back, value);
+    EXPECT_TRUE(serializer.holdsType(back, "grapplerreadings"));
+
+    EXPECT_EQ(serializer.load(" ", "grapplerreadings", &ok), Variant(QtGrapplerReadings()));
+    EXPECT_TRUE(ok);
+    std::string shortArray = text;
+    shortArray.replace(shortArray.find("(90.5 0 "), 8, "(90.5 ");
+    const std::string bads[] = {text.substr(0, text.size() - 1), shortArray, text + " 1", "(2 1 true)"};
+    for (const std::string& bad : bads) {
+        EXPECT_TRUE(serializer.load(bad, "grapplerreadings", &ok).isEmpty()) << bad;
+        EXPECT_FALSE(ok) << bad;
+    }
 }

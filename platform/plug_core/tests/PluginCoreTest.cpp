@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using plugin::plugin::Plugin;
 using plugin::plugin::PluginInfo;
 
@@ -31,4 +33,23 @@ TEST(PluginCore, InfoDefaultsToMinusOneAndInterfaceKeepsIt) {
     iface.deinit();
     EXPECT_EQ(iface.getPluginInfo(), info);
     EXPECT_NE(iface.getPluginInfo(), PluginInfo("Orvek GmbH", "Other", "not specified"));
+}
+
+TEST(PluginCore, InfosAreEqualOnlyWhenEveryFieldIs) {
+    const PluginInfo info("Orvek GmbH", "Test", "not specified", 1, 2, 3, 4);
+    EXPECT_EQ(info, PluginInfo("Orvek GmbH", "Test", "not specified", 1, 2, 3, 4));
+    // Each differs from it in one field.
+    const PluginInfo others[] = {
+        {"Other GmbH", "Test", "not specified", 1, 2, 3, 4}, {"Orvek GmbH", "Other", "not specified", 1, 2, 3, 4},
+        {"Orvek GmbH", "Test", "described", 1, 2, 3, 4},     {"Orvek GmbH", "Test", "not specified", 9, 2, 3, 4},
+        {"Orvek GmbH", "Test", "not specified", 1, 9, 3, 4}, {"Orvek GmbH", "Test", "not specified", 1, 2, 9, 4},
+        {"Orvek GmbH", "Test", "not specified", 1, 2, 3, 9},
+    };
+    for (const PluginInfo& other : others) {
+        SCOPED_TRACE(other.getVendor() + " " + other.getName() + " " + other.getDescription() + " " +
+                     std::to_string(other.getVersionMajor()) + "." + std::to_string(other.getVersionMinor()) + "." +
+                     std::to_string(other.getVersionPatch()) + "." + std::to_string(other.getBuild()));
+        EXPECT_FALSE(info == other);
+        EXPECT_TRUE(info != other);
+    }
 }

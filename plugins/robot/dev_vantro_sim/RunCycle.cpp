@@ -30,6 +30,7 @@ void Vantro::start() {
     grappler_.start();
     proboa_.start();
     factory4_.start();
+    kordanCharger_.start();
     running_ = true;
     for (std::size_t n = 0; n < cameras_.size(); ++n)
         cameras_[n]->setCameraNumber(counted(cameraCounters_[n].c_str()) ? static_cast<int>(n) : -1);
@@ -45,6 +46,7 @@ void Vantro::stop() {
     for (auto& scanner : laserRangeFinders_)
         scanner->setLaserRangeFinderNumber(-1);
     proboa_.stop();
+    kordanCharger_.stop();
     running_ = false;
     com_.setTimerEnabled(true);
 }

@@ -2,11 +2,15 @@
 
 // The robot device ("Orvek GmbH Vantro"): one robot reached over the network through the robot API.
 
+#include "Arm.h"
+#include "Camera.h"
 #include "DriveAndPower.h"
+#include "Fleet.h"
 #include "Keys.h"
+#include "LaserRangeFinder.h"
 #include "Motors.h"
 #include "MyCom.h"
-#include "Peripherals.h"
+#include "Power.h"
 #include "SimpleSensors.h"
 
 #include <plugin/simulation/Device.h>
@@ -71,6 +75,12 @@ public:
     void stop() override;
     void read() override;
     void write() override;
+    /// Answers a direct command (a SimulationDirectExecRole in `command`) of the device's editor pages: the
+    /// connection state, the arm's torque, power lines and stored positions, a charger's error, the fleet's job
+    /// list. Anything else, such as the program upload's "GET_HTTP_ADDRESS", is answered with the host part of the
+    /// robot's address (empty without an address). Runs on the caller's thread, also during a run; throws nothing.
+    orvek::core::Variant simulationDirectExec(const orvek::core::Variant& command,
+                                              const orvek::core::Variant& argument) override;
     /// Whether the robot API's connection is up.
     bool isConnected() const override;
 
@@ -89,6 +99,10 @@ public:
     const std::vector<std::unique_ptr<MyCamera>>& cameras() const { return cameras_; }
     const std::vector<std::unique_ptr<MyLaserRangeFinder>>& laserRangeFinders() const { return laserRangeFinders_; }
     const std::vector<std::unique_ptr<MyCharger>>& chargers() const { return chargers_; }
+    MyGrappler& grappler() { return grappler_; }
+    MyProboa& proboa() { return proboa_; }
+    MyFactory4& factory4() { return factory4_; }
+    MyKordanCharger& kordanCharger() { return kordanCharger_; }
     bool connectTimerActive() const { return connectTimer_.isActive(); }
 
 protected:

@@ -126,17 +126,6 @@ protected:
         loadUnits();
         loadDevices();
     }
-
-    /// The names of the unit's visible connectors of one direction, in name order.
-    template <class Iterator>
-    static std::vector<std::string> shown(Iterator begin, Iterator end) {
-        std::vector<std::string> names;
-        for (auto it = begin; it != end; ++it)
-            if (it->second->getInfo()->visible())
-                names.push_back(it->first);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 TEST_F(EditorUnitTypesTest, EveryTypeDeclaresWhatItsWidgetsUseAndNamesModulesThatServeIt) {
@@ -162,8 +151,8 @@ TEST_F(EditorUnitTypesTest, EveryTypeDeclaresWhatItsWidgetsUseAndNamesModulesTha
             ASSERT_NE(found, declared.end()) << used.kind << " " << name;
             EXPECT_EQ(found->second.first, used.type) << name;
         }
-        EXPECT_EQ(shown(type->getInputConnectorsBegin(), type->getInputConnectorsEnd()), unit.shownInputs);
-        EXPECT_EQ(shown(type->getOutputConnectorsBegin(), type->getOutputConnectorsEnd()), unit.shownOutputs);
+        EXPECT_EQ(plugintest::shownInputsOf(type), unit.shownInputs);
+        EXPECT_EQ(plugintest::shownOutputsOf(type), unit.shownOutputs);
 
         plugtest::FakeUnitHost host;
         for (const char* kind : {"dialog", "schematic"}) {

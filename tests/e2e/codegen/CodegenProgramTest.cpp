@@ -9,11 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -118,6 +121,31 @@ protected:
 
     Result run(const QStringList& arguments) const { return execute(program_, arguments, work()); }
 
+    /// Configures and builds the generated tree in the folder with the host tool chain's warnings as
+    /// errors (and the further flags); the output of the build, which must succeed.
+    static Result buildTree(const QString& tree, const QString& build, const QString& flags = QString()) {
+        const Result configure =
+            execute(QStringLiteral(CMAKE_PROGRAM),
+                    {"-S", tree, "-B", build, "-G", "Unix Makefiles", "-DCMAKE_C_FLAGS=" + strictFlags + flags},
+                    QFileInfo(build).path());
+        EXPECT_EQ(configure.exitCode, 0) << configure.out << configure.err;
+        if (configure.exitCode != 0)
+            return configure;
+        const Result make = execute(QStringLiteral(CMAKE_PROGRAM), {"--build", build}, QFileInfo(build).path());
+        EXPECT_EQ(make.exitCode, 0) << make.out << make.err;
+        EXPECT_FALSE(contains(make.out + make.err, "warning")) << make.out << make.err;
+        return make;
+    }
+
+    /// The interpreter and the test units' run sides beside the copied generator.
+    QString installInterpreter() const {
+        const QString interpreter = path("program/vanview4_interpreter");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(INTERPRETER_PROGRAM), interpreter));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/blk_codegen_test_sim.so"),
+                                path("program/blk_codegen_test_sim.so")));
+        return interpreter;
+    }
+
     /// Every file below the folder, relative to it.
     static std::set<std::string> filesBelow(const QString& folder) {
         std::set<std::string> files;
@@ -147,9 +175,9 @@ TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsTreeWhichBuildsAndRunsOnThe
     EXPECT_TRUE(contains(result.out, "Generating code for platform \"host-linux\" into \"" + output.toStdString() +
                                          "\"... done.\n"))
         << result.out;
-    std::set<std::string> files{"CMakeLists.txt", "p_platform.c", "report.xml",   "sdf/p_config.c",
+    std::set<std::string> files{"CMakeLists.txt", "p_platform.c",   "report.xml",     "sdf/p_config.c",
                                 "sdf/p_config.h", "sdf/p_global.c", "sdf/p_global.h", "sdf/sdfmodel_copy/p_sdf.c",
-                                "sdf/sdfmodel_copy/p_sdf.h"};
+                                "sdf/sdfmodel_copy/p_sdf.h",      "sfc/p_sfc.c",    "sfc/p_sfc.h"};
     for (const std::string unit : {"reader", "writer"})
         for (const char* suffix : {".c", ".h"}) {
             files.insert("sdf/sdfmodel_copy/p_orvek_gmbh_global_variable_" + unit + "_float_sdfmodel_copy_instance" +
@@ -161,8 +189,10 @@ TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsTreeWhichBuildsAndRunsOnThe
     // The platform's runtime is part of the CMake project.
     const std::string host = (dataDirectory + "/platforms/host-linux").toStdString();
     const std::string cmake = readFile(output + "/CMakeLists.txt");
-    EXPECT_TRUE(contains(cmake, "set(\n  SRCS\n  \"p_platform.c\"\n  \"sdf/p_config.c\"\n  \"sdf/p_global.c\"\n  \"" +
+    EXPECT_TRUE(contains(cmake, "set(\n  SRCS\n  \"p_platform.c\"\n  \"sdf/p_config.c\"\n  \"sdf/p_global.c\"\n"
+                                "  \"sfc/p_sfc.c\"\n  \"" +
                                     host + "/runtime/src/lm_main.c\"\n  \"" + host +
+                                    "/runtime/src/lm_marshal.c\"\n  \"" + host +
                                     "/runtime/src/lm_syncedexec.c\"\n)\n\n"))
         << cmake;
     EXPECT_TRUE(contains(cmake, "include_directories(\n  \"" + host + "/runtime/include\"\n  \"" +
@@ -178,25 +208,19 @@ TEST_F(CodegenProgramTest, TheProjectsSettingsGiveItsTreeWhichBuildsAndRunsOnThe
                                      (work() + "/project/frame.tbp2").toStdString() + "\""))
         << report;
 
-    // The tree is a CMake project that the host builds and runs; built without a program to run, its
-    // image ends at once.
+    // The tree is a CMake project that the host builds and runs: the chart's one step copies x into y
+    // once, and the chart ends.
     const QString build = work() + "/build";
-    const Result configure =
-        execute(QStringLiteral(CMAKE_PROGRAM),
-                {"-S", output, "-B", build, "-G", "Unix Makefiles", "-DCMAKE_C_FLAGS=" + strictFlags}, work());
-    ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
-    const Result make = execute(QStringLiteral(CMAKE_PROGRAM), {"--build", build}, work());
-    ASSERT_EQ(make.exitCode, 0) << make.out << make.err;
-    EXPECT_EQ(execute(build + "/image", {}, work()).exitCode, 0);
+    buildTree(output, build);
+    const Result ran = execute(build + "/image", {"--global", "y=p_global_y:float"}, work());
+    EXPECT_EQ(ran.exitCode, 0) << ran.out << ran.err;
+    EXPECT_EQ(ran.out, "## y;;1 ##\n");
 }
 
 TEST_F(CodegenProgramTest, AMultiRateProgramBuildsWithoutWarningsAndEndsWithTheInterpretersValues) {
     // The interpreter runs the chart until "cycles" reaches 10, printing the global variables.
     const QString file = project("dataflow.tbp2");
-    const QString interpreter = path("program/vanview4_interpreter");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(INTERPRETER_PROGRAM), interpreter));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/blk_codegen_test_sim.so"),
-                            path("program/blk_codegen_test_sim.so")));
+    const QString interpreter = installInterpreter();
     const Result interpreted =
         execute(interpreter, {"-f", file, "--global-variable-output-interval", "20"}, work());
     ASSERT_EQ(interpreted.exitCode, 0) << interpreted.out << interpreted.err;
@@ -209,15 +233,7 @@ TEST_F(CodegenProgramTest, AMultiRateProgramBuildsWithoutWarningsAndEndsWithTheI
     ASSERT_EQ(generated.exitCode, 0) << generated.out << generated.err;
     const QString output = work() + "/project/generated";
     const QString build = work() + "/build";
-    const Result configure = execute(QStringLiteral(CMAKE_PROGRAM),
-                                     {"-S", output, "-B", build, "-G", "Unix Makefiles",
-                                      "-DCMAKE_C_FLAGS=" + strictFlags +
-                                          " -DLM_HOST_PROGRAM=sdfmodel_main -DLM_HOST_PREFIX=p_"},
-                                     work());
-    ASSERT_EQ(configure.exitCode, 0) << configure.out << configure.err;
-    const Result make = execute(QStringLiteral(CMAKE_PROGRAM), {"--build", build}, work());
-    ASSERT_EQ(make.exitCode, 0) << make.out << make.err;
-    EXPECT_FALSE(contains(make.out + make.err, "warning")) << make.out << make.err;
+    buildTree(output, build, " -DLM_HOST_PROGRAM=sdfmodel_main -DLM_HOST_PREFIX=p_");
 
     QStringList arguments{"--cycles", "10"};
     for (const auto& entry : expected)
@@ -234,6 +250,63 @@ TEST_F(CodegenProgramTest, AMultiRateProgramBuildsWithoutWarningsAndEndsWithTheI
     const std::string program = readFile(output + "/sdf/sdfmodel_main/p_sdf.c");
     EXPECT_TRUE(contains(program, "float p_port_2 [3] = { 0 };\n")) << program;
     EXPECT_TRUE(contains(program, "for (i_1_1=0; i_1_1<3; ++i_1_1) {")) << program;
+}
+
+TEST_F(CodegenProgramTest, AChartRunsToItsEndWithTheInterpretersValuesAtEveryServiceLevel) {
+    // The interpreter runs the chart through its three rounds to its end.
+    const QString file = project("chart.tbp2");
+    const Result interpreted =
+        execute(installInterpreter(), {"-f", file, "--global-variable-output-interval", "100000"}, work());
+    ASSERT_EQ(interpreted.exitCode, 0) << interpreted.out << interpreted.err;
+    const auto expected = e2e::lastPrintedValues(interpreted.out);
+    ASSERT_EQ(expected, (std::map<std::string, std::string>{{"count", "2"},
+                                                            {"flag", "true"},
+                                                            {"result", "31"},
+                                                            {"rounds", "3"},
+                                                            {"scaled", "10"},
+                                                            {"total", "21"}}))
+        << interpreted.out;
+
+    QStringList globals;
+    for (const auto& entry : expected)
+        globals << "--global"
+                << QString::fromStdString(entry.first + "=c_global_" + entry.first +
+                                          (entry.first == "flag" ? ":bool" : ":float"));
+
+    for (const int level : {0, 1, 2}) {
+        SCOPED_TRACE("service level " + std::to_string(level));
+        const QString output = work() + "/level" + QString::number(level);
+        const Result generated = run({"-f", file, "-o", output, "-s", QString::number(level), "--address-unit", "2"});
+        ASSERT_EQ(generated.exitCode, 0) << generated.out << generated.err;
+        EXPECT_FALSE(contains(generated.out, "Error")) << generated.out;
+        const QString build = output + "-build";
+        buildTree(output, build);
+
+        // Run to its end, the generated program has the interpreter's values. At service level 1 the
+        // service offers the counter (read-write, object 18) and the rounds as the last count saw
+        // them (read-only, object 16); at level 2 every variable with storage is offered.
+        QStringList arguments = globals;
+        if (level > 0)
+            arguments << "--write-object" << "16=3f800000" << "--write-object" << "18=41200000" << "--read-object"
+                      << "16" << "--read-object" << "18" << "--read-object" << "999";
+        const Result ran = execute(build + "/image", arguments, work());
+        ASSERT_EQ(ran.exitCode, 0) << ran.out << ran.err;
+        EXPECT_EQ(e2e::lastPrintedValues(ran.out), expected) << ran.out;
+        if (level == 1) {
+            EXPECT_TRUE(contains(ran.out, "object 16 write: status 3\nobject 18 write: status 0\n"
+                                          "object 16 read: status 0 size 4 data 40000000\n"
+                                          "object 18 read: status 0 size 4 data 41200000\n"
+                                          "object 999 read: status 1\n"))
+                << ran.out;
+        } else if (level == 2) {
+            EXPECT_TRUE(contains(ran.out, "object 16 read: status 0 size 1")) << ran.out;
+        }
+
+        const std::string chart = readFile(output + "/sfc/c_sfc.c");
+        EXPECT_TRUE(contains(chart, "if (c_port_1 >= 3 && c_global_flag && c_global_rounds < 1) {")) << chart;
+        EXPECT_TRUE(contains(chart, "fmod(c_global_count, 2) == 1")) << chart;
+        EXPECT_EQ(contains(chart, "lm_debug_enterState("), level == 2) << chart;
+    }
 }
 
 TEST_F(CodegenProgramTest, TheCommandLineOverridesTheSettings) {
@@ -257,21 +330,85 @@ TEST_F(CodegenProgramTest, TheCommandLineOverridesTheSettings) {
     EXPECT_FALSE(QFileInfo::exists(work() + "/project/generated"));
 }
 
-TEST_F(CodegenProgramTest, TheExamplesGenerateForTheHost) {
-    const QDir examples(QStringLiteral(EXAMPLES_DIRECTORY));
-    int generated = 0;
-    for (const QFileInfo& folder : examples.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        for (const QFileInfo& file : QDir(folder.filePath()).entryInfoList({"*.tbp2", "*.tbpx"}, QDir::Files)) {
-            const QString output = work() + "/examples/" + file.completeBaseName();
-            const Result result = run({"-f", file.filePath(), "-o", output, "-p", "host-linux"});
-            EXPECT_EQ(result.exitCode, 0) << file.filePath().toStdString() << '\n' << result.out << result.err;
-            EXPECT_TRUE(QFileInfo::exists(output + "/CMakeLists.txt")) << file.filePath().toStdString();
-            EXPECT_TRUE(QFileInfo::exists(output + "/report.xml")) << file.filePath().toStdString();
-            EXPECT_TRUE(QFileInfo::exists(output + "/sdf/global.h")) << file.filePath().toStdString();
-            ++generated;
+/// For every unit type that a unit.xml below the folders declares, whether that file carries code
+/// templates.
+std::map<std::string, bool> unitTypesWithCode(const QStringList& folders) {
+    std::map<std::string, bool> types;
+    const QRegularExpression declared(QStringLiteral("unit:id=\"([^\"]+)\""));
+    for (const QString& folder : folders) {
+        QDirIterator files(folder, {"unit.xml"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString text = QString::fromStdString(readFile(files.next()));
+            const bool hasCode = text.contains(QStringLiteral("<unit:codegen"));
+            for (auto match = declared.globalMatch(text); match.hasNext();)
+                types.emplace(match.next().captured(1).toStdString(), hasCode);
         }
     }
-    EXPECT_GT(generated, 0);
+    return types;
+}
+
+TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsGenerateAndBuildAndTheOthersNameTheUnitTypeWithoutCode) {
+    // A project generates when every unit type it uses has code templates, and its tree builds; a
+    // project with a unit type that has none (the devices' units: cameras, the robot, scripts) fails
+    // with the one message that names such a type, and with nothing else; one whose units all have
+    // code but whose chart has a parallel branching fails with the generator's refusal.
+    const std::map<std::string, std::string> knownFailures{
+        {"demo/demo.tbp2", "Orvek GmbH Lua Script"},
+        {"vision_tracking/tracking.tbp2", "Orvek GmbH Local Camera"},
+    };
+    const auto withCode = unitTypesWithCode({dataDirectory + "/units", testUnits + "/codegen"});
+    const QRegularExpression used(QStringLiteral("md:type=\"([^\"]+)\""));
+    const QDir examples(QStringLiteral(EXAMPLES_DIRECTORY));
+    int checked = 0;
+    for (const QFileInfo& folder : examples.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& file : QDir(folder.filePath()).entryInfoList({"*.tbp2", "*.tbpx"}, QDir::Files)) {
+            const std::string name = examples.relativeFilePath(file.filePath()).toStdString();
+            SCOPED_TRACE(name);
+            std::set<std::string> withoutCode;
+            const QString text = QString::fromStdString(readFile(file.filePath()));
+            for (auto match = used.globalMatch(text); match.hasNext();) {
+                const std::string type = match.next().captured(1).toStdString();
+                const auto known = withCode.find(type);
+                if (known != withCode.end() && !known->second)
+                    withoutCode.insert(type);
+            }
+
+            const QString output = work() + "/examples/" + file.completeBaseName();
+            const Result result = run({"-f", file.filePath(), "-o", output, "-p", "host-linux"});
+            ++checked;
+            const auto expectedFailure = knownFailures.find(name);
+            if (expectedFailure != knownFailures.end()) {
+                EXPECT_EQ(withoutCode.count(expectedFailure->second), 1u);
+            }
+            if (withoutCode.empty() && text.contains(QStringLiteral("<md:sfcParallel"))) {
+                // The one chart item the generator refuses, once every unit has code.
+                EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+                EXPECT_TRUE(contains(result.out, "Error: Code generation for SFCParallel items is currently not "
+                                                 "supported\n"))
+                    << result.out;
+                continue;
+            }
+            if (withoutCode.empty()) {
+                ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+                EXPECT_TRUE(QFileInfo::exists(output + "/report.xml"));
+                buildTree(output, output + "-build");
+                continue;
+            }
+            EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
+            const std::string ending = "\" has no code template for the tool chain \"host-gcc\"!\n";
+            const auto begin = result.out.find("failed!\nError: The unit type \"");
+            ASSERT_NE(begin, std::string::npos) << result.out;
+            const auto typeBegin = begin + std::string("failed!\nError: The unit type \"").size();
+            const std::string type = result.out.substr(typeBegin, result.out.find('"', typeBegin) - typeBegin);
+            EXPECT_EQ(withoutCode.count(type), 1u) << type << '\n' << result.out;
+            if (expectedFailure != knownFailures.end()) {
+                EXPECT_EQ(type, expectedFailure->second) << result.out;
+            }
+            EXPECT_TRUE(contains(result.out, ending)) << result.out;
+            EXPECT_FALSE(QFileInfo::exists(output + "/CMakeLists.txt"));
+        }
+    }
+    EXPECT_GE(checked, static_cast<int>(knownFailures.size()));
 }
 
 TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
@@ -291,6 +428,10 @@ TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
         {{"-f", project("nosettings.tbp2"), "-o", "out"}, 1, "Error: No target platform: give --platform", ""},
         {{"-f", project("nosettings.tbp2"), "-p", "host-linux"}, 1, "Error: No output folder: give --output", ""},
         {{"-f", project("badprefix.tbp2")}, 2, "Error: Invalid prefix \"p-\"", ""},
+        {{"-f", project("parallel.tbp2")},
+         2,
+         " failed!\nError: Code generation for SFCParallel items is currently not supported\n",
+         ""},
         {{"-f", project("frame.tbp2"), "-s", "9"}, 1, "", "Invalid service level \"9\": give 0, 1 or 2.\n"},
         {{"-f", project("frame.tbp2"), "-o", "blocker"}, 2, "failed!\nError: ", ""},
         {{}, 1, "", "No project file specified. Exiting.\n"},
@@ -320,10 +461,10 @@ TEST_F(CodegenProgramTest, BrokenDescriptionsAreReportedWithFileAndLineAndTheOth
 
     const Result result = run({"-f", project("frame.tbp2")});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
-    EXPECT_TRUE(contains(result.out, "Error: Error loading platform: " + (platforms + "/broken/platform.xml").toStdString() +
-                                         ":2:"))
+    EXPECT_TRUE(contains(result.out, "Error: Error loading platform: Element <pt:platform> lacks the required child "
+                                     "element <pt:files> (" +
+                                         (platforms + "/broken/platform.xml").toStdString() + ", line 2,"))
         << result.out;
-    EXPECT_TRUE(contains(result.out, "lacks the required child element <pt:files>")) << result.out;
     EXPECT_TRUE(contains(result.out, "Error: Error loading tool chain: Error parsing \"" +
                                          (toolChains + "/broken.xml").toStdString() + "\" at line 4"))
         << result.out;

@@ -26,6 +26,14 @@ inline const QString builtProgram = QStringLiteral(INTERPRETER_PROGRAM);
 inline const QString dataDirectory = QStringLiteral(VANVIEW_DATA_DIR);
 inline const std::string banner = "VantroView Interpreter Version 4.0.4\n\n";
 inline const int timeoutMs = 30000;
+/// Whether the programs were built with a sanitizer (gcc's `make sanitize` and `make tsan`): there
+/// the parser library, whose allocations go through the sanitizer, takes minutes over a file that a
+/// plain build reads in a second.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool instrumented = true;
+#else
+inline constexpr bool instrumented = false;
+#endif
 
 /// QProcess wants an application object.
 class ApplicationEnvironment : public ::testing::Environment {

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <csignal>
+
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,6 +40,10 @@ std::map<std::string, std::string> lastValues(const std::string& out) {
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
+bool endsWith(const std::string& text, const std::string& piece) {
+    return text.size() >= piece.size() && text.compare(text.size() - piece.size(), piece.size(), piece) == 0;
+}
+
 class ProjectRunTest : public InterpreterProgramTest {
 protected:
     void SetUp() override {
@@ -58,6 +67,47 @@ protected:
         options.prepend(QString::fromStdString(project));
         options.prepend(QStringLiteral("-f"));
         return run(options);
+    }
+
+    /// Runs the project and sends the signal once the run has started; with `readyForSecond`, sends it
+    /// again once that holds of the output so far. Then waits for the program's end.
+    Result interrupt(const std::string& project, QStringList options, int signal,
+                     const std::function<bool(const std::string& out)>& readyForSecond = nullptr) const {
+        options.prepend(QString::fromStdString(project));
+        options.prepend(QStringLiteral("-f"));
+        QProcess process;
+        start(process, options, work(), program_);
+        std::string out;
+        const auto await = [&](const std::function<bool(const std::string&)>& ready) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!ready(out) && waited.elapsed() < timeoutMs) {
+                process.waitForReadyRead(100);
+                out += process.readAllStandardOutput().toStdString();
+            }
+            return ready(out);
+        };
+        // Only to the running program: the id of one that ended is 0, which would reach the whole group.
+        const auto send = [&] {
+            const auto id = static_cast<pid_t>(process.processId());
+            if (process.state() == QProcess::Running && id > 0)
+                ::kill(id, signal);
+        };
+        EXPECT_TRUE(await([](const std::string& text) { return contains(text, "Starting simulation!\n"); })) << out;
+        send();
+        if (readyForSecond) {
+            EXPECT_TRUE(await(readyForSecond)) << out;
+            send();
+        }
+        Result result = finish(process);
+        result.out = out + result.out;
+        return result;
+    }
+
+    /// The lines of the test device's journal.
+    static std::string journalOf(const QString& path) {
+        QFile journal(path);
+        return journal.open(QIODevice::ReadOnly) ? journal.readAll().toStdString() : std::string();
     }
 
     /// The output of a project that loads (" success!", " done."), without devices to connect.
@@ -137,6 +187,37 @@ TEST_F(ProjectRunTest, SetValuesReachGlobalAndDeviceConfigurationVariables) {
     EXPECT_EQ(lost.err, initialDirectoryLine() + "Set device Flaky config variable disconnectAfter = 3\n");
 }
 
+TEST_F(ProjectRunTest, AnInterruptOrATerminationEndsTheRunAsATerminationDoesAndStopsTheDevices) {
+    const std::string project = fixture("devices.tbp2");
+    const QString journal = work() + "/journal.txt";
+    const QStringList options = {"--set", "limit=1000000", "Flaky:journal=" + journal};
+    const std::string ended = "Starting simulation!\nTerminating program... done.\nDisconnecting devices... done.\n";
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        QFile::remove(journal);
+        const Result result = interrupt(project, options, c.signal);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
+        EXPECT_TRUE(endsWith(result.out, ended)) << result.out;
+        EXPECT_FALSE(contains(result.out, "Program terminated.")) << result.out;
+        EXPECT_EQ(journalOf(journal), "open\nstart\nstop\nclose\n");
+    }
+
+    // A second signal while the program ends makes it end at once: here while it waits for a device
+    // that was told to close and does not answer.
+    QFile::remove(journal);
+    const auto waiting = [&](const std::string& out) {
+        return contains(out, "Disconnecting devices...") && contains(journalOf(journal), "close\n");
+    };
+    const Result hurried = interrupt(project, options + QStringList{"Flaky:silentClose=true"}, SIGINT, waiting);
+    EXPECT_EQ(hurried.exitCode, 130) << hurried.out;
+    EXPECT_TRUE(endsWith(hurried.out, "Terminating program... done.\nDisconnecting devices...")) << hurried.out;
+    EXPECT_EQ(journalOf(journal), "open\nstart\nstop\nclose\n");
+}
+
 TEST_F(ProjectRunTest, WrongValuesAndADeviceThatCannotConnectStopThePrograms) {
     const std::string project = fixture("devices.tbp2");
     const Result result = runProject(
@@ -186,7 +267,23 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
     std::string unknownUnit = demo;
     const std::string lua = "md:type=\"Orvek GmbH Lua Script\" md:name=\"add\"";
     unknownUnit.replace(unknownUnit.find(lua), lua.size(), "md:type=\"Orvek GmbH Nothing\" md:name=\"add\"");
+    // The reader's message first, exactly, then the place of the unit in the file (the end of its start tag).
+    const auto unitEnd = static_cast<std::ptrdiff_t>(unknownUnit.find('>', unknownUnit.find("Orvek GmbH Nothing")));
+    const auto unknownLine = std::count(unknownUnit.begin(), unknownUnit.begin() + unitEnd, '\n') + 1;
+    const std::string unknownMessage = "Actor type \"Orvek GmbH Nothing\" could not be found! (unknown.tbp2, line " +
+                                       std::to_string(unknownLine) + ", column ";
     std::string noChart = demo.substr(0, demo.find("<md:sfcs>")) + "<md:sfcs/>\n</md:model>\n";
+    // Entities that expand to a million of themselves ("billion laughs", kept to a size that a parser
+    // without the limit would still get through). Each expansion makes the parser allocate its large
+    // reader buffers, which a sanitizer build turns into minutes: the row runs in the plain build.
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE md:model [<!ENTITY lol0 \"lol\">";
+    for (int level = 1; level <= 6; ++level) {
+        std::string tenTimes;
+        for (int i = 0; i < 10; ++i)
+            tenTimes += "&lol" + std::to_string(level - 1) + ";";
+        laughs += "<!ENTITY lol" + std::to_string(level) + " \"" + tenTimes + "\">";
+    }
+    laughs += "]>\n<md:model xmlns:md=\"x\">&lol6;</md:model>\n";
 
     const struct {
         std::string project;
@@ -202,15 +299,20 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
          "check)\n"},
         // Another suffix than ".tbp2" means a compressed file, the upper-case form included.
         {file("upper.TBP2", demo), " failed: Could not read \"upper.TBP2\": the compressed project file is corrupt"},
-        {file("unknown.tbp2", unknownUnit), " success!\n failed: unknown.tbp2:"},
+        {file("unknown.tbp2", unknownUnit), " success!\n failed: " + unknownMessage},
         {file("hostile.tbp2", "<?xml version=\"1.0\"?>\n<!DOCTYPE md:model [<!ENTITY secret SYSTEM "
                               "\"file:///etc/passwd\">]>\n<md:model xmlns:md=\"x\">&secret;</md:model>\n"),
          " failed: Error parsing \"hostile.tbp2\" at line 3, column 32: unable to open external entity"},
+        {file("laughs.tbp2", laughs),
+         " failed: Error parsing \"laughs.tbp2\" at line 3, column 30: parser has encountered more than '100000' "
+         "entity expansions in the document; this is the limit imposed by the application\n"},
         {file("nochart.tbp2", noChart), " success!\n done.\n\n\nSuccessfully connected to all devices.\n\n"
                                         "Project ready!\nStarting program... failed: the project has no sequence "
                                         "chart.\nDisconnecting devices... done.\n"},
     };
     for (const auto& c : cases) {
+        if (instrumented && c.project == "laughs.tbp2")
+            continue;
         SCOPED_TRACE(c.project);
         const Result result = runProject(c.project, {"--global-variable-output-interval", "10"});
         EXPECT_EQ(result.exitCode, 2);
@@ -219,8 +321,6 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
         EXPECT_FALSE(contains(result.out, "root:")) << result.out;
         EXPECT_FALSE(contains(result.out, "Starting simulation!")) << result.out;
     }
-    const std::string unknown = runProject("unknown.tbp2").out;
-    EXPECT_TRUE(contains(unknown, "Actor type \"Orvek GmbH Nothing\" could not be found!\n")) << unknown;
 }
 
 } // namespace

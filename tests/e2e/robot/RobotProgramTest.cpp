@@ -2,8 +2,8 @@
 // vantro_sim, started as a program on a free loopback port with a command log. The tests read the global values
 // the interpreter prints (what the device read from the robot) and the commands the simulated robot received (what
 // the device sent): set-points only for the actuators a unit used, only while connected, and zero set-points at the
-// end. A simulator that dies in the middle of a run ends the run as a lost device. The wandering-robot example runs
-// to its end in a small room.
+// end. A simulator that dies in the middle of a run ends the run as a lost device. The wandering-robot and laser
+// examples run to their ends in a small room.
 
 #include "InterpreterFixture.h"
 
@@ -251,17 +251,17 @@ TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRu
 
 // ---- the example ----
 
-/// The example's folder: among the examples once the data folder offers the robot units it uses, among the
+/// An example's folder: among the examples once the data folder offers the robot units it uses, among the
 /// fixtures until then.
-QString exampleFolder() {
-    const QString examples = QStringLiteral(EXAMPLES_DIRECTORY "/robot_wander");
-    return QFileInfo::exists(examples + "/wander.tbp2") ? examples : fixtures + "/examples/robot_wander";
+QString exampleFolder(const QString& name, const QString& project) {
+    const QString examples = QStringLiteral(EXAMPLES_DIRECTORY "/") + name;
+    return QFileInfo::exists(examples + '/' + project) ? examples : fixtures + "/examples/" + name;
 }
 
-/// The example run against the simulated robot. While the data folder does not offer the robot units that the
-/// example uses (the robot device type lists no unit variants yet), stand-ins of them take their place: the units
-/// of the test plug-in and a copy of the robot's device-type file that offers them.
-class WanderExampleTest : public RobotProgramTest {
+/// The robot examples run against the simulated robot. While the data folder does not offer the robot units that
+/// the examples use (the robot device type lists no unit variants yet), stand-ins of them take their place: the
+/// units of the test plug-in and a copy of the robot's device-type file that offers them.
+class RobotExampleTest : public RobotProgramTest {
 protected:
     void SetUp() override {
         RobotProgramTest::SetUp();
@@ -277,6 +277,8 @@ protected:
                                         "<dev:unit dev:type=\"Orvek GmbH Vantro Distance Sensor\"/>"
                                         "<dev:unit dev:type=\"Orvek GmbH Vantro Drive System\"/>"
                                         "<dev:unit dev:type=\"Orvek GmbH Vantro Odometry\"/>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Laser Rangefinder\"/>"
+                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Laser Rangefinder Analysis\"/>"
                                         "</dev:units>"));
         write(devices + "/robot/Vantro.xml", offering.toStdString());
         ASSERT_TRUE(QFile::copy(dataDirectory + "/devices/Generic.xml", devices + "/Generic.xml"));
@@ -285,17 +287,24 @@ protected:
                   (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/robotunits").toStdString() +
                   "\"\ndevicesdir=" + devices.toStdString() + "\n");
     }
+
+    /// Runs the example's project against the simulated robot in a small room (so that the walls are near) whose
+    /// time runs twice as fast as the clock, printing the global variables every 50 ms.
+    Result runExample(const QString& name, const QString& project) {
+        robot_.options = QStringList{QStringLiteral("--world"), fixtures + "/small.world",
+                                     QStringLiteral("--time-factor"), QStringLiteral("2")};
+        if (!robot_.start())
+            return Result{};
+        const Result result = run({QStringLiteral("-f"), exampleFolder(name, project) + '/' + project,
+                                   QStringLiteral("--set"), "Vantro:ipAddress=" + robot_.address(),
+                                   QStringLiteral("--global-variable-output-interval"), QStringLiteral("50")});
+        robot_.stop();
+        return result;
+    }
 };
 
-TEST_F(WanderExampleTest, TheRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTurnedThreeTimes) {
-    // A small room, so that the walls are near, and its time twice as fast as the clock.
-    robot_.options = QStringList{QStringLiteral("--world"), fixtures + "/small.world", QStringLiteral("--time-factor"),
-                                 QStringLiteral("2")};
-    ASSERT_TRUE(robot_.start());
-    const Result result = run({QStringLiteral("-f"), exampleFolder() + "/wander.tbp2", QStringLiteral("--set"),
-                               "Vantro:ipAddress=" + robot_.address(),
-                               QStringLiteral("--global-variable-output-interval"), QStringLiteral("50")});
-    robot_.stop();
+TEST_F(RobotExampleTest, TheWanderingRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTurnedThreeTimes) {
+    const Result result = runExample(QStringLiteral("robot_wander"), QStringLiteral("wander.tbp2"));
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
     EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
@@ -323,6 +332,34 @@ TEST_F(WanderExampleTest, TheRobotDrivesToAnObstacleTurnsAndDrivesOnUntilItHasTu
     EXPECT_EQ(velocities[1], "{\"omega\":1.566,\"vx\":0,\"vy\":0}");
     EXPECT_EQ(velocities.back(), "{\"omega\":0,\"vx\":0,\"vy\":0}");
     EXPECT_EQ(argumentsOf(commands, "MotorArray::setSpeedSetPoints").back(), "{\"speeds\":[0,0,0]}");
+}
+
+TEST_F(RobotExampleTest, TheLaserRobotDrivesUntilItsScannerSeesTheWallHalfAMetreAheadAndStops) {
+    // The laser scanner at the robot's front starts 1.2 m before the wall ahead.
+    const Result result = runExample(QStringLiteral("robot_laser"), QStringLiteral("laser.tbp2"));
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+
+    // The ranges ahead shrank from about 1.2 m to just below half a metre, while the robot drove about 0.7 m.
+    std::vector<float> aheads;
+    for (const auto& [name, value] : printedValues(result.out))
+        if (name == "ahead" && std::stof(value) > 0)
+            aheads.push_back(std::stof(value));
+    ASSERT_GE(aheads.size(), 3u) << result.out;
+    EXPECT_GT(aheads.front(), 1.0f) << result.out;
+    EXPECT_LT(aheads.back(), 0.5f) << result.out;
+    EXPECT_GT(aheads.back(), 0.4f) << result.out;
+    ASSERT_FALSE(last(result, "x").empty()) << result.out;
+    EXPECT_NEAR(std::stof(last(result, "x")), 700.0f, 100.0f) << result.out;
+
+    // The scanner was switched on for the run; the robot drove at 0.2 m/s and was stopped at the end.
+    const std::vector<Command> commands = robot_.commands();
+    EXPECT_EQ(argumentsOf(commands, "LaserRangeFinder::setLaserRangeFinderNumber").front(), "{\"on\":true,\"scanner\":0}");
+    std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
+    velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
+    ASSERT_GE(velocities.size(), 2u);
+    EXPECT_EQ(velocities.front(), "{\"omega\":0,\"vx\":0.2,\"vy\":0}");
+    EXPECT_EQ(velocities.back(), "{\"omega\":0,\"vx\":0,\"vy\":0}");
 }
 
 } // namespace

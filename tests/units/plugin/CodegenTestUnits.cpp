@@ -6,6 +6,8 @@
 // "Orvek GmbH Codegen Gain":        stepped on input change; "out" = in * k (float).
 // "Orvek GmbH Codegen Accumulator": stepped every firing; "sum" = the sum of "in" since start (float).
 // "Orvek GmbH Codegen Counter":     stepped every firing; "count" = the steps since start (float).
+// "Zelt Service Interface":         does nothing; a remote service reaches its variable only in generated
+//                                   programs.
 
 #include <plugin/simulation/Interface.h>
 #include <plugin/simulation/Unit.h>
@@ -64,6 +66,13 @@ private:
     float steps_ = 0.0f;
 };
 
+class ServiceInterface : public Unit {
+public:
+    explicit ServiceInterface(UnitDelegate& delegate)
+        : Unit(delegate, plugin::simulation::UnitBehavior_OnInputChange) {}
+    void step() override {}
+};
+
 bool is(const char* typeId, const char* served) { return typeId && std::strcmp(typeId, served) == 0; }
 
 class CodegenTestUnitsInterface : public plugin::simulation::Interface {
@@ -81,6 +90,8 @@ public:
             return new Accumulator(delegate);
         if (is(typeId, "Orvek GmbH Codegen Counter"))
             return new Counter(delegate);
+        if (is(typeId, "Zelt Service Interface"))
+            return new ServiceInterface(delegate);
         return nullptr;
     }
 };

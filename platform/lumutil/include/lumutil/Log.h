@@ -24,6 +24,12 @@ namespace lumutil {
 /// A level opens an entry, texts and numbers follow, and a line feed ends it. Entries are put
 /// together per thread, so lines of different threads never mix. A finished entry goes to every
 /// receiver whose lowest level it reaches; without receivers it goes nowhere.
+///
+/// The file position of an XML node (logFile) is streamed right after the level and ends up at the
+/// end of the entry, so that the message's own text stands first, as written:
+///
+///     Log::singleton() << Log::Error << Log::logFile(element) << "Unknown type \"x\"!" << '\n';
+///     // Unknown type "x"! (/path/unit.xml, line 12, column 40)
 class Log {
 public:
     /// Levels in rising severity.
@@ -35,7 +41,8 @@ public:
     using Receiver = std::function<void(LogMessageVerbosity, const std::string&)>;
     using ReceiverId = unsigned long;
 
-    /// The file position of a DOM node, "file:line:column: ", as logFile gives it.
+    /// The file position of a DOM node as logFile gives it: " (file, line L, column C)", empty for
+    /// nodes that were not read from a file.
     struct FilePosition {
         std::string text;
     };
@@ -51,8 +58,8 @@ public:
     ReceiverId registerReceiver(Receiver receiver, int lowest);
     void deregisterReceiver(ReceiverId id);
 
-    /// Where a node stands in the file it was read from ("file:line:column: "), empty for nodes that
-    /// were not read from a file. Streamed right after the level.
+    /// Where a node stands in the file it was read from (see FilePosition). Streamed right after the
+    /// level; the entry carries it at its end.
     static FilePosition logFile(const XERCES_CPP_NAMESPACE::DOMNode* node);
 
     /// Sets the level of the calling thread's entry; an entry without a level is a Note.
@@ -61,6 +68,7 @@ public:
     Log& operator<<(const char* text);
     Log& operator<<(char c);
     Log& operator<<(const util::XmlString& text);
+    /// Keeps the position for the end of the calling thread's entry (a second one replaces it).
     Log& operator<<(const FilePosition& position);
     Log& operator<<(std::ostream& (*manipulator)(std::ostream&));
     /// Numbers and anything else a std::ostream can print.

@@ -25,6 +25,9 @@ struct NodePosition {
     bool hasLine() const { return line != 0; }
     /// "file:line:column: ", "file: " without a line, "" without a file.
     std::string toString() const;
+    /// The place as messages append it after their own text: " (file, line L, column C)",
+    /// " (file)" without a line, " (line L, column C)" without a file, "" without either.
+    std::string suffix() const;
 };
 
 /// Reads and writes XML documents with the parser library. The parser library must have been

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -57,6 +58,23 @@ inline Declared outputsOf(const lumgen::sdf::ActorTypePtr& type) {
 }
 inline Declared stateOf(const lumgen::sdf::ActorTypePtr& type) {
     return declared(type->getStateVariablesBegin(), type->getStateVariablesEnd());
+}
+
+/// The names of the connectors that a new unit shows, in name order.
+template <class Iterator>
+std::vector<std::string> shown(Iterator begin, Iterator end) {
+    std::vector<std::string> names;
+    for (auto it = begin; it != end; ++it)
+        if (it->second->getInfo()->visible())
+            names.push_back(it->first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+inline std::vector<std::string> shownInputsOf(const lumgen::sdf::ActorTypePtr& type) {
+    return shown(type->getInputConnectorsBegin(), type->getInputConnectorsEnd());
+}
+inline std::vector<std::string> shownOutputsOf(const lumgen::sdf::ActorTypePtr& type) {
+    return shown(type->getOutputConnectorsBegin(), type->getOutputConnectorsEnd());
 }
 
 class InstalledTypesTest : public ::testing::Test {

@@ -3,7 +3,6 @@
 // keys with the types the robot units expect, and the outputs that its write pass reads reach the robot as commands.
 // Callbacks that the simulator cannot be made to send (counts, states, unusual parameters) are called directly.
 
-#include "ComRecorder.h"
 #include "RobotFixture.h"
 
 #include <DriveAndPower.h>
@@ -24,46 +23,15 @@ using orvek::core::Vector;
 namespace api2 = orvek::vantro::api2;
 
 /// The sub-devices of this file on one connection to the simulated robot.
-class SubDeviceTest : public RobotTest {
+class SubDeviceTest : public LinkedRobotTest {
 protected:
     void SetUp() override {
-        RobotTest::SetUp();
-        for (api2::ComObject* component : std::initializer_list<api2::ComObject*>{
-                 &analog, &digital, &outputStates, &distances, &bumper, &gripper, &encoder, &gyroscope,
-                 &gyroscopeExt, &northStar, &odometry, &drive, &powerOutput, &relays, &motorDebug})
-            component->setComId(com.id());
+        LinkedRobotTest::SetUp();
+        bind({&analog, &digital, &outputStates, &distances, &bumper, &gripper, &encoder, &gyroscope, &gyroscopeExt,
+              &northStar, &odometry, &drive, &powerOutput, &relays, &motorDebug});
         motors.setComId(com.id());
-        markerArray.setComId(com.id());
-        com.setAddress(address());
-        com.connectToServer(true);
-        ASSERT_TRUE(api2test::pumpUntil(com, [this] { return com.has("connected") || com.has("closed"); }));
-        ASSERT_TRUE(com.has("connected")) << com.events.front();
-        simulator_->clearCommands();
     }
 
-    /// Pumps until the value named `what` ("input bumper") has been written `times` times in all.
-    bool pumpUntilWritten(const std::string& what, std::size_t times = 1) {
-        return api2test::pumpUntil(com, [&] { return values_.count(what) >= times; });
-    }
-
-    /// Waits until the simulator has received a command named `name` `times` times in all.
-    bool received(const std::string& name, std::size_t times = 1) const {
-        return api2test::waitUntil([&] { return commands(*simulator_, name).size() >= times; });
-    }
-
-    /// Sends set-points that no test sends otherwise and waits for them: every command sent before has arrived then.
-    void flush() {
-        const float marker[3] = {1234, 0, 0};
-        markerArray.setSpeedSetPoints(marker, 3);
-        ASSERT_TRUE(api2test::waitUntil([&] {
-            for (const auto& arguments : commands(*simulator_, "MotorArray::setSpeedSetPoints"))
-                if (arguments == "{\"speeds\":[1234,0,0]}")
-                    return true;
-            return false;
-        }));
-    }
-
-    api2test::ComRecorder com;
     vantro::MyAnalogInput analog{delegate_};
     vantro::MyDigitalInput digital{delegate_};
     vantro::MyDigitalOutputArray outputStates{delegate_};
@@ -80,7 +48,6 @@ protected:
     vantro::MyRelayArray relays{delegate_};
     vantro::MyMotor motors{delegate_};
     vantro::MyMotorDebug motorDebug{delegate_};
-    api2::MotorArray markerArray;
 };
 
 template <class T>

@@ -200,7 +200,8 @@ TEST_F(VantroDeviceTest, AConnectionIsReportedAndItsAddressMovesToTheFrontOfTheH
     EXPECT_TRUE(device.isConnected());
     EXPECT_FALSE(device.connectTimerActive());
     EXPECT_EQ(reports(values_.take()), (std::vector<std::string>{"message 1005 = 3", "connected"}));
-    EXPECT_EQ(values_.config("ipAddressHistory"), Variant(StringList{address(), "robot.local", "10.0.0.5:9720"}));
+    EXPECT_EQ(values_.configValue("ipAddressHistory"),
+              Variant(StringList{address(), "robot.local", "10.0.0.5:9720"}));
 
     // Opening again while connected changes nothing.
     device.open();
@@ -352,9 +353,12 @@ TEST_F(VantroDeviceTest, TheReadPassClearsTheCountersAndTheSetPointsOfTheCycle) 
     device.start();
     values_.take();
     device.read();
+    // Then the fleet link publishes its robot ids (whatever the simulated fleet's states are).
     std::vector<std::string> cleared;
     for (const std::string& text : texts(values_.take()))
-        if (text.rfind("state ", 0) == 0 || text.rfind("output ", 0) == 0)
+        if (text.rfind("state smartsoft_", 0) == 0)
+            cleared.push_back(text.substr(0, text.find(" = ")));
+        else if (text.rfind("state ", 0) == 0 || text.rfind("output ", 0) == 0)
             cleared.push_back(text);
     EXPECT_EQ(cleared, (std::vector<std::string>{
                            "state numDout0 = 0", "state numDout1 = 0", "state numDout2 = 0", "state numDout3 = 0",
@@ -362,15 +366,16 @@ TEST_F(VantroDeviceTest, TheReadPassClearsTheCountersAndTheSetPointsOfTheCycle) 
                            "state numDoutArray = 0", "state numRelay0 = 0", "state numRelay1 = 0",
                            "state numGrippers = 0", "state numDriveSystems = 0", "state numMotorDebug = 0",
                            "output motor0_setVelocity = 0", "output motor1_setVelocity = 0",
-                           "output motor2_setVelocity = 0", "output poweroutput_setValue = 0"}));
-    EXPECT_TRUE(values_.state("numDriveSystems").is<unsigned int>());
+                           "output motor2_setVelocity = 0", "output poweroutput_setValue = 0",
+                           "state smartsoft_idle", "state smartsoft_busy", "state smartsoft_error"}));
+    EXPECT_TRUE(values_.stateValue("numDriveSystems").is<unsigned int>());
     EXPECT_TRUE(values_.output("motor0_setVelocity").is<float>());
     device.stop();
 }
 
 /// The units' part of a cycle: raise a counter and write its output, as the robot units do.
 void drive(DeviceValues& values, const char* counter) {
-    values.setState(counter, Variant(values.state(counter).toUInt() + 1));
+    values.setState(counter, Variant(values.stateValue(counter).toUInt() + 1));
 }
 
 TEST_F(VantroDeviceTest, TheWritePassSendsWhatTheUnitsCountedAndNothingElse) {
@@ -390,9 +395,13 @@ TEST_F(VantroDeviceTest, TheWritePassSendsWhatTheUnitsCountedAndNothingElse) {
     values_.setOutput("dout0", Variant(1u));
     device.write();
     flush();
-    EXPECT_EQ(sent(), (std::vector<std::string>{"OmniDrive::setVelocity", "NorthStar::setRoomId",
-                                                "NorthStar::setCeilingCal", "PowerOutput::setValue",
-                                                "DigitalOutputArray::setValues", "Relay::setValue"}));
+    // The arm in every pass; the trunk arm's outputs in the first pass of the run, all as they are.
+    EXPECT_EQ(sent(), (std::vector<std::string>{
+                          "OmniDrive::setVelocity", "Grappler::setAxes", "CompactProboa::setPressures",
+                          "CompactProboa::setCompressorsEnabled", "CompactProboa::setWaterDrainValve",
+                          "CompactProboa::setGripperValve1", "CompactProboa::setGripperValve2", "NorthStar::setRoomId",
+                          "NorthStar::setCeilingCal", "PowerOutput::setValue", "DigitalOutputArray::setValues",
+                          "Relay::setValue"}));
     EXPECT_EQ(commands(*simulator_, "OmniDrive::setVelocity"),
               (std::vector<std::string>{"{\"vx\":0.1,\"vy\":0,\"omega\":0.5}"}));
     EXPECT_EQ(commands(*simulator_, "DigitalOutputArray::setValues"),
@@ -409,9 +418,9 @@ TEST_F(VantroDeviceTest, TheWritePassSendsWhatTheUnitsCountedAndNothingElse) {
     values_.setOutput("gripper_open", Variant(true));
     device.write();
     flush();
-    EXPECT_EQ(sent(), (std::vector<std::string>{"MotorArray::setSpeedSetPoints", "NorthStar::setRoomId",
-                                                "NorthStar::setCeilingCal", "ElectricalGripper::open",
-                                                "DigitalOutput::setValue"}));
+    EXPECT_EQ(sent(), (std::vector<std::string>{"MotorArray::setSpeedSetPoints", "Grappler::setAxes",
+                                                "NorthStar::setRoomId", "NorthStar::setCeilingCal",
+                                                "ElectricalGripper::open", "DigitalOutput::setValue"}));
     EXPECT_EQ(commands(*simulator_, "MotorArray::setSpeedSetPoints").front(), "{\"speeds\":[0,0,0]}");
     EXPECT_EQ(commands(*simulator_, "DigitalOutput::setValue"),
               (std::vector<std::string>{"{\"output\":3,\"value\":true}"}));

@@ -8,6 +8,8 @@
 
 #include <Vantro.h>
 
+#include <vantro/SimulationDirectExecRole.h>
+
 #include <common/LogCapture.h>
 
 #include <engine/device/model/DeviceType.h>
@@ -20,6 +22,8 @@
 #include <lumutil/PluginInfo.h>
 
 #include <orvek/core/variant/Serializer.h>
+
+#include <QVariantMap>
 
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +112,12 @@ TEST_F(VantroTypeTest, EveryValueTheDeviceUsesIsDeclaredWithTheTypeOfWhatItWrite
     device.open();
     ASSERT_TRUE(waitFor([&] { return device.connectionState() == 3; }));
 
+    // The camera and the laser scanner in use, a fleet command waiting, room for a stored arm position.
+    values_.setState("numCameras0", Variant(1u));
+    values_.setState("numLaserRangeFinders0", Variant(1u));
+    values_.setOutput("smartsoft_pushcommand", Variant(QVariantMap{{"COMMAND", "EndTask"}, {"ROBOTID", 1}}));
+    values_.setConfig("num_pos", Variant(0));
+    values_.setConfig("num_pos_max", Variant(20));
     device.start();
     simulator_->modifyRobot([](vantrosim::Robot& robot) { robot.northStarRoom = 1; });
     const char* counters[] = {"numDout0", "numDout1", "numDout2", "numDout3", "numDout4", "numDout5", "numDout6",
@@ -125,6 +135,7 @@ TEST_F(VantroTypeTest, EveryValueTheDeviceUsesIsDeclaredWithTheTypeOfWhatItWrite
         keepProcessing(std::chrono::milliseconds(1200));
     }
     device.read();
+    device.simulationDirectExec(Variant(vantro::SimulationDirectExecRole_StorePosition), Variant());
     // A link lost during the run empties the camera inputs.
     simulator_->dropClient();
     ASSERT_TRUE(waitFor([&] {
@@ -133,8 +144,12 @@ TEST_F(VantroTypeTest, EveryValueTheDeviceUsesIsDeclaredWithTheTypeOfWhatItWrite
     }));
     device.stop();
 
-    EXPECT_GT(values_.count("input motor_debug_times"), 0u);
-    EXPECT_GT(values_.count("input nstar_magSpot1"), 0u);
+    for (const char* written : {"input motor_debug_times", "input nstar_magSpot1", "input cameraImage0",
+                                "input cameraFrequency0", "input scan0", "input manipulator_readings",
+                                "input manipulator_limits", "input power_voltage", "input kordan_voltages",
+                                "state charger0_state", "state smartsoft_joblist", "state smartsoft_idle",
+                                "config pos0"})
+        EXPECT_GT(values_.count(written), 0u) << written;
     std::size_t checked = 0;
     for (const std::string& used : values_.namesUsed()) {
         const std::string kind = used.substr(0, used.find(' '));
@@ -143,8 +158,8 @@ TEST_F(VantroTypeTest, EveryValueTheDeviceUsesIsDeclaredWithTheTypeOfWhatItWrite
         EXPECT_FALSE(typeName.empty()) << used << " is not declared";
         const Variant value = kind == "input"    ? values_.input(name)
                               : kind == "output" ? values_.output(name)
-                              : kind == "state"  ? values_.state(name)
-                                                 : values_.config(name);
+                              : kind == "state"  ? values_.stateValue(name)
+                                                 : values_.configValue(name);
         // Only what the device wrote itself has the type it chose.
         if (values_.count(used) == 0 || typeName.empty())
             continue;
@@ -152,7 +167,7 @@ TEST_F(VantroTypeTest, EveryValueTheDeviceUsesIsDeclaredWithTheTypeOfWhatItWrite
             << used << " is declared " << typeName << " but holds " << value.typeName();
         ++checked;
     }
-    EXPECT_GT(checked, 80u);
+    EXPECT_GT(checked, 100u);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // The device of the interpreter's whole-program tests, "Orvek GmbH Test Flaky Device": open()
 // reports connected, or a failed connection when the configuration variable "failConnect" is true;
-// close() reports disconnected; with "disconnectAfter" above 0 the device reports that it lost its
-// link in its read of that number, as a device that goes away during a run.
+// close() reports disconnected, unless "silentClose" is true (a device that never answers a
+// disconnection); with "disconnectAfter" above 0 the device reports that it lost its link in its read
+// of that number, as a device that goes away during a run. When "journal" names a file, open, start,
+// stop and close append their names to it, one line each, so a test sees what the program did with
+// the device.
 
 #include <plugin/simulation/Device.h>
 #include <plugin/simulation/Interface.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -18,6 +23,7 @@ public:
     FlakyDevice(DeviceDelegate& delegate, Device* parent) : Device(delegate, parent) {}
 
     void open() override {
+        note("open");
         if (readConfigVariable("failConnect").toBool()) {
             disconnected();
             return;
@@ -26,11 +32,16 @@ public:
         connected();
     }
     void close() override {
+        note("close");
         opened_ = false;
-        disconnected();
+        if (!readConfigVariable("silentClose").toBool())
+            disconnected();
     }
-    void start() override { reads_ = 0; }
-    void stop() override {}
+    void start() override {
+        note("start");
+        reads_ = 0;
+    }
+    void stop() override { note("stop"); }
     void read() override {
         const int limit = readConfigVariable("disconnectAfter").toInt();
         if (limit > 0 && ++reads_ == limit) {
@@ -42,6 +53,12 @@ public:
     bool isConnected() const override { return opened_; }
 
 private:
+    void note(const char* what) {
+        const std::string journal = readConfigVariable("journal").toString();
+        if (!journal.empty())
+            std::ofstream(journal, std::ios::app) << what << '\n';
+    }
+
     int reads_ = 0;
     bool opened_ = false;
 };

@@ -5,14 +5,18 @@
 // "Orvek GmbH E2E Robot Writer": every cycle, raises the device's usage counter named by state "counter" (none
 //   when empty) and writes input "value" (float) to the device output named by state "key".
 //
-// And stand-ins of three robot units for the robot example, used while the robot units themselves are not in the
-// data folder: "Orvek GmbH Vantro Distance Sensor", "... Drive System" and "... Odometry", with their ports and
-// conversions.
+// And stand-ins of five robot units for the robot examples, used while the robot units themselves are not in the
+// data folder: "Orvek GmbH Vantro Distance Sensor", "... Drive System", "... Odometry", "... Laser Rangefinder" and
+// "... Laser Rangefinder Analysis", with their ports and conversions.
 
 #include <plugin/simulation/DeviceCallback.h>
 #include <plugin/simulation/Interface.h>
 #include <plugin/simulation/Unit.h>
 
+#include <orvek/core/LaserScanMessage.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -134,6 +138,65 @@ private:
     float x_ = 0, y_ = 0, phi_ = 0;
 };
 
+/// The scans of one laser scanner, passed on when a new one comes; switches its scanner on for the run.
+class LaserRangeFinder : public Unit {
+public:
+    explicit LaserRangeFinder(UnitDelegate& delegate)
+        : Unit(delegate, plugin::simulation::UnitBehavior_EveryCycle),
+          key_("scan" + std::to_string(readStateVariable("address").toInt())) {
+        if (auto* device = getDeviceCallback())
+            raise(*device, ("numLaserRangeFinders" + std::to_string(readStateVariable("address").toInt())).c_str());
+    }
+
+    void start() override { seq_ = 0; }
+    void step() override {
+        auto* device = getDeviceCallback();
+        if (!device)
+            return;
+        const Variant scan = device->readInput(key_.c_str());
+        const auto* message = scan.get<orvek::core::LaserScanMessage>();
+        if (message && message->seq != seq_) {
+            seq_ = message->seq;
+            writeOutput("scan", Variant(*message));
+        }
+    }
+
+private:
+    const std::string key_;
+    std::uint32_t seq_ = 0;
+};
+
+/// The nearest valid range of a scan within "opening_angle" degrees around "angle" degrees (0: straight ahead), or
+/// 0 while there is no scan or the window holds fewer than two ranges.
+class LaserRangeFinderAnalysis : public Unit {
+public:
+    explicit LaserRangeFinderAnalysis(UnitDelegate& delegate)
+        : Unit(delegate, plugin::simulation::UnitBehavior_EveryCycle) {}
+
+    void step() override {
+        const orvek::core::LaserScanMessage scan = readInput("rangedata").value<orvek::core::LaserScanMessage>();
+        const float middle = readInput("angle").toFloat() * 3.1415927f / 180;
+        const float half = readInput("opening_angle").toFloat() * 3.1415927f / 360;
+        float distance = 0;
+        if (!scan.ranges.empty() && scan.angle_increment > 0) {
+            const int first = std::max(0, static_cast<int>(std::ceil(
+                                              (std::max(middle - half, scan.angle_min) - scan.angle_min) /
+                                              scan.angle_increment)));
+            const int last = std::min(static_cast<int>(scan.ranges.size()) - 1,
+                                      static_cast<int>(std::floor((std::min(middle + half, scan.angle_max) -
+                                                                   scan.angle_min) / scan.angle_increment)));
+            if (last - first >= 1) {
+                distance = scan.range_max;
+                for (int i = first; i <= last; ++i)
+                    if (scan.ranges[static_cast<std::size_t>(i)] < distance &&
+                        scan.ranges[static_cast<std::size_t>(i)] > scan.range_min)
+                        distance = scan.ranges[static_cast<std::size_t>(i)];
+            }
+        }
+        writeOutput("distance", Variant(distance));
+    }
+};
+
 bool is(const char* typeId, const char* served) { return typeId && std::strcmp(typeId, served) == 0; }
 
 class RobotUnitsInterface : public plugin::simulation::Interface {
@@ -152,6 +215,10 @@ public:
             return new DriveSystem(delegate);
         if (is(typeId, "Orvek GmbH Vantro Odometry"))
             return new Odometry(delegate);
+        if (is(typeId, "Orvek GmbH Vantro Laser Rangefinder"))
+            return new LaserRangeFinder(delegate);
+        if (is(typeId, "Orvek GmbH Vantro Laser Rangefinder Analysis"))
+            return new LaserRangeFinderAnalysis(delegate);
         return nullptr;
     }
 };

@@ -49,7 +49,9 @@ private:
 // reads back to the same number); the empty text for a null pose.
 std::string poseToFriendlyString(const Pose& pose);
 // Reads "x y" or "x y phi" (numbers separated by white space, optionally enclosed in parentheses) or an empty text
-// (the null pose). Other text gives the null pose and ok=false.
+// (the null pose). A number is any text the value serializer reads as a float (decimal or exponent form); a plain
+// decimal number beyond a float's range ("-" digits "." digits, the point and the sign optional) reads as the
+// largest float of its sign. Other text gives the null pose and ok=false.
 Pose poseFromFriendlyString(const std::string& text, bool* ok = nullptr);
 
 // Text form within a path: the friendly form in parentheses, "(x y phi)", "(x y)" or "()".

@@ -22,5 +22,25 @@ using OpenFilesRunner = std::function<QStringList(QWidget* parent, const QString
 /// Replaces what getOpenFileNames does (an empty runner restores the default) and gives the previous runner.
 OpenFilesRunner setOpenFilesRunner(OpenFilesRunner runner);
 
+/// The questions for one name that the plug-ins ask.
+enum class FileQuestion {
+    OpenFile,  ///< an existing file to read (QFileDialog::getOpenFileName)
+    SaveFile,  ///< a file to write, new or existing (QFileDialog::getSaveFileName)
+    Directory  ///< an existing folder, folders only shown (QFileDialog::getExistingDirectory)
+};
+
+/// Asks the user for a file to read (caption, start directory or file, filter); empty when the user cancels.
+QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+/// Asks the user for a file to write; empty when the user cancels.
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+/// Asks the user for an existing folder, showing folders only; empty when the user cancels.
+QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory);
+
+/// What the three questions for one name do (the filter is empty for a folder); the default runs Qt's file dialog.
+using FileNameRunner = std::function<QString(FileQuestion question, QWidget* parent, const QString& caption,
+                                             const QString& directory, const QString& filter)>;
+/// Replaces what the questions for one name do (an empty runner restores the default) and gives the previous one.
+FileNameRunner setFileNameRunner(FileNameRunner runner);
+
 } // namespace qt
 } // namespace orvek

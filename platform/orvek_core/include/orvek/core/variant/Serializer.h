@@ -14,9 +14,8 @@ namespace orvek::core::variant {
 // "uint" (uint32), "float", "float32" (float), "double", "float64" (double), "bool", "string", "floatvector",
 // "intvector", "uintvector", "boolvector" (Vector of float, int, unsigned int, bool), "bytearray" (ByteArray),
 // "stringlist" (StringList, each text quoted: ("a" "b")), "pointf", "point", "pointfvector" (Vector of PointF, a
-// curve), "vector2f" (math::Vector<float, 2>) and "image" (image::Image; only the empty image has a text form, the
-// empty text). Other
-// libraries add their own types with registerType.
+// curve), "vector2f" (math::Vector<float, 2>), "laserscan" (LaserScanMessage) and "image" (image::Image; only the
+// empty image has a text form, the empty text). Other libraries add their own types with registerType.
 class Serializer {
 public:
     // Reads text; sets *ok (never null) and gives the value, or an empty Variant when the text is not valid.

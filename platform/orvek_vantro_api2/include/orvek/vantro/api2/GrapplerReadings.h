@@ -62,4 +62,11 @@ private:
     orvek::core::detail::Shared<GrapplerReadings> readings_;
 };
 
+/// Registers the value type "grapplerreadings" (`QtGrapplerReadings`) with the value serializer. Its text form gives
+/// the record's own data, then its seven per-axis arrays of 16 entries each, in the order of the record:
+/// (numServosFound sequenceNumber isValid (positions) (speeds) (errors) (channels) (ids) (cwAxesLimits)
+/// (ccwAxesLimits)); the empty text reads as the default record. Called when the library is loaded and again by
+/// whoever loads a type list that names it; registering again changes nothing.
+void registerValueTypes();
+
 } // namespace orvek::vantro::api2

@@ -25,5 +25,10 @@ typedef struct lm_stringlist lm_stringlist_t;
 typedef struct lm_bytearray lm_bytearray_t;
 typedef struct lm_roi lm_roi_t;
 typedef struct lm_segmentlist lm_segmentlist_t;
+typedef struct lm_laserscan lm_laserscan_t;
+typedef struct lm_grapplerreadings lm_grapplerreadings_t;
+typedef struct lm_joblist lm_joblist_t;
+typedef struct lm_intset lm_intset_t;
+typedef struct lm_variantmap lm_variantmap_t;
 
 #endif /* LM_STDTYPES_H */
