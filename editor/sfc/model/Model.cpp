@@ -106,7 +106,7 @@ void Model::setData(ModelIndex index, const QVariant& value, DataRole role) {
             activeSteps_.erase(index);
     }
     found->setData(value, role);
-    emit dataChanged(index, role);
+    announce(index, role); // a transition re-parsed on another thread comes here too
 }
 
 ModelItemPtr Model::item(ModelIndex index) const {
