@@ -5,6 +5,7 @@
 #include <editor/project/ViewAccess.h>
 #include <editor/project/settings/Skill.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sfc/model/Model.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
@@ -41,9 +42,6 @@ void registerMetaTypes() {
     }();
     (void)registered;
 }
-
-/// The time slice of new chart steps: the application setting, 0 when it is absent.
-util::XTime defaultTimeSlice() { return util::XTime(QSettings().value("Models/SDF/DefaultTimeSlice").toDouble()); }
 
 } // namespace
 
@@ -123,12 +121,12 @@ void Project::createPlainProject() {
     const auto chart = lumgen::sfc::Model::create(engineProject_.get());
     engineProject_->addSFCModel(chart);
 
-    const auto init = lumgen::sfc::SFCSimple::create(chart.get(), defaultTimeSlice());
+    const auto init = lumgen::sfc::SFCSimple::create(chart.get(), sfc::model::defaultTimeSlice());
     std::static_pointer_cast<lumgen::sfc::SFCSimple>(init)->setName(util::XmlString("Init"));
     chart->setRootItem(init);
     const auto always = lumgen::sfc::SFCTransition::create(chart.get());
     std::static_pointer_cast<lumgen::sfc::SFCTransition>(always)->setExprStr(util::XmlString("true"));
-    const auto step = lumgen::sfc::SFCSimple::create(chart.get(), defaultTimeSlice());
+    const auto step = lumgen::sfc::SFCSimple::create(chart.get(), sfc::model::defaultTimeSlice());
     const auto stepOne = std::static_pointer_cast<lumgen::sfc::SFCSimple>(step);
     stepOne->setName(util::XmlString("Step1"));
     const auto never = lumgen::sfc::SFCTransition::create(chart.get());

@@ -47,6 +47,7 @@ class Model;
 } // namespace sdf
 namespace sfc {
 class Model;
+class SFCSimple;
 } // namespace sfc
 } // namespace lumgen
 
@@ -57,6 +58,11 @@ class Model;
 class ModelItem;
 } // namespace model
 } // namespace sdf
+namespace sfc {
+namespace model {
+class Model;
+} // namespace model
+} // namespace sfc
 
 namespace project {
 
@@ -201,13 +207,22 @@ public:
     DiagramPtr getModelController(const DataFlowProgramPtr& program) const;
     /// The chart model when it wraps that chart.
     ProgramPtr getModelController(const std::shared_ptr<lumgen::sfc::Model>& chart) const;
-    /// The chart model; empty until the chart editor's model exists.
+    /// The chart model; empty until the project has its chart.
     const ProgramPtr& sfcModel() const { return sfcModel_; }
+    /// The same as the chart model's own class.
+    std::shared_ptr<sfc::model::Model> chartModel() const;
+    /// Marks the step's chart item as executing or not (ActiveRole); nothing for a step the chart
+    /// model does not know.
+    void setExecutionState(const std::shared_ptr<lumgen::sfc::SFCSimple>& step, bool executing);
     const ProgramPtr& activeProgram() const { return activeProgram_; }
     /// Stores the program of the current tab and emits activeProgramChanged.
     void setActiveProgram(const ProgramPtr& program);
     /// Pushes AddSDFModel for the program ("Add subprogram ..."), which adds it and raises its tab.
     void addSDFModel(const DataFlowProgramPtr& program);
+    /// The same for a new subprogram of the chart step of that id, in one undo macro "Set subprogram
+    /// name to "%1"" with the chart's SetData of the step's SubprogramRole; without such a step just
+    /// the adding.
+    void addSDFModel(const DataFlowProgramPtr& program, unsigned int step);
     /// Pushes RemoveSDFModel; with `raise`, undo brings the program's tab back to the front.
     void removeSDFModel(const DataFlowProgramPtr& program, bool raise);
     /// Pushes RenameSDFModel.
@@ -300,6 +315,8 @@ private:
     void applyPermission(QAction* action, const QUndoCommand* command, bool possible);
     /// The diagram model of a new or re-added program: made once, connected, its units announced.
     void addModel(const DataFlowProgramPtr& program);
+    /// The chart model of the project's chart (the project has one chart model).
+    void addModel(const std::shared_ptr<lumgen::sfc::Model>& chart);
     /// Disconnects the program's model, closes its tab and announces its units as leaving.
     void removeModel(const DataFlowProgramPtr& program);
     void connectModel(const DiagramPtr& model);

@@ -13,6 +13,8 @@
 #include <editor/project/actions/GlobalVariableActions.h>
 #include <editor/project/actions/ProgramActions.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sfc/model/Model.h>
+#include <editor/sfc/model/actions/SetData.h>
 #include <editor/variablemanager/NameValidator.h>
 
 #include <engine/device/model/DeviceInstance.h>
@@ -22,6 +24,7 @@
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
 #include <engine/sfc/Model.h>
+#include <engine/sfc/SFCSimple.h>
 
 #include <lumutil/Log.h>
 #include <orvek/qt/Menu.h>
@@ -66,6 +69,39 @@ void Project::setActiveProgram(const ProgramPtr& program) {
 }
 
 void Project::addSDFModel(const DataFlowProgramPtr& program) { push(new actions::AddSDFModel(program, view_)); }
+
+void Project::addSDFModel(const DataFlowProgramPtr& program, sfc::model::ModelIndex step) {
+    const auto chart = chartModel();
+    const auto stepItem = chart ? chart->item(step) : sfc::model::ModelItemPtr();
+    if (!stepItem) {
+        addSDFModel(program);
+        return;
+    }
+    const QString name = toQString(program->getName());
+    const QString text = tr("Set subprogram name to \"%1\"").arg(name);
+    beginUndoMacro(chart->sfcModel().get(), text);
+    addSDFModel(program);
+    chart->push(new sfc::model::actions::SetData(chart.get(), stepItem, name, sfc::model::SubprogramRole, text));
+    endUndoMacro(chart->sfcModel().get(), true);
+}
+
+std::shared_ptr<sfc::model::Model> Project::chartModel() const {
+    return std::dynamic_pointer_cast<sfc::model::Model>(sfcModel_);
+}
+
+void Project::addModel(const std::shared_ptr<lumgen::sfc::Model>& chart) {
+    if (sfcModel_ && sfcModel_->program() == std::static_pointer_cast<lumgen::model::Program>(chart))
+        return;
+    sfcModel_ = sfc::model::Model::create(chart, this);
+}
+
+void Project::setExecutionState(const std::shared_ptr<lumgen::sfc::SFCSimple>& step, bool executing) {
+    const auto chart = chartModel();
+    if (!chart || !step)
+        return;
+    if (const auto item = chart->registeredItem(step.get()))
+        chart->setData(item->id(), executing, sfc::model::ActiveRole);
+}
 
 void Project::removeSDFModel(const DataFlowProgramPtr& program, bool raise) {
     push(new actions::RemoveSDFModel(program, raise, view_));
@@ -256,7 +292,8 @@ void Project::on_notify(const lumgen::observer::DataRole& role, lumgen::observer
     case roles::ProgramAdded:
         if (auto* program = dynamic_cast<lumgen::sdf::Model*>(source))
             addModel(program->SharedForThisEnabled<lumgen::sdf::Model>::getPtr());
-        // The chart's editor model comes with the chart editor.
+        else if (auto* chart = dynamic_cast<lumgen::sfc::Model*>(source))
+            addModel(chart->SharedForThisEnabled<lumgen::sfc::Model>::getPtr());
         return;
     case roles::ProgramRemoved:
         if (auto* program = dynamic_cast<lumgen::sdf::Model*>(source))

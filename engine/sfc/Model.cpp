@@ -323,7 +323,9 @@ void Model::addSFCSimpleToProject(const SFCItem::Ptr& item) {
 
 void Model::itemInserted(const SFCItem::Ptr& item) { notify(roles::ItemInserted, this, Variant(item)); }
 
-void Model::removeItem(const SFCItem::Ptr& item) {
+void Model::removeItem(const SFCItem::Ptr& removed) {
+    // A copy: the caller may pass the root item by reference (getRootItem), which changes below.
+    const SFCItem::Ptr item = removed;
     if (!item)
         return;
     lumgen::model::Program::ScopedLock lock;

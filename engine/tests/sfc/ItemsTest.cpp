@@ -292,6 +292,20 @@ TEST_F(ItemsTest, RemovingItemsRepairsTheTreeAndForgetsTheirSteps) {
     chart->removeItem(A);
     EXPECT_EQ(chart->getRootItem(), T1);
     EXPECT_EQ(T1->getPrev(), nullptr);
+
+    // Also when the root is passed as the chart holds it: the removed item is announced, and the new
+    // root keeps its successors.
+    auto last = step("last");
+    T1->insertAfter(last);
+    onChart.received.clear();
+    chart->removeItem(chart->getRootItem());
+    EXPECT_EQ(chart->getRootItem(), last);
+    ASSERT_FALSE(onChart.received.empty());
+    EXPECT_EQ(payload<SFCItem::Ptr>(onChart.received.back()), T1);
+    chart->getRootItem()->insertAfter(transition());
+    chart->removeItem(chart->getRootItem());
+    ASSERT_TRUE(chart->getRootItem());
+    EXPECT_TRUE(std::dynamic_pointer_cast<sfc::SFCTransition>(chart->getRootItem()));
 }
 
 TEST_F(ItemsTest, JumpFollowsItsDestination) {

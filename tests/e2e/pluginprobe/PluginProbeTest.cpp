@@ -1,46 +1,19 @@
 // pluginprobe as a developer runs it: the PluginInfo and the served (type id, kind) pairs of a module
 // with both sides, of a run-side module, and the refusals of missing modules and wrong command lines.
 
+#include "../common/ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <string>
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = e2e::ProgramResult;
 
-Result probe(const QStringList& arguments) {
-    static int argc = 1;
-    static char name[] = "pluginprobe_e2e_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    static QTemporaryDir runtime;
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(PLUGINPROBE_PROGRAM), arguments);
-    Result result;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    return result;
-}
+Result probe(const QStringList& arguments) { return e2e::runProgram(QStringLiteral(PLUGINPROBE_PROGRAM), arguments); }
 
 const QString types = QStringLiteral(TEST_UI_TYPES);
 

@@ -1,0 +1,194 @@
+// The chart items through the chart model: what each kind answers and takes, and what it announces when
+// its engine item changes by another road (a transition's condition set on the engine, a step's
+// subprogram renamed, a jump's destination renamed or removed).
+
+#include "ChartFixture.h"
+
+#include <engine/sdf/Model.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using editor_test::ChartChange;
+using editor_test::ChartFixture;
+using editor_test::ChartRecorder;
+using namespace wirebench::sfc::model;
+
+namespace {
+
+class ChartItemsTest : public ChartFixture {
+protected:
+    std::vector<std::string> errors() const {
+        std::vector<std::string> found;
+        for (const auto& entry : log.entries())
+            if (entry.first == lumutil::Log::Error)
+                found.push_back(entry.second);
+        return found;
+    }
+    /// The item of the engine item that follows the named step `steps` places on.
+    ChartItemPtr after(const std::string& stepName, int steps = 1) const {
+        EnginePtr item = step(stepName);
+        for (int i = 0; i < steps; ++i)
+            item = item->getNext();
+        return itemOf(item);
+    }
+};
+
+} // namespace
+
+TEST_F(ChartItemsTest, ATransitionTellsWhetherItsConditionParsesAndLogsEachTextThatDoesNot) {
+    const ChartItemPtr never = after("Step1");
+    ASSERT_EQ(never->type(), TransitionType);
+    EXPECT_EQ(model().data(never->id(), ConditionRole).toString(), QStringLiteral("false"));
+    EXPECT_TRUE(model().data(never->id(), ConditionValidRole).toBool());
+    const auto transition = std::static_pointer_cast<lumgen::sfc::SFCTransition>(never->sfcItem());
+
+    ChartRecorder recorder(model());
+    log.clear();
+    model().setData(never->id(), QStringLiteral("1 >"), ConditionRole);
+    EXPECT_EQ(errors(), (std::vector<std::string>{"Syntax error in transition condition \"1 >\"!"}));
+    EXPECT_FALSE(model().data(never->id(), ConditionValidRole).toBool());
+    EXPECT_EQ(transition->getExprStr(), util::XmlString("1 >")) << "the text is stored all the same";
+    // The engine reports the new text (the item parses it again, the model announces that too), the
+    // item announces its verdict, the model the text.
+    EXPECT_EQ(recorder.changes, (std::vector<ChartChange>{{never->id(), ConditionValidRole},
+                                                          {never->id(), ConditionValidRole},
+                                                          {never->id(), ConditionValidRole},
+                                                          {never->id(), ConditionRole}}));
+
+    log.clear();
+    model().setData(never->id(), QStringLiteral("1 > 0"), ConditionRole);
+    EXPECT_TRUE(model().data(never->id(), ConditionValidRole).toBool());
+    EXPECT_TRUE(errors().empty());
+
+    // Set on the engine: parsed again and announced, nothing logged.
+    recorder.changes.clear();
+    transition->setExprStr(util::XmlString("and"));
+    EXPECT_FALSE(model().data(never->id(), ConditionValidRole).toBool());
+    EXPECT_EQ(recorder.with(ConditionValidRole).size(), 2u);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ChartItemsTest, EachKindAnswersOnlyItsOwnRoles) {
+    build("s:Init t:a A( t:x s:A | t:y j:TERMINATE ) t:b j:Init");
+    const ModelIndex init = itemOf("Init")->id();
+    const ModelIndex transition = after("Init")->id();
+    const ModelIndex open = after("Init", 2)->id();
+    const ModelIndex jump = itemOf(branching(after("Init", 2)->sfcItem()).getStartItem(1)->getNext())->id();
+    const struct {
+        ModelIndex index;
+        DataRole role;
+        bool valid;
+    } cases[] = {
+        {init, TypeRole, true},        {init, NameRole, true},           {init, SubprogramRole, true},
+        {init, TimeSliceRole, true},   {init, ConditionRole, false},     {init, JumpDestinationRole, false},
+        {init, JumpDestinationsRole, false},
+        {transition, ConditionRole, true}, {transition, ConditionValidRole, true}, {transition, NameRole, false},
+        {transition, TimeSliceRole, false},
+        {jump, JumpDestinationRole, true}, {jump, NameRole, true}, {jump, JumpDestinationsRole, true},
+        {jump, ConditionRole, false},  {jump, SubprogramRole, false},
+        {open, SuccessorsRole, true},  {open, DisplayWidthRole, true},   {open, NameRole, false},
+        {open, ProtectionRole, false}, {init, ItemAddedRole, false},     {init, PositionChangedRole, false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(model().data(entry.index, entry.role).isValid(), entry.valid)
+            << "item " << entry.index << ", role " << entry.role;
+    EXPECT_EQ(model().data(init, TypeRole).toInt(), InitialStepType);
+    EXPECT_EQ(model().data(open, TypeRole).toInt(), AlternativeOpenType);
+
+    // Roles a kind does not take change nothing; the model announces them all the same.
+    model().setData(transition, QStringLiteral("Name"), NameRole);
+    model().setData(open, 3, ColumnRole);
+    EXPECT_FALSE(model().data(transition, NameRole).isValid());
+    EXPECT_EQ(model().data(open, ColumnRole).toInt(), 0);
+    expectSound();
+}
+
+TEST_F(ChartItemsTest, AJumpOffersTheStepsOfItsOwnParallelBranchOrOutsideEveryOneTheOthersAndTerminate) {
+    build("s:Init t:a P( s:A t:x s:B t:y j:A | s:C A( t:p s:E | t:q s:F ) ) t:b s:D t:c j:TERMINATE");
+    const ChartItemPtr inner = itemOf(step("B")->getNext()->getNext());
+    ASSERT_EQ(inner->type(), JumpType);
+    const ChartItemPtr outer = after("D", 2);
+    ASSERT_EQ(outer->type(), JumpType);
+
+    EXPECT_EQ(model().data(inner->id(), JumpDestinationsRole).toStringList(), (QStringList{"A", "B"}));
+    EXPECT_EQ(model().data(outer->id(), JumpDestinationsRole).toStringList(),
+              (QStringList{"Init", "D", "TERMINATE"}));
+    EXPECT_EQ(model().data(outer->id(), JumpDestinationRole).toString(), QStringLiteral("TERMINATE"));
+    EXPECT_EQ(model().data(outer->id(), NameRole).toString(), QStringLiteral("TERMINATE"));
+    EXPECT_TRUE(static_cast<JumpItem&>(*outer).isValidDestination(QStringLiteral("C")));
+    EXPECT_FALSE(static_cast<JumpItem&>(*outer).isValidDestination(QStringLiteral("TERMINATE")));
+
+    ChartRecorder recorder(model());
+    // A destination renamed: the jump's name follows.
+    model().setData(itemOf("A")->id(), QStringLiteral("Start"), NameRole);
+    EXPECT_EQ(model().data(inner->id(), NameRole).toString(), QStringLiteral("Start"));
+    // The step and the jump hear the engine's rename (in the engine's order of observers), then the
+    // model announces the role it set.
+    const ModelIndex start = itemOf("Start")->id();
+    std::vector<ModelIndex> named = recorder.with(NameRole);
+    ASSERT_EQ(named.size(), 3u);
+    EXPECT_EQ(named.back(), start);
+    named.pop_back();
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<ModelIndex>{std::min(start, inner->id()), std::max(start, inner->id())}));
+    // A name of no step: no destination.
+    recorder.changes.clear();
+    model().setData(outer->id(), QStringLiteral("Nobody"), JumpDestinationRole);
+    EXPECT_EQ(model().data(outer->id(), JumpDestinationRole).toString(), QStringLiteral("TERMINATE"));
+    model().setData(outer->id(), QStringLiteral("D"), JumpDestinationRole);
+    EXPECT_EQ(std::static_pointer_cast<lumgen::sfc::SFCJump>(outer->sfcItem())->getJumpDestination(), step("D"));
+    EXPECT_EQ(recorder.with(JumpDestinationRole),
+              (std::vector<ModelIndex>{outer->id(), outer->id(), outer->id(), outer->id()}));
+
+    // The destination removed: the engine sends the jump to its root step, and the jump says so.
+    recorder.changes.clear();
+    chart()->removeItem(step("D"));
+    EXPECT_EQ(model().data(outer->id(), JumpDestinationRole).toString(), QStringLiteral("Init"));
+    EXPECT_EQ(recorder.with(JumpDestinationRole), (std::vector<ModelIndex>{outer->id()}));
+}
+
+TEST_F(ChartItemsTest, AStepsSubprogramIsChosenByNameAndItsRenameIsAnnounced) {
+    const ChartItemPtr stepOne = itemOf("Step1");
+    const auto engineStep = std::static_pointer_cast<lumgen::sfc::SFCSimple>(stepOne->sfcItem());
+    const auto program = engineStep->getSDFModel();
+    ASSERT_TRUE(program);
+    EXPECT_EQ(model().data(stepOne->id(), SubprogramRole).toString(), QStringLiteral("Step1"));
+
+    ChartRecorder recorder(model());
+    program->setName(util::XmlString("Drive"));
+    EXPECT_EQ(recorder.with(SubprogramRole), (std::vector<ModelIndex>{stepOne->id()}));
+    EXPECT_EQ(model().data(stepOne->id(), SubprogramRole).toString(), QStringLiteral("Drive"));
+
+    // A name of no program leaves the step without one; the program's name brings it back.
+    model().setData(stepOne->id(), QStringLiteral("Nothing"), SubprogramRole);
+    EXPECT_FALSE(engineStep->getSDFModel());
+    EXPECT_EQ(model().data(stepOne->id(), SubprogramRole).toString(), QString());
+    model().setData(stepOne->id(), QStringLiteral("Drive"), SubprogramRole);
+    EXPECT_EQ(engineStep->getSDFModel(), program);
+
+    // A step renamed on the engine, or to a name that is taken (the chart makes it unique).
+    recorder.changes.clear();
+    engineStep->setName(util::XmlString("Init"));
+    EXPECT_EQ(recorder.changes, (std::vector<ChartChange>{{stepOne->id(), NameRole}}));
+    EXPECT_NE(model().data(stepOne->id(), NameRole).toString(), QStringLiteral("Init"));
+    EXPECT_EQ(model().data(stepOne->id(), NameRole).toString(), QString::fromStdString(engineStep->getName().toStdString()));
+}
+
+TEST_F(ChartItemsTest, WhatNamesNoItemGivesNothingAndChangesNothing) {
+    ChartRecorder recorder(model());
+    EXPECT_FALSE(model().data(987654321, NameRole).isValid());
+    model().setData(987654321, QStringLiteral("x"), NameRole);
+    model().setData(987654321, true, ActiveRole);
+    EXPECT_FALSE(model().item(987654321));
+    // A removed item is no longer reached through the model.
+    const ChartItemPtr stepOne = itemOf("Step1");
+    chart()->removeItem(stepOne->sfcItem());
+    recorder.changes.clear();
+    model().setData(stepOne->id(), QStringLiteral("Other"), NameRole);
+    EXPECT_TRUE(recorder.changes.empty());
+    EXPECT_FALSE(model().data(stepOne->id(), NameRole).isValid());
+    EXPECT_EQ(std::static_pointer_cast<lumgen::sfc::SFCSimple>(stepOne->sfcItem())->getName(),
+              util::XmlString("Step1"));
+}
