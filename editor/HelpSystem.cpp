@@ -41,6 +41,16 @@ bool showHtmlHelp(const QUrl& page) {
     return QDesktopServices::openUrl(page);
 }
 
+void showHtmlHelp(QWidget*, const QString& helpFile, bool byContext, int contextId) {
+    QUrl page;
+    if (byContext && HelpSystem::_impl)
+        page = HelpSystem::_impl->pageOfContext(contextId, QFileInfo(helpFile).absolutePath());
+    if (page.isEmpty())
+        page = QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath());
+    // A viewer that cannot be started shows nothing and reports nothing.
+    showHtmlHelp(page);
+}
+
 HelpOpener setHelpOpener(HelpOpener opener) {
     HelpOpener previous = std::move(currentOpener());
     currentOpener() = std::move(opener);
@@ -139,24 +149,27 @@ void HelpSystem::showHelp(int context) {
                                         tr("The help file could not be found in the file system: %1").arg(contents));
         return;
     }
-    QString page = context != 0 ? pages_.value(context) : QString();
+    showHtmlHelp(mainWindow_, contents, context > 0, context);
+}
+
+QUrl HelpSystem::pageOfContext(int context, const QString& folder) const {
+    QString page = pages_.value(context);
+    if (page.isEmpty())
+        return QUrl();
     QString anchor;
     const int hash = page.indexOf('#');
     if (hash >= 0) {
         anchor = page.mid(hash + 1);
         page.truncate(hash);
     }
-    QString path = page.isEmpty() ? QString() : QDir(pageFolder()).filePath(page);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        // A context without a page of its own in this language shows the contents.
-        path = contents;
-        anchor.clear();
-    }
+    const QString path = QDir(folder).filePath(page);
+    // A context without a page of its own in this language shows the contents.
+    if (page.isEmpty() || !QFileInfo::exists(path))
+        return QUrl();
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     if (!anchor.isEmpty())
         url.setFragment(anchor);
-    // A viewer that cannot be started shows nothing and reports nothing.
-    showHtmlHelp(url);
+    return url;
 }
 
 void HelpSystem::on_helpAction_triggered() { showHelp(currentContext_); }

@@ -16,6 +16,12 @@ namespace wirebench {
 /// Opens a help page with the desktop's viewer; false when no viewer took it. Every help page of the
 /// editor opens through here.
 bool showHtmlHelp(const QUrl& page);
+/// Opens a help file of the editor in one of two modes: by context, the page of the context id in the
+/// help-context map (relative to the folder of `helpFile`, see HelpSystem); otherwise, or when the
+/// context has no page there, `helpFile` itself, the contents page. The context id counts only by
+/// context. The caller has made sure that the file exists. The desktop's viewer opens a window of its
+/// own, so the owner window is not used.
+void showHtmlHelp(QWidget* owner, const QString& helpFile, bool byContext, int contextId);
 /// What showHtmlHelp does; the default is QDesktopServices::openUrl.
 using HelpOpener = std::function<bool(const QUrl& page)>;
 /// Replaces what showHtmlHelp does (an empty opener restores the default) and gives the previous one;
@@ -71,6 +77,9 @@ public:
     int currentContext() const { return currentContext_; }
     /// The help-context map: help id to context number.
     const QMap<QString, int>& helpMap() const { return helpMap_; }
+    /// The page of a context in the folder, with the anchor the map gives; empty when the map names no
+    /// page for the context or the page's file does not exist.
+    QUrl pageOfContext(int context, const QString& folder) const;
     /// The folder of the help pages in the current language, and its contents page.
     static QString pageFolder();
     static QString contentsPage();

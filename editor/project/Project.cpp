@@ -3,6 +3,7 @@
 #include <editor/device/DeviceTypeRegistry.h>
 #include <editor/project/Texts.h>
 #include <editor/project/ViewAccess.h>
+#include <editor/project/settings/Skill.h>
 #include <editor/sdf/model/Model.h>
 
 #include <engine/model/Project.h>
@@ -51,8 +52,8 @@ util::XTime defaultTimeSlice() { return util::XTime(QSettings().value("Models/SD
 Project::Project(QObject* parent)
     : QObject(parent), passwordValidated_(false), undoStack_(new QUndoStack(this)),
       executionMode_(lumutil::ExecutionMode_Simulation), mode_(Mode_Edit), executionState_(ExecutionState::Terminated),
-      startMode_(Mode_Run), startAll_(true), layoutModified_(false), empty_(true), view_(nullptr), undoDisabled_(0),
-      followActiveProgram_(false) {
+      startMode_(Mode_Run), startAll_(true), layoutModified_(false), empty_(true), view_(nullptr), skill_(nullptr),
+      undoDisabled_(0), followActiveProgram_(false) {
     registerMetaTypes();
     undoAction_ = orvek::qt::UndoAction::createUndoAction(undoStack_, this);
     undoAction_->setIcon(QIcon(QStringLiteral(":/wirebench_lib/icons/undo16.png")));
@@ -116,6 +117,8 @@ void Project::createPlainProject() {
         emit executionModeChanged();
     }
     setStartMode(Mode_Run);
+    delete skill_;
+    skill_ = new settings::Skill(this, *engineProject_->settings());
 
     const auto chart = lumgen::sfc::Model::create(engineProject_.get());
     engineProject_->addSFCModel(chart);

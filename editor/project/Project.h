@@ -62,6 +62,10 @@ namespace project {
 
 class ViewAccess;
 
+namespace settings {
+class Skill;
+} // namespace settings
+
 /// The editor's side of one open project. It wraps the engine project and adds what only the editor
 /// has: an editor model per program (a diagram model per data-flow program, kept for undo when the
 /// program is removed; the chart model of the sequence chart), an editor device per device instance,
@@ -127,6 +131,8 @@ public:
     bool isModified() const;
     /// True for a new project until the undo stack's clean state first changes.
     bool isEmpty() const { return empty_; }
+    /// The project's skill levels, made with its content (null before); a child of the project.
+    settings::Skill* skill() const { return skill_; }
 
     // ---- password ----
     /// The engine project's password (Latin-1).
@@ -334,6 +340,7 @@ private:
     bool layoutModified_;
     bool empty_;
     ViewAccess* view_;
+    settings::Skill* skill_;
     int undoDisabled_;
     bool followActiveProgram_;
     QTimer deviceUpdateTimer_;

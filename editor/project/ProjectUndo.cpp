@@ -3,6 +3,7 @@
 
 #include <editor/project/Project.h>
 #include <editor/project/actions/Action.h>
+#include <editor/project/actions/CommandIds.h>
 #include <editor/project/actions/MacroActions.h>
 
 #include <QAction>
@@ -17,13 +18,13 @@ namespace {
 /// and their dynamic variables.
 bool refusedWhileRunning(int id) {
     switch (id) {
-    case 6:
-    case 7:
-    case 10:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
+    case actions::ids::AddDeviceInstance:
+    case actions::ids::RemoveDeviceInstance:
+    case actions::ids::AddDeviceDynamicActorVariant:
+    case actions::ids::RemoveDeviceDynamicActorVariant:
+    case actions::ids::AddDeviceDynamicVariable:
+    case actions::ids::RemoveDeviceDynamicVariable:
+    case actions::ids::RenameDeviceDynamicVariable:
         return true;
     default:
         return false;

@@ -1,11 +1,14 @@
 #include "EditorTest.h"
 
+#include <orvek/qt/translation/Manager.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QWidget>
 
 namespace editor_test {
 
@@ -51,6 +54,23 @@ QApplication& application() {
 }
 
 void clearSettings() { QSettings().clear(); }
+
+bool speakGerman() {
+    auto& translations = orvek::qt::translation::Manager::singleton();
+    if (!translations.load(
+            QFileInfo(qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/vanview2/translations/translations.xml")))
+        return false;
+    translations.setLanguage("de");
+    return true;
+}
+
+void screenshot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("VANVIEW_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
 
 TempFolder::TempFolder() = default;
 

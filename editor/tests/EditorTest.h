@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QWidget;
+
 #include <ostream>
 
 /// Lets GoogleTest print texts in its messages.
@@ -43,6 +45,14 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+/// Saves what the widget draws as <name>.png into the folder that VANVIEW_SCREENSHOT_DIR names, when it
+/// names one, so that the screens can be looked at.
+void screenshot(QWidget& widget, const QString& name);
+
+/// Loads the shipped catalogues of the user interface (vanview2/translations) and makes German the
+/// language; false when the catalogues do not load.
+bool speakGerman();
 
 /// A picture of one colour.
 QImage solid(int width, int height, const QColor& colour);

@@ -119,6 +119,26 @@ TEST_F(HelpSystemTest, AHelpRequestOpensThePageOfItsContextInTheLanguagesFolder)
     EXPECT_TRUE(boxes_.isEmpty());
 }
 
+TEST_F(HelpSystemTest, AHelpFileOpensByContextOrAsItsContentsWhichIgnoresTheContextId) {
+    writeHelp(R"(<map><topic id="x"><main value="5" page="x.html#part"/><sub name="y" value="6" page="gone.html"/></topic></map>)");
+    help_.write("en/x.html", "<html>x</html>");
+    start(help_.path());
+    const QString contents = help_.path("en/index.html");
+    const QString page = QFileInfo(help_.path("en/x.html")).absoluteFilePath();
+    wirebench::showHtmlHelp(nullptr, contents, true, 5);
+    wirebench::showHtmlHelp(nullptr, contents, false, 5);
+    // A context without a page of its own, or with one that is missing, shows the contents.
+    wirebench::showHtmlHelp(nullptr, contents, true, 6);
+    wirebench::showHtmlHelp(nullptr, contents, true, 99);
+    ASSERT_EQ(opened_.size(), 4);
+    EXPECT_EQ(opened_[0].toLocalFile(), page);
+    EXPECT_EQ(opened_[0].fragment(), "part");
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(opened_[i].toLocalFile(), QFileInfo(contents).absoluteFilePath()) << i;
+        EXPECT_TRUE(opened_[i].fragment().isEmpty()) << i;
+    }
+}
+
 TEST_F(HelpSystemTest, EveryContextOfTheShippedMapHasItsPageInEveryLanguage) {
     const QString shipped = qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/vanview2/help";
     for (const char* language : {"en", "de"}) {

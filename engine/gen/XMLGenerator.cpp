@@ -1,6 +1,7 @@
 #include <engine/gen/XMLGenerator.h>
 
 #include <engine/device/model/DeviceInstance.h>
+#include <engine/gen/build/Platform.h>
 #include <engine/gen/sdf/XMLGenerator.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/gen/sfc/XMLGenerator.h>
@@ -57,7 +58,10 @@ XMLGenerator::~XMLGenerator() = default;
 
 void XMLGenerator::visitCodeTemplate(const std::shared_ptr<CodeTemplate>&) {}
 
-void XMLGenerator::visitPlatform(const std::shared_ptr<gen::build::Platform>&) {}
+void XMLGenerator::visitPlatform(const std::shared_ptr<gen::build::Platform>& platform) {
+    if (platform)
+        setAttribute(currentElement(), "md:platform", platform->getXmlId());
+}
 
 void XMLGenerator::visitType(const std::shared_ptr<model::Type>&) {}
 

@@ -7,8 +7,9 @@ namespace project {
 namespace actions {
 
 /// The base of every undo command of the editor: a QUndoCommand without parent command that carries
-/// its command id (the permission rule of the project's undo stack looks at it) and whether commands
-/// that merge may take it in. Nothing merges unless a command overrides mergeWith.
+/// its command id (the table is CommandIds.h; the permission rule of the project's undo stack looks at
+/// it) and whether commands that merge may take it in. Nothing merges unless a command overrides
+/// mergeWith, so two commands with the same id stay two.
 ///
 /// undo and redo are the base's own: they run the command's doUndo and doRedo and count, for the
 /// editor as a whole, whether an undo stack is undoing or redoing a command right now (stackRunning).

@@ -3,6 +3,7 @@
 #include <editor/project/Exceptions.h>
 #include <editor/project/Project.h>
 #include <editor/project/Texts.h>
+#include <editor/project/actions/CommandIds.h>
 
 #include <engine/model/Variable.h>
 
@@ -36,7 +37,7 @@ const char* byKind(VariableKind kind, const char* input, const char* output, con
 // ---- the devices themselves ----
 
 RenameDeviceInstance::RenameDeviceInstance(const DevicePtr& device, const QString& name)
-    : Action(4, false), device_(device), name_(name) {
+    : Action(ids::RenameDeviceInstance, false), device_(device), name_(name) {
     setText(QCoreApplication::translate("wirebench::project::actions::RenameDeviceInstance",
                                         "Rename device \"%1\" to \"%2\".")
                 .arg(device->name())
@@ -51,7 +52,7 @@ void RenameDeviceInstance::doRedo() {
 
 void RenameDeviceInstance::doUndo() { device_->deviceInstance()->setInstanceName(toXmlString(oldName_)); }
 
-AddDeviceInstance::AddDeviceInstance(const DevicePtr& device) : Action(6, false), device_(device) {
+AddDeviceInstance::AddDeviceInstance(const DevicePtr& device) : Action(ids::AddDeviceInstance, false), device_(device) {
     setText(QCoreApplication::translate("wirebench::project::actions::AddDeviceInstance", "Add device \"%1\".")
                 .arg(device->name()));
 }
@@ -60,7 +61,8 @@ void AddDeviceInstance::doRedo() { device_->project()->editorProject()->addDevic
 
 void AddDeviceInstance::doUndo() { device_->project()->editorProject()->removeDevice(device_); }
 
-RemoveDeviceInstance::RemoveDeviceInstance(const DevicePtr& device) : Action(7, false), device_(device) {
+RemoveDeviceInstance::RemoveDeviceInstance(const DevicePtr& device)
+    : Action(ids::RemoveDeviceInstance, false), device_(device) {
     setText(QCoreApplication::translate("wirebench::project::actions::RemoveDeviceInstance", "Remove device \"%1\".")
                 .arg(device->name()));
 }
@@ -73,7 +75,7 @@ void RemoveDeviceInstance::doUndo() { device_->project()->editorProject()->addDe
 
 SetDeviceVariableValue::SetDeviceVariableValue(const DeviceInstancePtr& device, const VariablePtr& variable,
                                                const Variant& value)
-    : Action(8, false), device_(device), variable_(variable), value_(value) {
+    : Action(ids::SetDeviceVariableValue, false), device_(device), variable_(variable), value_(value) {
     setText(QCoreApplication::translate("wirebench::project::actions::SetDeviceVariableValue",
                                         "Set value of variable %1 (device %2) to %3.")
                 .arg(QString::fromStdString(variable->getVarName()))
@@ -90,7 +92,8 @@ void SetDeviceVariableValue::doUndo() { variable_->write(oldValue_); }
 
 SetDeviceVariableProperty::SetDeviceVariableProperty(const DeviceInstancePtr& device, const VariablePtr& variable,
                                                      const std::string& property, const Variant& value)
-    : Action(9, false), device_(device), variable_(variable), property_(property), value_(value) {
+    : Action(ids::SetDeviceVariableProperty, false), device_(device), variable_(variable), property_(property),
+      value_(value) {
     setText(QCoreApplication::translate("wirebench::project::actions::SetDeviceVariableProperty",
                                         "Set property \"%1\" of \"%2\"'s variable \"%3\" from \"%4\" to \"%5\".")
                 .arg(QString::fromStdString(property))
@@ -113,8 +116,8 @@ AddDeviceDynamicActorVariant::AddDeviceDynamicActorVariant(const DevicePtr& devi
                                                            const QString& unitType, bool showDisplayName,
                                                            bool allowRename, const QString& actorName,
                                                            const QString& displayName)
-    : Action(10, false), device_(device), name_(name), unitType_(unitType), showDisplayName_(showDisplayName),
-      allowRename_(allowRename), actorName_(actorName), displayName_(displayName) {
+    : Action(ids::AddDeviceDynamicActorVariant, false), device_(device), name_(name), unitType_(unitType),
+      showDisplayName_(showDisplayName), allowRename_(allowRename), actorName_(actorName), displayName_(displayName) {
     setText(QCoreApplication::translate("wirebench::project::actions::AddDeviceDynamicActorVariant", "Add unit \"%1\".")
                 .arg(name));
 }
@@ -133,7 +136,7 @@ void AddDeviceDynamicActorVariant::doRedo() {
 void AddDeviceDynamicActorVariant::doUndo() { device_->deviceInstance()->removeDynamicActorVariant(toXmlString(name_)); }
 
 RemoveDeviceDynamicActorVariant::RemoveDeviceDynamicActorVariant(const DevicePtr& device, const QString& name)
-    : Action(11, false), device_(device), name_(name) {
+    : Action(ids::RemoveDeviceDynamicActorVariant, false), device_(device), name_(name) {
     setText(QCoreApplication::translate("wirebench::project::actions::RemoveDeviceDynamicActorVariant",
                                         "Remove unit \"%1\".")
                 .arg(name));
@@ -148,7 +151,8 @@ void RemoveDeviceDynamicActorVariant::doUndo() { device_->deviceInstance()->rein
 SetDeviceDynamicActorVariantDisplayName::SetDeviceDynamicActorVariantDisplayName(const DevicePtr& device,
                                                                                  const QString& name,
                                                                                  const QString& displayName)
-    : Action(12, false), device_(device), name_(name), displayName_(displayName) {
+    : Action(ids::SetDeviceDynamicActorVariantDisplayName, false), device_(device), name_(name),
+      displayName_(displayName) {
     // Both at once, so that a "%2" in the first stays as it is.
     setText(QCoreApplication::translate("wirebench::project::actions::SetDeviceDynamicActorVariantDisplayName",
                                         "Rename unit \"%1\" to \"%2\".")
@@ -168,7 +172,7 @@ void SetDeviceDynamicActorVariantDisplayName::doUndo() {
 
 AddDeviceDynamicVariable::AddDeviceDynamicVariable(const DevicePtr& device, const QString& name, const QString& type,
                                                    VariableKind kind)
-    : Action(13, false), device_(device), name_(name), type_(type), kind_(kind) {
+    : Action(ids::AddDeviceDynamicVariable, false), device_(device), name_(name), type_(type), kind_(kind) {
     const char* context = "wirebench::project::actions::AddDeviceDynamicVariable";
     setText(QCoreApplication::translate(
                 context, byKind(kind, QT_TRANSLATE_NOOP("wirebench::project::actions::AddDeviceDynamicVariable",
@@ -195,7 +199,7 @@ void AddDeviceDynamicVariable::doRedo() {
 void AddDeviceDynamicVariable::doUndo() { device_->deviceInstance()->removeDynamicVariable(name_.toStdString(), kind_); }
 
 RemoveDeviceDynamicVariable::RemoveDeviceDynamicVariable(const DevicePtr& device, const QString& name, VariableKind kind)
-    : Action(14, false), device_(device), name_(name), kind_(kind) {
+    : Action(ids::RemoveDeviceDynamicVariable, false), device_(device), name_(name), kind_(kind) {
     const char* context = "wirebench::project::actions::RemoveDeviceDynamicVariable";
     setText(QCoreApplication::translate(
                 context, byKind(kind, QT_TRANSLATE_NOOP("wirebench::project::actions::RemoveDeviceDynamicVariable",
@@ -215,7 +219,8 @@ void RemoveDeviceDynamicVariable::doUndo() { device_->deviceInstance()->reinsert
 
 RenameDeviceDynamicVariable::RenameDeviceDynamicVariable(const DevicePtr& device, const QString& oldName,
                                                          const QString& newName, VariableKind kind)
-    : Action(15, false), device_(device), oldName_(oldName), newName_(newName), kind_(kind) {
+    : Action(ids::RenameDeviceDynamicVariable, false), device_(device), oldName_(oldName), newName_(newName),
+      kind_(kind) {
     const char* context = "wirebench::project::actions::RenameDeviceDynamicVariable";
     setText(QCoreApplication::translate(
                 context, byKind(kind, QT_TRANSLATE_NOOP("wirebench::project::actions::RenameDeviceDynamicVariable",

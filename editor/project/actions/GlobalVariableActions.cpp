@@ -4,6 +4,7 @@
 #include <editor/project/Project.h>
 #include <editor/project/Texts.h>
 #include <editor/project/Variable.h>
+#include <editor/project/actions/CommandIds.h>
 
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Project.h>
@@ -18,7 +19,7 @@ namespace actions {
 using orvek::core::variant::Variant;
 
 AddGlobalVariable::AddGlobalVariable(const QString& name, const std::string& type, Project* project)
-    : Action(16, false),
+    : Action(ids::AddGlobalVariable, false),
       variable_(lumgen::model::GlobalVariable::create(
           lumgen::model::TypeRegistry::singleton().getType(util::XmlString(type)),
           lumgen::model::VariableType::ReadWrite, name.toStdString(), project->lumgenProject().get())),
@@ -33,7 +34,7 @@ void AddGlobalVariable::doUndo() { project_->lumgenProject()->removeGlobalVariab
 
 RemoveGlobalVariable::RemoveGlobalVariable(const std::shared_ptr<lumgen::model::GlobalVariable>& variable,
                                            Project* project)
-    : Action(17, false), variable_(variable), project_(project) {
+    : Action(ids::RemoveGlobalVariable, false), variable_(variable), project_(project) {
     setText(QCoreApplication::translate("wirebench::project::actions::RemoveGlobalVariable",
                                         "Remove global variable \"%1\".")
                 .arg(QString::fromStdString(variable->getVarName())));
@@ -45,7 +46,8 @@ void RemoveGlobalVariable::doUndo() { project_->lumgenProject()->addGlobalVariab
 
 RenameGlobalVariable::RenameGlobalVariable(const std::shared_ptr<lumgen::model::GlobalVariable>& variable,
                                            const QString& name)
-    : Action(18, false), variable_(variable), oldName_(variable->getVarName()), name_(name.toStdString()) {
+    : Action(ids::RenameGlobalVariable, false), variable_(variable), oldName_(variable->getVarName()),
+      name_(name.toStdString()) {
     setText(QCoreApplication::translate("wirebench::project::actions::RenameGlobalVariable",
                                         "Rename global variable \"%1\" to \"%2\".")
                 .arg(QString::fromStdString(oldName_))
@@ -57,7 +59,8 @@ void RenameGlobalVariable::doRedo() { variable_->setVarName(name_); }
 void RenameGlobalVariable::doUndo() { variable_->setVarName(oldName_); }
 
 SetGlobalVariableValue::SetGlobalVariableValue(const GlobalVariablePtr& variable, const Variant& value)
-    : Action(20, false), variable_(variable->engineVariable()->getPtr()), project_(variable->project()), value_(value) {
+    : Action(ids::SetGlobalVariableValue, false), variable_(variable->engineVariable()->getPtr()),
+      project_(variable->project()), value_(value) {
     setText(QCoreApplication::translate("wirebench::project::actions::SetGlobalVariableValue",
                                         "Set value of global variable %1 to %2.")
                 .arg(variable->name())
@@ -76,7 +79,7 @@ void SetGlobalVariableValue::doUndo() {
 }
 
 SetVariableType::SetVariableType(const std::shared_ptr<Variable>& variable, const QString& type)
-    : Action(19, false), variable_(variable), type_(type), oldType_(variable->typeName()) {
+    : Action(ids::SetVariableType, false), variable_(variable), type_(type), oldType_(variable->typeName()) {
     setText(QCoreApplication::translate("wirebench::project::actions::SetVariableType",
                                         "Set variable type from \"%1\" to \"%2\".")
                 .arg(oldType_)

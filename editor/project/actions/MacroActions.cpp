@@ -1,12 +1,15 @@
 #include <editor/project/actions/MacroActions.h>
 
+#include <editor/project/actions/CommandIds.h>
+
 #include <engine/model/Program.h>
 
 namespace wirebench {
 namespace project {
 namespace actions {
 
-BeginUndoMacro::BeginUndoMacro(lumgen::model::Program* program) : Action(0, false), program_(program) {}
+BeginUndoMacro::BeginUndoMacro(lumgen::model::Program* program)
+    : Action(ids::BeginUndoMacro, false), program_(program) {}
 
 void BeginUndoMacro::doRedo() {
     if (program_)
@@ -19,7 +22,7 @@ void BeginUndoMacro::doUndo() {
 }
 
 EndUndoMacro::EndUndoMacro(lumgen::model::Program* program, bool update)
-    : Action(1, false), program_(program), update_(update) {}
+    : Action(ids::EndUndoMacro, false), program_(program), update_(update) {}
 
 void EndUndoMacro::doRedo() {
     if (program_)

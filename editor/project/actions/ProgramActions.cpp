@@ -2,6 +2,7 @@
 
 #include <editor/project/Texts.h>
 #include <editor/project/ViewAccess.h>
+#include <editor/project/actions/CommandIds.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
@@ -19,7 +20,7 @@ QString nameOf(const DataFlowProgramPtr& program) { return toQString(program->ge
 } // namespace
 
 AddSDFModel::AddSDFModel(const DataFlowProgramPtr& program, ViewAccess* view)
-    : Action(2, false), program_(program), view_(view) {
+    : Action(ids::AddSDFModel, false), program_(program), view_(view) {
     setText(QCoreApplication::translate("wirebench::project::actions::AddSDFModel", "Add subprogram \"%1\".")
                 .arg(nameOf(program)));
 }
@@ -33,7 +34,7 @@ void AddSDFModel::doRedo() {
 void AddSDFModel::doUndo() { program_->getProject()->removeSDFModel(program_); }
 
 RemoveSDFModel::RemoveSDFModel(const DataFlowProgramPtr& program, bool raise, ViewAccess* view)
-    : Action(3, false), program_(program), raise_(raise), view_(view) {
+    : Action(ids::RemoveSDFModel, false), program_(program), raise_(raise), view_(view) {
     setText(QCoreApplication::translate("wirebench::project::actions::RemoveSDFModel", "Remove subprogram \"%1\".")
                 .arg(nameOf(program)));
 }
@@ -47,7 +48,7 @@ void RemoveSDFModel::doUndo() {
 }
 
 RenameSDFModel::RenameSDFModel(const DataFlowProgramPtr& program, const QString& name)
-    : Action(4, false), program_(program), name_(name) {
+    : Action(ids::RenameSDFModel, false), program_(program), name_(name) {
     setText(QCoreApplication::translate("wirebench::project::actions::RenameSDFModel",
                                         "Rename subprogram \"%1\" to \"%2\".")
                 .arg(nameOf(program))

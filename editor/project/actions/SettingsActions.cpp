@@ -1,5 +1,7 @@
 #include <editor/project/actions/SettingsActions.h>
 
+#include <editor/project/actions/CommandIds.h>
+
 #include <QCoreApplication>
 
 namespace wirebench {
@@ -7,7 +9,7 @@ namespace project {
 namespace actions {
 
 ApplyProjectSettings::ApplyProjectSettings(const util::KeyValue& settings, util::KeyValue& target)
-    : Action(5, false), settings_(settings), target_(target) {
+    : Action(ids::ApplyProjectSettings, false), settings_(settings), target_(target) {
     setText(QCoreApplication::translate("wirebench::project::actions::ApplyProjectSettings", "Apply project settings."));
 }
 

@@ -5,6 +5,7 @@
 #include <projectfile/ProjectFileSupport.h>
 
 #include <engine/gen/XMLGenerator.h>
+#include <engine/gen/build/Platform.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/Variable.h>
@@ -46,6 +47,14 @@ TEST_F(ProjectFileTest, ANewProjectIsWrittenWithItsSettingsAndEmptyContainers) {
 
 </md:model>
 )");
+}
+
+// The project walk visits no platform; a host that lets one accept the writer marks the element with it.
+TEST_F(ProjectFileTest, APlatformVisitMarksTheCurrentElementWithItsId) {
+    const auto document = ProjectFile::createDocument();
+    lumgen::XMLGenerator writer(document->getDocumentElement(), gen::session::SerializationIdSession::create());
+    gen::build::Platform::create(XmlString("host-linux"), "/platforms/host-linux")->acceptGenerator(writer);
+    EXPECT_EQ(util::DOMUtil::getAttribute(document->getDocumentElement(), "md:platform"), XmlString("host-linux"));
 }
 
 TEST_F(ProjectFileTest, DeviceInstancesAreWrittenWithAllFourContainers) {

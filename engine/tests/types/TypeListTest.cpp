@@ -286,6 +286,8 @@ TEST_F(TypeListTest, TheInstalledTypeListLoadsCleanlyAndEveryTypeMakesValuesFrom
         {"stringlist", {"(\"a.png\"  \"b \\\"c\\\".png\")", "(\"a.png\" \"b \\\"c\\\".png\")"}},
         {"image", {"", ""}},
         {"bytearray", {"(0 255)", "(0 255)"}},
+        {"motordebugdata",
+         {"(1 (0 10) (100 100) (0 50) (0.5 0.25) (3 4))", "(1 (0 10) (100 100) (0 50) (0.5 0.25) (3 4))"}},
         {"roi", {"(1 2 30 40)", "(1 2 30 40)"}},
         {"segmentlist", {"((\"0\" 1 2 3 4 (0) (" + std::string(63, '0') + "1)))",
                          "((\"0\" 1 2 3 4 (0) (" + std::string(63, '0') + "1)))"}},

@@ -78,12 +78,10 @@ public:
     void startElement(const XMLElementDecl& declaration, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
                       const bool isRoot) override {
-        if (depth_ + 1 > XmlSerializer::maxElementDepth) {
+        if (openElements() + 1 > XmlSerializer::maxElementDepth) {
             const Locator* locator = getScanner()->getLocator();
             throw NestedTooDeep{locator ? locator->getLineNumber() : 0, locator ? locator->getColumnNumber() : 0};
         }
-        if (!isEmpty)
-            ++depth_;
         XercesDOMParser::startElement(declaration, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
         DOMNode* element = getCurrentNode();
         const Locator* locator = getScanner()->getLocator();
@@ -92,15 +90,17 @@ public:
                                  nullptr);
     }
 
-    void endElement(const XMLElementDecl& declaration, const unsigned int urlId, const bool isRoot,
-                    const XMLCh* const prefix) override {
-        --depth_;
-        XercesDOMParser::endElement(declaration, urlId, isRoot, prefix);
-    }
-
 private:
-    /// The number of elements open at the scanner's position.
-    std::size_t depth_ = 0;
+    /// The number of elements open at the scanner's position, read from the tree being built (the parent
+    /// that takes the next element and its ancestors): the scanners differ in how they report an empty
+    /// element, so no counter of our own stays right.
+    std::size_t openElements() const {
+        std::size_t count = 0;
+        for (const DOMNode* node = fCurrentParent; node && node->getNodeType() == DOMNode::ELEMENT_NODE;
+             node = node->getParentNode())
+            ++count;
+        return count;
+    }
 };
 
 /// Remembers the first error; warnings go to the log.

@@ -64,8 +64,8 @@ protected:
     Document parse(const std::string& text, const std::string& name = "doc.xml") {
         return Document(serializer.load(dir.write(name, text), true));
     }
-    Document parseMemory(const std::string& text, const std::string& path = "memory.xml") {
-        return Document(serializer.loadFromMem(text.data(), text.size(), true, path));
+    Document parseMemory(const std::string& text, const std::string& path = "memory.xml", bool namespaces = true) {
+        return Document(serializer.loadFromMem(text.data(), text.size(), namespaces, path));
     }
 
     TempDir dir;
@@ -183,6 +183,11 @@ TEST_F(Xml, DocumentsNestedDeeperThanTheLimitAreRefused) {
               "Error parsing \"memory.xml\" at line 1, column " + std::to_string(3 * limit + 8) +
                   ": elements are nested more than " + std::to_string(limit) + " levels deep");
     EXPECT_THAT(errorOf([&] { parseMemory(nested(100000, 0)); }),
+                HasSubstr("elements are nested more than " + std::to_string(limit) + " levels deep"));
+    // Without namespace processing the scanner reports empty elements alike: many leaves are no depth.
+    EXPECT_NO_THROW(parseMemory(nested(limit - 1, 3 * limit), "memory.xml", false));
+    EXPECT_NO_THROW(parseMemory(nested(2, 3 * limit), "memory.xml", true));
+    EXPECT_THAT(errorOf([&] { parseMemory(nested(limit, 1), "memory.xml", false); }),
                 HasSubstr("elements are nested more than " + std::to_string(limit) + " levels deep"));
 }
 

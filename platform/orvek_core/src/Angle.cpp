@@ -6,20 +6,20 @@ namespace orvek::core {
 
 namespace {
 
+// The angle brought into (-half, half], for a full turn of 2 * half.
 template <class T>
-T wrap(T angle)
+T wrap(T angle, T half)
 {
-    constexpr T pi = T(3.14159265358979323846);
-    constexpr T twoPi = T(2) * pi;
+    const T full = T(2) * half;
     if (!std::isfinite(angle)) {
         return angle;
     }
     // One remainder for far angles, then at most one correction on each side for rounding.
-    angle = std::fmod(angle, twoPi);
-    if (angle > pi) {
-        angle -= twoPi;
-    } else if (angle <= -pi) {
-        angle += twoPi;
+    angle = std::fmod(angle, full);
+    if (angle > half) {
+        angle -= full;
+    } else if (angle <= -half) {
+        angle += full;
     }
     return angle;
 }
@@ -28,12 +28,22 @@ T wrap(T angle)
 
 float mapToMinusPItoPI(float angle)
 {
-    return wrap(angle);
+    return wrap(angle, 3.14159265358979323846f);
 }
 
 double mapToMinusPItoPI(double angle)
 {
-    return wrap(angle);
+    return wrap(angle, 3.14159265358979323846);
+}
+
+float mapToMinus180to180Degrees(float angle)
+{
+    return wrap(angle, 180.0f);
+}
+
+double mapToMinus180to180Degrees(double angle)
+{
+    return wrap(angle, 180.0);
 }
 
 } // namespace orvek::core

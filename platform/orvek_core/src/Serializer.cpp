@@ -2,6 +2,7 @@
 
 #include <orvek/core/ByteArray.h>
 #include <orvek/core/Geometry.h>
+#include <orvek/core/MotorDebugData.h>
 #include <orvek/core/LaserScanMessage.h>
 #include <orvek/core/StringList.h>
 #include <orvek/core/TextForm.h>
@@ -221,6 +222,7 @@ Serializer::Serializer() : m_impl(std::make_unique<Impl>())
     impl.addStreamed<Vector<unsigned int>>("uintvector");
     impl.addStreamed<Vector<bool>>("boolvector");
     impl.addStreamed<ByteArray>("bytearray");
+    impl.addStreamed<MotorDebugData>("motordebugdata");
     impl.add(
         "stringlist", typeid(StringList),
         [](const std::string& text, bool* ok) {

@@ -119,4 +119,16 @@ TEST(Angles, AnglesAreBroughtIntoTheHalfOpenRangeAroundZero) {
     EXPECT_TRUE(std::isnan(orvek::core::mapToMinusPItoPI(std::nan(""))));
 }
 
+TEST(Angles, DegreesAreBroughtIntoTheHalfOpenRangeAroundZero) {
+    const struct {
+        double in;
+        double out;
+    } cases[] = {{0, 0}, {90, 90}, {180, 180}, {-180, 180}, {270, -90}, {-270, 90}, {1260.5, -179.5}, {-721, -1}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(orvek::core::mapToMinus180to180Degrees(c.in), c.out, 1e-9) << c.in;
+        EXPECT_NEAR(orvek::core::mapToMinus180to180Degrees(static_cast<float>(c.in)), c.out, 1e-4) << c.in;
+    }
+    EXPECT_TRUE(std::isnan(orvek::core::mapToMinus180to180Degrees(std::nanf(""))));
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QValidator>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -140,8 +141,14 @@ void ValueEdit::commitText() {
     const QString text = text_->text();
     if (currentWidget() != text_ || text == shownText_)
         return;
-    bool ok = false;
-    const Variant value = valueOf(text, typeName_, &ok);
+    // Return reports only accepted text; leaving the editor must not hand over less.
+    bool ok = true;
+    if (const QValidator* validator = text_->validator()) {
+        QString checked = text;
+        int position = 0;
+        ok = validator->validate(checked, position) == QValidator::Acceptable;
+    }
+    const Variant value = ok ? valueOf(text, typeName_, &ok) : Variant();
     if (!ok) {
         const QSignalBlocker blocker(text_);
         text_->setText(shownText_);

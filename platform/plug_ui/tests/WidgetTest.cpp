@@ -260,6 +260,19 @@ protected:
         ASSERT_TRUE(QObject::connect(&edit, SIGNAL(valueChanged(orvek::core::Variant)), &receiver,
                                      SLOT(on_valueChanged(orvek::core::Variant))));
     }
+    /// Shows `edit` in `window` beside another line edit, watched, with the keyboard focus in its text.
+    QLineEdit* focusInWindow(QWidget& window, widgets::ValueEdit& edit, QLineEdit*& other) {
+        other = new QLineEdit(&window);
+        other->move(0, 40);
+        watch(edit);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return nullptr;
+        auto* line = edit.findChild<QLineEdit*>();
+        line->setFocus();
+        return line->hasFocus() ? line : nullptr;
+    }
     Receiver receiver;
 };
 
@@ -349,17 +362,10 @@ TEST_F(ValueEditTest, TheStringValidatorRejectsTypedTextAndReadOnlyEditsNothing)
 TEST_F(ValueEditTest, LeavingTheEditorCommitsTheTextAndTellsItLostTheFocus) {
     QWidget window;
     auto* edit = new widgets::ValueEdit(Variant(std::string("old")), QStringLiteral("string"), true, true, &window);
-    auto* other = new QLineEdit(&window);
-    other->move(0, 40);
-    watch(*edit);
     QSignalSpy lost(edit, &widgets::ValueEdit::lostFocus);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-
-    auto* line = edit->findChild<QLineEdit*>();
-    line->setFocus();
-    ASSERT_TRUE(line->hasFocus());
+    QLineEdit* other = nullptr;
+    QLineEdit* line = focusInWindow(window, *edit, other);
+    ASSERT_TRUE(line);
     line->setText(QStringLiteral("typed"));
     edit->update(Variant(std::string("from the run")), QStringLiteral("string"), false); // the user is typing
     EXPECT_EQ(line->text(), QStringLiteral("typed"));
@@ -368,6 +374,21 @@ TEST_F(ValueEditTest, LeavingTheEditorCommitsTheTextAndTellsItLostTheFocus) {
     ASSERT_EQ(receiver.values.size(), 1u);
     EXPECT_EQ(receiver.values[0].toString(), "typed");
     EXPECT_EQ(lost.count(), 1);
+}
+
+// Leaving the editor hands over only what its validator accepts; half-typed text is put back.
+TEST_F(ValueEditTest, LeavingTheEditorWithTextTheValidatorDoesNotAcceptPutsTheValueBack) {
+    QWidget window;
+    auto* edit = new widgets::ValueEdit(Variant(std::string("1 2")), QStringLiteral("string"), true, false, &window);
+    QRegExpValidator pair(QRegExp(QStringLiteral("(-?[0-9]+\\s*){2,3}")));
+    edit->setStringValidator(&pair);
+    QLineEdit* other = nullptr;
+    QLineEdit* line = focusInWindow(window, *edit, other);
+    ASSERT_TRUE(line);
+    line->setText(QStringLiteral("3 -")); // intermediate: a number and a sign
+    other->setFocus();
+    EXPECT_TRUE(receiver.values.empty());
+    EXPECT_EQ(line->text(), QStringLiteral("1 2"));
 }
 
 // ---- Interface ----

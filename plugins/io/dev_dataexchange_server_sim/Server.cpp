@@ -38,8 +38,13 @@ std::optional<DataType> readerType(const char* unitType) {
     return std::nullopt;
 }
 
-/// Writer variants are named by their channel and the letter "w".
+/// Writer variants are named by their channel and the letter "w"; a reader's channel may end in "w" too
+/// ("flow"), so the unit type decides where it is known.
 bool isWriterId(const char* variant) { return variant && endsWith(variant, "w"); }
+
+bool isWriterType(const char* unitType) {
+    return unitType && std::string(unitType).find("Data Exchange Writer") != std::string::npos;
+}
 
 std::string textOf(const Variant& value) {
     if (const auto* text = value.get<std::string>())
@@ -131,7 +136,7 @@ void Server::write() {
 }
 
 void Server::on_actorVariantAdded(const char* variant, const char* unitType) {
-    if (isWriterId(variant))
+    if (isWriterType(unitType) || (isWriterId(variant) && !readerType(unitType)))
         return;
     if (const std::optional<DataType> type = readerType(unitType))
         server_->configuration().addItem(variant ? variant : "", *type);
@@ -139,7 +144,8 @@ void Server::on_actorVariantAdded(const char* variant, const char* unitType) {
 }
 
 void Server::on_actorVariantRemoved(const char* variant) {
-    if (isWriterId(variant))
+    // A reader's variant is known by its channel; any other id ending in "w" is a writer's.
+    if (isWriterId(variant) && !server_->configuration().contains(variant))
         return;
     server_->configuration().removeItem(variant ? variant : "");
     Device::on_actorVariantRemoved(variant);

@@ -47,10 +47,11 @@ public:
     /// Sends each output whose unit variant a unit uses, as the channel named by the output without its last
     /// character; then passes "queuedSendingInterval" to the server.
     void write() override;
-    /// A writer variant (an id ending in "w") is ignored; a reader variant adds its channel; then the base
-    /// notification.
+    /// A writer variant (of a writer unit type, or an id ending in "w" of no reader type) is ignored; a reader
+    /// variant adds its channel, whatever its name ends in; then the base notification.
     void on_actorVariantAdded(const char* variant, const char* unitType) override;
-    /// A writer variant is ignored; otherwise the channel goes, then the base notification.
+    /// A writer variant (an id ending in "w" that names no channel) is ignored; otherwise the channel goes,
+    /// then the base notification.
     void on_actorVariantRemoved(const char* variant) override;
     /// Command 0: whether the server listens; 1: adds the orvek::dataexchange::configuration::Item the argument
     /// holds (another argument adds the empty item, which is refused), answering addItem's result; 2: removes the

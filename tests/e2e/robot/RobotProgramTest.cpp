@@ -2,8 +2,9 @@
 // vantro_sim, started as a program on a free loopback port with a command log. The tests read the global values
 // the interpreter prints (what the device read from the robot) and the commands the simulated robot received (what
 // the device sent): set-points only for the actuators a unit used, only while connected, and zero set-points at the
-// end. A simulator that dies in the middle of a run ends the run as a lost device. The wandering-robot and laser
-// examples run to their ends in a small room.
+// end. The drive, sensor, input/output, power, arm, trunk-arm, fleet and laser units work on the simulated robot's
+// readings and commands. A simulator that dies in the middle of a run ends the run as a lost device. The
+// wandering-robot and laser examples run to their ends in a small room.
 
 #include "InterpreterFixture.h"
 
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,45 +132,52 @@ protected:
     void SetUp() override {
         InterpreterProgramTest::SetUp();
         const QString programDirectory = QFileInfo(program_).path();
-        for (const char* plugin : {"dev_vantro_sim.so", "blk_e2e_robot_sim.so"})
+        for (const char* plugin : {"dev_vantro_sim.so", "blk_vantro_sim.so"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/") + plugin, programDirectory + '/' + plugin));
-        write(work() + "/vanview2.ini",
-              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() + "\nunitsdir=\"" +
-                  (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/units").toStdString() +
-                  "\"\ndevicesdir=" + (dataDirectory + "/devices").toStdString() + "\n");
+        write(work() + "/vanview2.ini", "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
+                                            "\nunitsdir=" + (dataDirectory + "/units").toStdString() +
+                                            "\ndevicesdir=" + (dataDirectory + "/devices").toStdString() + "\n");
+        robot_ = std::make_unique<SimulatedRobot>(path(QStringLiteral("commands.jsonl")));
     }
 
-    /// The fixture project "drive.tbp2" with the robot at `address` and further arguments.
-    QStringList drive(const QString& address, const QStringList& more = {}) const {
-        return QStringList{QStringLiteral("-f"), fixtures + "/projects/drive.tbp2", QStringLiteral("--set"),
+    /// The fixture project of that file name with the robot at `address`, printing the globals every 20 ms, and
+    /// further arguments.
+    QStringList project(const QString& file, const QString& address, const QStringList& more = {}) const {
+        return QStringList{QStringLiteral("-f"), fixtures + "/projects/" + file, QStringLiteral("--set"),
                            "Vantro:ipAddress=" + address, QStringLiteral("--global-variable-output-interval"),
                            QStringLiteral("20")} +
                more;
     }
 
-    SimulatedRobot robot_{path(QStringLiteral("commands.jsonl"))};
+    /// The fixture project "drive.tbp2" with the robot at `address` and further arguments.
+    QStringList drive(const QString& address, const QStringList& more = {}) const {
+        return project(QStringLiteral("drive.tbp2"), address, more);
+    }
+
+    /// The simulated robot, logging into the test's scratch directory (known once SetUp has made it).
+    std::unique_ptr<SimulatedRobot> robot_;
 };
 
 TEST_F(RobotProgramTest, TheRobotReportsItsReadingsAndDrivesWithTheSetPointsOfTheUnitsUntilTheProgramEnds) {
-    ASSERT_TRUE(robot_.start());
-    const Result result = run(drive(robot_.address()));
-    robot_.stop();
+    ASSERT_TRUE(robot_->start());
+    const Result result = run(drive(robot_->address()));
+    robot_->stop();
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
     EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
 
     // The readings of every cycle: the connection, the odometry up to the limit, nothing ahead within the
     // sensor's 40 cm (its lowest voltage), no contact, and digital output 2 as the program switched it.
-    EXPECT_EQ(last(result, "connected"), "1") << result.out;
+    EXPECT_EQ(last(result, "connected"), "true") << result.out;
     ASSERT_FALSE(last(result, "x").empty()) << result.out;
-    EXPECT_GE(std::stof(last(result, "x")), 0.3f) << result.out;
-    EXPECT_LT(std::stof(last(result, "x")), 0.5f) << result.out;
+    EXPECT_GE(std::stof(last(result, "x")), 300.0f) << result.out;
+    EXPECT_LT(std::stof(last(result, "x")), 500.0f) << result.out;
     ASSERT_FALSE(last(result, "ahead").empty()) << result.out;
     EXPECT_NEAR(std::stof(last(result, "ahead")), 0.2f + 0.0876f / 0.4f, 0.001f) << result.out;
-    EXPECT_EQ(last(result, "bumper"), "0") << result.out;
-    EXPECT_EQ(last(result, "lamp"), "1") << result.out;
+    EXPECT_EQ(last(result, "bumper"), "false") << result.out;
+    EXPECT_EQ(last(result, "lamp"), "true") << result.out;
 
-    const std::vector<Command> commands = robot_.commands();
+    const std::vector<Command> commands = robot_->commands();
     ASSERT_FALSE(commands.empty());
     // The used actuators only: the drive, at the units' velocity, and digital output 2.
     const std::vector<std::string> drives = argumentsOf(commands, "OmniDrive::setVelocity");
@@ -199,34 +208,112 @@ TEST_F(RobotProgramTest, TheRobotReportsItsReadingsAndDrivesWithTheSetPointsOfTh
 }
 
 TEST_F(RobotProgramTest, WithTheDriveSwitchedOffInTheConfigurationTheRobotGetsZeroSetPointsOnly) {
-    ASSERT_TRUE(robot_.start());
+    ASSERT_TRUE(robot_->start());
     const Result result =
-        run(drive(robot_.address(), {QStringLiteral("--set"), QStringLiteral("Vantro:disableDriveSystem=true"),
+        run(drive(robot_->address(), {QStringLiteral("--set"), QStringLiteral("Vantro:disableDriveSystem=true"),
                                      QStringLiteral("--set"), QStringLiteral("maxTicks=40")}));
-    robot_.stop();
+    robot_->stop();
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(last(result, "x"), "0") << "the robot did not move";
     EXPECT_EQ(last(result, "ticks"), "40");
 
-    const std::vector<Command> commands = robot_.commands();
+    const std::vector<Command> commands = robot_->commands();
     EXPECT_EQ(argumentsOf(commands, "OmniDrive::setVelocity").size(), 0u);
     const std::vector<std::string> motors = argumentsOf(commands, "MotorArray::setSpeedSetPoints");
     // Nine passes of standstill set-points, then the stop of the run and that of the disconnection.
     EXPECT_EQ(motors, std::vector<std::string>(11, "{\"speeds\":[0,0,0]}"));
 }
 
+TEST_F(RobotProgramTest, TheInputOutputAndPowerUnitsDriveTheRobotsOutputsAndReadBackWhatItReports) {
+    ASSERT_TRUE(robot_->start());
+    const Result result = run(project(QStringLiteral("io.tbp2"), robot_->address()));
+    robot_->stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    // Digital output 1 on: its input (wired to it in the simulated robot) and its bit in the states' word.
+    EXPECT_EQ(last(result, "din1"), "true") << result.out;
+    EXPECT_EQ(last(result, "outputs"), "2") << result.out;
+    EXPECT_EQ(last(result, "relay1"), "true") << result.out;
+    // 50 percent of the simulated output's 1.2 A.
+    ASSERT_FALSE(last(result, "current").empty()) << result.out;
+    EXPECT_NEAR(std::stof(last(result, "current")), 0.6f, 1e-4f) << result.out;
+
+    const std::vector<Command> commands = robot_->commands();
+    const auto outputs = argumentsOf(commands, "DigitalOutput::setValue");
+    EXPECT_GE(outputs.size(), 20u);
+    for (const std::string& arguments : outputs)
+        EXPECT_EQ(arguments, "{\"output\":1,\"value\":true}");
+    const auto relays = argumentsOf(commands, "Relay::setValue");
+    EXPECT_GE(relays.size(), 20u);
+    for (const std::string& arguments : relays)
+        EXPECT_EQ(arguments, "{\"relay\":1,\"value\":true}");
+    const auto power = argumentsOf(commands, "PowerOutput::setValue");
+    ASSERT_GE(power.size(), 20u);
+    EXPECT_EQ(power.front(), "{\"value\":50}");
+    for (const char* unused : {"DigitalOutputArray::setValues", "ElectricalGripper::open", "ElectricalGripper::close",
+                               "OmniDrive::setVelocity"})
+        EXPECT_EQ(argumentsOf(commands, unused).size(), 0u) << unused;
+}
+
+TEST_F(RobotProgramTest, TheArmUnitsMoveAnAxisAndTheTrunkArmUnitsFillABellowsAndReadBackWhatTheRobotReports) {
+    robot_->options = QStringList{QStringLiteral("--world"), fixtures + "/arm.world"};
+    ASSERT_TRUE(robot_->start());
+    const Result result = run(project(QStringLiteral("arm.tbp2"), robot_->address()));
+    robot_->stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+    // Three axes, axis 0 at its target within its limit of 150 degrees, the bellows filled.
+    EXPECT_EQ(last(result, "axes"), "3") << result.out;
+    EXPECT_EQ(last(result, "limit"), "150") << result.out;
+    ASSERT_FALSE(last(result, "position").empty()) << result.out;
+    EXPECT_NEAR(std::stof(last(result, "position")), 30.0f, 0.5f) << result.out;
+    ASSERT_FALSE(last(result, "bellows0").empty()) << result.out;
+    EXPECT_GT(std::stof(last(result, "bellows0")), 0.9f) << result.out;
+
+    // The arm gets axis 0's set-points in every pass; the trunk arm its pressures and compressors once, and at the
+    // end of the run pressures 0 and the compressors off.
+    const std::vector<Command> commands = robot_->commands();
+    const auto axes = argumentsOf(commands, "Grappler::setAxes");
+    ASSERT_GE(axes.size(), 10u);
+    EXPECT_EQ(axes.front(), "{\"positions\":[30,0,0,0,0,0,0,0,0],\"speeds\":[60,0,0,0,0,0,0,0,0]}");
+    for (const std::string& arguments : axes)
+        EXPECT_EQ(arguments.rfind("{\"positions\":[30,0,0,0,0,0,0,0,0],", 0), 0u) << arguments;
+    EXPECT_EQ(argumentsOf(commands, "CompactProboa::setPressures"),
+              (std::vector<std::string>{"{\"pressures\":[1,0,0,0,0,0,0,0]}", "{\"pressures\":[0,0,0,0,0,0,0,0]}"}));
+    EXPECT_EQ(argumentsOf(commands, "CompactProboa::setCompressorsEnabled"),
+              (std::vector<std::string>{"{\"value\":true}", "{\"value\":false}"}));
+}
+
+TEST_F(RobotProgramTest, AFleetJobIsPushedForItsRobotAndAbortedWhenItsStepIsLeftBeforeItFinished) {
+    ASSERT_TRUE(robot_->start());
+    const Result result = run(project(QStringLiteral("fleet.tbp2"), robot_->address()));
+    robot_->stop();
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+    // The step was left once the fleet reported robot 2 busy; the abort made it idle again.
+    EXPECT_EQ(last(result, "idle"), "true") << result.out;
+    EXPECT_EQ(last(result, "busy"), "false") << result.out;
+    const std::string job = last(result, "jobid");
+    ASSERT_FALSE(job.empty()) << result.out;
+    EXPECT_LE(std::stoul(job), 65535ul);
+
+    // The manager got the drive job under the reported id and then the end of the robot's task, nothing else.
+    EXPECT_EQ(argumentsOf(robot_->commands(), "Factory4::sendMessage"),
+              (std::vector<std::string>{"{\"message\":\"PushJob GotoPosition " + job + " 1 2 5\"}",
+                                        "{\"message\":\"EndTask 2\"}"}));
+}
+
 TEST_F(RobotProgramTest, ASimulatorThatDiesDuringTheRunEndsItAsALostDevice) {
-    ASSERT_TRUE(robot_.start());
+    ASSERT_TRUE(robot_->start());
     QProcess interpreter;
     start(interpreter,
-          drive(robot_.address(), {QStringLiteral("--set"), QStringLiteral("limit=1000"), QStringLiteral("--set"),
+          drive(robot_->address(), {QStringLiteral("--set"), QStringLiteral("limit=1000"), QStringLiteral("--set"),
                                    QStringLiteral("maxTicks=100000")}),
           work(), program_);
     std::string out;
     while (!contains(out, "## x;;") && interpreter.waitForReadyRead(timeoutMs))
         out += interpreter.readAllStandardOutput().toStdString();
     ASSERT_TRUE(contains(out, "## x;;")) << out;
-    robot_.kill();
+    robot_->kill();
     Result result = finish(interpreter);
     result.out = out + result.out;
     EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
@@ -235,9 +322,9 @@ TEST_F(RobotProgramTest, ASimulatorThatDiesDuringTheRunEndsItAsALostDevice) {
 }
 
 TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRuns) {
-    ASSERT_TRUE(robot_.start());
-    const QString gone = robot_.address();
-    robot_.stop();
+    ASSERT_TRUE(robot_->start());
+    const QString gone = robot_->address();
+    robot_->stop();
     for (const QString& address : {gone, QStringLiteral(" "), QStringLiteral("127.0.0.1:0")}) {
         SCOPED_TRACE(address.toStdString());
         const Result result = run(drive(address));
@@ -251,54 +338,19 @@ TEST_F(RobotProgramTest, ARobotThatCannotBeReachedFailsTheConnectionAndNothingRu
 
 // ---- the example ----
 
-/// An example's folder: among the examples once the data folder offers the robot units it uses, among the
-/// fixtures until then.
-QString exampleFolder(const QString& name, const QString& project) {
-    const QString examples = QStringLiteral(EXAMPLES_DIRECTORY "/") + name;
-    return QFileInfo::exists(examples + '/' + project) ? examples : fixtures + "/examples/" + name;
-}
-
-/// The robot examples run against the simulated robot. While the data folder does not offer the robot units that
-/// the examples use (the robot device type lists no unit variants yet), stand-ins of them take their place: the
-/// units of the test plug-in and a copy of the robot's device-type file that offers them.
+/// The robot examples run against the simulated robot in a small room (so that the walls are near) whose time runs
+/// twice as fast as the clock, printing the global variables every 50 ms.
 class RobotExampleTest : public RobotProgramTest {
 protected:
-    void SetUp() override {
-        RobotProgramTest::SetUp();
-        QFile deviceType(dataDirectory + "/devices/robot/Vantro.xml");
-        ASSERT_TRUE(deviceType.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(deviceType.readAll());
-        if (text.contains(QStringLiteral("dev:type=\"Orvek GmbH Vantro Drive System\"")))
-            return;
-        const QString devices = path(QStringLiteral("devices"));
-        QString offering = text;
-        offering.replace(QStringLiteral("<dev:units/>"),
-                         QStringLiteral("<dev:units>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Distance Sensor\"/>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Drive System\"/>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Odometry\"/>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Laser Rangefinder\"/>"
-                                        "<dev:unit dev:type=\"Orvek GmbH Vantro Laser Rangefinder Analysis\"/>"
-                                        "</dev:units>"));
-        write(devices + "/robot/Vantro.xml", offering.toStdString());
-        ASSERT_TRUE(QFile::copy(dataDirectory + "/devices/Generic.xml", devices + "/Generic.xml"));
-        write(work() + "/vanview2.ini",
-              "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() + "\nunitsdir=\"" +
-                  (dataDirectory + "/units").toStdString() + ";" + (fixtures + "/robotunits").toStdString() +
-                  "\"\ndevicesdir=" + devices.toStdString() + "\n");
-    }
-
-    /// Runs the example's project against the simulated robot in a small room (so that the walls are near) whose
-    /// time runs twice as fast as the clock, printing the global variables every 50 ms.
     Result runExample(const QString& name, const QString& project) {
-        robot_.options = QStringList{QStringLiteral("--world"), fixtures + "/small.world",
-                                     QStringLiteral("--time-factor"), QStringLiteral("2")};
-        if (!robot_.start())
+        robot_->options = QStringList{QStringLiteral("--world"), fixtures + "/small.world",
+                                      QStringLiteral("--time-factor"), QStringLiteral("2")};
+        if (!robot_->start())
             return Result{};
-        const Result result = run({QStringLiteral("-f"), exampleFolder(name, project) + '/' + project,
-                                   QStringLiteral("--set"), "Vantro:ipAddress=" + robot_.address(),
+        const Result result = run({QStringLiteral("-f"), QStringLiteral(EXAMPLES_DIRECTORY "/") + name + '/' + project,
+                                   QStringLiteral("--set"), "Vantro:ipAddress=" + robot_->address(),
                                    QStringLiteral("--global-variable-output-interval"), QStringLiteral("50")});
-        robot_.stop();
+        robot_->stop();
         return result;
     }
 };
@@ -324,7 +376,7 @@ TEST_F(RobotExampleTest, TheWanderingRobotDrivesToAnObstacleTurnsAndDrivesOnUnti
     EXPECT_NE(phis.back(), 0.0f) << result.out;
 
     // The robot drove ahead at 0.15 m/s, turned at 90 degrees per second and was stopped at the end.
-    const std::vector<Command> commands = robot_.commands();
+    const std::vector<Command> commands = robot_->commands();
     std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
     velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
     ASSERT_GE(velocities.size(), 6u);
@@ -353,8 +405,10 @@ TEST_F(RobotExampleTest, TheLaserRobotDrivesUntilItsScannerSeesTheWallHalfAMetre
     EXPECT_NEAR(std::stof(last(result, "x")), 700.0f, 100.0f) << result.out;
 
     // The scanner was switched on for the run; the robot drove at 0.2 m/s and was stopped at the end.
-    const std::vector<Command> commands = robot_.commands();
-    EXPECT_EQ(argumentsOf(commands, "LaserRangeFinder::setLaserRangeFinderNumber").front(), "{\"on\":true,\"scanner\":0}");
+    const std::vector<Command> commands = robot_->commands();
+    const auto scanners = argumentsOf(commands, "LaserRangeFinder::setLaserRangeFinderNumber");
+    ASSERT_FALSE(scanners.empty());
+    EXPECT_EQ(scanners.front(), "{\"on\":true,\"scanner\":0}");
     std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
     velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
     ASSERT_GE(velocities.size(), 2u);

@@ -1,5 +1,6 @@
 #include <editor/sdf/model/actions/DataActions.h>
 
+#include <editor/project/actions/CommandIds.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/model/VariableItem.h>
 
@@ -11,6 +12,8 @@ namespace wirebench {
 namespace sdf {
 namespace model {
 namespace actions {
+
+namespace ids = project::actions::ids;
 
 namespace {
 
@@ -25,13 +28,13 @@ bool mergesInto(const QUndoCommand* top, const QUndoCommand* other) {
 // ---- SetData ----
 
 SetData::SetData(Model* model, const ModelItem::Ptr& item, const QVariant& value, DataRole role, const QString& text)
-    : Action(model, item, 31, false), value_(value), oldValueKnown_(false), role_(role) {
+    : Action(model, item, ids::SetData, false), value_(value), oldValueKnown_(false), role_(role) {
     setText(text);
 }
 
 SetData::SetData(Model* model, const ModelItem::Ptr& item, const QVariant& value, const QVariant& oldValue,
                  DataRole role, const QString& text)
-    : Action(model, item, 31, false), value_(value), oldValue_(oldValue), oldValueKnown_(!oldValue.isNull()),
+    : Action(model, item, ids::SetData, false), value_(value), oldValue_(oldValue), oldValueKnown_(!oldValue.isNull()),
       role_(role) {
     setText(text);
 }
@@ -52,7 +55,7 @@ void SetData::doUndo() { model()->setData(item()->index(), oldValue_, role_); }
 // ---- Move ----
 
 Move::Move(Model* model, const ModelItem::Ptr& item, const QPointF& position, bool mergeable)
-    : SetData(model, item, model->snap(position), PositionRole, 25, mergeable) {
+    : SetData(model, item, model->snap(position), PositionRole, ids::Move, mergeable) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::Move", "Move \"%1\" to (%2, %3) in \"%4\".")
                 .arg(nameOf(item))
                 .arg(position.x())
@@ -70,7 +73,7 @@ bool Move::mergeWith(const QUndoCommand* other) {
 // ---- Resize ----
 
 Resize::Resize(Model* model, const ModelItem::Ptr& item, const QSize& size, const QPointF& position)
-    : Action(model, item, 26, false), position_(position), size_(size) {
+    : Action(model, item, ids::Resize, false), position_(position), size_(size) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::Resize", "Resize \"%1\" to (%2, %3) in \"%4\".")
                 .arg(nameOf(item))
                 .arg(size.width())
@@ -103,7 +106,7 @@ bool Resize::mergeWith(const QUndoCommand* other) {
 
 SetProperty::SetProperty(Model* model, const ModelItem::Ptr& variable, const std::string& name,
                          const orvek::core::variant::Variant& value)
-    : Action(model, variable, 32, false), name_(name), value_(value) {
+    : Action(model, variable, ids::SetProperty, false), name_(name), value_(value) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::SetProperty",
                                         "Set property \"%1\" of \"%2\" to \"%3\" in \"%4\".")
                 .arg(QString::fromStdString(name))

@@ -1,5 +1,6 @@
 #include <editor/sdf/model/actions/ItemActions.h>
 
+#include <editor/project/actions/CommandIds.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/model/TextItem.h>
 
@@ -10,7 +11,9 @@ namespace sdf {
 namespace model {
 namespace actions {
 
-AddActor::AddActor(Model* model, const ModelItem::Ptr& unit) : Action(model, unit, 21, false) {
+namespace ids = project::actions::ids;
+
+AddActor::AddActor(Model* model, const ModelItem::Ptr& unit) : Action(model, unit, ids::AddActor, false) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::AddActor", "Add unit \"%1\" to \"%2\".")
                 .arg(nameOf(unit))
                 .arg(diagramName()));
@@ -23,7 +26,7 @@ void AddActor::doRedo() {
 
 void AddActor::doUndo() { model()->removeActor(item()); }
 
-RemoveActor::RemoveActor(Model* model, const ModelItem::Ptr& unit) : Action(model, unit, 27, false) {
+RemoveActor::RemoveActor(Model* model, const ModelItem::Ptr& unit) : Action(model, unit, ids::RemoveActor, false) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::RemoveActor", "Remove \"%1\" from \"%2\".")
                 .arg(nameOf(unit))
                 .arg(diagramName()));
@@ -34,7 +37,7 @@ void RemoveActor::doRedo() { model()->removeActor(item()); }
 void RemoveActor::doUndo() { model()->insertActor(item()); }
 
 AddText::AddText(Model* model, const QString& text, const QPointF& position)
-    : Action(model, ModelItem::Ptr(), 23, false), position_(position), text_(text) {
+    : Action(model, ModelItem::Ptr(), ids::AddText, false), position_(position), text_(text) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::AddText", "Add text \"%1\" to \"%2\".")
                 .arg(text)
                 .arg(diagramName()));
@@ -49,7 +52,7 @@ void AddText::doRedo() {
 
 void AddText::doUndo() { model()->removeText(item()); }
 
-RemoveText::RemoveText(Model* model, const ModelItem::Ptr& text) : Action(model, text, 29, false) {
+RemoveText::RemoveText(Model* model, const ModelItem::Ptr& text) : Action(model, text, ids::RemoveText, false) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::RemoveText", "Remove text \"%1\" from \"%2\".")
                 .arg(text->data(TextRole).toString())
                 .arg(diagramName()));

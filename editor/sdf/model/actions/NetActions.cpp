@@ -1,5 +1,6 @@
 #include <editor/sdf/model/actions/NetActions.h>
 
+#include <editor/project/actions/CommandIds.h>
 #include <editor/sdf/model/ConnectorItem.h>
 #include <editor/sdf/model/NetItem.h>
 
@@ -15,7 +16,9 @@ namespace sdf {
 namespace model {
 namespace actions {
 
-RemoveNet::RemoveNet(Model* model, const std::shared_ptr<NetItem>& net) : Action(model, net, 28, false) {
+namespace ids = project::actions::ids;
+
+RemoveNet::RemoveNet(Model* model, const std::shared_ptr<NetItem>& net) : Action(model, net, ids::RemoveNet, false) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::RemoveNet", "Remove net from \"%1\".")
                 .arg(diagramName()));
     const auto& graph = model->engine()->getSDFGraph();
@@ -31,7 +34,7 @@ void RemoveNet::doRedo() { model()->removeNet(item()); }
 
 void RemoveNet::doUndo() { model()->insertNet(item(), production_, consumption_, delay_); }
 
-RemoveDelay::RemoveDelay(Model* model) : Action(model, ModelItem::Ptr(), 34, false) {
+RemoveDelay::RemoveDelay(Model* model) : Action(model, ModelItem::Ptr(), ids::RemoveDelay, false) {
     setText(QCoreApplication::translate("wirebench::sdf::model::actions::RemoveDelay", "Remove delay from \"%1\".")
                 .arg(diagramName()));
 }

@@ -246,6 +246,22 @@ TEST_F(ServerDeviceTest, WriterVariantsMakeNoChannelAndNoNotification) {
     EXPECT_EQ(channelNames(*announced), std::vector<std::string>{"count:U32"});
 }
 
+TEST_F(ServerDeviceTest, AReaderWhoseChannelEndsInWIsStillAReader) {
+    open();
+    auto listener = client();
+    device->on_actorVariantAdded("flow", "Orvek GmbH Data Exchange Reader Float32");
+    EXPECT_EQ(vars.take().size(), 1u);
+    auto announced = listener->waitFor([](const TestClient::Message& m) { return m.kind == MessageKind::Configuration; });
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(channelNames(*announced), (std::vector<std::string>{"flow:Float32", "speed:Float32"}));
+
+    device->on_actorVariantRemoved("flow");
+    EXPECT_EQ(vars.take().size(), 1u);
+    announced = listener->waitFor([](const TestClient::Message& m) { return m.kind == MessageKind::Configuration; });
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(channelNames(*announced), std::vector<std::string>{"speed:Float32"});
+}
+
 TEST_F(ServerDeviceTest, TheDirectExecutionAddsAndRemovesChannels) {
     EXPECT_EQ(device->simulationDirectExec(Variant(1), Variant(Item("level", DataType::String))), Variant(true));
     EXPECT_EQ(device->simulationDirectExec(Variant(1), Variant(Item("level", DataType::String))), Variant(false));

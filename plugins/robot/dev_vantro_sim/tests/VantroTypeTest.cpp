@@ -18,6 +18,7 @@
 #include <engine/model/Type.h>
 #include <engine/model/TypeRegistry.h>
 #include <engine/model/VariableType.h>
+#include <engine/sdf/ActorTypeRegistry.h>
 
 #include <lumutil/PluginInfo.h>
 
@@ -46,6 +47,8 @@ protected:
     static void SetUpTestSuite() {
         lumgen::singletons_init(nullptr, "UTF-8");
         lumgen::model::TypeRegistry::loadTypes(dataDir() / "config" / "types.xml");
+        // The robot units that the device type offers.
+        lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(dataDir() / "units" / "robot");
     }
     static void TearDownTestSuite() { lumgen::singletons_done(); }
 

@@ -6,4 +6,8 @@ namespace orvek::core {
 float mapToMinusPItoPI(float angle);
 double mapToMinusPItoPI(double angle);
 
+// The same angle in degrees brought into the range from -180 (excluded) to 180 (included).
+float mapToMinus180to180Degrees(float angle);
+double mapToMinus180to180Degrees(double angle);
+
 } // namespace orvek::core

@@ -23,6 +23,7 @@ typedef struct lm_vector2f lm_vector2f_t;
 typedef struct lm_pointfvector lm_pointfvector_t;
 typedef struct lm_stringlist lm_stringlist_t;
 typedef struct lm_bytearray lm_bytearray_t;
+typedef struct lm_motordebugdata lm_motordebugdata_t;
 typedef struct lm_roi lm_roi_t;
 typedef struct lm_segmentlist lm_segmentlist_t;
 typedef struct lm_laserscan lm_laserscan_t;
