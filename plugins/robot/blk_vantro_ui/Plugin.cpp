@@ -1,6 +1,7 @@
 // The editor-side library of the robot units: the dialogs of nine robot unit types.
 
 #include "DisplayDialogs.h"
+#include "MotorDebug.h"
 #include "ParameterDialogs.h"
 
 #include <vision/ui/PictureDialog.h>
@@ -16,6 +17,7 @@ struct PluginGuiInterface : unitframe::WidgetPlugin {
         : WidgetPlugin("Vantro Hardware",
                        {{"Orvek GmbH Vantro Camera", "dialog", makeWidget<vision::ui::PictureDialog>},
                         {"Orvek GmbH Vantro Motor", "dialog", makeWidget<vantrounits::Motor>},
+                        {"Orvek GmbH Vantro Motor Debug", "dialog", makeWidget<vantrounits::MotorDebug>},
                         {"Orvek GmbH Vantro Northstar", "dialog", makeWidget<vantrounits::NorthStar>},
                         {"Orvek GmbH Vantro Omnidrive", "dialog", makeWidget<vantrounits::Omnidrive>},
                         {"Orvek GmbH Vantro Omnidrive Inverse", "dialog", makeWidget<vantrounits::Omnidrive>},

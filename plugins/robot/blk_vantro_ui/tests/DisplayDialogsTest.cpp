@@ -5,10 +5,13 @@
 #include <uitest/UiTest.h>
 
 #include <orvek/core/LaserScanMessage.h>
+#include <orvek/core/MotorDebugData.h>
 #include <orvek/core/image/Image.h>
 #include <orvek/qt/gui/widgets/ImageView.h>
+#include <orvek/qt/gui/widgets/LabeledSpinBox.h>
 #include <orvek/qt/laserrangefinder/AnalysisScene.h>
 #include <orvek/qt/laserrangefinder/View.h>
+#include <orvek/qt/scope/View.h>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -49,7 +52,8 @@ protected:
 };
 
 TEST_F(DisplayDialogsTest, NineRobotUnitTypesHaveADialog) {
-    for (const char* typeId : {"Orvek GmbH Vantro Camera", "Orvek GmbH Vantro Motor", "Orvek GmbH Vantro Northstar",
+    for (const char* typeId : {"Orvek GmbH Vantro Camera", "Orvek GmbH Vantro Motor", "Orvek GmbH Vantro Motor Debug",
+                               "Orvek GmbH Vantro Northstar",
                                "Orvek GmbH Vantro Omnidrive", "Orvek GmbH Vantro Omnidrive Inverse",
                                "Orvek GmbH Vantro Laser Rangefinder", "Orvek GmbH Vantro Laser Rangefinder Analysis",
                                "Orvek GmbH Vantro Arm Position Selector"})
@@ -70,6 +74,7 @@ TEST_F(DisplayDialogsTest, TheCameraDialogShowsTheUnitsPictures) {
     host.deliver(VariableKind::Output, "image", Variant(orvek::core::image::Image(64, 48, 3)));
     EXPECT_TRUE(view->hasImage());
     EXPECT_EQ(view->image().width(), 64);
+    uitest::screenshot(*dialog, QStringLiteral("robot_unit_camera"));
     host.deliver(VariableKind::Output, "image", Variant(3));
     EXPECT_FALSE(view->hasImage()) << "a value without picture shows the empty one";
     EXPECT_EQ(host.calls(), (Lines{"register output image 1"})) << "showing writes nothing";
@@ -174,6 +179,47 @@ TEST_F(DisplayDialogsTest, TheNorthStarDialogShowsTheSpotsTheRoomAndTheProjector
     EXPECT_EQ(captions, (QStringList{"Fleck A:", "Fleck B:", "Current room:", "Number of projectors:",
                                      "Sequence number:"}));
     uitest::screenshot(*dialog, QStringLiteral("robot_unit_northstar"));
+}
+
+TEST_F(DisplayDialogsTest, TheMotorDebugDialogPlotsTheRecordsOfTheMotorChosen) {
+    host.setValue(VariableKind::StateVariable, "motor", Variant(2));
+    auto dialog = uitest::open(host, library, "Orvek GmbH Vantro Motor Debug", "dialog");
+    ASSERT_NE(dialog, nullptr);
+    auto* motor = uitest::child<orvek::qt::gui::widgets::LabeledSpinBox>(*dialog, "motorSpinBox");
+    auto* scope = uitest::child<orvek::qt::scope::View>(*dialog, "scope");
+    EXPECT_EQ(motor->value(), 3) << "motor 2 counted from 1";
+    EXPECT_EQ(motor->labelText(), QStringLiteral("Motor"));
+    EXPECT_EQ(scope->numChannels(), 4);
+    EXPECT_DOUBLE_EQ(scope->yScale(0), 200);
+    EXPECT_DOUBLE_EQ(scope->yScale(1), 200);
+    EXPECT_DOUBLE_EQ(scope->yScale(2), 0.5);
+    EXPECT_DOUBLE_EQ(scope->yScale(3), 50);
+    EXPECT_EQ(scope->trigger(3), orvek::qt::scope::Trigger_Free);
+    EXPECT_EQ(scope->xAxisText(), QStringLiteral("Time [ms]"));
+    EXPECT_EQ(scope->channelName(0), QStringLiteral("Speed Set-Point [rpm]"));
+    EXPECT_EQ(scope->channelName(3), QStringLiteral("Control Value"));
+    EXPECT_EQ(host.calls(), (Lines{"register output data 1"}));
+
+    motor->setValue(1);
+    EXPECT_EQ(host.calls().back(), "write state motor 0");
+    host.clearCalls();
+    host.deliver(VariableKind::StateVariable, "motor", Variant(3));
+    EXPECT_EQ(motor->value(), 4);
+    EXPECT_TRUE(host.calls().empty()) << "a history writes nothing back";
+
+    orvek::core::MotorDebugData record;
+    record.motor = 3;
+    record.times = {0, 10, 20, 30};
+    record.speedSetPoints = {100, 100, 100, 100};
+    record.speeds = {0, 40, 80, 95};
+    record.currents = {0.2f, 0.9f, 0.7f};
+    record.controlPoints = {12, 30, 25, 20};
+    host.deliver(VariableKind::Output, "data", Variant(record));
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ(scope->pointCount(channel), 3) << "the samples present in all five lists: channel " << channel;
+    host.deliver(VariableKind::Output, "data", Variant(std::string("no record")));
+    EXPECT_EQ(scope->pointCount(0), 3) << "a value without record plots nothing";
+    uitest::screenshot(*dialog, QStringLiteral("robot_unit_motordebug"));
 }
 
 } // namespace

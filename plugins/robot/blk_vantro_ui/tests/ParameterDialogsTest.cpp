@@ -3,6 +3,7 @@
 // shows the unit's inputs when opened without writing, writes every change at once, and follows the histories
 // without writing back.
 
+#include <iouitest/DialogTest.h>
 #include <uitest/UiTest.h>
 
 #include <orvek/qt/gui/widgets/LabeledDoubleSpinBox.h>
@@ -119,6 +120,7 @@ TEST_F(ParameterDialogsTest, TheOmnidriveDialogEditsTheGeometryOfBothKinematicsU
         for (auto* label : dialog->findChildren<QLabel*>())
             captions << label->text();
         EXPECT_EQ(captions, (QStringList{"Radius base", "Radius wheel", QStringLiteral("\u00dcbersetzung")}));
+        uitest::screenshot(*dialog, QStringLiteral("robot_unit_omnidrive"));
     }
 }
 
@@ -142,6 +144,22 @@ TEST_F(ParameterDialogsTest, ThePositionSelectorWritesTheToleranceOfTheBoxChange
     EXPECT_DOUBLE_EQ(boxes[2]->value(), 7.0);
     EXPECT_TRUE(host.calls().empty()) << "a history writes nothing back";
     uitest::screenshot(*dialog, QStringLiteral("robot_unit_positionselector"));
+}
+
+TEST_F(ParameterDialogsTest, TheUnitFoldersCarryTheGermanTextsOfTheDialogs) {
+    host.translations = iouitest::germanCatalogue("vanview2/units/robot/Motor.unit/unit.xml");
+    auto motor = uitest::open(host, library, "Orvek GmbH Vantro Motor", "dialog");
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(uitest::child<LabeledSpinBox>(*motor, "accel")->labelText(), QStringLiteral("Beschleunigung"));
+    EXPECT_EQ(uitest::child<QCheckBox>(*motor, "resetOnStart")->text(),
+              QStringLiteral("Beim Start zur\u00fccksetzen"));
+
+    FakeUnitHost selector;
+    selector.translations = iouitest::germanCatalogue("vanview2/units/robot/ArmPositionSelector.unit/unit.xml");
+    auto dialog = uitest::open(selector, library, "Orvek GmbH Vantro Arm Position Selector", "dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChildren<LabeledDoubleSpinBox*>().front()->labelText(),
+              QStringLiteral("Toleranz Achse 1 [Grad]"));
 }
 
 } // namespace
