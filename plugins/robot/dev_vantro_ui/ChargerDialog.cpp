@@ -28,7 +28,8 @@ const std::array<const char*, 8> captions = {"Time",           "Battery voltage"
 /// A float as QString::arg shows a double: format 'g', shortest form.
 QString number(const Variant& value) { return QString("%1").arg(static_cast<double>(value.toFloat())); }
 
-QString degrees(const Variant& value) { return QString("%1%2C").arg(static_cast<double>(value.toFloat())).arg(QChar(0x00B0)); }
+/// A temperature in degrees Celsius.
+QString degrees(const Variant& value) { return number(value) + QChar(0x00B0) + QLatin1Char('C'); }
 
 } // namespace
 

@@ -83,8 +83,8 @@ void ManipulatorDialog::on_line_stateChanged(int state) {
         return;
     const bool enabled = state == Qt::Checked;
     writeConfigVariable(lineKey(line).c_str(), Variant(enabled));
-    sendCommand(*this, static_cast<vantro::SimulationDirectExecRole>(vantro::SimulationDirectExecRole_PowerLine0 + line),
-                Variant(enabled));
+    const auto command = static_cast<vantro::SimulationDirectExecRole>(vantro::SimulationDirectExecRole_PowerLine0 + line);
+    sendCommand(*this, command, Variant(enabled));
 }
 
 void ManipulatorDialog::on_toggleTorque_clicked() { sendCommand(*this, vantro::SimulationDirectExecRole_ToggleTorque); }

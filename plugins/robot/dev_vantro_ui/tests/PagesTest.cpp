@@ -164,7 +164,8 @@ TEST_F(PagesTest, TheLaserAndTrunkArmLogsBeginWithTheDevicesTextAnswerOnly) {
     host.directAnswers["1003"] = Variant(0);
     host.directAnswers["1012"] = Variant(std::string("Trunk arm ready"));
     load();
-    EXPECT_TRUE(iouitest::logEntries(*robotuitest::page(*dialog, 2)).isEmpty()) << "an answer without text adds nothing";
+    EXPECT_TRUE(iouitest::logEntries(*robotuitest::page(*dialog, 2)).isEmpty())
+        << "an answer without text adds nothing";
     auto* trunk = robotuitest::page(*dialog, 6);
     host.postMessage(role(1011), Variant(std::string("Pressure sensor on")));
     host.postMessage(role(1002), Variant(std::string("a scanner message")));

@@ -116,9 +116,14 @@ TEST_F(SimulatorTest, TheToolbarConnectsTheRobotThePagesShowItsValuesAndSendItCo
 
     // The charger page shows what the robot reports, and sends the charger's commands.
     QWidget* charger = child<QWidget>(dialog, "charger0");
+    // The robot's battery drains from 24.5 V while it runs on its battery.
+    const auto voltage = [&] {
+        const QString text = child<QLabel>(charger, "batteryVoltage")->text();
+        return text.endsWith(QLatin1Char('V')) ? text.chopped(1).toDouble() : 0.0;
+    };
     ASSERT_TRUE(waitFor(device, [&] {
-        return child<QLabel>(charger, "version")->text() == QStringLiteral("1.4.12") &&
-               child<QLabel>(charger, "batteryVoltage")->text() == QStringLiteral("24.5V");
+        return child<QLabel>(charger, "version")->text() == QStringLiteral("1.4.12") && voltage() > 20 &&
+               voltage() <= 24.5;
     })) << child<QLabel>(charger, "batteryVoltage")->text().toStdString();
     EXPECT_EQ(child<QLabel>(charger, "bat1temp")->text(), QStringLiteral("25\u00b0C"));
     // A charger in error: the robot reports the error and from then on the state "Error", in which the page shows
