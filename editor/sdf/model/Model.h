@@ -136,6 +136,8 @@ public:
     /// Pushes the command on the project's undo stack (Owner::push), which runs its first redo; false
     /// when it was not pushed.
     bool push(QUndoCommand* command);
+    /// How many undo macros opened here are open now; 0 when none is.
+    int undoMacroDepth() const { return macroDepth_; }
 
     // ---- units ----
     /// Makes an engine unit of the type and variant of the instance, under the program's exclusive
