@@ -13,12 +13,15 @@ namespace posecomposer {
 /// π as the unit converts degrees with it.
 constexpr float pi = 3.1415927f;
 
+/// The unit of type "Orvek GmbH Pose Composer".
 class PoseComposer : public plugin::simulation::Unit {
 public:
     explicit PoseComposer(plugin::simulation::UnitDelegate& delegate)
         : Unit(delegate, plugin::simulation::UnitBehavior_OnInputChange) {}
 
+    /// Nothing to prepare: the unit holds nothing between steps.
     void start() override {}
+    /// Nothing to release.
     void stop() override {}
     /// Writes "pose" from this cycle's inputs.
     void step() override;
