@@ -12,11 +12,16 @@
 
 #include <engine/sfc/SFCSimple.h>
 
+#include <common/Threads.h>
+
 #include <QSettings>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -451,4 +456,37 @@ TEST_F(ChartCommandTest, TheStepsARemovalDeletesAreKnownBeforehand) {
             << c.token;
         EXPECT_EQ(steps, ids(c.steps)) << c.token;
     }
+}
+
+// ---- edits while a run reads the chart ----
+
+TEST_F(ChartCommandTest, ARunReadingTheChartMeetsItBeforeOrAfterACommandAndNeverHalfChanged) {
+    buildChart("s:Init t:a s:S1 t:b s:S2 t:c s:S3 t:d j:Init");
+    const auto engineChart = chart();
+    const std::string before = text(engineChart->getRootItem());
+    // The run reads item by item under the chart's shared lock; here it reads the whole chart each time.
+    auto seen = std::make_shared<std::set<std::string>>();
+    auto guard = std::make_shared<std::mutex>();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    lumgen::test::Worker reader([engineChart, seen, guard, stop] {
+        while (!*stop) {
+            lumgen::model::Program::ScopedLock lock;
+            engineChart->getSharedLock(lock, 1);
+            const std::string now = text(engineChart->getRootItem());
+            std::lock_guard<std::mutex> hold(*guard);
+            seen->insert(now);
+        }
+    });
+    // A wrap takes the run out of the chart and links it anew, item by item.
+    chartModel()->push(new InsertAlternativeBranch(chartModel().get(), ids({"t:a", "t:c"}), 0));
+    const std::string after = text(engineChart->getRootItem());
+    for (int i = 0; i < 50; ++i) {
+        project->undoStack()->undo();
+        project->undoStack()->redo();
+    }
+    *stop = true;
+    ASSERT_TRUE(reader.finishedWithin(std::chrono::seconds(10)));
+    std::lock_guard<std::mutex> hold(*guard);
+    for (const std::string& met : *seen)
+        EXPECT_TRUE(met == before || met == after) << met;
 }

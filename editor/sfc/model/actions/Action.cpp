@@ -41,6 +41,8 @@ SFCItemPtr lastOf(SFCItemPtr item) {
     return item;
 }
 
+Action::ChartLock::ChartLock(Model& model) { model.sfcModel()->getExclusiveLock(lock_); }
+
 Action::Action(Model* model, int id) : project::actions::Action(id, false), model_(model) {}
 
 Action::~Action() = default;

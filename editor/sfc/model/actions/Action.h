@@ -4,6 +4,8 @@
 #include <editor/sfc/model/DataRole.h>
 #include <editor/sfc/model/ModelItem.h>
 
+#include <engine/model/Program.h>
+
 #include <QList>
 
 #include <memory>
@@ -34,6 +36,11 @@ namespace actions {
 /// redo and undo expects. Each has a static allowed-check (isPossible) that the scene asks before it
 /// makes the command; the checks answer false, without a message, in project mode 0.
 ///
+/// Threads: GUI thread. A run reads the chart item by item under shared locks of the chart (or of the
+/// parallel branching that runs the item) and releases them between items; a structural command holds
+/// the chart's exclusive lock (ChartLock) while it changes the engine chart, so that the run never meets
+/// the chart half-changed, and refreshes the model after releasing it.
+///
 /// Ids: 35 InsertAlternativeBranch, 36 InsertParallelBranch, 37 InsertStepTransition, 38 InsertJump,
 /// 39 RemoveItem, 41 SetData. No chart command merges.
 class Action : public project::actions::Action {
@@ -47,6 +54,18 @@ public:
     Model* model() const { return model_; }
 
 protected:
+    /// Holds the exclusive lock of the model's engine chart while it exists (re-entrant: the engine's own
+    /// edits take it again).
+    class ChartLock {
+    public:
+        explicit ChartLock(Model& model);
+        ChartLock(const ChartLock&) = delete;
+        ChartLock& operator=(const ChartLock&) = delete;
+
+    private:
+        lumgen::model::Program::ScopedLock lock_;
+    };
+
     /// Takes the item and every item after it in its sequence out of the engine chart, one by one
     /// (the model's removingItems set meanwhile); the items, the given one first. On the start item of
     /// a branch this empties the branch, which leaves its branching with its last item.

@@ -55,16 +55,22 @@ bool InsertStepTransition::isPossible(const std::shared_ptr<Model>& model, const
 }
 
 void InsertStepTransition::doRedo() {
-    if (!step_)
-        model()->insertStepTransition(item_, position_ == 0, step_, transition_);
-    else
-        model()->linkStepTransition(item_, position_ == 0, step_, transition_);
+    {
+        ChartLock lock(*model());
+        if (!step_)
+            model()->insertStepTransition(item_, position_ == 0, step_, transition_);
+        else
+            model()->linkStepTransition(item_, position_ == 0, step_, transition_);
+    }
     model()->refresh();
 }
 
 void InsertStepTransition::doUndo() {
-    model()->sfcModel()->removeItem(step_);
-    model()->sfcModel()->removeItem(transition_);
+    {
+        ChartLock lock(*model());
+        model()->sfcModel()->removeItem(step_);
+        model()->sfcModel()->removeItem(transition_);
+    }
     model()->refresh();
 }
 
@@ -91,22 +97,28 @@ bool InsertJump::isPossible(const std::shared_ptr<Model>& model, const Ids& ids)
 }
 
 void InsertJump::doRedo() {
-    if (!jump_) {
-        model()->insertJump(item_, transition_, jump_, branchEnd_);
-    } else {
-        model()->linkJump(item_, jump_, transition_, branchEnd_);
-        static_cast<lumgen::sfc::SFCJump*>(jump_.get())->setJumpDestination(destination_);
+    {
+        ChartLock lock(*model());
+        if (!jump_) {
+            model()->insertJump(item_, transition_, jump_, branchEnd_);
+        } else {
+            model()->linkJump(item_, jump_, transition_, branchEnd_);
+            static_cast<lumgen::sfc::SFCJump*>(jump_.get())->setJumpDestination(destination_);
+        }
     }
     model()->refresh();
 }
 
 void InsertJump::doUndo() {
-    if (jump_) {
-        destination_ = static_cast<lumgen::sfc::SFCJump*>(jump_.get())->getJumpDestination();
-        model()->sfcModel()->removeItem(jump_);
+    {
+        ChartLock lock(*model());
+        if (jump_) {
+            destination_ = static_cast<lumgen::sfc::SFCJump*>(jump_.get())->getJumpDestination();
+            model()->sfcModel()->removeItem(jump_);
+        }
+        if (transition_)
+            model()->sfcModel()->removeItem(transition_);
     }
-    if (transition_)
-        model()->sfcModel()->removeItem(transition_);
     model()->refresh();
 }
 

@@ -149,6 +149,22 @@ void InsertBranch::recordJumps() {
 void InsertBranch::checkJumpDestination(const SFCItemPtr&) {}
 
 void InsertBranch::doRedo() {
+    {
+        ChartLock lock(*model());
+        redoChart();
+    }
+    model()->refresh();
+}
+
+void InsertBranch::doUndo() {
+    {
+        ChartLock lock(*model());
+        undoChart();
+    }
+    model()->refresh();
+}
+
+void InsertBranch::redoChart() {
     const SFCItemPtr previous = first_->getPrev();
     auto* existing = asBranching(previous);
     if (existing && previous.get() == first_->getParent() && !last_->getNext()) {
@@ -199,10 +215,9 @@ void InsertBranch::doRedo() {
     }
     for (const auto& entry : jumpDestinations_)
         checkJumpDestination(entry.first);
-    model()->refresh();
 }
 
-void InsertBranch::doUndo() {
+void InsertBranch::undoChart() {
     const SFCItemPtr branching = startItem_->getParent()->shared_from_this();
     auto* complex = asBranching(branching);
     if (wrapped_) {
@@ -221,7 +236,6 @@ void InsertBranch::doUndo() {
     }
     for (const auto& [jump, destination] : jumpDestinations_)
         std::static_pointer_cast<lumgen::sfc::SFCJump>(jump)->setJumpDestination(destination);
-    model()->refresh();
 }
 
 // ---- the two kinds ----

@@ -55,6 +55,10 @@ protected:
     void doUndo() override;
 
 private:
+    /// The engine side of redo and undo (under the chart's lock).
+    void redoChart();
+    void undoChart();
+
     int side_;
     SFCItemPtr first_;
     SFCItemPtr last_;

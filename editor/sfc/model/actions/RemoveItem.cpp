@@ -290,10 +290,13 @@ bool RemoveItem::sequenceContains(const SFCItemPtr& start, const SFCItemPtr& x) 
 // ---- redo ----
 
 void RemoveItem::doRedo() {
-    if (branchCase())
-        redoBranchCase();
-    else
-        redoSingleItems();
+    {
+        ChartLock lock(*model());
+        if (branchCase())
+            redoBranchCase();
+        else
+            redoSingleItems();
+    }
     model()->refresh();
 }
 
@@ -371,14 +374,17 @@ void RemoveItem::redoSingleItems() {
 // ---- undo ----
 
 void RemoveItem::doUndo() {
-    if (branchCase())
-        undoBranchCase();
-    else
-        undoSingleItems();
-    Items all;
-    for (const auto& entry : jumpDestinations_)
-        all.append(entry.first);
-    restoreJumps(all);
+    {
+        ChartLock lock(*model());
+        if (branchCase())
+            undoBranchCase();
+        else
+            undoSingleItems();
+        Items all;
+        for (const auto& entry : jumpDestinations_)
+            all.append(entry.first);
+        restoreJumps(all);
+    }
     model()->refresh();
 }
 
