@@ -1,6 +1,6 @@
 // A new project edited through commands of every kind (subprograms, devices, global variables, units,
 // connectors, texts, nets with a type cast and a delay, a paste, removals from the middle of every list, a
-// macro that removes a net, and the chart's insert and remove commands) and then undone step by step back to
+// macro that removes a net, and the chart's insert, remove and data commands) and then undone step by step back to
 // the start and redone to the end: after every step the engine's writer writes the project, in the same order
 // of programs, devices, units and edges, and the chart model dumps the chart as they did at that step on the
 // way forward. While a program runs, the structural device commands on the way are refused.
@@ -17,6 +17,7 @@
 #include <editor/sfc/model/actions/InsertActions.h>
 #include <editor/sfc/model/actions/InsertBranch.h>
 #include <editor/sfc/model/actions/RemoveItem.h>
+#include <editor/sfc/model/actions/SetData.h>
 
 #include <engine/sfc/Model.h>
 #include <engine/sfc/SFCSimple.h>
@@ -169,6 +170,9 @@ TEST_F(RoundTripTest, EveryCommandUndoesAndRedoesBackToTheSameEngineProject) {
     step("insert jump");
     chartModel->push(new chart::RemoveItem(chartModel.get(), {firstTransition}, false));
     step("remove a transition");
+    chartModel->push(new chart::SetData(chartModel.get(), chartModel->item(chartStep("Step1")), QStringLiteral("Drive"),
+                                        wirebench::sfc::model::NameRole, QStringLiteral("rename step")));
+    step("rename a step");
 
     project->push(new projectActions::RemoveGlobalVariable(
         project->getGlobalVariable(QStringLiteral("velocity"))->lumgenVariable(), project.get()));
