@@ -162,9 +162,11 @@ TEST_F(DiagramPasteTest, APasteIsOneUndoStepThatRedoesAtThePastedPlaces) {
     EXPECT_EQ(places, (std::vector<QPointF>{{132, 252}, {132, 132}, {252, 132}}));
     stack().undo();
     EXPECT_EQ(engineXml(), before);
-    for (const ModelIndex& index : pasted) // units and texts leave; lines stay registered with their nets
-        if (model().data(index, KindRole).toInt() != LineKind)
+    for (const ModelIndex& index : pasted) { // units and texts leave; lines stay registered with their nets
+        if (model().data(index, KindRole).toInt() != LineKind) {
             EXPECT_FALSE(model().item(index));
+        }
+    }
     stack().redo();
     EXPECT_EQ(engineXml(), after);
     EXPECT_EQ(placesOf(model(), pasted), places);
