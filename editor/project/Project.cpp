@@ -104,8 +104,7 @@ Project::~Project() {
     copiedTexts_.clear();
 }
 
-void Project::createPlainProject() {
-    engineProject_ = lumgen::model::Project::create();
+void Project::observeEngineProject() {
     for (auto role : {roles::ProgramAdded, roles::ProgramRemoved, roles::GlobalVariableAdded, roles::GlobalVariableRemoved,
                       roles::VariableRenamed, roles::TypeChanged, roles::ValueChanged, roles::VariableHistory})
         engineProject_->registerObserver(role, this);
@@ -115,6 +114,11 @@ void Project::createPlainProject() {
         emit executionModeChanged();
     }
     setStartMode(Mode_Run);
+}
+
+void Project::createPlainProject() {
+    engineProject_ = lumgen::model::Project::create();
+    observeEngineProject();
     delete skill_;
     skill_ = new settings::Skill(this, *engineProject_->settings());
 

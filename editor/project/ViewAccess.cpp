@@ -5,5 +5,11 @@ namespace project {
 
 ViewAccess::~ViewAccess() = default;
 
+int ViewAccess::getTab(const Program*) const { return -1; }
+
+bool ViewAccess::isActive(const Program*) const { return false; }
+
+QByteArray ViewAccess::sdfViewState(const sdf::model::Model*) const { return QByteArray(); }
+
 } // namespace project
 } // namespace wirebench

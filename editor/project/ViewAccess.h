@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <memory>
 
 namespace lumgen {
@@ -17,6 +19,8 @@ class Model;
 
 namespace project {
 
+class Program;
+
 /// What the editor project and its program models ask of the project's view (the tab widget that shows
 /// one tab per program). The view implements it; a project without view asks nothing.
 ///
@@ -33,6 +37,14 @@ public:
     /// The setting that brings the tab of a program whose model changed to the front.
     virtual bool raiseTabOnModelChange() const = 0;
     virtual void setRaiseTabOnModelChange(bool raise) = 0;
+
+    // What the project file asks; a view without tabs of its own keeps the answers below.
+    /// The index of the tab of the program's model (diagram or chart); -1 without a tab.
+    virtual int getTab(const Program* model) const;
+    /// Whether the tab of the program's model is the current tab; false.
+    virtual bool isActive(const Program* model) const;
+    /// The window state of the diagram's tab (QMainWindow::saveState, version 0); empty without a tab.
+    virtual QByteArray sdfViewState(const sdf::model::Model* model) const;
 };
 
 } // namespace project
