@@ -52,6 +52,8 @@ class DeviceType;
 } // namespace device
 namespace model {
 class GlobalVariable;
+class Program;
+class ProgramRef;
 class Project;
 } // namespace model
 namespace sdf {
@@ -78,6 +80,7 @@ class Model;
 
 namespace project {
 
+class Execution;
 class ViewAccess;
 
 namespace settings {
@@ -103,7 +106,9 @@ class Skill;
 /// and re-emits the changes as its signals; a new data-flow program gets its diagram model.
 ///
 /// The project file holds the engine's part and the editor's layout (ProjectFile.cpp); subprograms of
-/// other files can be imported (ProjectImport.cpp).
+/// other files can be imported (ProjectImport.cpp). Runs go on in the editor's own process: the start
+/// actions make a Simulation, which owns the run and refreshes its values every 40 ms
+/// (ProjectExecution.cpp).
 ///
 /// The mode is 1 while the project is edited and the start mode (2) while a run goes on; the state
 /// table of on_executionStateChanged switches it and the execution actions. The password is the engine
@@ -174,7 +179,9 @@ public:
     Mode_t getMode() const override { return mode_.load(); }
     std::recursive_mutex& getExecutionMutex() const override { return executionMutex_; }
     /// The current run's execution; null while there is none.
-    ExecutionAccess* getExecution() const override { return execution_.get(); }
+    ExecutionAccess* getExecution() const override;
+    /// The same as the execution itself.
+    Execution* execution() const { return execution_.get(); }
     lumgen::sim::ExecutionState::State_t executionState() const { return executionState_; }
     /// The mode a run puts the project in; start current is enabled exactly with 2.
     void setStartMode(Mode_t mode);
@@ -194,7 +201,8 @@ public:
     static QAction* createAction(QObject* parent, const QString& disabledImage, const QString& normalImage, bool enabled);
 
     // ---- view ----
-    /// Attaches the view (null: none); the project does not own it.
+    /// Attaches the view (null: none); the project does not own it. The view hears the state of the runs
+    /// from then on (ViewAccess::on_executionStateChanged).
     void setView(ViewAccess* view) { view_ = view; }
     ViewAccess* view() const { return view_; }
     bool raiseTabOnModelChange() const override;
@@ -227,7 +235,7 @@ public:
     /// The same as the chart model's own class.
     std::shared_ptr<sfc::model::Model> chartModel() const;
     /// Marks the step's chart item as executing or not (ActiveRole); nothing for a step the chart
-    /// model does not know.
+    /// model does not know, and nothing while a stop of the run was requested (suspend, terminate).
     void setExecutionState(const std::shared_ptr<lumgen::sfc::SFCSimple>& step, bool executing);
     const ProgramPtr& activeProgram() const { return activeProgram_; }
     /// Stores the program of the current tab and emits activeProgramChanged.
@@ -345,6 +353,31 @@ public slots:
     /// Sets the texts of the execution and global-variable actions in the current language.
     void translate();
 
+    // ---- runs (ProjectExecution.cpp) ----
+    /// Starts all: the start-all flag set, the four execution actions disabled, start.
+    void on_startAll();
+    /// Starts the current program: the four actions disabled, the start-all flag cleared, start.
+    void on_start();
+    /// With an execution: the four actions disabled, stop requested, the run suspended.
+    void on_suspend();
+    /// With an execution: the four actions disabled, no stop requested, the run resumed.
+    void on_resume();
+    /// With an execution: stop requested, the four actions disabled, the run terminated; then the view
+    /// brings the tab of a changed model to the front again.
+    void on_terminate();
+    /// Starts a run: while editing, a new simulation (refresh every 40 ms) replaces the previous
+    /// execution when the start mode is 2 or 0 (another start mode starts nothing); a run that exists
+    /// already (a suspended one) is kept and resumed. The execution starts the main program with the
+    /// start-all flag, else the active program. A start that found nothing to run enables the actions
+    /// as they were.
+    void start();
+    /// A chart step the run entered or left is marked as executing or not (unless a stop was requested).
+    void on_executionEnterProgramRef(std::shared_ptr<lumgen::model::ProgramRef> reference);
+    void on_executionLeaveProgramRef(std::shared_ptr<lumgen::model::ProgramRef> reference);
+    /// The tab of a program the run entered or left is shown as running or not (unless a stop was
+    /// requested).
+    void on_executionEnterProgram(std::shared_ptr<lumgen::model::Program> program);
+    void on_executionLeaveProgram(std::shared_ptr<lumgen::model::Program> program);
     /// The run's state: the execution actions, the mode and the undo and redo actions follow it.
     void on_executionStateChanged(lumgen::sim::ExecutionState::State_t state);
     void on_undoStackCleanChanged(bool clean);
@@ -360,12 +393,18 @@ public slots:
     void on_deviceUpdateTimer_timeout();
 
 private:
-    /// Switches the mode (announced by modeChanged) without bringing a tab to the front.
+    friend class Execution;
+
+    /// Switches the mode (announced by modeChanged) without bringing a tab to the front. On another
+    /// thread than the project's (a run withdrawing its session) only the mode changes and modeChanged
+    /// is emitted there (queued to the models); the view is left alone.
     void setMode(Mode_t mode);
     /// Observes the new engine project (ProgramAdded 0, ProgramRemoved 1, GlobalVariableAdded 15,
     /// GlobalVariableRemoved 16, VariableRenamed 17, TypeChanged 33, ValueChanged 30, VariableHistory 51),
     /// takes its execution mode over (announced when it differs) and makes the start mode 2.
     void observeEngineProject();
+    /// Disables start all, start, suspend and terminate.
+    void disableExecutionActions();
     /// Parses a project file of either form (by its suffix in any case); null, logged, for another
     /// suffix. Throws util::Exception naming the file (and the place in it) when it cannot be read.
     std::shared_ptr<XERCES_CPP_NAMESPACE::DOMDocument> load(const QFileInfo& file);
@@ -399,7 +438,7 @@ private:
     ProgramPtr sfcModel_;
     /// Set while a file is loaded, listed or imported.
     std::shared_ptr<lumgen::gen::session::SerializationIdSession> session_;
-    std::unique_ptr<ExecutionAccess> execution_;
+    std::unique_ptr<Execution> execution_;
     mutable std::recursive_mutex executionMutex_;
     QUndoStack* undoStack_;
     QAction* undoAction_;
@@ -424,6 +463,7 @@ private:
     Mode_t startMode_;
     bool startAll_;
     bool layoutModified_;
+    bool stopRequested_;
     bool empty_;
     ViewAccess* view_;
     settings::Skill* skill_;
