@@ -188,7 +188,8 @@ TEST_F(RunTest, StartCurrentRunsTheProgramOfTheCurrentTabAloneAndWithoutOneNothi
     project->suspendAction()->trigger();
     ASSERT_TRUE(reaches(ExecutionState::Suspended));
     EXPECT_EQ(actions(), (std::vector<bool>{false, true, false, true})) << "start current resumes what it started";
-    project->terminateAction()->trigger();
+    // The application's end stops the runs of every project.
+    manager().terminateExecutions();
     ASSERT_TRUE(reaches(ExecutionState::Terminated));
     EXPECT_EQ(actions(), idle);
 }
