@@ -5,9 +5,15 @@
 // adders that each add 0.5, the last one written to a global variable; the generated code writes
 // every unit in place.
 //
-// Prints, per program size, the time per cycle of each (of the C programs the fastest of five runs),
-// the ratios of generated to hand-written (goal: at most 1.2) and of the engine to generated, and
-// checks that the C programs end with the same value.
+// Prints, per program size, the time per cycle of each (of the C programs the fastest of five runs,
+// the three programs taking turns), the ratios of generated to hand-written (goal: at most 1.2) and
+// of the engine to generated, and checks that the C programs end with the same value.
+//
+// What the generated cycle does beyond the loop in main: it is a function of its own, called once
+// per cycle, so the counter's state is stored in its state array and loaded again in the next cycle
+// (a store and a load on the chain from one cycle to the next); every port is a variable that other
+// files may read, so each value is stored; and it resets and syncs its deadline (with a period of 0,
+// tests without a time read). The hand-written step function does the first of these, not the others.
 //
 // Usage: bench_codegen [cycles of the C programs, default 5000000] [seconds of the engine's run,
 //                      default 1] [adders ..., default 10 100 1000]
@@ -73,21 +79,24 @@ std::string run(const std::string& command) {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-/// The seconds after "time " and the value after "## out;;" in a C program's output, of the fastest
-/// of `repetitions` runs of the command (the machine may be busy with other work meanwhile).
-std::pair<double, std::string> timeAndValue(const std::string& command, int repetitions) {
-    std::pair<double, std::string> best{0.0, std::string()};
-    for (int i = 0; i < repetitions; ++i) {
-        const std::string output = run(command);
-        const auto time = output.find("time ");
-        const auto value = output.find("## out;;");
-        if (time == std::string::npos || value == std::string::npos)
-            throw std::runtime_error("unexpected output:\n" + output);
-        const auto end = output.find(" ##", value);
-        const double seconds = std::atof(output.c_str() + time + 5);
-        if (i == 0 || seconds < best.first)
-            best = {seconds, output.substr(value + 8, end - value - 8)};
-    }
+/// For each command line, the seconds after "time " and the value after "## out;;" in its output, of
+/// its fastest run. The commands take turns, `repetitions` rounds of one run each, so that work of
+/// others on the machine falls on all of them alike rather than on the runs of one.
+std::vector<std::pair<double, std::string>> timesAndValues(const std::vector<std::string>& commands,
+                                                           int repetitions) {
+    std::vector<std::pair<double, std::string>> best(commands.size(), {0.0, std::string()});
+    for (int i = 0; i < repetitions; ++i)
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const std::string output = run(commands[c]);
+            const auto time = output.find("time ");
+            const auto value = output.find("## out;;");
+            if (time == std::string::npos || value == std::string::npos)
+                throw std::runtime_error("unexpected output:\n" + output);
+            const auto end = output.find(" ##", value);
+            const double seconds = std::atof(output.c_str() + time + 5);
+            if (i == 0 || seconds < best[c].first)
+                best[c] = {seconds, output.substr(value + 8, end - value - 8)};
+        }
     return best;
 }
 
@@ -207,23 +216,28 @@ bool measure(const fs::path& work, unsigned adders, unsigned long cycles, double
         platform->acceptGenerator(generator);
         project->acceptGenerator(generator);
     }
+    // The same compiler and optimisation as the hand-written loops below.
     run(std::string(CMAKE_PROGRAM) + " -S " + quoted(work / "tree") + " -B " + quoted(work / "build") +
-        " -G 'Unix Makefiles' -DCMAKE_BUILD_TYPE=Release"
+        " -G 'Unix Makefiles' -DCMAKE_BUILD_TYPE=Release '-DCMAKE_C_COMPILER=" C_COMPILER "'"
+        " '-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG'"
         " '-DCMAKE_C_FLAGS=-std=c99 -DLM_HOST_PROGRAM=sdfmodel_bench -DLM_HOST_PREFIX=b_'");
     run(std::string(CMAKE_PROGRAM) + " --build " + quoted(work / "build"));
-    const auto generated = timeAndValue(quoted(work / "build" / "image") + " --time --cycles " +
-                                            std::to_string(cycles) + " --global out=b_global_out:float",
-                                        repetitions);
 
-    // The hand-written loops, with the same compiler and optimisation.
-    std::pair<double, std::string> hands[2];
+    // The hand-written loops.
     for (const bool stepFunction : {false, true}) {
         const std::string name = stepFunction ? "handstep" : "hand";
         std::ofstream(work / (name + ".c")) << handWritten(adders, stepFunction);
         run(std::string(C_COMPILER) + " -std=c99 -O3 -DNDEBUG " + quoted(work / (name + ".c")) + " -o " +
             quoted(work / name));
-        hands[stepFunction] = timeAndValue(quoted(work / name) + " " + std::to_string(cycles), repetitions);
     }
+    const auto measured =
+        timesAndValues({quoted(work / "build" / "image") + " --time --cycles " + std::to_string(cycles) +
+                            " --global out=b_global_out:float",
+                        quoted(work / "hand") + " " + std::to_string(cycles),
+                        quoted(work / "handstep") + " " + std::to_string(cycles)},
+                       repetitions);
+    const auto& generated = measured[0];
+    const std::pair<double, std::string> hands[2] = {measured[1], measured[2]};
 
     const double engine = engineCycle(project, program, seconds);
     const double generatedCycle = generated.first / double(cycles);
@@ -281,7 +295,9 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    std::printf("times in ns per cycle; goal: generated / hand-written at most 1.2\n");
+    std::printf("times in ns per cycle; goal: generated / hand-written at most 1.2\n"
+                "(the hand step keeps its state between calls, as the generated step must; the hand loop keeps it\n"
+                "in a register)\n");
     std::error_code ignored;
     if (!std::getenv("BENCH_CODEGEN_KEEP"))
         fs::remove_all(work, ignored);

@@ -255,9 +255,10 @@ public:
     /// A new device of the type named by the type's translated display name, pushed as AddDeviceInstance;
     /// empty (nothing added) for an unknown type.
     DevicePtr addDevice(const DeviceTypeId& typeId);
-    /// Adds the device's instance to the engine project (when not held yet) and the device to the list,
-    /// relays its nameChanged and emits deviceAdded.
-    void addDevice(const DevicePtr& device);
+    /// Adds the device's instance to the engine project (when not held yet) and the device to the list
+    /// (at `place`, or at the end for a place outside the list), relays its nameChanged and emits
+    /// deviceAdded.
+    void addDevice(const DevicePtr& device, int place = -1);
     /// An instance of the type named by the type's id, added without undo; an unknown type is logged.
     void addInitialDeviceInstance(const util::XmlString& typeId);
     /// The device of the engine project's "Variables" device.
@@ -427,8 +428,8 @@ private:
     void removeModel(const DataFlowProgramPtr& program);
     void connectModel(const DiagramPtr& model);
     void disconnectModel(const DiagramPtr& model);
-    /// Appends the device and emits deviceAdded.
-    void appendDevice(const DevicePtr& device);
+    /// Puts the device into the list (at the end for a place outside it) and emits deviceAdded.
+    void appendDevice(const DevicePtr& device, int place = -1);
 
     // The engine project goes last: models, devices and commands hold its parts.
     EngineProjectPtr engineProject_;

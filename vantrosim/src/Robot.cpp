@@ -162,7 +162,8 @@ bool Robot::step(const World& world, double dt)
     for (Charger& charger : chargers) {
         if (!charger.error.empty()) {
             charger.stateNumber = 3;
-            charger.state = "error";
+            // The text the robot's chargers report in this state; the device dialog shows the error text only then.
+            charger.state = "Error";
             charger.chargingCurrent = 0;
         } else if (externalPower && batteryVoltage < 26.0) {
             charger.stateNumber = 1;

@@ -12,10 +12,12 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -35,6 +37,7 @@ class DeviceInstance;
 } // namespace device
 namespace model {
 class Project;
+class Variable;
 } // namespace model
 namespace sdf {
 class Actor;
@@ -95,6 +98,9 @@ public:
     using VariantId = util::UniqueId<lumgen::sdf::ActorVariantDescriptor>;
     /// Edge parameters by destination connector item (production, consumption or delay).
     using EdgeValues = QMap<ModelItem*, unsigned>;
+    /// Production, consumption and delay of copied edges by destination connector item (the copy
+    /// buffer's part; the same type as project::Project::LineParameters).
+    using LineParameters = QMap<ItemPtr, std::array<unsigned, 3>>;
 
     /// The display modes of the diagram.
     enum DisplayMode { Plain = 0, ShowData = 1, ShowToolTips = 2 };
@@ -161,6 +167,8 @@ public:
     /// Pushes the command on the project's undo stack (Owner::push), which runs its first redo; false
     /// when it was not pushed.
     bool push(QUndoCommand* command);
+    /// How many undo macros opened here are open now; 0 when none is.
+    int undoMacroDepth() const { return macroDepth_; }
 
     // ---- units ----
     /// Makes an engine unit of the type and variant of the instance, under the program's exclusive
@@ -171,10 +179,11 @@ public:
     /// A new attached item for an engine unit that is in the graph already.
     std::shared_ptr<ActorItem> createActorItem(const std::shared_ptr<lumgen::sdf::Actor>& unit, const QPointF& position,
                                                const QSize& size, bool nameShown, bool temporary);
-    /// Puts the unit's engine unit back into the graph and attaches the item again.
+    /// Puts the unit's engine unit back into the graph and attaches the item again, both where
+    /// removeActor took them from (at the ends for a unit it never removed).
     void insertActor(const ItemPtr& unit);
     /// Closes the unit's dialog (DialogShownRole false), detaches the item and takes the engine unit,
-    /// with its edges, out of the graph. The item lives on in the caller.
+    /// with its edges, out of the graph, noting the places of both. The item lives on in the caller.
     void removeActor(const ItemPtr& unit);
 
     // ---- nets ----
@@ -185,12 +194,13 @@ public:
     std::shared_ptr<NetItem> createNet(const ItemPtr& source, const ItemPtr& destination, const EdgeId& edge);
     /// A new line under the lines item, listed by both connectors.
     ItemPtr createLine(const ItemPtr& linesItem, const ModelIndex& start, const ModelIndex& end);
-    /// Puts a removed net back: its edges with the given parameters under their former ids, then the
-    /// net and its lines. When the engine refuses an edge the net stays detached (the edges added
-    /// before stay in the graph).
+    /// Puts a removed net back: its edges with the given parameters under their former ids at the
+    /// places removeNet took them from (in the reverse order), then the net and its lines. When the
+    /// engine refuses an edge the net stays detached (the edges added before stay in the graph).
     void insertNet(const ItemPtr& net, const EdgeValues& production, const EdgeValues& consumption,
                    const EdgeValues& delay);
-    /// Takes the net's edges out of the graph and detaches the net; its lines stay registered.
+    /// Takes the net's edges out of the graph, noting their places, and detaches the net; its lines stay
+    /// registered.
     void removeNet(const ItemPtr& net);
 
     // ---- texts ----
@@ -201,8 +211,36 @@ public:
     // ---- queries ----
     /// Whether the two connectors have different directions.
     bool isConnectable(const ModelIndex& a, const ModelIndex& b) const;
+    /// The engine graph's answer whether the first connector (an output) may feed the second (an input)
+    /// of their units, as far as directions and types go; the order is kept. False unless both are
+    /// connector items. The scene asks it before it pushes "Add net".
+    bool isCompatible(const ItemPtr& first, const ItemPtr& second) const;
     /// The engine graph's answer whether the unit may bear the name.
     bool isUniqueActorName(const QString& name, const ModelIndex& unit) const;
+
+    // ---- copy and paste ----
+    /// Fills the project's copy buffer with the items of this diagram under the indexes (in the order
+    /// in which the items were made; indexes without item are passed over): the units, the nets with
+    /// the production, consumption and delay of each of their edges by destination connector, and the
+    /// texts. This diagram's paste count starts again at 0.
+    void copy(const QSet<ModelIndex>& units, const QSet<ModelIndex>& nets, const QSet<ModelIndex>& texts);
+    /// Pastes the buffer one paste step (72, 72) further away from the copied places than the last
+    /// paste into this diagram since its last copy (pasteItems with the incremented paste count).
+    ModelIndexList paste();
+    /// Pastes the buffer so that its anchor, the copied unit or text with the smallest x (then y),
+    /// lands on the point; the paste count stays. Nothing without copied units and texts.
+    ModelIndexList paste(const QPointF& point);
+    /// How many copied units cannot be placed in this diagram: their variant has no counterpart for
+    /// this program, or its device has no quantity left for it.
+    int countNonInsertableActors() const;
+    /// Pastes the buffer moved by count × step as one undo macro "Paste" of AddText, AddActor and
+    /// AddNet commands: texts, then the units whose variant this program has (with the copied name made
+    /// unique, values, types and properties), then the copied nets whose source and destination were
+    /// pasted (with their production, consumption and delay). The indexes of the new texts, units and
+    /// the lines of the nets leaving the new units; empty, with no macro, when the buffer holds no unit
+    /// and no text.
+    ModelIndexList pasteItems(const QPointF& step, int count);
+    int pasteCount() const { return pasteCount_; }
 
     // ---- the drag preview of a unit from the component library ----
     /// Makes a temporary unit of the descriptor's variant at the position; false (nothing made) for a
@@ -268,6 +306,14 @@ private:
     void dropTemporaryActor();
     /// Whether the unit is a reader or writer of a global variable.
     static bool isGlobalVariableUnit(const ItemPtr& unit);
+    /// Pastes one copied net: an AddNet with its copied parameters from the new unit's counterpart of its
+    /// source to the new counterpart of its first line's destination; nothing when either has none.
+    void pasteNet(const ItemPtr& net, const ItemPtr& firstLine, const QMap<ModelIndex, ModelIndex>& connectors,
+                  const LineParameters& rates);
+    /// Carries a copied variable's value, chosen type and properties over to the new unit's variable.
+    static void copyVariable(const std::shared_ptr<lumgen::model::Variable>& source,
+                             const std::shared_ptr<lumgen::model::Variable>& target,
+                             const std::shared_ptr<lumgen::sdf::Actor>& unit);
 
     ItemPtr root_;
     ItemPtr units_;
@@ -280,6 +326,7 @@ private:
     QByteArray viewState_;
     int displayMode_;
     int macroDepth_;
+    int pasteCount_ = 0;
 };
 
 using ModelPtr = std::shared_ptr<Model>;

@@ -22,12 +22,25 @@ Span spanOf(const Point& a, const Point& b) {
     return {false, a.x, std::min(a.y, b.y), std::max(a.y, b.y)};
 }
 
+/// Whether the span may cross a segment inside the box properly: it runs strictly between the box's sides across
+/// it and overlaps the box's extent along it.
+bool crossesInto(const Span& s, const Box& box) {
+    if (s.horizontal)
+        return box.y1 < s.line && s.line < box.y2 && s.from < box.x2 && box.x1 < s.to;
+    return box.x1 < s.line && s.line < box.x2 && s.from < box.y2 && box.y1 < s.to;
+}
+
 } // namespace
 
 int properCrossings(const std::vector<Point>& a, const std::vector<Point>& b) {
+    if (a.size() < 2 || b.size() < 2)
+        return 0;
+    const Box reach = boundsOf(b);
     int count = 0;
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
         const Span sa = spanOf(a[i], a[i + 1]);
+        if (!crossesInto(sa, reach))
+            continue;
         for (std::size_t k = 0; k + 1 < b.size(); ++k) {
             const Span sb = spanOf(b[k], b[k + 1]);
             if (sa.horizontal == sb.horizontal)
@@ -39,10 +52,27 @@ int properCrossings(const std::vector<Point>& a, const std::vector<Point>& b) {
     return count;
 }
 
-int meetings(const std::vector<Point>& a, const std::vector<Point>& b) {
-    std::vector<Box> pieces;
+int properCrossings(const std::vector<Point>& a, const Point& p, const Point& q) {
+    const Span sb = spanOf(p, q);
+    int count = 0;
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
         const Span sa = spanOf(a[i], a[i + 1]);
+        if (sa.horizontal != sb.horizontal && sa.from < sb.line && sb.line < sa.to && sb.from < sa.line &&
+            sa.line < sb.to)
+            ++count;
+    }
+    return count;
+}
+
+int meetings(const std::vector<Point>& a, const std::vector<Point>& b) {
+    std::vector<Box> pieces;
+    if (a.size() < 2 || b.size() < 2)
+        return 0;
+    const Box reach = boundsOf(b);
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        const Span sa = spanOf(a[i], a[i + 1]);
+        if (!reach.touches(boxOf(a[i], a[i + 1])))
+            continue;
         for (std::size_t k = 0; k + 1 < b.size(); ++k) {
             const Span sb = spanOf(b[k], b[k + 1]);
             if (sa.horizontal == sb.horizontal) {

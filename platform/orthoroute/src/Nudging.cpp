@@ -17,22 +17,16 @@ int turnSide(Dir u, Dir t) { return stepX(u) * stepY(t) - stepY(u) * stepX(t); }
 
 double coordinate(const Point& p, bool horizontal) { return horizontal ? p.y : p.x; }
 
-/// Whether a segment of the route runs along the segment from a to b for a positive length.
-bool runsAlong(const Point& a, const Point& b, const std::vector<Point>& route) {
+/// Whether the segment from c to d runs along the segment from a to b for a positive length.
+bool runsAlong(const Point& a, const Point& b, const Point& c, const Point& d) {
     const bool horizontal = a.y == b.y;
-    for (std::size_t p = 0; p + 1 < route.size(); ++p) {
-        const Point& c = route[p];
-        const Point& d = route[p + 1];
-        if (horizontal ? (c.y != d.y || c.y != a.y) : (c.x != d.x || c.x != a.x))
-            continue;
-        const double from = horizontal ? std::max(std::min(a.x, b.x), std::min(c.x, d.x))
-                                       : std::max(std::min(a.y, b.y), std::min(c.y, d.y));
-        const double to = horizontal ? std::min(std::max(a.x, b.x), std::max(c.x, d.x))
-                                     : std::min(std::max(a.y, b.y), std::max(c.y, d.y));
-        if (from < to)
-            return true;
-    }
-    return false;
+    if (horizontal ? (c.y != d.y || c.y != a.y) : (c.x != d.x || c.x != a.x))
+        return false;
+    const double from = horizontal ? std::max(std::min(a.x, b.x), std::min(c.x, d.x))
+                                   : std::max(std::min(a.y, b.y), std::min(c.y, d.y));
+    const double to = horizontal ? std::min(std::max(a.x, b.x), std::max(c.x, d.x))
+                                 : std::min(std::max(a.y, b.y), std::max(c.y, d.y));
+    return from < to;
 }
 
 /// The side of the buckets that route segments are filed under.
@@ -45,11 +39,16 @@ std::int64_t bucketOf(std::int64_t column, std::int64_t row) {
 /// Segments shorter than this after a move are refused unless they were that short already.
 constexpr double shortestSegment = 1.0;
 
+/// Above this many counts (about ten megabytes) the remembered meetings are forgotten; most are then of routes
+/// searched anew since.
+constexpr std::size_t largestMeetingCounts = 1u << 18;
+
 } // namespace
 
-Nudger::Nudger(std::vector<std::vector<Point>>& routes, const std::vector<Box>& obstacles, double distance,
-               bool nearEnds)
-    : routes_(routes), obstacles_(obstacles), distance_(distance), nearEnds_(nearEnds) {
+Nudger::Nudger(std::vector<std::vector<Point>>& routes, const std::vector<std::uint32_t>& stamps,
+               MeetingCounts& meetings, const std::vector<Box>& obstacles, double distance, bool nearEnds)
+    : routes_(routes), obstacles_(obstacles), distance_(distance), nearEnds_(nearEnds), stamps_(stamps),
+      meetings_(meetings) {
     before_.reserve(routes.size());
     bounds_.reserve(routes.size());
     for (const std::vector<Point>& route : routes) {
@@ -360,7 +359,8 @@ int Nudger::walk(int a, int ia, bool aForward, int b, int ib, bool bForward, Dir
 
 bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
     std::vector<Point>& route = routes_[segment.route];
-    std::vector<Point> moved = route;
+    std::vector<Point>& moved = moved_;  // scratch space kept for its memory
+    moved.assign(route.begin(), route.end());
     const int k = segment.index;
     for (int p : {k, k + 1}) {
         if (horizontal)
@@ -393,21 +393,33 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
              std::max(swept.y2, sweptTo.y2)};
     const std::size_t first = std::size_t(std::max(k - 1, 0));
     const std::size_t last = std::min<std::size_t>(std::size_t(k) + 3, moved.size());
-    const std::vector<Point> oldPart(route.begin() + first, route.begin() + last);
-    const std::vector<Point> newPart(moved.begin() + first, moved.begin() + last);
+    std::vector<Point>& oldPart = oldPart_;
+    std::vector<Point>& newPart = newPart_;
+    oldPart.assign(route.begin() + first, route.begin() + last);
+    newPart.assign(moved.begin() + first, moved.begin() + last);
+    // Outside the swept area the parts before and after the move are the same, so crossings can change only with
+    // segments of other routes that reach into it, and so can overlaps.
     bool refused = false;
     forRoutesNear(swept, segment.route, [&](int other) {
         if (refused || !bounds_[other].touches(swept))
             return;
         const std::vector<Point>& points = routes_[other];
         bool reaches = false;
-        for (std::size_t p = 0; p + 1 < points.size() && !reaches; ++p)
-            reaches = boxOf(points[p], points[p + 1]).touches(swept);
-        if (!reaches)
-            return;
-        if (runsAlong(moved[k], moved[k + 1], points))
-            refused = true;  // spreading must not make a new overlap
-        else if (properCrossings(newPart, points) > properCrossings(oldPart, points))
+        int crossingsBefore = 0, crossingsAfter = 0;
+        for (std::size_t p = 0; p + 1 < points.size(); ++p) {
+            const Point& c = points[p];
+            const Point& d = points[p + 1];
+            if (!boxOf(c, d).touches(swept))
+                continue;
+            reaches = true;
+            if (runsAlong(moved[k], moved[k + 1], c, d)) {
+                refused = true;  // spreading must not make a new overlap
+                return;
+            }
+            crossingsBefore += properCrossings(oldPart, c, d);
+            crossingsAfter += properCrossings(newPart, c, d);
+        }
+        if (reaches && crossingsAfter > crossingsBefore)
             refused = properCrossings(moved, points) > allowance(segment.route, other);
     });
     if (refused)
@@ -420,14 +432,26 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
     return true;
 }
 
-int Nudger::allowance(int a, int b) {
-    const auto key = std::minmax(a, b);
-    const auto found = allowances_.find(key);
-    if (found != allowances_.end())
+int Nudger::allowance(int a, int b) { return meetings_.of(stamps_[a], before_[a], stamps_[b], before_[b]); }
+
+std::uint32_t MeetingCounts::newStamp() {
+    if (++nextStamp_ == 0) {  // the stamps start again: no count may be taken for a route it was not made for
+        counts_.clear();
+        nextStamp_ = 1;
+    }
+    return nextStamp_;
+}
+
+int MeetingCounts::of(std::uint32_t a, const std::vector<Point>& ra, std::uint32_t b, const std::vector<Point>& rb) {
+    const std::uint64_t key = a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+    const auto found = counts_.find(key);
+    if (found != counts_.end())
         return found->second;
-    const int value = meetings(before_[a], before_[b]);
-    allowances_.emplace(key, value);
-    return value;
+    if (counts_.size() >= largestMeetingCounts)
+        counts_.clear();
+    const int count = meetings(ra, rb);
+    counts_.emplace(key, count);
+    return count;
 }
 
 } // namespace orthoroute::detail

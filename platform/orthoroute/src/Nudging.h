@@ -3,12 +3,26 @@
 #include "Plane.h"
 
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace orthoroute::detail {
+
+/// The meetings (see meetings in Contacts.h) of pairs of routes as searched, kept from one transaction to the next.
+/// Each route as searched carries a stamp that no other route of the router ever had, so a count stays valid as
+/// long as both routes keep theirs and needs no other upkeep.
+class MeetingCounts {
+public:
+    /// A stamp for a route searched now.
+    std::uint32_t newStamp();
+    /// The meetings of the route ra, stamped a, with the route rb, stamped b: counted once, then remembered.
+    int of(std::uint32_t a, const std::vector<Point>& ra, std::uint32_t b, const std::vector<Point>& rb);
+
+private:
+    std::unordered_map<std::uint64_t, int> counts_;
+    std::uint32_t nextStamp_ = 0;
+};
 
 /// Spreads apart the segments of different routes that run along the same line and overlap there: the segments of
 /// one such cluster get distinct lines at the ideal distance, less when the free channel around them is narrower,
@@ -21,9 +35,9 @@ namespace orthoroute::detail {
 /// route at or below the places where the two met before nudging (see meetings).
 class Nudger {
 public:
-    /// Nudges the routes in place.
-    Nudger(std::vector<std::vector<Point>>& routes, const std::vector<Box>& obstacles, double distance,
-           bool nearEnds);
+    /// Nudges the routes in place; stamps[r] is the stamp of route r as it comes (MeetingCounts).
+    Nudger(std::vector<std::vector<Point>>& routes, const std::vector<std::uint32_t>& stamps,
+           MeetingCounts& meetings, const std::vector<Box>& obstacles, double distance, bool nearEnds);
 
     /// Lets the nudging take up the result of the last transaction: previous[r] is route r as nudged then, or null
     /// when the route was searched anew. A cluster whose routes all have a previous form, and whose area (the
@@ -71,9 +85,11 @@ private:
     bool nearEnds_;
     std::vector<std::vector<Point>> before_;  ///< the routes as they came, for allowance
     std::vector<Box> bounds_;                 ///< of each route as it is now
-    std::map<std::pair<int, int>, int> allowances_;
+    const std::vector<std::uint32_t>& stamps_;
+    MeetingCounts& meetings_;
     std::vector<const std::vector<Point>*> previous_;
     std::vector<Box> changedAreas_;
+    std::vector<Point> moved_, oldPart_, newPart_;  ///< tryMove's scratch space
 };
 
 } // namespace orthoroute::detail

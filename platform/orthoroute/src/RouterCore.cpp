@@ -137,6 +137,7 @@ bool RouterCore::processTransaction() {
         addSegments(c->route);
         addSegments(c->display.ps);
         c->route = route(*c);
+        c->stamp = meetingCounts_.newStamp();
         c->rerouted = true;
         addSegments(c->route);
         grid_.addRoute(c->route);
@@ -144,14 +145,17 @@ bool RouterCore::processTransaction() {
 
     std::vector<std::vector<Point>> nudged;
     std::vector<const std::vector<Point>*> previous;
+    std::vector<std::uint32_t> stamps;
     nudged.reserve(connectors.size());
+    stamps.reserve(connectors.size());
     for (const auto& entry : connectors) {
         Connector& c = *entry.second;
         nudged.push_back(c.route);
+        stamps.push_back(c.stamp);
         previous.push_back(c.rerouted || c.display.empty() ? nullptr : &c.display.ps);
         c.rerouted = false;
     }
-    Nudger nudger(nudged, obstacles, parameters.nudging, parameters.nudgeNearEnds);
+    Nudger nudger(nudged, stamps, meetingCounts_, obstacles, parameters.nudging, parameters.nudgeNearEnds);
     nudger.reuse(std::move(previous), std::move(changedForNudging));
     nudger.run();
 

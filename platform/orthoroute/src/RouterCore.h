@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Grid.h"
+#include "Nudging.h"
 #include "PathSearch.h"
 #include "Plane.h"
 
 #include <orthoroute/ConnRef.h>
 #include <orthoroute/ShapeRef.h>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -26,6 +28,7 @@ struct Connector {
     ConnRef::Callback callback = nullptr;
     void* callbackData = nullptr;
     std::vector<Point> route;  ///< the route as searched, before nudging; empty until routed
+    std::uint32_t stamp = 0;   ///< the route's stamp for the meeting counts, new with each search
     Point sourceExit;          ///< exitPoint of the source, as of the current transaction
     Point destinationExit;     ///< exitPoint of the destination, as of the current transaction
     Polygon display;           ///< the route as nudged
@@ -83,6 +86,7 @@ private:
 
     Grid grid_;
     PathSearch search_;
+    MeetingCounts meetingCounts_;
 };
 
 } // namespace orthoroute::detail

@@ -1,13 +1,16 @@
 // The fleet's job list: loading the job-list message, finding jobs and their states, the highest id, the serialized
-// form it keeps, sharing through its handle; and the fleet link's value types in the value serializer.
+// form it keeps, sharing through its handle; the fleet link's value types in the value serializer; and the list model
+// that shows the jobs.
 
 #include <orvek/smartsoft/JobContainer.h>
+#include <orvek/smartsoft/JobListModel.h>
 
 #include <orvek/core/variant/Serializer.h>
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QVariantMap>
 
 namespace {
@@ -121,6 +124,40 @@ TEST(FleetValueTypesTest, TheFleetsValuesPrintAndReadBack) {
         EXPECT_TRUE(serializer.load(text, type, &ok).isEmpty()) << text;
         EXPECT_FALSE(ok) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+using orvek::smartsoft::JobListModel;
+
+TEST(JobListModelTest, AModelShowsOneRowPerJobAndReplacesTheWholeListOnLoad) {
+    JobListModel model;
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    EXPECT_EQ(model.rowCount(), 0);
+
+    ASSERT_TRUE(model.load(twoJobs));
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(resets.count(), 1);
+    const QModelIndex first = model.index(0);
+    EXPECT_EQ(model.data(first).toString(), QStringLiteral("#17 @3 driving: PushJob GotoPosition 17 1 3 5"));
+    EXPECT_EQ(model.data(model.index(1), JobListModel::IdRole).toUInt(), 4000000000u);
+    EXPECT_EQ(model.data(first, JobListModel::RobotRole).toInt(), 3);
+    EXPECT_EQ(model.data(first, JobListModel::StateRole).toString(), QStringLiteral("driving"));
+    EXPECT_EQ(model.data(first, JobListModel::CommandRole).toString(), QStringLiteral("PushJob GotoPosition 17 1 3 5"));
+    EXPECT_FALSE(model.data(model.index(2)).isValid()) << "no third row";
+
+    EXPECT_FALSE(model.load("no list")) << "bytes without a list leave the jobs";
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(resets.count(), 1);
+
+    ASSERT_TRUE(model.load(R"({"jobs":[{"id":5,"robot":1,"command":"EndJob 5","state":"finished"}]})"));
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.container().jobs()[0].id, 5u);
+    model.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(resets.count(), 3);
 }
 
 } // namespace

@@ -82,7 +82,7 @@ std::vector<EditorUnit> editorUnits() {
         {"Orvek GmbH Obstacle Avoidance", "dialog", "blk_navigation_obstacleavoidance_ui", "",
          {{'i', "path", "path"}, {'i', "pose", "pose"}, {'i', "radius", "float"}, {'o', "detour", "path"}},
          {"path", "pose", "radius"}, {"detour"}},
-        {"Orvek GmbH Pose Composer", "dialog", "blk_navigation_pose_composer_ui", "",
+        {"Orvek GmbH Pose Composer", "dialog", "blk_navigation_pose_composer_ui", "blk_navigation_pose_composer_sim",
          {{'i', "pose_valid", "bool"}, {'i', "orientation_valid", "bool"}, {'i', "orientation_radians", "bool"}},
          {"phi", "x", "y"}, {"pose"}},
         {"Orvek GmbH Pose Decomposer", "dialog", "blk_navigation_pose_decomposer_ui", "",

@@ -347,15 +347,30 @@ std::map<std::string, bool> unitTypesWithCode(const QStringList& folders) {
     return types;
 }
 
-TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsGenerateAndBuildAndTheOthersNameTheUnitTypeWithoutCode) {
-    // A project generates when every unit type it uses has code templates, and its tree builds; a
-    // project with a unit type that has none (the devices' units: cameras, the robot, scripts) fails
-    // with the one message that names such a type, and with nothing else; one whose units all have
-    // code but whose chart has a parallel branching fails with the generator's refusal.
+/// The types of the project's global variables by name, as the host runtime's --global names them.
+std::map<std::string, std::string> globalVariableTypes(const QString& projectText) {
+    std::map<std::string, std::string> types;
+    const QRegularExpression declared(QStringLiteral("var:varname=\"([^\"]+)\"\\s+var:type=\"([^\"]+)\""));
+    for (auto match = declared.globalMatch(projectText); match.hasNext();) {
+        const auto found = match.next();
+        types[found.captured(1).toStdString()] = found.captured(2).toStdString();
+    }
+    return types;
+}
+
+TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersValuesAndTheOthersNameTheUnitType) {
+    // A project generates when every unit type it uses has code templates, and its tree builds and
+    // runs its chart to the end with the values the interpreter ends with; a project with a unit type
+    // that has none (the devices' units: cameras, the robot, scripts) fails with the one message that
+    // names such a type, and with nothing else; one whose units all have code but whose chart has a
+    // parallel branching fails with the generator's refusal.
     const std::map<std::string, std::string> knownFailures{
         {"demo/demo.tbp2", "Orvek GmbH Lua Script"},
         {"vision_tracking/tracking.tbp2", "Orvek GmbH Local Camera"},
     };
+    const std::set<std::string> knownToRun{"traffic_light/traffic_light.tbp2"};
+    const QString interpreter = installInterpreter();
+    std::set<std::string> ran;
     const auto withCode = unitTypesWithCode({dataDirectory + "/units", testUnits + "/codegen"});
     const QRegularExpression used(QStringLiteral("md:type=\"([^\"]+)\""));
     const QDir examples(QStringLiteral(EXAMPLES_DIRECTORY));
@@ -374,7 +389,8 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsGenerateAndBuildAndTheOthe
             }
 
             const QString output = work() + "/examples/" + file.completeBaseName();
-            const Result result = run({"-f", file.filePath(), "-o", output, "-p", "host-linux"});
+            const Result result =
+                run({"-f", file.filePath(), "-o", output, "-p", "host-linux", "--prefix", "ex_", "-s", "0"});
             ++checked;
             const auto expectedFailure = knownFailures.find(name);
             if (expectedFailure != knownFailures.end()) {
@@ -392,6 +408,21 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsGenerateAndBuildAndTheOthe
                 ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
                 EXPECT_TRUE(QFileInfo::exists(output + "/report.xml"));
                 buildTree(output, output + "-build");
+
+                const Result interpreted = execute(
+                    interpreter, {"-f", file.filePath(), "--global-variable-output-interval", "100000"}, work());
+                ASSERT_EQ(interpreted.exitCode, 0) << interpreted.out << interpreted.err;
+                const auto expected = e2e::lastPrintedValues(interpreted.out);
+                QStringList globals;
+                for (const auto& [variable, type] : globalVariableTypes(text))
+                    globals << "--global"
+                            << QString::fromStdString(variable + "=ex_global_") +
+                                   QString::fromStdString(variable).toLower() + ':' + QString::fromStdString(type);
+                const Result generated = execute(output + "-build/image", globals, work());
+                ASSERT_EQ(generated.exitCode, 0) << generated.out << generated.err;
+                EXPECT_FALSE(expected.empty()) << interpreted.out;
+                EXPECT_EQ(e2e::lastPrintedValues(generated.out), expected) << generated.out;
+                ran.insert(name);
                 continue;
             }
             EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
@@ -409,6 +440,8 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsGenerateAndBuildAndTheOthe
         }
     }
     EXPECT_GE(checked, static_cast<int>(knownFailures.size()));
+    for (const std::string& example : knownToRun)
+        EXPECT_EQ(ran.count(example), 1u) << example;
 }
 
 TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {

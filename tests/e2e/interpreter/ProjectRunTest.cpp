@@ -142,6 +142,35 @@ TEST_F(ProjectRunTest, TheDemoRunsToItsEndAndPrintsItsValues) {
     EXPECT_EQ(other.err, initialDirectoryLine() + "Set global variable limit = 3\n");
 }
 
+TEST_F(ProjectRunTest, TheTrafficLightRunsThroughItsPhasesOnceAndEndsInGreen) {
+    const std::string project = (examples + "/traffic_light/traffic_light.tbp2").toStdString();
+    const std::map<std::string, std::string> green{{"amber", "0"}, {"green", "1"}, {"off", "0"},
+                                                   {"on", "1"},    {"red", "0"},   {"walk", "0"}};
+    auto served = green;
+    served["button"] = "0";
+
+    // The pedestrian who waits from the start is served: the walk lamp was on, and the button is cleared.
+    const Result result = runProject(project, {"--global-variable-output-interval", "20"});
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    EXPECT_TRUE(endsWith(result.out, "Program terminated.\nTerminating program... done.\n"
+                                     "Disconnecting devices... done.\n"))
+        << result.out;
+    EXPECT_EQ(lastValues(result.out), served);
+    const auto printed = printedValues(result.out);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), std::make_pair(std::string("walk"), std::string("1"))),
+              printed.end())
+        << result.out;
+
+    // No one waiting: the light stays green, and the walk lamp never comes on.
+    const Result idle = runProject(project, {"--global-variable-output-interval", "20", "--set", "button=0"});
+    EXPECT_EQ(idle.exitCode, 0) << idle.out;
+    EXPECT_EQ(lastValues(idle.out), served);
+    const auto idlePrinted = printedValues(idle.out);
+    EXPECT_EQ(std::count(idlePrinted.begin(), idlePrinted.end(), std::make_pair(std::string("walk"), std::string("1"))),
+              0)
+        << idle.out;
+}
+
 TEST_F(ProjectRunTest, ACompressedProjectRunsAndWithoutOutputIntervalNothingIsPrinted) {
     QProcess gzip;
     gzip.setStandardInputFile(examples + "/demo/demo.tbp2");

@@ -4,7 +4,7 @@
 // the device sent): set-points only for the actuators a unit used, only while connected, and zero set-points at the
 // end. The drive, sensor, input/output, power, arm, trunk-arm, fleet and laser units work on the simulated robot's
 // readings and commands. A simulator that dies in the middle of a run ends the run as a lost device. The
-// wandering-robot and laser examples run to their ends in a small room.
+// wandering-robot, laser and path-following examples run to their ends in a small room.
 
 #include "InterpreterFixture.h"
 
@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -132,7 +133,8 @@ protected:
     void SetUp() override {
         InterpreterProgramTest::SetUp();
         const QString programDirectory = QFileInfo(program_).path();
-        for (const char* plugin : {"dev_vantro_sim.so", "blk_vantro_sim.so"})
+        for (const char* plugin : {"dev_vantro_sim.so", "blk_vantro_sim.so", "blk_navigation_pathdriver_sim.so",
+                                   "blk_navigation_pose_composer_sim.so"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/") + plugin, programDirectory + '/' + plugin));
         write(work() + "/vanview2.ini", "[General]\nconfigdir=" + (dataDirectory + "/config").toStdString() +
                                             "\nunitsdir=" + (dataDirectory + "/units").toStdString() +
@@ -414,6 +416,64 @@ TEST_F(RobotExampleTest, TheLaserRobotDrivesUntilItsScannerSeesTheWallHalfAMetre
     ASSERT_GE(velocities.size(), 2u);
     EXPECT_EQ(velocities.front(), "{\"omega\":0,\"vx\":0.2,\"vy\":0}");
     EXPECT_EQ(velocities.back(), "{\"omega\":0,\"vx\":0,\"vy\":0}");
+}
+
+TEST_F(RobotExampleTest, ThePathRobotFollowsItsWayPointsWithThePathDriverAndStopsAtTheLast) {
+    // The way points in the robot's counted coordinates (mm), as the example's driver has them.
+    const float wayPoints[][2] = {{800, 0}, {800, 500}, {0, 500}};
+    const Result result = runExample(QStringLiteral("robot_path"), QStringLiteral("path.tbp2"));
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "Connecting to device \"Vantro\"... done.\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
+    EXPECT_EQ(last(result, "reached"), "true") << result.out;
+
+    // The counted positions in the order printed: the robot passed near each way point in turn (the driver takes
+    // the next one within a few centimetres, and the pose is printed every 50 ms) and stands at the last one, within
+    // the driver's switch distance of 10 mm there plus what the last cycles moved.
+    std::vector<std::pair<float, float>> positions;
+    float x = 0, y = 0;
+    for (const auto& [name, value] : printedValues(result.out)) {
+        if (name != "x" && name != "y")
+            continue;
+        (name == "x" ? x : y) = std::stof(value);
+        positions.emplace_back(x, y);
+    }
+    ASSERT_FALSE(positions.empty()) << result.out;
+    std::size_t passed = 0;
+    for (const auto& wayPoint : wayPoints) {
+        SCOPED_TRACE(std::to_string(wayPoint[0]) + " " + std::to_string(wayPoint[1]));
+        float nearest = 1e9f;
+        std::size_t at = passed;
+        for (std::size_t i = passed; i < positions.size(); ++i) {
+            const float distance = std::hypot(positions[i].first - wayPoint[0], positions[i].second - wayPoint[1]);
+            if (distance < nearest) {
+                nearest = distance;
+                at = i;
+            }
+        }
+        EXPECT_LT(nearest, 80.0f) << result.out;
+        passed = at;
+    }
+    const auto& [endX, endY] = positions.back();
+    EXPECT_LT(std::hypot(endX - wayPoints[2][0], endY - wayPoints[2][1]), 25.0f) << endX << " " << endY;
+
+    // The driver alone steered: ahead at no more than its 300 mm/s, never sideways, turning left fast at the
+    // corners; the robot was stopped at the end.
+    const std::vector<Command> commands = robot_->commands();
+    std::vector<std::string> velocities = argumentsOf(commands, "OmniDrive::setVelocity");
+    velocities.erase(std::unique(velocities.begin(), velocities.end()), velocities.end());
+    ASSERT_GE(velocities.size(), 20u);
+    EXPECT_EQ(velocities.back(), "{\"omega\":0,\"vx\":0,\"vy\":0}");
+    bool turnedLeft = false;
+    for (const std::string& arguments : velocities) {
+        const QJsonObject velocity = QJsonDocument::fromJson(QByteArray::fromStdString(arguments)).object();
+        EXPECT_EQ(velocity.value(QStringLiteral("vy")).toDouble(), 0.0) << arguments;
+        EXPECT_GE(velocity.value(QStringLiteral("vx")).toDouble(), 0.0) << arguments;
+        EXPECT_LE(velocity.value(QStringLiteral("vx")).toDouble(), 0.3 + 1e-6) << arguments;
+        turnedLeft = turnedLeft || velocity.value(QStringLiteral("omega")).toDouble() > 1.0;
+    }
+    EXPECT_TRUE(turnedLeft);
+    EXPECT_EQ(argumentsOf(commands, "MotorArray::setSpeedSetPoints").back(), "{\"speeds\":[0,0,0]}");
 }
 
 } // namespace

@@ -79,6 +79,9 @@ TEST_F(CameraTest, PicturesArriveInTheConfiguredSizeWithTheirCalibrationAndFrame
 }
 
 TEST_F(CameraTest, TheSizeIsAskedForInEveryPassUntilTheRobotReportsItAndOddSizesAreIgnored) {
+    // Whatever the link carried before this test's passes has arrived and is forgotten.
+    flush();
+    simulator_->clearCommands();
     values_.setConfig("camera0_resolution", Variant(Vector<unsigned int>{800, 600}));
     for (int pass = 0; pass < 3; ++pass)
         camera.write();

@@ -28,13 +28,15 @@
 
 namespace uitest {
 
-/// The one application of the test program, made on first use (offscreen, as CTest runs it).
+/// The one application of the test program, made on first use (offscreen, as CTest runs it). It is never
+/// destroyed: destroyed among the statics at exit, it would run Qt's clean-up after Qt's own statics have gone (a
+/// widget that asked for a theme icon, as a line edit's context menu does, then crashes the program's exit).
 inline QApplication& application() {
     static int argc = 1;
     static char name[] = "unit_ui_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 /// The editor-side interface of the plug-in module of the build tree; throws when it cannot be loaded.

@@ -1,0 +1,117 @@
+#include <editor/sdf/schematic/LineItem.h>
+
+#include <editor/Actions.h>
+#include <editor/sdf/schematic/SceneAccess.h>
+#include <editor/sdf/schematic/Shadow.h>
+
+#include <orthoroute/Router.h>
+
+#include <orvek/qt/Menu.h>
+
+#include <QAction>
+#include <QBrush>
+#include <QColor>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QMenu>
+#include <QPolygonF>
+
+namespace wirebench {
+namespace sdf {
+namespace schematic {
+
+namespace {
+
+/// How far from its segments a line is picked.
+constexpr double pickMargin = 10.0;
+constexpr double normalZ = 10.0;
+constexpr double selectedZ = 20.0;
+
+QPen linePen(const QColor& colour) {
+    return QPen(QBrush(colour, Qt::SolidPattern), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+orthoroute::Point toPoint(const QPointF& point) { return orthoroute::Point(point.x(), point.y()); }
+
+} // namespace
+
+LineItem::LineItem(SceneAccess* scene, ModelItem* parent, const model::ModelIndex& line)
+    : GraphicsLineItem(pickMargin), ModelItem(scene, parent, line), connRef_(nullptr) {
+    setFlag(ItemIsSelectable);
+    setPen(normalPen());
+    setZValue(normalZ);
+    setShadowEnabled(this, Actions::singleton().showShadowAction->isChecked());
+    readToolTip();
+}
+
+LineItem::~LineItem() {
+    if (connRef_)
+        diagramScene()->router()->deleteConnector(connRef_);
+}
+
+QPen LineItem::normalPen() { return linePen(QColor(2, 15, 128, 127)); }
+
+QPen LineItem::selectedPen() { return linePen(QColor(253, 216, 137, 255)); }
+
+void LineItem::dataChanged(const QVariant& value, model::DataRole role) {
+    if (role == model::GeometryRole)
+        setLine(value.toLineF(), true);
+    else if (role == model::DelayChangedRole)
+        readToolTip();
+}
+
+void LineItem::setLine(const QLineF& line, bool routed) {
+    if (!routed) {
+        setStraightLine(line);
+        return;
+    }
+    const orthoroute::ConnEnd source(toPoint(line.p1()), orthoroute::ConnDirRight);
+    const orthoroute::ConnEnd destination(toPoint(line.p2()), orthoroute::ConnDirLeft);
+    if (connRef_) {
+        connRef_->setEndpoints(source, destination);
+        return;
+    }
+    connRef_ = new orthoroute::ConnRef(diagramScene()->router(), source, destination);
+    connRef_->setRoutingType(orthoroute::ConnType_Orthogonal);
+    connRef_->setHateCrossings(true);
+    connRef_->setCallback(&LineItem::routeChanged, this);
+}
+
+void LineItem::routeChanged(void* line) {
+    auto* item = static_cast<LineItem*>(line);
+    const orthoroute::Polygon& route = item->connRef_->displayRoute();
+    QPolygonF points;
+    points.reserve(int(route.size()));
+    for (const orthoroute::Point& point : route.ps)
+        points.append(QPointF(point.x, point.y));
+    item->setPolygon(points);
+}
+
+QVariant LineItem::itemChange(GraphicsItemChange change, const QVariant& value) {
+    if (change == ItemSelectedHasChanged) {
+        const bool selected = value.toBool();
+        setPen(selected ? selectedPen() : normalPen());
+        setZValue(selected ? selectedZ : normalZ);
+    }
+    return GraphicsLineItem::itemChange(change, value);
+}
+
+void LineItem::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
+    QMenu menu;
+    menu.addAction(Actions::singleton().removeAction);
+    orvek::qt::execMenu(menu, event->screenPos());
+    event->accept();
+}
+
+void LineItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+    if (event->button() == Qt::RightButton)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void LineItem::readToolTip() { setToolTip(diagramScene()->data(index(), model::DescriptionRole).toString()); }
+
+} // namespace schematic
+} // namespace sdf
+} // namespace wirebench
