@@ -1,7 +1,7 @@
-// The shipped examples in the editor: each opens with a diagram item for every unit and a net for every edge of
-// its programs and with its chart, saves without losing anything of the engine's part (read back by the engine,
-// it is the project the engine reads from the example itself, with the skill levels the editor adds), and saved,
-// opened and saved again gives the same file.
+// The shipped examples in the editor: every project file of examples/ opens with a diagram item for every unit
+// and a net for every edge of its programs and with its chart, saves without losing anything of the engine's part
+// (read back by the engine, it is the project the engine reads from the example itself, with the skill levels the
+// editor adds), and saved, opened and saved again gives the same file.
 
 #include "SystemFixture.h"
 
@@ -19,6 +19,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -48,15 +49,31 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+/// Every project file in the folders of examples/, as "<folder>/<file>", sorted.
+QStringList shippedExamples() {
+    QStringList names;
+    const QDir examples(editor_test::example(QString()));
+    for (const QString& folder : examples.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir projects(examples.filePath(folder));
+        for (const QString& file : projects.entryList({"*.tbp2", "*.tbpx"}, QDir::Files, QDir::Name))
+            names << folder + "/" + file;
+    }
+    return names;
+}
+
 class ExamplesTest : public SystemFixture {
 protected:
     editor_test::TempFolder folder;
 };
 
 TEST_F(ExamplesTest, EveryExampleOpensWithItsLayoutAndSavesWithoutLoss) {
-    for (const char* name :
-         {"demo/demo.tbp2", "robot_laser/laser.tbp2", "robot_wander/wander.tbp2", "vision_tracking/tracking.tbp2"}) {
-        SCOPED_TRACE(name);
+    const QStringList names = shippedExamples();
+    for (const char* known : {"demo/demo.tbp2", "robot_laser/laser.tbp2", "robot_path/path.tbp2",
+                              "robot_wander/wander.tbp2", "traffic_light/traffic_light.tbp2",
+                              "vision_tracking/tracking.tbp2"})
+        EXPECT_TRUE(names.contains(known)) << known << " is found among the examples";
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
         const QString original = editor_test::example(name);
         log.clear();
         Project* project = manager().createProjectFromFile(QFileInfo(original));
