@@ -97,7 +97,7 @@ void Project::addModel(const std::shared_ptr<lumgen::sfc::Model>& chart) {
 
 void Project::setExecutionState(const std::shared_ptr<lumgen::sfc::SFCSimple>& step, bool executing) {
     const auto chart = chartModel();
-    if (!chart || !step)
+    if (!chart || !step || stopRequested_)
         return;
     if (const auto item = chart->registeredItem(step.get()))
         chart->setData(item->id(), executing, sfc::model::ActiveRole);

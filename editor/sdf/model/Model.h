@@ -23,6 +23,11 @@
 
 class QUndoCommand;
 
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
 namespace lumgen {
 class SDFedge;
 namespace device {
@@ -100,9 +105,21 @@ public:
     /// The display modes of the diagram.
     enum DisplayMode { Plain = 0, ShowData = 1, ShowToolTips = 2 };
 
+    using SessionPtr = ModelItem::SessionPtr;
+
     /// The model of a program of the project, with an empty layout.
     static std::shared_ptr<Model> create(const std::shared_ptr<lumgen::sdf::Model>& program,
                                          project::Project* project);
+    /// The model of a program read from its layout element "md:sdf" of a project file, whose ids the
+    /// session resolves: the display mode ("md:showData", "md:showToolTips"; both missing: plain), the
+    /// remembered view state ("md:sdfViewLayout"), an item per "md:unit", a net per "md:edge" found in
+    /// "md:net" (also nested in "md:point") and a text per "md:text". A unit or an edge whose id names
+    /// nothing of the program, and an edge whose connectors the unit items lack, is logged as a warning
+    /// and left out. Throws util::Exception naming the place in the file for a missing "md:units",
+    /// "md:nets" or "md:texts" and for a unit or text without whole-number "md:x" and "md:y".
+    static std::shared_ptr<Model> create(const std::shared_ptr<lumgen::sdf::Model>& program,
+                                         const XERCES_CPP_NAMESPACE::DOMElement* element, project::Project* project,
+                                         const SessionPtr& session);
     ~Model() override;
 
     /// The engine program.
@@ -133,6 +150,14 @@ public:
     void setDisplayMode(int mode) { displayMode_ = mode; }
     const QByteArray& viewState() const { return viewState_; }
     void setViewState(const QByteArray& state) { viewState_ = state; }
+
+    /// Appends the program's layout element "md:sdf" to "md:sdfs" of a project file, naming the program,
+    /// units and edges by the session's ids (the ones the engine's part of the same document uses):
+    /// "md:tab" when `tab` is 0 or more, "md:active" when `active`, the display mode, the view state in
+    /// hexadecimal (a non-empty one also becomes the remembered one), then every unit, net and text in
+    /// the order of their containers.
+    void saveLayout(XERCES_CPP_NAMESPACE::DOMElement* sdfs, const SessionPtr& session, const QByteArray& viewState,
+                    int tab, bool active);
 
     // ---- undo ----
     /// Opens an undo macro of the project around an update of the engine program.
@@ -261,6 +286,15 @@ private:
 
     Model(const std::shared_ptr<lumgen::sdf::Model>& program, project::Project* project);
     void init();
+    /// The reading parts of the layout constructor (ModelLayout.cpp): the display mode before init,
+    /// the rest after it.
+    void readDisplayMode(const XERCES_CPP_NAMESPACE::DOMElement* element);
+    void readLayout(const XERCES_CPP_NAMESPACE::DOMElement* element, const SessionPtr& session);
+    /// Reads one node of a "md:net" subtree: an "md:edge" becomes a net over the engine edge of that id,
+    /// "md:net" and "md:point" are walked, everything else is skipped.
+    void readNet(const XERCES_CPP_NAMESPACE::DOMNode* node, const SessionPtr& session,
+                 const QMap<lumgen::sdf::Actor*, ModelIndex>& units,
+                 const QMap<QString, const XERCES_CPP_NAMESPACE::DOMElement*>& edges);
 
     /// The item side of attach and detach (ModelItem::attach, ModelItem::detach).
     void attach(ModelItem& item);
