@@ -100,10 +100,7 @@ protected:
     }
 
     bool logged(const std::string& piece) const {
-        for (const std::string& text : log.texts())
-            if (text.find(piece) != std::string::npos)
-                return true;
-        return false;
+        return log.holds(piece);
     }
 
     editor_test::TempFolder folder;

@@ -112,9 +112,7 @@ protected:
     }
 
     bool logged(const std::string& piece) const {
-        const auto texts = log.texts();
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::string& text) { return text.find(piece) != std::string::npos; });
+        return log.holds(piece);
     }
 
     TabbedView tabbed;

@@ -91,9 +91,7 @@ protected:
 
     /// Whether a log entry holds the piece.
     bool logged(const std::string& piece) const {
-        const auto texts = log.texts();
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::string& text) { return text.find(piece) != std::string::npos; });
+        return log.holds(piece);
     }
 
     /// Every log entry, one a line, for failure messages.
