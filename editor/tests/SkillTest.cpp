@@ -131,12 +131,15 @@ TEST_F(SkillTest, TheSliderNamesEachPositionAndStandsForNoRestrictionAtItsRightE
     slider.setValue(15);
     EXPECT_EQ(slider.level(), 15);
 
-    // setLevel reports the position also when it stays; a negative level is the right end.
+    // setLevel reports the position also when it stays; a negative level, and one beyond the right
+    // end (a project file may carry it), is the right end.
     QSignalSpy values(&slider, &QSlider::valueChanged);
     slider.setLevel(15);
     slider.setLevel(-1);
-    ASSERT_EQ(values.count(), 2);
+    slider.setLevel(30);
+    ASSERT_EQ(values.count(), 3);
     EXPECT_EQ(values.at(1).at(0).toInt(), 20);
+    EXPECT_EQ(values.at(2).at(0).toInt(), 20);
 
     // Without a name for -1 the right end is named by the highest level below it.
     slider.setLabels({{0, "low"}, {10, "high"}});

@@ -19,7 +19,8 @@ SkillSlider::SkillSlider(int topLevel, int step, QWidget* parent)
 SkillSlider::~SkillSlider() = default;
 
 void SkillSlider::setLevel(int level) {
-    const int position = level < 0 ? maximum() : level;
+    // A level beyond the right end stands there too, and is reported like any other.
+    const int position = level < 0 ? maximum() : qBound(minimum(), level, maximum());
     if (position == value())
         emit valueChanged(position);
     else

@@ -23,8 +23,8 @@ public:
     SkillSlider(int topLevel, int step, QWidget* parent);
     ~SkillSlider() override;
 
-    /// Moves to the level (a negative one to the right end) and emits valueChanged in every case, also
-    /// when the position stays.
+    /// Moves to the level (a negative one, or one beyond the right end, to the right end) and emits
+    /// valueChanged in every case, also when the position stays.
     void setLevel(int level);
     /// The level of the position: -1 at the right end, the position otherwise.
     int level() const;

@@ -1,5 +1,6 @@
 #include <editor/sfc/model/actions/SetData.h>
 
+#include <editor/project/actions/CommandIds.h>
 #include <editor/sfc/model/Model.h>
 
 namespace wirebench {
@@ -8,7 +9,7 @@ namespace model {
 namespace actions {
 
 SetData::SetData(Model* model, const ModelItemPtr& item, const QVariant& value, DataRole role, const QString& text)
-    : Action(model, 41), item_(item), value_(value), role_(role) {
+    : Action(model, project::actions::ids::SfcSetData), item_(item), value_(value), role_(role) {
     setText(text);
 }
 
