@@ -10,6 +10,7 @@
 
 #include <lumutil/XmlSerializer.h>
 #include <orvek/core/StringList.h>
+#include <orvek/core/TextEnd.h>
 
 #include <boost/program_options.hpp>
 
@@ -27,10 +28,6 @@ namespace interpreter {
 namespace {
 
 void removeDoubleQuotes(std::string& text) { text.erase(std::remove(text.begin(), text.end(), '"'), text.end()); }
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 /// The path between double quotes, a double quote or ampersand inside it preceded by an ampersand.
 std::string quotedPath(const std::filesystem::path& path) {
@@ -139,7 +136,7 @@ std::shared_ptr<lumgen::model::Project> loadProjectFile(const std::filesystem::p
     lumgen::model::ProjectFile::Document document;
     try {
         // ".tbp2" is plain XML; every other name is read as a gzip-compressed document.
-        const bool compressed = !endsWith(path, lumgen::model::ProjectFile::PLAIN_SUFFIX);
+        const bool compressed = !orvek::core::text::endsWith(path, lumgen::model::ProjectFile::PLAIN_SUFFIX);
         if (compressed && !readable(path)) {
             writeConsole(std::cout, "Error uncompressing file " + path + "\n");
         } else {

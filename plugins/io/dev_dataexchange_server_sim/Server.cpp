@@ -1,5 +1,6 @@
 #include "Server.h"
 
+#include <orvek/core/TextEnd.h>
 #include <orvek/dataexchange/configuration/Item.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@ namespace dataexchangeserver {
 namespace {
 
 using orvek::core::Variant;
+using orvek::core::text::endsWith;
 using orvek::dataexchange::DataType;
 using orvek::dataexchange::configuration::Item;
 
@@ -19,10 +21,6 @@ using orvek::dataexchange::configuration::Item;
 constexpr auto ErrorMessage = static_cast<plugin::plugin::DataRole>(1000);
 constexpr auto ClientConnected = static_cast<plugin::plugin::DataRole>(1001);
 constexpr auto ClientDisconnected = static_cast<plugin::plugin::DataRole>(1002);
-
-bool endsWith(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
 
 /// The channel type of a reader unit type, by the ending of its id (tested in this order); none for another type.
 std::optional<DataType> readerType(const char* unitType) {

@@ -4,6 +4,7 @@
 // and exit code.
 
 #include "../common/PrintedValues.h"
+#include "../common/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 #include <string>
 
 namespace {
+
+using e2e::contains;
 
 const QString dataDirectory = QStringLiteral(VANVIEW_DATA_DIR);
 const QString fixtures = QStringLiteral(FIXTURE_DIRECTORY);
@@ -57,8 +60,6 @@ std::string readFile(const QString& path) {
         return "<cannot read " + path.toStdString() + ">";
     return file.readAll().toStdString();
 }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 /// A scratch folder with a copy of the program (whose folder does not move its working directory)
 /// and a working folder "work" whose settings file names the system's data directories.

@@ -3,6 +3,7 @@
 // fail or go away, and project files that are broken or hostile.
 
 #include "InterpreterFixture.h"
+#include "../common/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,6 @@ std::map<std::string, std::string> lastValues(const std::string& out) {
     for (const auto& [name, value] : printedValues(out))
         values[name] = value;
     return values;
-}
-
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
-
-bool endsWith(const std::string& text, const std::string& piece) {
-    return text.size() >= piece.size() && text.compare(text.size() - piece.size(), piece.size(), piece) == 0;
 }
 
 class ProjectRunTest : public InterpreterProgramTest {

@@ -4,6 +4,7 @@
 // through a channel. Hostile clients meanwhile are disconnected and cost the good one nothing.
 
 #include "InterpreterFixture.h"
+#include "../common/Text.h"
 
 #include <dataexchangetest/TestClient.h>
 
@@ -26,8 +27,6 @@ using dataexchangetest::TestClient;
 using orvek::core::Variant;
 using orvek::dataexchange::DataType;
 using orvek::dataexchange::protocol::MessageKind;
-
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 /// A port that nothing listens on just now.
 quint16 freePort() {

@@ -7,6 +7,7 @@
 // wandering-robot, laser and path-following examples run to their ends in a small room.
 
 #include "InterpreterFixture.h"
+#include "../common/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@ namespace {
 using namespace e2e;
 
 const QString fixtures = QStringLiteral(FIXTURE_DIRECTORY);
-
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 /// One command of the simulator's log: its name and its arguments as compact JSON.
 struct Command {

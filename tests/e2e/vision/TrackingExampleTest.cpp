@@ -4,6 +4,7 @@
 // the sequence the camera is not found: the device fails to connect and nothing runs.
 
 #include "InterpreterFixture.h"
+#include "../common/Text.h"
 #include "Trajectory.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -22,8 +23,6 @@ namespace {
 using namespace e2e;
 
 const QString example = QStringLiteral(EXAMPLES_DIRECTORY "/vision_tracking");
-
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 class TrackingExampleTest : public InterpreterProgramTest {
 protected:
