@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <map>
 #include <string>
 
@@ -175,13 +176,16 @@ void View::on_uploadAction_triggered() {
         orvek::qt::MessageBox::information(this, tr("Improper device configuration"), failure);
         return;
     }
-    {
+    try {
         QList<RobotLocalValues::Instance> instances;
         for (const DevicePtr& device : project->devices())
             instances.append(device->deviceInstance());
         const RobotLocalValues robotLocal(instances);
         projectData_ = project->saveToMem();
-    } // the project on the PC has its own values again
+    } catch (const std::exception& error) { // the user's action is the boundary
+        log(LogList::Cancel, tr("The project cannot be prepared: %1").arg(QString::fromLocal8Bit(error.what())));
+        return;
+    } // either way the project on the PC has its own values again
 
     QString fileName = project->fileInfo().fileName();
     if (fileName.isEmpty())

@@ -96,7 +96,7 @@ public slots:
     void on_ipAddressChanged(const QString& address);
     void translate();
     /// Prepares the active project for the robot (see the class comment); an unsuitable device is named
-    /// in an information box and nothing is prepared.
+    /// in an information box and nothing is prepared. A copy that cannot be made is logged as an error.
     void on_uploadAction_triggered();
     /// Composes the address of the robot-side directory and shows "Refreshing".
     void on_refreshAction_triggered();
