@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -19,6 +20,8 @@ namespace option {
 Page::Page(QWidget* parent) : QWidget(parent) {}
 
 Page::~Page() = default;
+
+void Page::apply() {}
 
 void Page::finish() {}
 
@@ -34,11 +37,16 @@ Dialog::Dialog(QWidget* parent, QAction* action)
     auto* pages = new QHBoxLayout;
     pages->addWidget(tree_);
     pages->addWidget(stack_, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(pages, 1);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons_);
+    connect(buttons_, &QDialogButtonBox::accepted, this, [this] {
+        applyPages();
+        accept();
+    });
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons_->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &Dialog::applyPages);
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { on_tree_currentItemChanged(current); });
     // Through a lambda, so that a derived dialog's translate runs.
@@ -59,6 +67,11 @@ QTreeWidgetItem* Dialog::addPage(Page* page, QTreeWidgetItem* parentItem) {
     if (pages_.size() == 1)
         tree_->setCurrentItem(item);
     return item;
+}
+
+void Dialog::applyPages() {
+    for (Page* page : pages_)
+        page->apply();
 }
 
 Page* Dialog::currentPage() const { return qobject_cast<Page*>(stack_->currentWidget()); }

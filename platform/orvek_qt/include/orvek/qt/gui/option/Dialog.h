@@ -5,6 +5,7 @@
 #include <QMap>
 
 class QAction;
+class QDialogButtonBox;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,11 +17,12 @@ namespace option {
 
 class Page;
 
-/// An options dialog: the names of its pages as a tree on the left, the chosen page on the right and a
-/// Close button below. Whoever opens the dialog adds the pages (addPage); the dialog owns them and
+/// An options dialog: the names of its pages as a tree on the left, the chosen page on the right and the
+/// buttons OK, Apply and Cancel below. OK and Apply call apply on every page in the order they were
+/// added; OK then closes the dialog (accepted), Cancel closes it without (rejected). Whoever opens the dialog adds the pages (addPage); the dialog owns them and
 /// shows the first one added. Its window icon is the icon of the action that opens it.
 ///
-/// Closing the dialog (Close, Escape or the window's close button) calls finish on every page, in the
+/// Closing the dialog (OK, Cancel, Escape or the window's close button) calls finish on every page, in the
 /// order they were added. translate, connected to the translation manager's languageChanged, sets the
 /// dialog's own texts; a derived dialog that overrides it runs the base's translate too.
 class Dialog : public QDialog {
@@ -42,6 +44,10 @@ public:
     void setCurrentPage(Page* page);
     QTreeWidget* tree() const { return tree_; }
     QAction* action() const { return action_; }
+    QDialogButtonBox* buttonBox() const { return buttons_; }
+
+    /// Calls apply on every page in the order they were added (Apply; OK before it closes).
+    void applyPages();
 
 public slots:
     /// Names every page in the tree after its window title.
@@ -58,6 +64,7 @@ private:
     QAction* action_;
     QTreeWidget* tree_;
     QStackedWidget* stack_;
+    QDialogButtonBox* buttons_;
     QList<Page*> pages_;
     QMap<QTreeWidgetItem*, Page*> pageOfItem_;
 };
