@@ -16,6 +16,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -297,4 +298,36 @@ TEST_F(DiagramSceneTest, ValueLabelsShowWhileValuesOrDescriptionsAreShownAndTheM
     scene->setShowToolTips(false);
     for (schematic::ValueItem* value : values)
         EXPECT_FALSE(value->isVisible());
+}
+
+TEST_F(DiagramSceneTest, TheNameUnderABlockIsEditedInPlaceAndAnotherUnitsNameIsRefused) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(scene.get(), &activate);
+    schematic::NameItem* const name = block(left)->nameItem();
+    const QString old = model().data(left->index(), NameRole).toString();
+    const QString other = model().data(right->index(), NameRole).toString();
+    const auto rename = [&](const QString& text) {
+        name->setFocus(Qt::MouseFocusReason);
+        name->document()->setPlainText(text);
+        name->clearFocus();
+    };
+    model().setData(left->index(), true, NameShownRole);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_TRUE(name->isEditing()) << "a name shown anew is edited at once";
+    name->clearFocus();
+    const int steps = stack().count();
+    rename(other);
+    EXPECT_EQ(stack().count(), steps);
+    EXPECT_EQ(name->text(), old);
+    bool logged = false;
+    for (const std::string& line : log.texts())
+        logged |= line.find("Function block name \"" + other.toStdString() + "\" is not unique.") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    rename("Total");
+    ASSERT_EQ(stack().count(), steps + 1);
+    EXPECT_EQ(stack().text(steps), QString("Rename function block \"%1\" to \"Total\"").arg(old));
+    EXPECT_EQ(model().data(left->index(), NameRole).toString(), "Total");
+    stack().undo();
+    EXPECT_EQ(name->text(), old);
 }

@@ -12,6 +12,7 @@
 #include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/Shadow.h>
 
+#include <lumutil/Log.h>
 #include <orvek/qt/Menu.h>
 
 #include <QAction>
@@ -84,6 +85,28 @@ void WidgetProxy::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     QGraphicsProxyWidget::mousePressEvent(event);
 }
 
+// ---- NameItem
+
+NameItem::NameItem(Model* scene, ActorItem* block)
+    : LineEdit(block, scene->data(block->index(), NameRole).toString()), scene_(scene), block_(block) {}
+
+bool NameItem::isAcceptable() { return scene_->model()->isUniqueActorName(text(), block_->index()); }
+
+void NameItem::reject() {
+    lumutil::Log::singleton() << "Function block name " << '"' << text().toStdString() << '"' << " is not unique."
+                              << '\n';
+}
+
+void NameItem::commit() {
+    const auto item = scene_->model()->item(block_->index());
+    if (!item)
+        return;
+    const QString current = scene_->data(block_->index(), NameRole).toString();
+    scene_->model()->push(new actions::SetData(
+        scene_->model().get(), item, text(), NameRole,
+        tr("Rename function block \"%1\" to \"%2\"").arg(current, text())));
+}
+
 // ---- ActorItem
 
 ActorItem::ActorItem(Model* scene, ModelItem* parent, const ModelIndex& unit)
@@ -98,8 +121,11 @@ ActorItem::ActorItem(Model* scene, ModelItem* parent, const ModelIndex& unit)
     const QVariant icon = scene->data(unit, IconRole);
     picture_ = icon.canConvert<QPixmap>() ? icon.value<QPixmap>() : QPixmap();
 
-    // The in-place editable name comes with the in-place editors; until then the name is a plain text item.
-    nameItem_ = new QGraphicsTextItem(scene->data(unit, NameRole).toString(), this);
+    nameItem_ = new NameItem(scene, this);
+    if (!scene->data(unit, RenamableRole).toBool())
+        nameItem_->setTextInteractionFlags(nameItem_->textInteractionFlags() &
+                                           ~(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                                             Qt::TextEditable));
     nameItem_->setVisible(scene->data(unit, NameShownRole).toBool());
 
     if (const auto item = std::dynamic_pointer_cast<model::ActorItem>(scene->model()->item(unit)))
@@ -520,7 +546,7 @@ QVariant ActorItem::itemChange(GraphicsItemChange change, const QVariant& value)
 void ActorItem::dataChanged(const QVariant& value, DataRole role) {
     switch (role) {
     case NameRole:
-        nameItem_->setPlainText(value.toString());
+        nameItem_->setText(value.toString());
         break;
     case NameShownRole:
         nameItem_->setVisible(value.toBool());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <editor/graphics/LineEdit.h>
 #include <editor/sdf/schematic/ModelItem.h>
 
 #include <QGraphicsProxyWidget>
@@ -47,6 +48,25 @@ private:
     QSize maximumSize_;
 };
 
+class ActorItem;
+
+/// The unit's name under its block, edited in place; a new name must be unique in the diagram and is set by an
+/// undoable command.
+class NameItem : public graphics::LineEdit {
+    Q_OBJECT
+
+public:
+    NameItem(Model* scene, ActorItem* block);
+
+    bool isAcceptable() override;
+    void reject() override;
+    void commit() override;
+
+private:
+    Model* scene_;
+    ActorItem* block_;
+};
+
 /// The block of one unit on the diagram: the unit's picture, or its plug-in's "schematic" widget, between a coloured
 /// top bar (the grip to drag it by) and a thin bottom bar, with the unit's connectors on its left and right edges,
 /// its name below it and the display name of its device above it.
@@ -84,7 +104,7 @@ public:
     int dragMode() const { return dragMode_; }
     QList<ConnectorItem*> connectorItems() const;
     WidgetProxy* widgetProxy() const { return widgetProxy_; }
-    QGraphicsTextItem* nameItem() const { return nameItem_; }
+    NameItem* nameItem() const { return nameItem_; }
     QGraphicsTextItem* deviceLabel() const { return deviceLabel_; }
     orthoroute::ShapeRef* shapeRef() const { return shapeRef_; }
 
@@ -146,7 +166,7 @@ private:
     QList<ConnectorItem*> leftConnectors_, rightConnectors_, topConnectors_, bottomConnectors_;
     ModelItem* connectorsNode_;
     QList<ValueItem*> leftValues_, rightValues_, topValues_, bottomValues_;
-    QGraphicsTextItem* nameItem_;
+    NameItem* nameItem_;
     QGraphicsTextItem* deviceLabel_;
     bool doubleClicked_;
     int resizeFlags_;
