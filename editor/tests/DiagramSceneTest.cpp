@@ -331,3 +331,24 @@ TEST_F(DiagramSceneTest, TheNameUnderABlockIsEditedInPlaceAndAnotherUnitsNameIsR
     stack().undo();
     EXPECT_EQ(name->text(), old);
 }
+
+TEST(WidgetProxyTest, APluginWidgetTakesOnlySizesWithinTheLimitsItHadWhenItWasEmbedded) {
+    schematic::WidgetProxy proxy(nullptr);
+    EXPECT_FALSE(proxy.setWidgetSize(QSize(40, 40))) << "no widget yet";
+    auto* widget = new QWidget;
+    widget->setMinimumSize(20, 20);
+    widget->setMaximumSize(100, 80);
+    proxy.setWidget(widget);
+    const struct {
+        QSize size;
+        bool taken;
+    } cases[] = {{QSize(50, 40), true}, {QSize(10, 40), false}, {QSize(50, 90), false}, {QSize(100, 80), true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(proxy.setWidgetSize(c.size), c.taken) << c.size.width() << "x" << c.size.height();
+        if (c.taken) {
+            EXPECT_EQ(widget->size(), c.size);
+        }
+    }
+    // The fixed sizes given since do not narrow the limits.
+    EXPECT_TRUE(proxy.setWidgetSize(QSize(20, 20)));
+}

@@ -1,9 +1,12 @@
-// The in-place text editor of the diagram and chart scenes: a long text is shown shortened with "..." until it is
-// edited; Enter commits a changed text once, Escape goes back to the old one, a refused text is logged and dropped,
-// multi-line mode keeps editing on both keys, and a focus that comes from activating a window starts no edit.
+// The in-place editors of the diagram and chart scenes. The text editor shows a long text shortened with "..."
+// until it is edited; Enter commits a changed text once, Escape goes back to the old one, a refused text is logged
+// and dropped, multi-line mode keeps editing on both keys, and a focus that comes from activating a window starts
+// no edit. The choice opens its list over the view at its place, commits a different choice once, drops a refused
+// one and closes its list when its item moves.
 
 #include "EditorTest.h"
 
+#include <editor/graphics/ComboBox.h>
 #include <editor/graphics/LineEdit.h>
 
 #include <common/LogCapture.h>
@@ -11,6 +14,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -122,4 +127,62 @@ TEST_F(LineEditTest, MultiLineModeKeepsEditingOnEnterAndEscape) {
 TEST_F(LineEditTest, AFocusFromActivatingAWindowStartsNoEdit) {
     edit->focusIn(Qt::ActiveWindowFocusReason);
     EXPECT_FALSE(edit->isEditing());
+}
+
+namespace {
+
+class RecordingChoice : public wirebench::graphics::ComboBox {
+public:
+    using ComboBox::ComboBox;
+    bool isAcceptable() override { return text() != "Refused"; }
+    void commit() override { commits.append(text()); }
+    void populate() override {
+        comboBox()->clear();
+        comboBox()->addItems({"Step1", "Step2", "Refused"});
+    }
+    void press() {
+        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMousePress);
+        event.setButton(Qt::LeftButton);
+        event.setWidget(widget);
+        mousePressEvent(&event);
+    }
+
+    QStringList commits;
+    QWidget* widget = nullptr;
+};
+
+} // namespace
+
+TEST(ComboBoxTest, APressOpensTheListOverTheViewAndADifferentChoiceCommitsOnce) {
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    view.resize(200, 200);
+    view.show();
+    auto* choice = new RecordingChoice(nullptr, "Step2", false);
+    scene.addItem(choice);
+    choice->setText("Step2");
+    EXPECT_EQ(choice->comboBox()->currentText(), "Step2") << "setting the text populates to find its entry";
+
+    choice->press();
+    EXPECT_FALSE(choice->comboBox()->isVisible()) << "a press from no view opens nothing";
+    choice->widget = view.viewport();
+    choice->press();
+    ASSERT_TRUE(choice->comboBox()->isVisible());
+    EXPECT_EQ(choice->comboBox()->parentWidget(), &view);
+
+    choice->on_comboBox_activated("Step2");
+    EXPECT_FALSE(choice->comboBox()->isVisible());
+    EXPECT_TRUE(choice->commits.isEmpty()) << "an unchanged choice commits nothing";
+    choice->on_comboBox_activated("Step1");
+    EXPECT_EQ(choice->commits, QStringList{"Step1"});
+    choice->on_comboBox_activated("Refused");
+    EXPECT_EQ(choice->text(), "Step1") << "a refused choice is dropped";
+    EXPECT_EQ(choice->commits.size(), 1);
+
+    choice->press();
+    ASSERT_TRUE(choice->comboBox()->isVisible());
+    choice->setPos(30, 30);
+    EXPECT_FALSE(choice->comboBox()->isVisible()) << "moving the item closes its list";
+    // The view goes first here and takes the list, a child of it since it opened, with it: the item must not
+    // delete it a second time.
 }
