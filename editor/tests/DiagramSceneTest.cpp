@@ -4,6 +4,7 @@
 
 #include "ProjectFixture.h"
 
+#include <editor/Actions.h>
 #include <editor/sdf/model/ActorItem.h>
 #include <editor/sdf/model/NetItem.h>
 #include <editor/sdf/schematic/ActorItem.h>
@@ -12,11 +13,16 @@
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/Routing.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QGraphicsSceneContextMenuEvent>
+#include <QMenu>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
+
+#include <orvek/qt/Menu.h>
 
 #include <gtest/gtest.h>
 
@@ -351,4 +357,52 @@ TEST(WidgetProxyTest, APluginWidgetTakesOnlySizesWithinTheLimitsItHadWhenItWasEm
     }
     // The fixed sizes given since do not narrow the limits.
     EXPECT_TRUE(proxy.setWidgetSize(QSize(20, 20)));
+}
+
+TEST_F(DiagramSceneTest, TheMenuOfAnEmptySpotAddsATextThereAndFitsTheView) {
+    QStringList entries;
+    QString choose;
+    const auto previous = orvek::qt::setMenuRunner([&](QMenu& menu, const QPoint&) -> QAction* {
+        entries.clear();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu.actions()) {
+            entries.append(action->isSeparator() ? "-" : action->text());
+            if (action->text() == choose)
+                chosen = action;
+        }
+        if (chosen)
+            chosen->trigger();
+        return chosen;
+    });
+    const auto menuAt = [&](const QPointF& at, const QString& entry) {
+        choose = entry;
+        QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+        event.setScenePos(at);
+        QApplication::sendEvent(scene.get(), &event);
+    };
+    int fits = 0;
+    QObject::connect(scene.get(), &schematic::Model::fit, [&] { ++fits; });
+
+    menuAt(QPointF(150, 250), "Fit");
+    EXPECT_EQ(entries, (QStringList{"New &text item", "-", wirebench::Actions::singleton().pasteHereAction->text(), "-",
+                                    "Original size", "Fit"}));
+    EXPECT_EQ(fits, 1);
+    EXPECT_EQ(scene->contextMenuPosition(), QPointF(150, 250));
+
+    const int steps = stack().count();
+    menuAt(QPointF(150, 250), "New &text item");
+    ASSERT_EQ(stack().count(), steps + 1);
+    int texts = 0;
+    for (const ModelIndex& index : model().data(ModelIndex::null(), AllItemsRole).value<ModelIndexList>())
+        if (model().data(index, KindRole).toInt() == TextKind) {
+            ++texts;
+            EXPECT_EQ(model().data(index, TextRole).toString(), "New Text");
+        }
+    EXPECT_EQ(texts, 1);
+
+    entries.clear();
+    menuAt(facePoint(block(right)), "");
+    EXPECT_TRUE(entries.contains("Display &name")) << "a unit shows its own menu";
+    EXPECT_FALSE(entries.contains("New &text item")) << "and the scene none";
+    orvek::qt::setMenuRunner(previous);
 }

@@ -17,12 +17,17 @@
 #include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/Shadow.h>
 
+#include <orvek/qt/Menu.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QIcon>
+#include <QMenu>
 #include <QPen>
 #include <QScreen>
 #include <QSet>
@@ -578,9 +583,39 @@ void Model::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
     QGraphicsScene::mouseDoubleClickEvent(event);
     if (!event->isAccepted() && event->button() == Qt::LeftButton) {
         contextMenuPosition_ = event->scenePos();
-        // A new comment text is added here with the comment text items.
+        addNewTextItem();
     }
 }
+
+void Model::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
+    // While a wiring is in progress the wiring gesture has the mouse; that gesture comes with the net commands.
+    if (Actions::singleton().magnifierAction->isChecked())
+        return;
+    event->ignore();
+    QGraphicsScene::contextMenuEvent(event);
+    if (event->isAccepted() ||
+        !items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder).isEmpty())
+        return;
+    contextMenuPosition_ = event->scenePos();
+    QMenu menu;
+    connect(menu.addAction(QIcon(":/wirebench_lib/icons/add_text16.png"), tr("New &text item")), &QAction::triggered,
+            this, &Model::addNewTextItem);
+    menu.addSeparator();
+    menu.addAction(Actions::singleton().pasteHereAction);
+    menu.addSeparator();
+    connect(menu.addAction(QIcon(":/wirebench_lib/icons/magnifier16.png"), tr("Original size")),
+            &QAction::triggered, this, &Model::on_originalSize_triggered);
+    connect(menu.addAction(QIcon(":/wirebench_lib/icons/fit16.png"), tr("Fit")), &QAction::triggered, this,
+            &Model::on_fit_triggered);
+    orvek::qt::execMenu(menu, event->screenPos());
+    event->accept();
+}
+
+void Model::addNewTextItem() { model_->push(new actions::AddText(model_.get(), tr("New Text"), contextMenuPosition_)); }
+
+void Model::on_fit_triggered() { emit fit(); }
+
+void Model::on_originalSize_triggered() { emit resetScale(contextMenuPosition_); }
 
 } // namespace schematic
 } // namespace sdf

@@ -128,10 +128,15 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private slots:
     void on_dataChanged(wirebench::sdf::model::ModelIndex index, wirebench::sdf::model::DataRole role);
     void on_selectionChanged();
+    /// Adds a comment text "New Text" at the context-menu position, undoably.
+    void addNewTextItem();
+    void on_fit_triggered();
+    void on_originalSize_triggered();
 
 private:
     explicit Model(const std::shared_ptr<model::Model>& model);
