@@ -1,6 +1,7 @@
 #include <editor/project/Project.h>
 
 #include <editor/device/DeviceTypeRegistry.h>
+#include <editor/project/Execution.h>
 #include <editor/project/Texts.h>
 #include <editor/project/ViewAccess.h>
 #include <editor/project/settings/Skill.h>
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QSettings>
+#include <QThread>
 #include <QUndoStack>
 #include <QtDebug>
 
@@ -50,7 +52,7 @@ void registerMetaTypes() {
 Project::Project(QObject* parent)
     : QObject(parent), passwordValidated_(false), undoStack_(new QUndoStack(this)),
       executionMode_(lumutil::ExecutionMode_Simulation), mode_(Mode_Edit), executionState_(ExecutionState::Terminated),
-      startMode_(Mode_Run), startAll_(true), layoutModified_(false), empty_(true), view_(nullptr), skill_(nullptr),
+      startMode_(Mode_Run), startAll_(true), layoutModified_(false), stopRequested_(false), empty_(true), view_(nullptr), skill_(nullptr),
       undoDisabled_(0), followActiveProgram_(false) {
     registerMetaTypes();
     undoAction_ = orvek::qt::UndoAction::createUndoAction(undoStack_, this);
@@ -67,6 +69,10 @@ Project::Project(QObject* parent)
 
     connect(undoStack_, &QUndoStack::indexChanged, this, &Project::on_undoStack_indexChanged);
     connect(undoStack_, &QUndoStack::cleanChanged, this, &Project::on_undoStackCleanChanged);
+    connect(startAllAction_, &QAction::triggered, this, &Project::on_startAll);
+    connect(startAction_, &QAction::triggered, this, &Project::on_start);
+    connect(suspendAction_, &QAction::triggered, this, &Project::on_suspend);
+    connect(terminateAction_, &QAction::triggered, this, &Project::on_terminate);
     connect(addGlobalVariableAction_, &QAction::triggered, this, &Project::on_addGlobalVariable);
     connect(removeGlobalVariableAction_, &QAction::triggered, this, &Project::on_removeGlobalVariable);
     connect(renameGlobalVariableAction_, &QAction::triggered, this, &Project::on_renameGlobalVariable);
@@ -104,8 +110,7 @@ Project::~Project() {
     copiedTexts_.clear();
 }
 
-void Project::createPlainProject() {
-    engineProject_ = lumgen::model::Project::create();
+void Project::observeEngineProject() {
     for (auto role : {roles::ProgramAdded, roles::ProgramRemoved, roles::GlobalVariableAdded, roles::GlobalVariableRemoved,
                       roles::VariableRenamed, roles::TypeChanged, roles::ValueChanged, roles::VariableHistory})
         engineProject_->registerObserver(role, this);
@@ -115,6 +120,11 @@ void Project::createPlainProject() {
         emit executionModeChanged();
     }
     setStartMode(Mode_Run);
+}
+
+void Project::createPlainProject() {
+    engineProject_ = lumgen::model::Project::create();
+    observeEngineProject();
     delete skill_;
     skill_ = new settings::Skill(this, *engineProject_->settings());
 
@@ -214,7 +224,14 @@ void Project::setStartMode(Mode_t mode) {
     startAction_->setEnabled(mode == Mode_Run);
 }
 
+ExecutionAccess* Project::getExecution() const { return execution_.get(); }
+
 void Project::setMode(Mode_t mode) {
+    if (QThread::currentThread() != thread()) {
+        if (mode_.exchange(mode) != mode)
+            emit modeChanged(mode);
+        return;
+    }
     const bool raise = raiseTabOnModelChange();
     setRaiseTabOnModelChange(false);
     if (mode_.exchange(mode) != mode)

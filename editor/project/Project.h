@@ -20,6 +20,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <xercesc/util/XercesDefs.hpp>
+
 #include <array>
 #include <atomic>
 #include <map>
@@ -31,7 +33,17 @@ class QAction;
 class QUndoCommand;
 class QUndoStack;
 
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
 namespace lumgen {
+namespace gen {
+namespace session {
+class SerializationIdSession;
+} // namespace session
+} // namespace gen
 namespace device {
 namespace model {
 class DeviceInstance;
@@ -40,6 +52,8 @@ class DeviceType;
 } // namespace device
 namespace model {
 class GlobalVariable;
+class Program;
+class ProgramRef;
 class Project;
 } // namespace model
 namespace sdf {
@@ -66,6 +80,7 @@ class Model;
 
 namespace project {
 
+class Execution;
 class ViewAccess;
 
 namespace settings {
@@ -89,6 +104,11 @@ class Skill;
 /// It observes the engine project (ProgramAdded 0, ProgramRemoved 1, GlobalVariableAdded 15,
 /// GlobalVariableRemoved 16, VariableRenamed 17, TypeChanged 33, ValueChanged 30, VariableHistory 51)
 /// and re-emits the changes as its signals; a new data-flow program gets its diagram model.
+///
+/// The project file holds the engine's part and the editor's layout (ProjectFile.cpp); subprograms of
+/// other files can be imported (ProjectImport.cpp). Runs go on in the editor's own process: the start
+/// actions make a Simulation, which owns the run and refreshes its values every 40 ms
+/// (ProjectExecution.cpp).
 ///
 /// The mode is 1 while the project is edited and the start mode (2) while a run goes on; the state
 /// table of on_executionStateChanged switches it and the execution actions. The password is the engine
@@ -159,7 +179,9 @@ public:
     Mode_t getMode() const override { return mode_.load(); }
     std::recursive_mutex& getExecutionMutex() const override { return executionMutex_; }
     /// The current run's execution; null while there is none.
-    ExecutionAccess* getExecution() const override { return execution_.get(); }
+    ExecutionAccess* getExecution() const override;
+    /// The same as the execution itself.
+    Execution* execution() const { return execution_.get(); }
     lumgen::sim::ExecutionState::State_t executionState() const { return executionState_; }
     /// The mode a run puts the project in; start current is enabled exactly with 2.
     void setStartMode(Mode_t mode);
@@ -179,7 +201,8 @@ public:
     static QAction* createAction(QObject* parent, const QString& disabledImage, const QString& normalImage, bool enabled);
 
     // ---- view ----
-    /// Attaches the view (null: none); the project does not own it.
+    /// Attaches the view (null: none); the project does not own it. The view hears the state of the runs
+    /// from then on (ViewAccess::on_executionStateChanged).
     void setView(ViewAccess* view) { view_ = view; }
     ViewAccess* view() const { return view_; }
     bool raiseTabOnModelChange() const override;
@@ -212,7 +235,7 @@ public:
     /// The same as the chart model's own class.
     std::shared_ptr<sfc::model::Model> chartModel() const;
     /// Marks the step's chart item as executing or not (ActiveRole); nothing for a step the chart
-    /// model does not know.
+    /// model does not know, and nothing while a stop of the run was requested (suspend, terminate).
     void setExecutionState(const std::shared_ptr<lumgen::sfc::SFCSimple>& step, bool executing);
     const ProgramPtr& activeProgram() const { return activeProgram_; }
     /// Stores the program of the current tab and emits activeProgramChanged.
@@ -232,9 +255,10 @@ public:
     /// A new device of the type named by the type's translated display name, pushed as AddDeviceInstance;
     /// empty (nothing added) for an unknown type.
     DevicePtr addDevice(const DeviceTypeId& typeId);
-    /// Adds the device's instance to the engine project (when not held yet) and the device to the list,
-    /// relays its nameChanged and emits deviceAdded.
-    void addDevice(const DevicePtr& device);
+    /// Adds the device's instance to the engine project (when not held yet) and the device to the list
+    /// (at `place`, or at the end for a place outside the list), relays its nameChanged and emits
+    /// deviceAdded.
+    void addDevice(const DevicePtr& device, int place = -1);
     /// An instance of the type named by the type's id, added without undo; an unknown type is logged.
     void addInitialDeviceInstance(const util::XmlString& typeId);
     /// The device of the engine project's "Variables" device.
@@ -258,6 +282,44 @@ public:
     static QAction* createAddGlobalVariableAction(QObject* parent);
     static QAction* createRemoveGlobalVariableAction(QObject* parent);
     static QAction* createRenameGlobalVariableAction(QObject* parent);
+
+    // ---- the project file (ProjectFile.cpp) ----
+    /// A project's data-flow programs by the index of their tabs.
+    using TabMap = QMap<int, DataFlowProgramPtr>;
+    /// Fills this new project from a project file: the engine's part, then the editor's layout (the
+    /// chart's and each diagram's model, the tabs), the editor devices (deviceAdded for each) and the
+    /// editor global variables (variableAdded for each). With both `tabs` and `activeTab` given, they
+    /// receive the diagrams' tab indexes (1 and more) and the index of the current tab (0 the chart, -1
+    /// none). ".tbp2" is plain XML, ".tbpx" gzip-compressed, both in any case; another suffix is refused.
+    /// Any failure (a file that cannot be read, a fault of the engine's part, a missing "md:layout") is
+    /// logged as "Error loading file "<path>": " with the reason and its place in the file, and the result
+    /// is false; the project must then be thrown away (the project manager does).
+    bool createExistingProject(const QFileInfo& file, TabMap* tabs = nullptr, int* activeTab = nullptr);
+    /// saveAs with the project's file.
+    bool save();
+    /// Writes the project to the file: plain for ".tbp2" (in any case), gzip-compressed (level 6) for
+    /// every other name. The file is replaced only once it is written whole. On success the file becomes
+    /// the project's, the undo stack clean and the layout unmodified (projectWasModified); a failure is
+    /// logged as "Error writing to file "<path>"" with the reason, and nothing of the project changes.
+    bool saveAs(const QFileInfo& file);
+    /// The project's document as plain XML (what the program upload sends, compressed).
+    QByteArray saveToMem();
+    /// Fills a document whose root "md:model" exists: the namespace declarations, the engine's part and
+    /// the editor's "md:layout", with ids from one new serialisation-id session. Diagrams are written in
+    /// the engine project's program order; programs removed from the project (kept for undo) are not.
+    void generateDOMTree(XERCES_CPP_NAMESPACE::DOMDocument* document);
+
+    // ---- importing subprograms of another project file (ProjectImport.cpp) ----
+    /// What the file offers: each data-flow program with the device instances its units use, and each
+    /// such device instance with its type id. False for a null map (the other is left alone) and for a
+    /// file that cannot be read ("Error loading file ..." logged).
+    bool getSDFsAndDevs(const QFileInfo& file, QMap<QString, QStringList>* programs, QMap<QString, QString>* devices);
+    /// Imports the named data-flow programs of the file as one undo entry "Add subprograms": first the
+    /// global variables they use that the project lacks (with the file's default values), then each
+    /// program with its diagram layout and the devices of its units replaced as `devices` says (file
+    /// device name to project device name); each gets its tab. An error is logged as "Error loading
+    /// file ..."; what was pushed before it stays in the closed macro.
+    void importSDFsIntoProject(const QFileInfo& file, const QStringList& names, const QMap<QString, QString>& devices);
 
     // ---- the copy buffer of the diagram editors ----
     /// Replaces the four parts.
@@ -291,6 +353,32 @@ signals:
 public slots:
     /// Sets the texts of the execution and global-variable actions in the current language.
     void translate();
+
+    // ---- runs (ProjectExecution.cpp) ----
+    /// Starts all: the start-all flag set, the four execution actions disabled, start.
+    void on_startAll();
+    /// Starts the current program: the four actions disabled, the start-all flag cleared, start.
+    void on_start();
+    /// With an execution: the four actions disabled, stop requested, the run suspended.
+    void on_suspend();
+    /// With an execution: the four actions disabled, no stop requested, the run resumed.
+    void on_resume();
+    /// With an execution: stop requested, the four actions disabled, the run terminated; then the view
+    /// brings the tab of a changed model to the front again.
+    void on_terminate();
+    /// Starts a run: while editing, a new simulation (refresh every 40 ms) replaces the previous
+    /// execution when the start mode is 2 or 0 (another start mode starts nothing); a run that exists
+    /// already (a suspended one) is kept and resumed. The execution starts the main program with the
+    /// start-all flag, else the active program. A start that found nothing to run enables the actions
+    /// as they were.
+    void start();
+    /// A chart step the run entered or left is marked as executing or not (unless a stop was requested).
+    void on_executionEnterProgramRef(std::shared_ptr<lumgen::model::ProgramRef> reference);
+    void on_executionLeaveProgramRef(std::shared_ptr<lumgen::model::ProgramRef> reference);
+    /// The tab of a program the run entered or left is shown as running or not (unless a stop was
+    /// requested).
+    void on_executionEnterProgram(std::shared_ptr<lumgen::model::Program> program);
+    void on_executionLeaveProgram(std::shared_ptr<lumgen::model::Program> program);
     /// The run's state: the execution actions, the mode and the undo and redo actions follow it.
     void on_executionStateChanged(lumgen::sim::ExecutionState::State_t state);
     void on_undoStackCleanChanged(bool clean);
@@ -306,8 +394,27 @@ public slots:
     void on_deviceUpdateTimer_timeout();
 
 private:
-    /// Switches the mode (announced by modeChanged) without bringing a tab to the front.
+    friend class Execution;
+
+    /// Switches the mode (announced by modeChanged) without bringing a tab to the front. On another
+    /// thread than the project's (a run withdrawing its session) only the mode changes and modeChanged
+    /// is emitted there (queued to the models); the view is left alone.
     void setMode(Mode_t mode);
+    /// Observes the new engine project (ProgramAdded 0, ProgramRemoved 1, GlobalVariableAdded 15,
+    /// GlobalVariableRemoved 16, VariableRenamed 17, TypeChanged 33, ValueChanged 30, VariableHistory 51),
+    /// takes its execution mode over (announced when it differs) and makes the start mode 2.
+    void observeEngineProject();
+    /// Disables start all, start, suspend and terminate.
+    void disableExecutionActions();
+    /// Parses a project file of either form (by its suffix in any case); null, logged, for another
+    /// suffix. Throws util::Exception naming the file (and the place in it) when it cannot be read.
+    std::shared_ptr<XERCES_CPP_NAMESPACE::DOMDocument> load(const QFileInfo& file);
+    /// The steps of createExistingProject after the document was read; throws what the readers throw.
+    void readProject(XERCES_CPP_NAMESPACE::DOMDocument& document, TabMap* tabs, int* activeTab);
+    /// The diagram model of a program read from its layout element, unless the program has one.
+    void addModel(const DataFlowProgramPtr& program, const XERCES_CPP_NAMESPACE::DOMElement* element);
+    /// The engine's data-flow program of that object; empty when the project has none such.
+    DataFlowProgramPtr sdfProgram(const lumgen::sdf::Model* program) const;
     /// The permission rule for a command, and for the stack's command at an index.
     bool isActionPermitted(const QUndoCommand* command, QString* reason) const;
     bool isActionPermitted(int index, QString* reason) const;
@@ -321,8 +428,8 @@ private:
     void removeModel(const DataFlowProgramPtr& program);
     void connectModel(const DiagramPtr& model);
     void disconnectModel(const DiagramPtr& model);
-    /// Appends the device and emits deviceAdded.
-    void appendDevice(const DevicePtr& device);
+    /// Puts the device into the list (at the end for a place outside it) and emits deviceAdded.
+    void appendDevice(const DevicePtr& device, int place = -1);
 
     // The engine project goes last: models, devices and commands hold its parts.
     EngineProjectPtr engineProject_;
@@ -330,7 +437,9 @@ private:
     QFileInfo fileInfo_;
     std::map<DataFlowProgramPtr, DiagramPtr> sdfModels_;
     ProgramPtr sfcModel_;
-    std::unique_ptr<ExecutionAccess> execution_;
+    /// Set while a file is loaded, listed or imported.
+    std::shared_ptr<lumgen::gen::session::SerializationIdSession> session_;
+    std::unique_ptr<Execution> execution_;
     mutable std::recursive_mutex executionMutex_;
     QUndoStack* undoStack_;
     QAction* undoAction_;
@@ -355,6 +464,7 @@ private:
     Mode_t startMode_;
     bool startAll_;
     bool layoutModified_;
+    bool stopRequested_;
     bool empty_;
     ViewAccess* view_;
     settings::Skill* skill_;

@@ -97,7 +97,7 @@ void Project::addModel(const std::shared_ptr<lumgen::sfc::Model>& chart) {
 
 void Project::setExecutionState(const std::shared_ptr<lumgen::sfc::SFCSimple>& step, bool executing) {
     const auto chart = chartModel();
-    if (!chart || !step)
+    if (!chart || !step || stopRequested_)
         return;
     if (const auto item = chart->registeredItem(step.get()))
         chart->setData(item->id(), executing, sfc::model::ActiveRole);
@@ -158,14 +158,17 @@ DevicePtr Project::addDevice(const DeviceTypeId& typeId) {
     return device;
 }
 
-void Project::addDevice(const DevicePtr& device) {
+void Project::addDevice(const DevicePtr& device, int place) {
     engineProject_->addDeviceInstance(device->deviceInstance());
     connect(device.get(), &Device::nameChanged, this, &Project::deviceNameChanged);
-    appendDevice(device);
+    appendDevice(device, place);
 }
 
-void Project::appendDevice(const DevicePtr& device) {
-    devices_.append(device);
+void Project::appendDevice(const DevicePtr& device, int place) {
+    if (place < 0 || place > devices_.size())
+        devices_.append(device);
+    else
+        devices_.insert(place, device);
     emit deviceAdded(device.get(), this);
 }
 

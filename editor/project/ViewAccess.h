@@ -1,8 +1,15 @@
 #pragma once
 
+#include <engine/sim/ExecutionState.h>
+
+#include <QByteArray>
+
 #include <memory>
 
 namespace lumgen {
+namespace model {
+class Program;
+} // namespace model
 namespace sdf {
 class Model;
 } // namespace sdf
@@ -16,6 +23,8 @@ class Model;
 } // namespace sdf
 
 namespace project {
+
+class Program;
 
 /// What the editor project and its program models ask of the project's view (the tab widget that shows
 /// one tab per program). The view implements it; a project without view asks nothing.
@@ -33,6 +42,18 @@ public:
     /// The setting that brings the tab of a program whose model changed to the front.
     virtual bool raiseTabOnModelChange() const = 0;
     virtual void setRaiseTabOnModelChange(bool raise) = 0;
+
+    // What the project file and the runs ask; a view without tabs of its own keeps the answers below.
+    /// The index of the tab of the program's model (diagram or chart); -1 without a tab.
+    virtual int getTab(const Program* model) const;
+    /// Whether the tab of the program's model is the current tab; false.
+    virtual bool isActive(const Program* model) const;
+    /// The window state of the diagram's tab (QMainWindow::saveState, version 0); empty without a tab.
+    virtual QByteArray sdfViewState(const sdf::model::Model* model) const;
+    /// Shows the program's tab as running or not; nothing.
+    virtual void setTabActive(const std::shared_ptr<lumgen::model::Program>& program, bool running);
+    /// The state of the project's run changed; nothing.
+    virtual void on_executionStateChanged(lumgen::sim::ExecutionState::State_t state);
 };
 
 } // namespace project

@@ -5,7 +5,8 @@
 // the unit types and the "Generic" device of editor/tests/fixtures, and the test plug-in test_ui (its
 // unit type, its device type, its editor module on the plug-in search path); per test a new editor
 // project, a view that records what the project asks of it, the engine log captured, and helpers that
-// write the engine's part of the project as the engine's project writer writes it.
+// write the engine's part of the project as the engine's project writer writes it. The "Generic" device offers
+// the system's type cast too.
 
 #include "RegistryFixture.h"
 
@@ -46,6 +47,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,7 @@ public:
         const std::filesystem::path source(qEnvironmentVariable("VANVIEW_SOURCE_DIR").toStdString());
         auto& units = lumgen::sdf::ActorTypeRegistry::singleton();
         units.loadActorTypes(source / "vanview2" / "units" / "variables");
+        units.loadActorTypes(source / "vanview2" / "units" / "conversion");
         units.loadActorTypes(source / "editor" / "tests" / "fixtures" / "units");
         units.loadActorTypes(source / "pluginbase" / "testplugins" / "test_ui" / "types" / "units");
         auto& devices = lumgen::device::model::DeviceTypeRegistry::singleton();
@@ -229,6 +232,25 @@ protected:
     RecordingView view;
     std::unique_ptr<wirebench::project::Project> project;
 };
+
+/// Whether two long texts (written projects, dumps) are equal; else the first line in which they differ.
+inline ::testing::AssertionResult sameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    std::istringstream a(actual);
+    std::istringstream e(expected);
+    std::string lineA;
+    std::string lineE;
+    for (int line = 1;; ++line) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreE = static_cast<bool>(std::getline(e, lineE));
+        if (!moreA && !moreE)
+            return ::testing::AssertionFailure() << "the texts differ in their line ends";
+        if (!moreA || !moreE || lineA != lineE)
+            return ::testing::AssertionFailure() << "line " << line << " is\n  " << (moreA ? lineA : "(none)")
+                                                 << "\ninstead of\n  " << (moreE ? lineE : "(none)");
+    }
+}
 
 /// The texts of the stack's commands, oldest first.
 inline QStringList commandTexts(const QUndoStack& stack) {

@@ -64,7 +64,11 @@ void Project::setPassword(const std::string& password) { settings_->setValue(pas
 // ---- device instances ----
 
 void Project::addDeviceInstance(const DeviceInstancePtr& instance) {
-    if (!instance || !deviceInstances_.insert(instance).second)
+    reinsertDeviceInstance(instance, deviceInstances_.size());
+}
+
+void Project::reinsertDeviceInstance(const DeviceInstancePtr& instance, std::size_t place) {
+    if (!instance || !deviceInstances_.insertAt(instance, place).second)
         return;
     if (const auto& type = instance->deviceType()) {
         instance->init();
@@ -82,6 +86,10 @@ bool Project::removeDeviceInstance(const DeviceInstancePtr& instance) {
     deviceInstances_.erase(instance);
     notify(roles::DeviceInstanceRemoved, this, Variant(instance));
     return true;
+}
+
+long Project::indexOfDeviceInstance(const DeviceInstancePtr& instance) const {
+    return deviceInstances_.indexOf(instance);
 }
 
 bool Project::isDeviceInstanceReferenced(const DeviceInstancePtr& instance) const {
@@ -170,10 +178,14 @@ bool Project::isGlobalVariableReferenced(const std::shared_ptr<GlobalVariable>& 
 
 // ---- programs ----
 
-void Project::addSDFModel(const DataFlowProgramPtr& program) {
-    if (program && sdfModels_.insert(program).second)
+void Project::addSDFModel(const DataFlowProgramPtr& program) { reinsertSDFModel(program, sdfModels_.size()); }
+
+void Project::reinsertSDFModel(const DataFlowProgramPtr& program, std::size_t place) {
+    if (program && sdfModels_.insertAt(program, place).second)
         notify(roles::ProgramAdded, program.get(), Variant());
 }
+
+long Project::indexOfSDFModel(const DataFlowProgramPtr& program) const { return sdfModels_.indexOf(program); }
 
 void Project::removeSDFModel(const DataFlowProgramPtr& program) {
     if (!program || sdfModels_.erase(program) == 0)

@@ -150,6 +150,11 @@ public:
     /// Otherwise disconnects it, removes it when held, notifies DeviceInstanceRemoved (4) and
     /// returns true.
     bool removeDeviceInstance(const DeviceInstancePtr& instance);
+    /// The instance's place in the order of device instances; -1 when the project does not hold it.
+    long indexOfDeviceInstance(const DeviceInstancePtr& instance) const;
+    /// addDeviceInstance that puts the instance at that place of the order (the end when the place
+    /// lies beyond it): a removed instance goes back where indexOfDeviceInstance found it.
+    void reinsertDeviceInstance(const DeviceInstancePtr& instance, std::size_t place);
     unsigned getDeviceInstancesCount() const { return static_cast<unsigned>(deviceInstances_.size()); }
     /// Both pairs walk the device instances in the order in which they were added.
     const_device_iterator getDeviceInstancesBegin() const { return deviceInstances_.begin(); }
@@ -192,6 +197,11 @@ public:
     void addSDFModel(const DataFlowProgramPtr& program);
     /// Removes the program and its step set; notifies ProgramRemoved (1) when it was held.
     void removeSDFModel(const DataFlowProgramPtr& program);
+    /// The program's place in the order of data-flow programs; -1 when the project does not hold it.
+    long indexOfSDFModel(const DataFlowProgramPtr& program) const;
+    /// addSDFModel that puts the program at that place of the order (the end when the place lies
+    /// beyond it): a removed program goes back where indexOfSDFModel found it.
+    void reinsertSDFModel(const DataFlowProgramPtr& program, std::size_t place);
     /// The first data-flow program of that exact name, or getSDFModelsEnd().
     const_sdf_iterator findSDFModel(const util::XmlString& name) const;
     unsigned getSDFModelCount() const { return static_cast<unsigned>(sdfModels_.size()); }

@@ -156,6 +156,8 @@ bool ProjectFile::isCompressed(const std::string& path) { return endsWithIgnorin
 
 util::XTime ProjectFile::defaultTimeSlice() { return util::XTime(0, 10000000); }
 
+std::string ProjectFile::gzipCompress(const std::string& bytes) { return compress(bytes, "<memory>"); }
+
 ProjectFile::Document ProjectFile::readDocument(const std::string& path) {
     return readDocument(path, isCompressed(path));
 }

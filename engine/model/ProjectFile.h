@@ -66,6 +66,9 @@ public:
     static Document createDocument();
     /// Writes the document as UTF-8 XML with a declaration, compressed for a .tbpx.
     static void writeDocument(const XERCES_CPP_NAMESPACE::DOMDocument& document, const std::string& path);
+    /// The bytes as one gzip member (level 6), as a .tbpx file holds its document. The header carries
+    /// no file name and no time, so the same bytes always compress alike.
+    static std::string gzipCompress(const std::string& bytes);
 
     /// Reads the project of a document (Project::create on its root). A document whose root is not
     /// md:model is refused; a failure of the reader is reported with the position of the element

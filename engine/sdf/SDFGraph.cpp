@@ -53,6 +53,43 @@ SDFAdjacencyList::vertex_descriptor SDFAdjacencyList::addVertex(SDFvertexBundle 
     return vertices_.back().get();
 }
 
+namespace {
+
+/// The iterator at that place of the list (its end when the place lies beyond it).
+template <class List>
+typename List::iterator at(List& list, std::size_t place) {
+    auto it = list.begin();
+    for (std::size_t i = 0; i < place && it != list.end(); ++i)
+        ++it;
+    return it;
+}
+
+/// The place of the element in the list (the list's size when it is absent).
+template <class List, class Match>
+std::size_t placeOf(const List& list, Match matches) {
+    std::size_t place = 0;
+    for (const auto& element : list) {
+        if (matches(element))
+            break;
+        ++place;
+    }
+    return place;
+}
+
+} // namespace
+
+SDFAdjacencyList::vertex_descriptor SDFAdjacencyList::addVertex(SDFvertexBundle bundle, std::size_t place) {
+    auto node = std::make_unique<VertexNode>();
+    node->bundle = std::move(bundle);
+    vertex_descriptor vertex = node.get();
+    vertices_.insert(at(vertices_, place), std::move(node));
+    return vertex;
+}
+
+std::size_t SDFAdjacencyList::vertexPlace(vertex_descriptor vertex) const {
+    return placeOf(vertices_, [vertex](const std::unique_ptr<VertexNode>& node) { return node.get() == vertex; });
+}
+
 void SDFAdjacencyList::removeVertex(vertex_descriptor vertex) {
     vertices_.remove_if([vertex](const std::unique_ptr<VertexNode>& node) { return node.get() == vertex; });
 }
@@ -68,6 +105,28 @@ SDFAdjacencyList::edge_descriptor SDFAdjacencyList::addEdge(vertex_descriptor so
     source->outEdges.push_back(edge);
     target->inEdges.push_back(edge);
     return edge;
+}
+
+SDFAdjacencyList::edge_descriptor SDFAdjacencyList::addEdge(vertex_descriptor source, vertex_descriptor target,
+                                                            SDFedgeBundle bundle, const EdgePlace& place) {
+    auto node = std::make_unique<EdgeNode>();
+    node->source = source;
+    node->target = target;
+    node->bundle = std::move(bundle);
+    edge_descriptor edge = node.get();
+    edges_.insert(at(edges_, place.edge), std::move(node));
+    source->outEdges.insert(at(source->outEdges, place.out), edge);
+    target->inEdges.insert(at(target->inEdges, place.in), edge);
+    return edge;
+}
+
+EdgePlace SDFAdjacencyList::edgePlace(edge_descriptor edge) const {
+    const auto isEdge = [edge](edge_descriptor other) { return other == edge; };
+    EdgePlace place;
+    place.edge = placeOf(edges_, [edge](const std::unique_ptr<EdgeNode>& node) { return node.get() == edge; });
+    place.out = placeOf(edge->source->outEdges, isEdge);
+    place.in = placeOf(edge->target->inEdges, isEdge);
+    return place;
 }
 
 void SDFAdjacencyList::removeEdge(edge_descriptor edge) {
@@ -110,13 +169,17 @@ std::shared_ptr<Actor> SDFGraph::addVertex(const ActorTypeId& typeId, const util
     return actor;
 }
 
-void SDFGraph::addActor(const std::shared_ptr<Actor>& actor) {
+void SDFGraph::addActor(const std::shared_ptr<Actor>& actor) { insertActor(actor, nullptr); }
+
+void SDFGraph::reinsertActor(const std::shared_ptr<Actor>& actor, std::size_t place) { insertActor(actor, &place); }
+
+void SDFGraph::insertActor(const std::shared_ptr<Actor>& actor, const std::size_t* place) {
     Program::ScopedLock lock;
     lockProgram(model_, lock);
     SDFvertexBundle bundle;
     bundle.index = vertexCounter.fetch_add(1);
     bundle.actor = actor;
-    actors_[actor] = graph_.addVertex(std::move(bundle));
+    actors_[actor] = place ? graph_.addVertex(std::move(bundle), *place) : graph_.addVertex(std::move(bundle));
     registerActorByName(actor->getName(), actor);
     notifyUnit(*actor, roles::GraphElementAdded, Variant(actor));
     notify(roles::GraphElementAdded, this, Variant(actor));
@@ -138,6 +201,10 @@ void SDFGraph::removeActor(const std::shared_ptr<Actor>& actor) {
     graph_.removeVertex(vertex);
     notifyUnit(*actor, roles::GraphElementRemoved, Variant(actor));
     notify(roles::GraphElementRemoved, this, Variant(actor));
+}
+
+std::size_t SDFGraph::getActorPlace(const std::shared_ptr<Actor>& actor) const {
+    return graph_.vertexPlace(getVertex(actor));
 }
 
 void SDFGraph::notifyUnit(Actor& actor, roles::DataRole role, const Variant& payload) {
@@ -230,6 +297,22 @@ void SDFGraph::checkRates(const std::shared_ptr<Actor>& source, const std::share
 void SDFGraph::addEdge(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
                        const std::shared_ptr<Connector>& outConnector, const std::shared_ptr<Connector>& inConnector,
                        std::uint32_t production, std::uint32_t consumption, std::uint32_t delay, const EdgeId& id) {
+    insertEdge(source, target, outConnector, inConnector, production, consumption, delay, id, nullptr);
+}
+
+void SDFGraph::reinsertEdge(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
+                            const std::shared_ptr<Connector>& outConnector,
+                            const std::shared_ptr<Connector>& inConnector, std::uint32_t production,
+                            std::uint32_t consumption, std::uint32_t delay, const EdgeId& id, const EdgePlace& place) {
+    insertEdge(source, target, outConnector, inConnector, production, consumption, delay, id, &place);
+}
+
+EdgePlace SDFGraph::getEdgePlace(const EdgeId& id) const { return graph_.edgePlace(getEdge(id)); }
+
+void SDFGraph::insertEdge(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
+                          const std::shared_ptr<Connector>& outConnector, const std::shared_ptr<Connector>& inConnector,
+                          std::uint32_t production, std::uint32_t consumption, std::uint32_t delay, const EdgeId& id,
+                          const EdgePlace* place) {
     Program::ScopedLock lock;
     lockProgram(model_, lock);
     if (!source || !target || !source->hasOutConnector(outConnector) || !target->hasInConnector(inConnector) ||
@@ -267,7 +350,8 @@ void SDFGraph::addEdge(const std::shared_ptr<Actor>& source, const std::shared_p
             throw SDFConnectorTypesDoNotMatch(source, target, outConnector, inConnector);
     }
 
-    const Edge edge = graph_.addEdge(sourceVertex, targetVertex, bundle);
+    const Edge edge = place ? graph_.addEdge(sourceVertex, targetVertex, bundle, *place)
+                            : graph_.addEdge(sourceVertex, targetVertex, bundle);
     if (!edge)
         throw SDFCouldNotInsertedEdge();
     edges_[id] = edge;

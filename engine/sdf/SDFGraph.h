@@ -1,6 +1,7 @@
 #pragma once
 
 #include <engine/model/Observer.h>
+#include <engine/sdf/EdgePlace.h>
 #include <engine/model/UniqueId.h>
 
 #include <lumutil/SharedForThisEnabled.h>
@@ -140,10 +141,19 @@ public:
 
     /// Appends a vertex at the end of the vertex list.
     vertex_descriptor addVertex(SDFvertexBundle bundle);
+    /// Puts a vertex at that place of the vertex list (the end when the place lies beyond it).
+    vertex_descriptor addVertex(SDFvertexBundle bundle, std::size_t place);
+    /// The vertex's place in the vertex list (the list's size for a vertex it does not hold).
+    std::size_t vertexPlace(vertex_descriptor vertex) const;
     /// Removes the vertex; its edges must be gone.
     void removeVertex(vertex_descriptor vertex);
     /// Appends an edge to the edge list, the source's out-edges and the target's in-edges.
     edge_descriptor addEdge(vertex_descriptor source, vertex_descriptor target, SDFedgeBundle bundle);
+    /// Puts an edge at those places of the three lists (each at the end when its place lies beyond it).
+    edge_descriptor addEdge(vertex_descriptor source, vertex_descriptor target, SDFedgeBundle bundle,
+                            const EdgePlace& place);
+    /// The edge's places in the three lists.
+    EdgePlace edgePlace(edge_descriptor edge) const;
     void removeEdge(edge_descriptor edge);
 
 private:
@@ -215,6 +225,12 @@ public:
     /// Removes the unit's edges (each announced), then the unit. ActorNotRegistered for a unit that
     /// is not in the graph.
     void removeActor(const std::shared_ptr<Actor>& actor);
+    /// The unit's place in the vertex order; ActorNotRegistered for a unit that is not in the graph.
+    std::size_t getActorPlace(const std::shared_ptr<Actor>& actor) const;
+    /// addActor that puts the unit at that place of the vertex order (the end when the place lies
+    /// beyond it): a removed unit goes back where getActorPlace found it, so that the program is
+    /// written, scheduled and run as before. Throws and announces as addActor.
+    void reinsertActor(const std::shared_ptr<Actor>& actor, std::size_t place);
     /// ActorNotRegistered for a unit that is not in the graph.
     Vertex getVertex(const std::shared_ptr<Actor>& actor) const;
     std::shared_ptr<Actor> getActor(Vertex vertex) const;
@@ -242,6 +258,15 @@ public:
     void addEdge(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
                  const std::shared_ptr<Connector>& outConnector, const std::shared_ptr<Connector>& inConnector,
                  std::uint32_t production, std::uint32_t consumption, std::uint32_t delay, const EdgeId& id);
+    /// addEdge with all parameters that puts the edge at those places of the graph's lists: a removed
+    /// edge goes back where getEdgePlace found it. Throws and announces as addEdge.
+    void reinsertEdge(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
+                      const std::shared_ptr<Connector>& outConnector, const std::shared_ptr<Connector>& inConnector,
+                      std::uint32_t production, std::uint32_t consumption, std::uint32_t delay, const EdgeId& id,
+                      const EdgePlace& place);
+    /// The edge's places in the edge list and in its units' edge lists; EdgeNotRegistered for an
+    /// unknown id.
+    EdgePlace getEdgePlace(const EdgeId& id) const;
     /// Removes the edge and announces it; EdgeNotRegistered for an unknown id.
     void removeEdge(const EdgeId& id);
     /// EdgeNotRegistered for an unknown id.
@@ -295,6 +320,13 @@ private:
     /// fixed or empty name) must not take another unit's entry of the same name along.
     void deregisterActorByName(const util::XmlString& name, const std::shared_ptr<Actor>& actor);
     void removeEdge(const EdgeId& id, bool notifyRemoval);
+    /// addActor and reinsertActor: at the end of the vertex order without a place.
+    void insertActor(const std::shared_ptr<Actor>& actor, const std::size_t* place);
+    /// addEdge and reinsertEdge: at the ends of the lists without a place.
+    void insertEdge(const std::shared_ptr<Actor>& source, const std::shared_ptr<Actor>& target,
+                    const std::shared_ptr<Connector>& outConnector, const std::shared_ptr<Connector>& inConnector,
+                    std::uint32_t production, std::uint32_t consumption, std::uint32_t delay, const EdgeId& id,
+                    const EdgePlace* place);
     /// Notifies the unit itself of its entering or leaving the graph, with the top-level instance of
     /// its device tree locked first.
     void notifyUnit(Actor& actor, lumgen::observer::DataRole role, const orvek::core::variant::Variant& payload);

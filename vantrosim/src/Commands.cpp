@@ -47,6 +47,8 @@ void Server::handleCommand(const protocol::Frame& frame, Session& session)
     }
     if (shutdown) {
         session.enqueue(Writer(Type::RobotLog).i32(2).text("The robot shuts down").finish());
+        // The robot is free for the next client before this one can see its link end.
+        clientGone(session);
         session.close(true);
     }
 }

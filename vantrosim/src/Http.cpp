@@ -122,7 +122,14 @@ void Server::serveHttp(int fd)
             expectContinue = true;
         }
     }
-    const std::string path = target.substr(0, target.find('?'));
+    // A request through a proxy names the whole URL ("http://host[:port]/path"): the path is what follows the
+    // host.
+    std::string origin = target;
+    if (lower(origin.substr(0, 7)) == "http://") {
+        const std::size_t slash = origin.find('/', 7);
+        origin = slash == std::string::npos ? std::string("/") : origin.substr(slash);
+    }
+    const std::string path = origin.substr(0, origin.find('?'));
     if (path != uploadPath) {
         answer(fd, {404, "Nothing is served at " + path});
         return;

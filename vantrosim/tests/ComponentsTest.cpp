@@ -96,6 +96,15 @@ TEST(SimulatedComponents, ACameraSendsPicturesOfTheRequestedFormatThatChangeWith
     camera.setFormat(320, 240, "h264");
     ASSERT_TRUE(pumpUntil(robot.com(), [&] { return camera.format == "320x240 mjpg"; }));
     camera.setCameraNumber(-1);
+    // Once the robot has taken the command, what it queued before is drained; then nothing more comes.
+    ASSERT_TRUE(api2test::waitUntil([&] {
+        for (const auto& record : robot.simulator.commands())
+            if (record.command == "Camera::setCameraNumber"
+                && record.arguments.find("\"on\":false") != std::string::npos) {
+                return true;
+            }
+        return false;
+    }));
     std::this_thread::sleep_for(100ms);
     robot.com().processEvents();
     const std::size_t off = camera.pictures.size();

@@ -1,6 +1,6 @@
 // The vantro_sim program and what the simulator writes and serves besides the protocol: a client of a simulator
 // process that is killed gets the error and the closed callback; the command line; the SVG picture; the time
-// factor; the HTTP program upload.
+// factor; the HTTP program upload, also as a proxy passes it on.
 
 #include "Client.h"
 
@@ -237,8 +237,11 @@ TEST(SimulatorUpload, StoresAProgramPutToDataUploadProgramAndSaysSo)
         EXPECT_NE(response.find(R"x({"message":"Program \"demo.tbpx\" received (5 bytes)"})x"), std::string::npos)
             << response;
     }
+    // Through a proxy the request names the whole URL.
+    const std::string proxied = http(simulator.port(), put("http://robot.local/data/uploadProgram?x=1", body));
+    EXPECT_EQ(proxied.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << proxied;
     const auto uploads = simulator.uploads();
-    ASSERT_EQ(uploads.size(), 2u);
+    ASSERT_EQ(uploads.size(), 3u);
     EXPECT_EQ(uploads[0].name, "demo.tbpx");
     EXPECT_EQ(uploads[0].data, "hello");
     std::ifstream stored(dir.path / "demo.tbpx");
@@ -258,6 +261,7 @@ TEST(SimulatorUpload, RefusesWhatIsNotAProgramUpload)
         const char* message;
     } cases[] = {
         {put("/data/other", "{}"), "404", "Nothing is served at /data/other"},
+        {put("http://robot.local:80/data/other", "{}"), "404", "Nothing is served at /data/other"},
         {"GET /data/uploadProgram HTTP/1.1\r\n\r\n", "405", "Programs are uploaded with PUT"},
         {put("/data/uploadProgram", "not json"), "400", "The upload is not a JSON object"},
         {put("/data/uploadProgram", R"({"name": "a"})"), "400", "The upload needs \\\"name\\\""},

@@ -5,6 +5,7 @@
 #include <editor/project/Texts.h>
 #include <editor/project/actions/CommandIds.h>
 
+#include <engine/model/Project.h>
 #include <engine/model/Variable.h>
 
 #include <QCoreApplication>
@@ -67,9 +68,22 @@ RemoveDeviceInstance::RemoveDeviceInstance(const DevicePtr& device)
                 .arg(device->name()));
 }
 
-void RemoveDeviceInstance::doRedo() { device_->project()->editorProject()->removeDevice(device_); }
+void RemoveDeviceInstance::doRedo() {
+    Project* project = device_->project()->editorProject();
+    const long enginePlace = project->lumgenProject()->indexOfDeviceInstance(device_->deviceInstance());
+    const int listPlace = project->devices().indexOf(device_);
+    const bool removed = project->removeDevice(device_);
+    enginePlace_ = removed ? enginePlace : -1;
+    listPlace_ = removed ? listPlace : -1;
+}
 
-void RemoveDeviceInstance::doUndo() { device_->project()->editorProject()->addDevice(device_); }
+void RemoveDeviceInstance::doUndo() {
+    if (enginePlace_ < 0)
+        return;
+    Project* project = device_->project()->editorProject();
+    project->lumgenProject()->reinsertDeviceInstance(device_->deviceInstance(), static_cast<std::size_t>(enginePlace_));
+    project->addDevice(device_, listPlace_);
+}
 
 // ---- values and properties ----
 

@@ -62,7 +62,9 @@ private:
     DevicePtr device_;
 };
 
-/// Id 7: removes a device from its project ("Remove device "%1"."); undo adds the same device back.
+/// Id 7: removes a device from its project ("Remove device "%1"."); undo adds the same device back at
+/// the places it had among the engine project's device instances and the project's devices. A device
+/// that a unit still uses is not removed, and its undo changes nothing.
 class RemoveDeviceInstance : public Action {
 public:
     explicit RemoveDeviceInstance(const DevicePtr& device);
@@ -73,6 +75,8 @@ protected:
 
 private:
     DevicePtr device_;
+    long enginePlace_ = -1; // taken by the redo; -1 when it removed nothing
+    int listPlace_ = -1;
 };
 
 /// Id 8: sets a device variable's value; undo writes the value it had before the redo.

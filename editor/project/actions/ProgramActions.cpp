@@ -39,10 +39,16 @@ RemoveSDFModel::RemoveSDFModel(const DataFlowProgramPtr& program, bool raise, Vi
                 .arg(nameOf(program)));
 }
 
-void RemoveSDFModel::doRedo() { program_->getProject()->removeSDFModel(program_); }
+void RemoveSDFModel::doRedo() {
+    place_ = program_->getProject()->indexOfSDFModel(program_);
+    program_->getProject()->removeSDFModel(program_);
+}
 
 void RemoveSDFModel::doUndo() {
-    program_->getProject()->addSDFModel(program_);
+    if (place_ < 0)
+        program_->getProject()->addSDFModel(program_);
+    else
+        program_->getProject()->reinsertSDFModel(program_, static_cast<std::size_t>(place_));
     if (raise_ && view_)
         view_->on_raiseView(program_, true);
 }

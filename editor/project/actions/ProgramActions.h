@@ -36,8 +36,9 @@ private:
     ViewAccess* view_;
 };
 
-/// Id 3: removes a data-flow program ("Remove subprogram "%1"."); undo adds the same program back and,
-/// with `raise` and a view, shows its tab and makes it current.
+/// Id 3: removes a data-flow program ("Remove subprogram "%1"."); undo adds the same program back at
+/// the place it had among the project's programs and, with `raise` and a view, shows its tab and makes
+/// it current.
 class RemoveSDFModel : public Action {
 public:
     RemoveSDFModel(const DataFlowProgramPtr& program, bool raise, ViewAccess* view);
@@ -50,6 +51,7 @@ private:
     DataFlowProgramPtr program_;
     bool raise_;
     ViewAccess* view_;
+    long place_ = -1; // among the engine project's programs, taken by the redo
 };
 
 /// Id 4: renames a data-flow program ("Rename subprogram "%1" to "%2"."). Redo records the current

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace wirebench {
 namespace sdf {
@@ -86,6 +87,11 @@ public:
     /// "md:unit" with the place, size, the unit's serialisation id and the name display, and the object
     /// name of the unit's dialog when it has one.
     void writeXml(XERCES_CPP_NAMESPACE::DOMElement* parent, const SessionPtr& session) const override;
+
+    /// Where the model's removeActor found the engine unit in the graph's vertex order; insertActor
+    /// takes it back (-1 after, and for a unit that was never removed).
+    void setVertexPlace(long place) { vertexPlace_ = place; }
+    long takeVertexPlace() { return std::exchange(vertexPlace_, -1); }
 
     /// Nothing to make: widgets are made by widget().
     void loadPlugin() override {}
@@ -169,6 +175,7 @@ private:
     bool dialogShown_;
     bool renamable_;
     bool temporary_;
+    long vertexPlace_ = -1;
 };
 
 } // namespace model

@@ -111,8 +111,14 @@ QPointF Model::snap(const QPointF& position) const { return snapToGrid(position,
 
 void Model::attach(ModelItem& item) {
     const ItemPtr held = item.self();
-    if (item.parent_)
-        item.parent_->children_.append(held);
+    if (item.parent_) {
+        QList<ItemPtr>& siblings = item.parent_->children_;
+        if (item.detachedAt_ >= 0 && item.detachedAt_ < siblings.size())
+            siblings.insert(item.detachedAt_, held);
+        else
+            siblings.append(held);
+    }
+    item.detachedAt_ = -1;
     registry_[item.index_] = held;
     emit dataChanged(item.index_, AttachedRole);
 }
@@ -120,8 +126,10 @@ void Model::attach(ModelItem& item) {
 void Model::detach(ModelItem& item) {
     // The parent's list may hold the last reference but one.
     const ItemPtr held = item.self();
-    if (item.parent_)
+    if (item.parent_) {
+        item.detachedAt_ = item.parent_->children_.indexOf(held);
         item.parent_->children_.removeAll(held);
+    }
     emit dataChanged(item.index_, DetachedRole);
     registry_.erase(item.index_);
 }
@@ -185,7 +193,12 @@ std::shared_ptr<ActorItem> Model::createActorItem(const std::shared_ptr<lumgen::
 }
 
 void Model::insertActor(const ItemPtr& unit) {
-    engine_->getSDFGraph()->addActor(static_cast<ActorItem*>(unit.get())->unit());
+    auto* actor = static_cast<ActorItem*>(unit.get());
+    const long place = actor->takeVertexPlace();
+    if (place < 0)
+        engine_->getSDFGraph()->addActor(actor->unit());
+    else
+        engine_->getSDFGraph()->reinsertActor(actor->unit(), static_cast<std::size_t>(place));
     unit->attach();
     if (isGlobalVariableUnit(unit))
         emit globalVariableRefsChanged();
@@ -194,7 +207,10 @@ void Model::insertActor(const ItemPtr& unit) {
 void Model::removeActor(const ItemPtr& unit) {
     setData(unit->index(), false, DialogShownRole);
     unit->detach();
-    engine_->getSDFGraph()->removeActor(static_cast<ActorItem*>(unit.get())->unit());
+    auto* actor = static_cast<ActorItem*>(unit.get());
+    const auto& graph = engine_->getSDFGraph();
+    actor->setVertexPlace(static_cast<long>(graph->getActorPlace(actor->unit())));
+    graph->removeActor(actor->unit());
     if (isGlobalVariableUnit(unit))
         emit globalVariableRefsChanged();
 }
@@ -236,12 +252,24 @@ void Model::insertNet(const ItemPtr& net, const EdgeValues& production, const Ed
     const auto* source = dynamic_cast<ConnectorItem*>(netItem->source());
     bool failed = !source;
     if (source) {
-        for (ConnectorItem* destination : netItem->destinations()) {
+        // The edges go back in the reverse order of their removal, each to its place.
+        const QList<ConnectorItem*> destinations = netItem->destinations();
+        const NetItem::Places places = netItem->takePlaces();
+        for (auto it = destinations.rbegin(); it != destinations.rend(); ++it) {
+            ConnectorItem* destination = *it;
+            const auto& graph = engine_->getSDFGraph();
+            const auto sourceUnit = source->connector()->getActor();
+            const auto destinationUnit = destination->connector()->getActor();
             try {
-                engine_->getSDFGraph()->addEdge(source->connector()->getActor(), destination->connector()->getActor(),
-                                                source->connector(), destination->connector(),
-                                                production.value(destination, 1), consumption.value(destination, 1),
-                                                delay.value(destination, 0), netItem->edgeId(destination));
+                if (places.contains(destination))
+                    graph->reinsertEdge(sourceUnit, destinationUnit, source->connector(), destination->connector(),
+                                        production.value(destination, 1), consumption.value(destination, 1),
+                                        delay.value(destination, 0), netItem->edgeId(destination),
+                                        places.value(destination));
+                else
+                    graph->addEdge(sourceUnit, destinationUnit, source->connector(), destination->connector(),
+                                   production.value(destination, 1), consumption.value(destination, 1),
+                                   delay.value(destination, 0), netItem->edgeId(destination));
             } catch (...) {
                 // The other destinations are still tried; the net stays out of the model.
                 failed = true;
@@ -263,8 +291,13 @@ void Model::insertNet(const ItemPtr& net, const EdgeValues& production, const Ed
 
 void Model::removeNet(const ItemPtr& net) {
     auto* netItem = static_cast<NetItem*>(net.get());
-    for (ConnectorItem* destination : netItem->destinations())
-        engine_->getSDFGraph()->removeEdge(netItem->edgeId(destination));
+    const auto& graph = engine_->getSDFGraph();
+    NetItem::Places places;
+    for (ConnectorItem* destination : netItem->destinations()) {
+        places.insert(destination, graph->getEdgePlace(netItem->edgeId(destination)));
+        graph->removeEdge(netItem->edgeId(destination));
+    }
+    netItem->setPlaces(places);
     net->detach();
     QList<ItemPtr> lines;
     netItem->collect(&lines, nullptr, nullptr);
@@ -290,6 +323,15 @@ void Model::removeText(const ItemPtr& text) { text->detach(); }
 
 bool Model::isConnectable(const ModelIndex& a, const ModelIndex& b) const {
     return data(a, DirectionRole).toInt() != data(b, DirectionRole).toInt();
+}
+
+bool Model::isCompatible(const ItemPtr& first, const ItemPtr& second) const {
+    const auto* a = dynamic_cast<const ConnectorItem*>(first.get());
+    const auto* b = dynamic_cast<const ConnectorItem*>(second.get());
+    if (!a || !b)
+        return false;
+    return engine_->getSDFGraph()->isCompatible(a->connector()->getActor(), b->connector()->getActor(), a->connector(),
+                                                b->connector());
 }
 
 bool Model::isUniqueActorName(const QString& name, const ModelIndex& unit) const {

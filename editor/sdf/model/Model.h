@@ -12,14 +12,21 @@
 #include <QMap>
 #include <QObject>
 #include <QPointF>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <map>
 #include <memory>
 
 class QUndoCommand;
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMDocument;
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
 
 namespace lumgen {
 class SDFedge;
@@ -30,6 +37,7 @@ class DeviceInstance;
 } // namespace device
 namespace model {
 class Project;
+class Variable;
 } // namespace model
 namespace sdf {
 class Actor;
@@ -90,13 +98,28 @@ public:
     using VariantId = util::UniqueId<lumgen::sdf::ActorVariantDescriptor>;
     /// Edge parameters by destination connector item (production, consumption or delay).
     using EdgeValues = QMap<ModelItem*, unsigned>;
+    /// Production, consumption and delay of copied edges by destination connector item (the copy
+    /// buffer's part; the same type as project::Project::LineParameters).
+    using LineParameters = QMap<ItemPtr, std::array<unsigned, 3>>;
 
     /// The display modes of the diagram.
     enum DisplayMode { Plain = 0, ShowData = 1, ShowToolTips = 2 };
 
+    using SessionPtr = ModelItem::SessionPtr;
+
     /// The model of a program of the project, with an empty layout.
     static std::shared_ptr<Model> create(const std::shared_ptr<lumgen::sdf::Model>& program,
                                          project::Project* project);
+    /// The model of a program read from its layout element "md:sdf" of a project file, whose ids the
+    /// session resolves: the display mode ("md:showData", "md:showToolTips"; both missing: plain), the
+    /// remembered view state ("md:sdfViewLayout"), an item per "md:unit", a net per "md:edge" found in
+    /// "md:net" (also nested in "md:point") and a text per "md:text". A unit or an edge whose id names
+    /// nothing of the program, and an edge whose connectors the unit items lack, is logged as a warning
+    /// and left out. Throws util::Exception naming the place in the file for a missing "md:units",
+    /// "md:nets" or "md:texts" and for a unit or text without whole-number "md:x" and "md:y".
+    static std::shared_ptr<Model> create(const std::shared_ptr<lumgen::sdf::Model>& program,
+                                         const XERCES_CPP_NAMESPACE::DOMElement* element, project::Project* project,
+                                         const SessionPtr& session);
     ~Model() override;
 
     /// The engine program.
@@ -128,6 +151,14 @@ public:
     const QByteArray& viewState() const { return viewState_; }
     void setViewState(const QByteArray& state) { viewState_ = state; }
 
+    /// Appends the program's layout element "md:sdf" to "md:sdfs" of a project file, naming the program,
+    /// units and edges by the session's ids (the ones the engine's part of the same document uses):
+    /// "md:tab" when `tab` is 0 or more, "md:active" when `active`, the display mode, the view state in
+    /// hexadecimal (a non-empty one also becomes the remembered one), then every unit, net and text in
+    /// the order of their containers.
+    void saveLayout(XERCES_CPP_NAMESPACE::DOMElement* sdfs, const SessionPtr& session, const QByteArray& viewState,
+                    int tab, bool active);
+
     // ---- undo ----
     /// Opens an undo macro of the project around an update of the engine program.
     void beginUndoMacro(const QString& text);
@@ -148,10 +179,11 @@ public:
     /// A new attached item for an engine unit that is in the graph already.
     std::shared_ptr<ActorItem> createActorItem(const std::shared_ptr<lumgen::sdf::Actor>& unit, const QPointF& position,
                                                const QSize& size, bool nameShown, bool temporary);
-    /// Puts the unit's engine unit back into the graph and attaches the item again.
+    /// Puts the unit's engine unit back into the graph and attaches the item again, both where
+    /// removeActor took them from (at the ends for a unit it never removed).
     void insertActor(const ItemPtr& unit);
     /// Closes the unit's dialog (DialogShownRole false), detaches the item and takes the engine unit,
-    /// with its edges, out of the graph. The item lives on in the caller.
+    /// with its edges, out of the graph, noting the places of both. The item lives on in the caller.
     void removeActor(const ItemPtr& unit);
 
     // ---- nets ----
@@ -162,12 +194,13 @@ public:
     std::shared_ptr<NetItem> createNet(const ItemPtr& source, const ItemPtr& destination, const EdgeId& edge);
     /// A new line under the lines item, listed by both connectors.
     ItemPtr createLine(const ItemPtr& linesItem, const ModelIndex& start, const ModelIndex& end);
-    /// Puts a removed net back: its edges with the given parameters under their former ids, then the
-    /// net and its lines. When the engine refuses an edge the net stays detached (the edges added
-    /// before stay in the graph).
+    /// Puts a removed net back: its edges with the given parameters under their former ids at the
+    /// places removeNet took them from (in the reverse order), then the net and its lines. When the
+    /// engine refuses an edge the net stays detached (the edges added before stay in the graph).
     void insertNet(const ItemPtr& net, const EdgeValues& production, const EdgeValues& consumption,
                    const EdgeValues& delay);
-    /// Takes the net's edges out of the graph and detaches the net; its lines stay registered.
+    /// Takes the net's edges out of the graph, noting their places, and detaches the net; its lines stay
+    /// registered.
     void removeNet(const ItemPtr& net);
 
     // ---- texts ----
@@ -178,8 +211,36 @@ public:
     // ---- queries ----
     /// Whether the two connectors have different directions.
     bool isConnectable(const ModelIndex& a, const ModelIndex& b) const;
+    /// The engine graph's answer whether the first connector (an output) may feed the second (an input)
+    /// of their units, as far as directions and types go; the order is kept. False unless both are
+    /// connector items. The scene asks it before it pushes "Add net".
+    bool isCompatible(const ItemPtr& first, const ItemPtr& second) const;
     /// The engine graph's answer whether the unit may bear the name.
     bool isUniqueActorName(const QString& name, const ModelIndex& unit) const;
+
+    // ---- copy and paste ----
+    /// Fills the project's copy buffer with the items of this diagram under the indexes (in the order
+    /// in which the items were made; indexes without item are passed over): the units, the nets with
+    /// the production, consumption and delay of each of their edges by destination connector, and the
+    /// texts. This diagram's paste count starts again at 0.
+    void copy(const QSet<ModelIndex>& units, const QSet<ModelIndex>& nets, const QSet<ModelIndex>& texts);
+    /// Pastes the buffer one paste step (72, 72) further away from the copied places than the last
+    /// paste into this diagram since its last copy (pasteItems with the incremented paste count).
+    ModelIndexList paste();
+    /// Pastes the buffer so that its anchor, the copied unit or text with the smallest x (then y),
+    /// lands on the point; the paste count stays. Nothing without copied units and texts.
+    ModelIndexList paste(const QPointF& point);
+    /// How many copied units cannot be placed in this diagram: their variant has no counterpart for
+    /// this program, or its device has no quantity left for it.
+    int countNonInsertableActors() const;
+    /// Pastes the buffer moved by count × step as one undo macro "Paste" of AddText, AddActor and
+    /// AddNet commands: texts, then the units whose variant this program has (with the copied name made
+    /// unique, values, types and properties), then the copied nets whose source and destination were
+    /// pasted (with their production, consumption and delay). The indexes of the new texts, units and
+    /// the lines of the nets leaving the new units; empty, with no macro, when the buffer holds no unit
+    /// and no text.
+    ModelIndexList pasteItems(const QPointF& step, int count);
+    int pasteCount() const { return pasteCount_; }
 
     // ---- the drag preview of a unit from the component library ----
     /// Makes a temporary unit of the descriptor's variant at the position; false (nothing made) for a
@@ -225,6 +286,15 @@ private:
 
     Model(const std::shared_ptr<lumgen::sdf::Model>& program, project::Project* project);
     void init();
+    /// The reading parts of the layout constructor (ModelLayout.cpp): the display mode before init,
+    /// the rest after it.
+    void readDisplayMode(const XERCES_CPP_NAMESPACE::DOMElement* element);
+    void readLayout(const XERCES_CPP_NAMESPACE::DOMElement* element, const SessionPtr& session);
+    /// Reads one node of a "md:net" subtree: an "md:edge" becomes a net over the engine edge of that id,
+    /// "md:net" and "md:point" are walked, everything else is skipped.
+    void readNet(const XERCES_CPP_NAMESPACE::DOMNode* node, const SessionPtr& session,
+                 const QMap<lumgen::sdf::Actor*, ModelIndex>& units,
+                 const QMap<QString, const XERCES_CPP_NAMESPACE::DOMElement*>& edges);
 
     /// The item side of attach and detach (ModelItem::attach, ModelItem::detach).
     void attach(ModelItem& item);
@@ -236,6 +306,14 @@ private:
     void dropTemporaryActor();
     /// Whether the unit is a reader or writer of a global variable.
     static bool isGlobalVariableUnit(const ItemPtr& unit);
+    /// Pastes one copied net: an AddNet with its copied parameters from the new unit's counterpart of its
+    /// source to the new counterpart of its first line's destination; nothing when either has none.
+    void pasteNet(const ItemPtr& net, const ItemPtr& firstLine, const QMap<ModelIndex, ModelIndex>& connectors,
+                  const LineParameters& rates);
+    /// Carries a copied variable's value, chosen type and properties over to the new unit's variable.
+    static void copyVariable(const std::shared_ptr<lumgen::model::Variable>& source,
+                             const std::shared_ptr<lumgen::model::Variable>& target,
+                             const std::shared_ptr<lumgen::sdf::Actor>& unit);
 
     ItemPtr root_;
     ItemPtr units_;
@@ -248,6 +326,7 @@ private:
     QByteArray viewState_;
     int displayMode_;
     int macroDepth_;
+    int pasteCount_ = 0;
 };
 
 using ModelPtr = std::shared_ptr<Model>;

@@ -51,5 +51,12 @@ void registerMetaTypes();
 } // namespace sdf
 } // namespace wirebench
 
+namespace util {
+/// Lets a diagram index key a QSet or QHash (the copied selection).
+inline uint qHash(const wirebench::sdf::model::ModelIndex& index, uint seed = 0) {
+    return static_cast<uint>(index.value()) ^ seed;
+}
+} // namespace util
+
 Q_DECLARE_METATYPE(wirebench::sdf::model::ModelIndex)
 Q_DECLARE_METATYPE(wirebench::sdf::model::VariableProperty)

@@ -61,11 +61,12 @@ public:
     /// nothing.
     virtual void writeXml(XERCES_CPP_NAMESPACE::DOMElement* parent, const SessionPtr& session) const;
 
-    /// Appends the item to its parent's children, enters it in the model's registry and announces
-    /// AttachedRole.
+    /// Puts the item among its parent's children (where it stood when it was detached last, else at
+    /// the end), enters it in the model's registry and announces AttachedRole.
     void attach();
-    /// Takes every occurrence of the item out of its parent's children, announces DetachedRole while
-    /// the item is still registered, then takes it out of the registry. Its children stay registered.
+    /// Takes every occurrence of the item out of its parent's children, remembering where the first
+    /// stood, announces DetachedRole while the item is still registered, then takes it out of the
+    /// registry. Its children stay registered.
     void detach();
     /// The pointer under which the model's registry holds the item; empty while it is detached.
     Ptr sharedPtr() const;
@@ -102,6 +103,9 @@ private:
     QList<Ptr> children_;
     int kind_;
     Model* model_;
+    /// Where the item stood among its parent's children when it was detached; -1 while attached. Items
+    /// come back in the reverse order of their going (the undo stack), so the place is still right.
+    int detachedAt_ = -1;
 };
 
 /// The indexes of the items.

@@ -3,11 +3,13 @@
 #include <editor/sdf/model/ModelItem.h>
 
 #include <engine/model/UniqueId.h>
+#include <engine/sdf/EdgePlace.h>
 
 #include <QList>
 #include <QMap>
 
 #include <memory>
+#include <utility>
 
 namespace lumgen {
 class SDFedge;
@@ -29,6 +31,8 @@ class NetItem : public ModelItem {
 public:
     using EdgeId = util::UniqueId<lumgen::SDFedge>;
     using Destinations = QMap<ModelItem*, EdgeId>;
+    /// Where the edges stood in the engine graph, by destination connector item.
+    using Places = QMap<ModelItem*, lumgen::sdf::EdgePlace>;
 
     /// A net from the source to the destination connector over the engine edge, attached under the
     /// parent after its lines container. The line itself is made by the model (Model::createLine).
@@ -53,6 +57,10 @@ public:
     void collect(QList<Ptr>* lines, QList<ConnectorItem*>* destinations, QMap<ConnectorItem*, Ptr>* leafOf,
                  const Ptr& from = Ptr()) const;
 
+    /// Where the model's removeNet found the net's edges; insertNet takes them back (empty after).
+    void setPlaces(const Places& places) { places_ = places; }
+    Places takePlaces() { return std::exchange(places_, Places()); }
+
     QVariant data(DataRole role) const override;
     /// "md:net" with, for the destination of the first line, an "md:edge" child naming the edge by
     /// its serialisation id.
@@ -64,6 +72,7 @@ private:
     Ptr linesItem_;
     ModelItem* source_;
     Destinations destinations_;
+    Places places_;
 };
 
 /// A line of a net (ItemKind LineKind) from the item at its source side to the item at its destination

@@ -37,6 +37,14 @@ public:
             result.push_back(entry.second);
         return result;
     }
+    /// Whether an entry holds `piece` anywhere in its text.
+    bool holds(const std::string& piece) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const Entry& entry : entries_)
+            if (entry.second.find(piece) != std::string::npos)
+                return true;
+        return false;
+    }
     void clear() {
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.clear();

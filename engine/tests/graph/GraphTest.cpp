@@ -154,6 +154,69 @@ TEST_F(GraphTest, EdgeIdsCanBeRemovedOnceAndGivenAgain) {
     EXPECT_EQ(*in->getConnectedEdgesBegin(), id);
 }
 
+TEST_F(GraphTest, RemovedUnitsAndEdgesGoBackToTheirPlaces) {
+    const auto a = unit("a", "Orvek GmbH Sum");
+    const auto b = unit("b", "Orvek GmbH Sum");
+    const auto c = unit("c", "Orvek GmbH Sum");
+    const auto join = [&](const std::shared_ptr<Actor>& from, const std::shared_ptr<Actor>& to, const char* input) {
+        return graph->addEdge(from, to, from->getOutConnector("sum"), to->getInConnector(input));
+    };
+    const std::vector<SDFGraph::EdgeId> ids = {join(a, b, "a"), join(a, c, "a"), join(b, c, "b"), join(a, b, "b")};
+    const auto edgeOrder = [&](const auto& list) {
+        std::vector<SDFGraph::EdgeId> order;
+        for (SDFGraph::Edge edge : list)
+            order.push_back(graph->getEdgeId(edge));
+        return order;
+    };
+    const auto lists = [&] {
+        const auto& g = graph->getGraph();
+        return std::vector<std::vector<SDFGraph::EdgeId>>{
+            edgeOrder(g.edges()), edgeOrder(g.outEdges(graph->getVertex(a))), edgeOrder(g.inEdges(graph->getVertex(b))),
+            edgeOrder(g.inEdges(graph->getVertex(c)))};
+    };
+    const auto before = lists();
+    EXPECT_EQ(graph->getEdgePlace(ids[1]), (lumgen::sdf::EdgePlace{1, 1, 0}));
+
+    // Every edge, taken out and put back at its place.
+    for (const auto& id : ids) {
+        const auto place = graph->getEdgePlace(id);
+        const auto edge = graph->getEdge(id);
+        const auto out = graph->getEdgeOutConnector(edge);
+        const auto in = graph->getEdgeInConnector(edge);
+        graph->removeEdge(id);
+        graph->reinsertEdge(out->getActor(), in->getActor(), out, in, 2, 3, 1, id, place);
+        EXPECT_EQ(lists(), before);
+        EXPECT_EQ(graph->getDelay(graph->getEdge(id)), 1u);
+    }
+
+    // A unit in the middle with its edges: the unit first, then its edges in the reverse order of their removal.
+    const std::size_t place = graph->getActorPlace(b);
+    EXPECT_EQ(place, 1u);
+    std::vector<std::pair<SDFGraph::EdgeId, lumgen::sdf::EdgePlace>> removed;
+    for (const auto& id : {ids[0], ids[2], ids[3]}) {
+        removed.emplace_back(id, graph->getEdgePlace(id));
+        graph->removeEdge(id);
+    }
+    graph->removeActor(b);
+    onGraph.received.clear();
+    graph->reinsertActor(b, place);
+    EXPECT_EQ(onGraph.roles(), (std::vector<int>{roles::ActorNameRegistered, roles::GraphElementAdded}));
+    EXPECT_EQ(vertexOrder(*graph), (std::vector<std::shared_ptr<Actor>>{a, b, c}));
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        const bool fromB = it->first == ids[2];
+        graph->reinsertEdge(fromB ? b : a, fromB ? c : b, (fromB ? b : a)->getOutConnector("sum"),
+                            fromB ? c->getInConnector("b") : b->getInConnector(it->first == ids[0] ? "a" : "b"), 2, 3,
+                            1, it->first, it->second);
+    }
+    EXPECT_EQ(lists(), before);
+    // Beyond the end: appended. A unit that is not in the graph has no place.
+    graph->removeActor(a);
+    EXPECT_EQ(messageOf<lumgen::ActorNotRegistered>([&] { graph->getActorPlace(a); }),
+              "The actor \"a\" has not been registered!");
+    graph->reinsertActor(a, 99);
+    EXPECT_EQ(vertexOrder(*graph), (std::vector<std::shared_ptr<Actor>>{b, c, a}));
+}
+
 TEST_F(GraphTest, RefusedEdgesLeaveTheGraphAndItsConnectorsUnchanged) {
     const auto source = unit("source", "Orvek GmbH Int Source");
     const auto sink = unit("sink", "Orvek GmbH Int Sink");

@@ -154,6 +154,20 @@ TEST_F(ProjectTest, ProgramsAreKeptInInsertionOrderAndAnnouncedOnce) {
     ASSERT_EQ(recorder.roles(), std::vector<int>{roles::ProgramRemoved});
     EXPECT_EQ(recorder.received[0].source, static_cast<roles::Observable*>(programs[2].get()));
     EXPECT_EQ(project->getSDFModelCount(), 5u);
+
+    // A removed program goes back to its place.
+    const auto names = [&] {
+        std::string text;
+        for (auto it = project->getSDFModelsBegin(); it != project->getSDFModelsEnd(); ++it)
+            text += Project::sdfModelFromIterator(it)->getName().toStdString();
+        return text;
+    };
+    EXPECT_EQ(project->indexOfSDFModel(programs[2]), -1);
+    EXPECT_EQ(project->indexOfSDFModel(programs[4]), 1);
+    project->reinsertSDFModel(programs[2], 3);
+    project->reinsertSDFModel(programs[2], 0);
+    EXPECT_EQ(names(), "FEDCBA");
+    EXPECT_EQ(recorder.roles(), (std::vector<int>{roles::ProgramRemoved, roles::ProgramAdded}));
 }
 
 TEST_F(ProjectTest, UniqueProgramNamesFollowTheIdSessionRule) {
@@ -238,6 +252,13 @@ TEST_F(ProjectTest, DeviceInstancesAreAddedOnceAndRemovedUnlessReferenced) {
     EXPECT_TRUE(project->removeDeviceInstance(camera));
     ASSERT_EQ(recorder.roles(), (std::vector<int>{roles::DeviceInstanceRemoved, roles::DeviceInstanceRemoved}));
     EXPECT_EQ(payloadOf<DeviceInstance>(recorder.received[1]), camera);
+
+    // Put back at its former place, it is added as ever.
+    EXPECT_EQ(project->indexOfDeviceInstance(camera), -1);
+    EXPECT_EQ(project->indexOfDeviceInstance(second), 1);
+    project->reinsertDeviceInstance(camera, 1);
+    EXPECT_EQ(deviceNames(*project), (std::vector<std::string>{"Variables", "Camera", "Camera (2)"}));
+    EXPECT_EQ(recorder.roles().back(), roles::DeviceInstanceAdded);
 }
 
 /// A device instance that records which programs it was told of.

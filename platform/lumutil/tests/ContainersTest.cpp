@@ -48,6 +48,22 @@ TEST(UnorderedSet, KeepsFirstInsertionOrderThroughReinsertEraseAndCopy) {
     EXPECT_FALSE(moved.contains(30));
 }
 
+TEST(UnorderedSet, PutsAnErasedValueBackAtItsFormerPlace) {
+    util::unordered_set<int> set{30, 10, 20, 40};
+    for (long place = 0; place < 4; ++place) {
+        const int value = inOrder(set)[static_cast<std::size_t>(place)];
+        EXPECT_EQ(set.indexOf(value), place);
+        set.erase(value);
+        EXPECT_EQ(set.indexOf(value), -1);
+        EXPECT_TRUE(set.insertAt(value, static_cast<std::size_t>(place)).second);
+        EXPECT_EQ(inOrder(set), (std::vector<int>{30, 10, 20, 40}));
+    }
+    EXPECT_FALSE(set.insertAt(20, 0).second); // present: keeps its place
+    EXPECT_TRUE(set.insertAt(50, 99).second); // beyond the end: appended
+    EXPECT_EQ(inOrder(set), (std::vector<int>{30, 10, 20, 40, 50}));
+    EXPECT_EQ(std::vector<int>(set.sorted_begin(), set.sorted_end()), (std::vector<int>{10, 20, 30, 40, 50}));
+}
+
 TEST(UnorderedMap, KeepsFirstInsertionOrderWhileValuesChange) {
     util::unordered_map<std::string, int> map;
     map["zeta"] = 1;

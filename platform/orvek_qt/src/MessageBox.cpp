@@ -65,6 +65,7 @@ QMessageBox::StandardButton MessageBox::show(const Request& request) {
     }
 
     QMessageBox box(request.icon, request.title, request.text, request.buttons, request.parent);
+    box.setTextFormat(request.textFormat);
     const QMessageBox::StandardButton defaultButton = defaultAnswer(request);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);

@@ -100,8 +100,9 @@ TEST_F(VisionTypesTest, EveryImageUnitNamesItsDialogLibraryAndDeclaresWhatTheDia
         ASSERT_TRUE(type) << unit.id;
         ASSERT_TRUE(type->getInfo()->pluginInfo) << unit.id;
         EXPECT_EQ(type->getInfo()->pluginInfo->getPluginLibraryName(XmlString("dialog")), XmlString(unit.library));
-        if (std::string(unit.id) != "Orvek GmbH Local Camera")
+        if (std::string(unit.id) != "Orvek GmbH Local Camera") {
             EXPECT_NE(std::find(offered.begin(), offered.end(), unit.id), offered.end()) << unit.id;
+        }
     }
 
     // What the dialogs read and write, with the types they write.

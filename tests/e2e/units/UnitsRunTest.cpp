@@ -1,6 +1,7 @@
-// The path driver and the value file units run by the interpreter as a user runs them, on projects without a
-// robot: the driver reads the robot's pose from a global variable and writes its set-points to others; the value
-// reader and writer work on files beside the project, named relative to it.
+// The path driver, the value file units and the type cast run by the interpreter as a user runs them, on projects
+// without a robot: the driver reads the robot's pose from a global variable and writes its set-points to others; the
+// value reader and writer work on files beside the project, named relative to it; type casts carry values between
+// global variables of other types.
 
 #include "InterpreterFixture.h"
 
@@ -32,7 +33,7 @@ protected:
         InterpreterProgramTest::SetUp();
         const QString programDirectory = QFileInfo(program_).path();
         for (const char* plugin : {"blk_navigation_pathdriver_sim.so", "blk_dataexchange_valuereader_sim.so",
-                                   "blk_dataexchange_valuewriter_sim.so"})
+                                   "blk_dataexchange_valuewriter_sim.so", "blk_typecast_sim.so"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/") + plugin, programDirectory + '/' + plugin));
         write(work() + "/vanview2.ini", settings(dataDirectory + "/config"));
         QDir().mkpath(project());
@@ -93,6 +94,14 @@ TEST_F(UnitsRunTest, TheValueUnitsReadAndWriteFilesBesideTheProject) {
     EXPECT_EQ(lastValues(result.out)["line"], "(1 2)") << result.out;
     EXPECT_EQ(read("out.txt"), "1\t2\r\n3\r\n4\t5\r\n1\t2\r\n");
     EXPECT_FALSE(QFile::exists(work() + "/out.txt")) << "not in the working directory";
+}
+
+TEST_F(UnitsRunTest, TypeCastsCarryValuesBetweenVariablesOfOtherTypes) {
+    const Result result = runFixture("typecast.tbp2");
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const auto values = lastValues(result.out);
+    EXPECT_EQ(values.at("text"), "2.75") << result.out;
+    EXPECT_EQ(values.at("back"), "12.5") << result.out;
 }
 
 } // namespace

@@ -43,6 +43,15 @@ public:
     /// Adds the value at the end of the order when it is absent. The bool tells whether it was added.
     std::pair<const_iterator, bool> insert(const T& value) { return added(this->tree_.insert(value)); }
     std::pair<const_iterator, bool> insert(T&& value) { return added(this->tree_.insert(std::move(value))); }
+    /// Adds the value at a place of the order (the end when the place lies beyond it) when it is absent,
+    /// so that an erased value can be put back where it stood (indexOf before the erase). A present value
+    /// keeps its place. The bool tells whether it was added.
+    std::pair<const_iterator, bool> insertAt(const T& value, std::size_t place) {
+        const auto result = this->tree_.insert(value);
+        if (!result.second)
+            return {const_iterator(this->positionOf(result.first)), false};
+        return {const_iterator(Base::insertAt(result.first, place)), true};
+    }
     /// Removes the element at an insertion-order position; returns the position after it.
     const_iterator erase(const_iterator position) { return const_iterator(this->eraseAt(position.base())); }
 

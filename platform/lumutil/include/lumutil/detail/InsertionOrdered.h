@@ -25,6 +25,13 @@ public:
     bool empty() const { return tree_.empty(); }
     size_type count(const Key& key) const { return tree_.count(key); }
     bool contains(const Key& key) const { return tree_.find(key) != tree_.end(); }
+    /// The key's place in the insertion order; -1 when it is absent.
+    long indexOf(const Key& key) const {
+        const auto found = tree_.find(key);
+        if (found == tree_.end())
+            return -1;
+        return static_cast<long>(positionOf(found) - order_.cbegin());
+    }
 
     /// Removes the key; returns the number of elements removed (0 or 1).
     size_type erase(const Key& key) {
@@ -71,6 +78,11 @@ protected:
     typename Order::const_iterator append(typename Tree::iterator element) {
         order_.push_back(element);
         return order_.cend() - 1;
+    }
+    /// Puts a newly inserted element at a place of the order (the end when the place lies beyond it).
+    typename Order::const_iterator insertAt(typename Tree::iterator element, std::size_t place) {
+        const std::size_t index = std::min(place, order_.size());
+        return order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(index), element);
     }
     /// Where an element stands in the order.
     typename Order::const_iterator positionOf(typename Tree::const_iterator element) const {

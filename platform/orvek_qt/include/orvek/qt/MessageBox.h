@@ -25,6 +25,8 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
+        /// How `text` is shown; Qt::RichText for a box with links (its text must then be escaped HTML).
+        Qt::TextFormat textFormat = Qt::AutoText;
         QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         /// NoButton: the first accepting button of `buttons` (see defaultAnswer).
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;

@@ -1,0 +1,216 @@
+// Runs from the editor on the shipped demo project, as the GUI program makes them: start all runs the main chart
+// in the editor's process while the refresh shows the global variables' run values as they change; suspend
+// holds the values, start all resumes the same run, stop ends it; the four execution actions, the project's
+// mode, the view's tab marks and the chart's executing step follow each step. Start current runs the program
+// of the current tab alone, and a run whose chart reaches its end winds itself up.
+
+#include "SystemFixture.h"
+
+#include <editor/project/Simulation.h>
+#include <editor/sdf/model/Model.h>
+#include <editor/sfc/model/Model.h>
+
+#include <engine/model/Project.h>
+#include <engine/sdf/Model.h>
+#include <engine/sfc/Model.h>
+
+#include <QAction>
+
+#include <map>
+#include <vector>
+
+using editor_test::keepProcessing;
+using editor_test::SystemFixture;
+using editor_test::waitFor;
+using lumgen::sim::ExecutionState;
+using wirebench::project::Owner;
+using wirebench::project::Project;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// A view that records the run's news: the running marks of the programs' tabs, and the states.
+class RunView : public wirebench::project::ViewAccess {
+public:
+    void removeSDFView(wirebench::sdf::model::Model*) override {}
+    void on_raiseView(const std::shared_ptr<lumgen::sdf::Model>&, bool) override {}
+    bool raiseTabOnModelChange() const override { return raise; }
+    void setRaiseTabOnModelChange(bool value) override { raise = value; }
+    void setTabActive(const std::shared_ptr<lumgen::model::Program>& program, bool running) override {
+        marks.emplace_back(program.get(), running);
+    }
+    void on_executionStateChanged(ExecutionState::State_t state) override { states.push_back(state); }
+
+    /// Whether the program's tab was last marked as running.
+    template <class P>
+    bool running(const std::shared_ptr<P>& shown) const {
+        const void* program = std::static_pointer_cast<lumgen::model::Program>(shown).get();
+        for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
+            if (mark->first == program)
+                return mark->second;
+        return false;
+    }
+
+    std::vector<std::pair<const void*, bool>> marks;
+    std::vector<ExecutionState::State_t> states;
+    bool raise = false;
+};
+
+class RunTest : public SystemFixture {
+protected:
+    void SetUp() override {
+        project = manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2")));
+        ASSERT_TRUE(project);
+        project->setView(&view);
+        QObject::connect(project, &Project::variableValueChanged, project,
+                         [this](wirebench::project::GlobalVariablePtr variable) {
+                             if (variable && variable->name() == "count")
+                                 counts.push_back(variable->valueText());
+                         });
+    }
+    void TearDown() override {
+        if (project)
+            project->setView(nullptr);
+        SystemFixture::TearDown();
+    }
+
+    /// The enabling of start all, start, suspend and terminate.
+    std::vector<bool> actions() const {
+        return {project->startAllAction()->isEnabled(), project->startAction()->isEnabled(),
+                project->suspendAction()->isEnabled(), project->terminateAction()->isEnabled()};
+    }
+
+    bool reaches(ExecutionState::State_t state) {
+        return waitFor([&] { return project->executionState() == state; });
+    }
+
+    /// The distinct values of "count" shown since the last call.
+    std::vector<QString> shownCounts() {
+        std::vector<QString> distinct;
+        for (const QString& count : counts)
+            if (distinct.empty() || distinct.back() != count)
+                distinct.push_back(count);
+        counts.clear();
+        return distinct;
+    }
+
+    const wirebench::project::Simulation* simulation() const {
+        return dynamic_cast<const wirebench::project::Simulation*>(project->execution());
+    }
+
+    std::shared_ptr<wirebench::sdf::model::Model> diagramNamed(const char* name) const {
+        for (const auto& model : project->sdfModels())
+            if (model && model->engine()->getName() == util::XmlString(name))
+                return model;
+        return nullptr;
+    }
+
+    RunView view;
+    Project* project = nullptr;
+    std::vector<QString> counts;
+};
+
+const std::vector<bool> idle{true, true, false, false};
+const std::vector<bool> running{false, false, true, true};
+
+TEST_F(RunTest, StartAllRunsTheMainChartWithRefreshedValuesAndSuspendResumeAndStopFollowTheStateTable) {
+    ASSERT_TRUE(project->getGlobalVariable("limit")->setValueText("1000000"));
+    EXPECT_EQ(actions(), idle);
+    EXPECT_EQ(project->getMode(), Owner::Mode_Edit);
+
+    project->startAllAction()->trigger();
+    // Disabled until the run reports running, which may be before the trigger returns.
+    EXPECT_FALSE(project->startAllAction()->isEnabled());
+    EXPECT_FALSE(project->startAction()->isEnabled());
+    ASSERT_TRUE(reaches(ExecutionState::Running));
+    EXPECT_EQ(actions(), running);
+    EXPECT_EQ(project->getMode(), Owner::Mode_Run);
+    ASSERT_TRUE(simulation());
+    EXPECT_EQ(simulation()->refreshPeriod(), 40);
+    EXPECT_TRUE(simulation()->isRefreshing());
+    // The step "Count" runs every 0.1 s; the refresh shows each new count.
+    ASSERT_TRUE(waitFor([&] { return counts.size() >= 2 && counts.back().toDouble() >= 4; }));
+    const std::vector<QString> shown = shownCounts();
+    EXPECT_GE(shown.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
+                               [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); }));
+    const auto chart = project->chartModel();
+    ASSERT_TRUE(chart);
+    EXPECT_TRUE(view.running(chart->sfcModel())) << "the chart's tab";
+    EXPECT_TRUE(view.running(diagramNamed("Count")->engine()));
+    ASSERT_TRUE(waitFor([&] { return chart->activeSteps().size() == 1; }));
+
+    project->suspendAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Suspended));
+    EXPECT_EQ(actions(), (std::vector<bool>{true, false, false, true})) << "start all resumes what it started";
+    EXPECT_EQ(project->getMode(), Owner::Mode_Run);
+    EXPECT_FALSE(simulation()->isRefreshing());
+    counts.clear();
+    keepProcessing(300ms);
+    EXPECT_TRUE(counts.empty()) << "no refresh while suspended";
+    const QString held = project->getGlobalVariable("count")->valueText();
+
+    const auto* suspended = project->execution();
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Running));
+    EXPECT_EQ(project->execution(), suspended) << "the same run goes on";
+    EXPECT_EQ(actions(), running);
+    ASSERT_TRUE(waitFor([&] { return !counts.empty() && counts.back().toDouble() > held.toDouble(); }));
+
+    project->terminateAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Terminated));
+    EXPECT_EQ(actions(), idle);
+    EXPECT_EQ(project->getMode(), Owner::Mode_Edit);
+    EXPECT_EQ(project->execution()->getThread(), nullptr);
+    EXPECT_EQ(project->execution()->getState(), ExecutionState::Terminated);
+    EXPECT_TRUE(view.raise) << "the view raises changed tabs again";
+    ASSERT_TRUE(waitFor([&] { return chart->activeSteps().empty() && !simulation()->isRefreshing(); }));
+    EXPECT_EQ(view.states.back(), ExecutionState::Terminated);
+    EXPECT_NE(std::find(view.states.begin(), view.states.end(), ExecutionState::Suspended), view.states.end());
+}
+
+TEST_F(RunTest, StartCurrentRunsTheProgramOfTheCurrentTabAloneAndWithoutOneNothingStarts) {
+    project->startAction()->trigger();
+    EXPECT_EQ(actions(), idle) << "no current program: nothing runs, the actions stay usable";
+    EXPECT_EQ(project->getMode(), Owner::Mode_Edit);
+
+    const auto doubling = diagramNamed("Double");
+    ASSERT_TRUE(doubling);
+    project->setActiveProgram(doubling);
+    project->startAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Running));
+    EXPECT_EQ(actions(), running);
+    ASSERT_TRUE(waitFor([&] { return view.running(doubling->engine()); }));
+    EXPECT_FALSE(view.running(diagramNamed("Count")->engine()));
+    EXPECT_TRUE(project->chartModel()->activeSteps().empty()) << "no chart runs";
+
+    project->suspendAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Suspended));
+    EXPECT_EQ(actions(), (std::vector<bool>{false, true, false, true})) << "start current resumes what it started";
+    // The application's end stops the runs of every project.
+    manager().terminateExecutions();
+    ASSERT_TRUE(reaches(ExecutionState::Terminated));
+    EXPECT_EQ(actions(), idle);
+}
+
+TEST_F(RunTest, ARunWhoseChartEndsWindsItselfUpAndShowsItsLastValues) {
+    // With the default limit the chart counts to 5, doubles the sum and ends.
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Running));
+    ASSERT_TRUE(waitFor([&] { return project->executionState() == ExecutionState::Terminated; }, 20s));
+    EXPECT_EQ(project->getMode(), Owner::Mode_Edit);
+    EXPECT_EQ(actions(), idle);
+    ASSERT_TRUE(waitFor([&] { return !simulation()->isRefreshing(); }));
+    EXPECT_EQ(project->execution()->getThread(), nullptr);
+    EXPECT_EQ(project->execution()->getExecSession(), nullptr);
+    EXPECT_FALSE(view.running(diagramNamed("Double")->engine())) << "left again";
+
+    // A new run starts from the editor's values again.
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Running));
+    project->terminateAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Terminated));
+}
+
+} // namespace

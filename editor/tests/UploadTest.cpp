@@ -1,0 +1,187 @@
+// The program upload to the robot: a project whose robot device is connected to the simulated robot uploads,
+// through the application's upload action, the compressed project under its name with ".tbpx", and the robot
+// holds exactly the saved project; a robot that refuses the upload is reported with its answer; a project
+// without a robot device uploads nothing. The robot's web server listens on its host's port 80, which a test
+// may not take: the uploads reach the simulated robot's port as a robot behind an HTTP proxy is reached, the
+// simulator playing the proxy.
+
+#include "SystemFixture.h"
+
+#include <editor/Actions.h>
+#include <editor/project/Device.h>
+
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/device/model/DeviceType.h>
+
+#include <vantrosim/Simulator.h>
+
+#include <QAction>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+
+#include <zlib.h>
+
+#include <memory>
+
+using editor_test::SystemFixture;
+using editor_test::waitFor;
+using wirebench::project::Manager;
+using wirebench::project::Project;
+
+namespace {
+
+/// The content of a gzip stream; empty when it is none.
+QByteArray gunzip(const QByteArray& compressed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        return QByteArray();
+    QByteArray content;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        char buffer[65536];
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        content.append(buffer, static_cast<int>(sizeof buffer - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? content : QByteArray();
+}
+
+/// A project with the generic device and a robot device at the address, one empty subprogram and its chart.
+QByteArray robotProject(const QString& address) {
+    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<md:model xmlns:md="http://vanview.invalid/schema/model" xmlns:var="http://vanview.invalid/schema/variable"
+          xmlns:kv="http://vanview.invalid/schema/keyvalue" xmlns:dev="http://vanview.invalid/schema/device">
+  <md:settings kv:key="settings"/>
+  <md:variables/>
+  <md:device>
+    <md:instance md:deviceType="Generic" md:instanceName="Generic"/>
+    <md:instance md:deviceType="Orvek GmbH Vantro" md:instanceName="Vantro">
+      <md:configVarExprs><md:varExpr md:varname="ipAddress" md:value="%1"/></md:configVarExprs>
+    </md:instance>
+  </md:device>
+  <md:utspecs/>
+  <md:sdfs><md:sdf md:name="Step1" md:id="p" md:protected="0"><md:units/><md:edges/></md:sdf></md:sdfs>
+  <md:sfcs>
+    <md:sfc md:id="c" md:protected="0">
+      <md:sfcSequence><md:sfcSimple md:id="s" md:sdfModel="p" md:name="Step1"/><md:sfcTransition md:id="t" md:guard="false"/></md:sfcSequence>
+    </md:sfc>
+  </md:sfcs>
+  <md:layout>
+    <md:sdfs><md:sdf md:sdfmodel="p"><md:units/><md:nets/><md:texts/></md:sdf></md:sdfs>
+    <md:sfcs><md:sfc md:sfcmodel="c"/></md:sfcs>
+  </md:layout>
+</md:model>
+)")
+        .arg(address)
+        .toUtf8();
+}
+
+class UploadTest : public SystemFixture {
+protected:
+    void TearDown() override {
+        manager().networkAccessManager()->setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+        SystemFixture::TearDown();
+        if (robot)
+            robot->stop();
+    }
+
+    /// Starts the simulated robot (storing uploads in `uploadDirectory` when one is given), opens the robot
+    /// project connected to it and saves it as "saved.tbp2"; false (with a failure) when any of it fails.
+    bool openConnectedProject(const std::string& uploadDirectory = std::string()) {
+        vantrosim::Options options;
+        options.port = 0;
+        options.uploadDir = uploadDirectory;
+        robot = std::make_unique<vantrosim::Simulator>(options);
+        robot->start();
+        manager().networkAccessManager()->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", robot->port()));
+        const QString file =
+            folder.write("robot.tbp2", robotProject(QString("127.0.0.1:%1").arg(robot->port())));
+        project = manager().createProjectFromFile(QFileInfo(file));
+        if (!project) {
+            ADD_FAILURE() << "the robot project does not open";
+            return false;
+        }
+        for (const auto& device : project->devices()) {
+            const auto& type = device->deviceInstance()->deviceType();
+            if (type && type->getXmlId() == util::XmlString("Orvek GmbH Vantro"))
+                device->deviceInstance()->connect();
+        }
+        if (!waitFor([&] { return robot->hasClient() && wirebench::Actions::singleton().uploadCurrentProgramAction->isEnabled(); })) {
+            ADD_FAILURE() << "the robot device does not connect";
+            return false;
+        }
+        saved = folder.path("saved.tbp2");
+        if (!project->saveAs(QFileInfo(saved))) {
+            ADD_FAILURE() << "the project is not saved";
+            return false;
+        }
+        return true;
+    }
+
+    editor_test::TempFolder folder;
+    std::unique_ptr<vantrosim::Simulator> robot;
+    Project* project = nullptr;
+    QString saved;
+};
+
+TEST_F(UploadTest, TheRobotReceivesTheSavedProjectCompressedUnderItsNameWithTheCompressedSuffix) {
+    ASSERT_TRUE(openConnectedProject());
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray document = file.readAll();
+
+    wirebench::Actions::singleton().uploadCurrentProgramAction->trigger();
+    ASSERT_TRUE(waitFor([&] { return !robot->uploads().empty() && logged("received"); })) << logText();
+    const auto uploads = robot->uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].name, "saved.tbpx");
+    EXPECT_EQ(uploads[0].size, static_cast<long long>(uploads[0].data.size()));
+    EXPECT_EQ(gunzip(QByteArray::fromStdString(uploads[0].data)), document) << "exactly the saved project";
+    EXPECT_TRUE(logged("Uploading saved.tbpx with " + std::to_string(uploads[0].size) +
+                       " bytes to http://127.0.0.1/data/uploadProgram"));
+    EXPECT_TRUE(logged("Program \"saved.tbpx\" received (" + std::to_string(uploads[0].size) + " bytes)"));
+    EXPECT_FALSE(logged("Error uploading"));
+}
+
+TEST_F(UploadTest, ARefusedUploadIsReportedWithTheRobotsAnswer) {
+    ASSERT_TRUE(openConnectedProject(folder.path("no such folder").toStdString()));
+    manager().on_uploadCurrentProgram_triggered();
+    ASSERT_TRUE(waitFor([&] { return logged("Error uploading to ") && logged("cannot store"); })) << logText();
+    EXPECT_TRUE(logged("Error uploading to http://127.0.0.1/data/uploadProgram : "));
+    EXPECT_TRUE(logged("The robot cannot store \"saved.tbpx\""));
+    EXPECT_TRUE(robot->uploads().empty());
+}
+
+TEST_F(UploadTest, AProjectWithoutRobotDeviceUploadsNothing) {
+    ASSERT_TRUE(manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2"))));
+    log.clear();
+    manager().on_uploadCurrentProgram_triggered();
+    editor_test::keepProcessing(std::chrono::milliseconds(200));
+    EXPECT_FALSE(logged("Uploading"));
+}
+
+TEST(UploadName, TheSuffixFromTheLastDotIsReplacedUnlessTheDotComesFirst) {
+    const std::pair<const char*, const char*> names[] = {{"demo.tbp2", "demo.tbpx"},   {"Unnamed", "Unnamed.tbpx"},
+                                                         {"a.b.TBP2", "a.b.tbpx"},     {".hidden", ".hidden.tbpx"},
+                                                         {"x.tbpx", "x.tbpx"},         {"trailing.", "trailing.tbpx"}};
+    for (const auto& [display, upload] : names)
+        EXPECT_EQ(Manager::uploadName(display), upload) << display;
+}
+
+TEST(UploadBody, TheBodyCarriesTheNameTheCompressedSizeAndTheDataInBase64) {
+    const QByteArray compressed("\x1f\x8b\x08\x00 binary \xff\x00 data", 20);
+    const QJsonObject body = QJsonDocument::fromJson(Manager::uploadBody("p.tbpx", compressed)).object();
+    EXPECT_EQ(body.value("name").toString(), "p.tbpx");
+    EXPECT_EQ(body.value("size").toInt(), 20);
+    EXPECT_EQ(QByteArray::fromBase64(body.value("data").toString().toLatin1()), compressed);
+    EXPECT_TRUE(Manager::uploadBody("p.tbpx", compressed).contains("\n    \"name\"")) << "indented";
+}
+
+} // namespace
