@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-using editor_test::shippedExamples;
 using editor_test::SystemFixture;
 using wirebench::project::Project;
 
@@ -48,6 +47,18 @@ std::string withoutSkillLevels(const std::string& xml) {
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Every project file in the folders of examples/, as "<folder>/<file>", sorted.
+QStringList shippedExamples() {
+    QStringList names;
+    const QDir examples(editor_test::example(QString()));
+    for (const QString& folder : examples.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir projects(examples.filePath(folder));
+        for (const QString& file : projects.entryList({"*.tbp2", "*.tbpx"}, QDir::Files, QDir::Name))
+            names << folder + "/" + file;
+    }
+    return names;
 }
 
 class ExamplesTest : public SystemFixture {
