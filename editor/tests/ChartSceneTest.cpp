@@ -71,6 +71,8 @@ TEST_F(ChartSceneTest, EveryItemStandsAtItsColumnAndRowTimesTheGridWithItsEditor
     EXPECT_EQ(b->nameEditor()->text(), "B");
     EXPECT_EQ(b->subprogramEditor()->text(), "---") << "no subprogram";
     EXPECT_FALSE(b->timeSliceAction()->isEnabled());
+    EXPECT_FALSE(b->goToSubprogramAction()->icon().isNull());
+    EXPECT_FALSE(b->timeSliceAction()->icon().isNull());
     EXPECT_TRUE(stepGraphics("Step1") == nullptr) << "the chart was rebuilt";
     EXPECT_TRUE(stepGraphics("Init")->isInitial());
 
