@@ -199,10 +199,22 @@ TEST_F(ChartEditorsTest, ChoosingNoSubprogramDetachesTheStepsSubprogramUndoably)
     EXPECT_EQ(editor->text(), "Step1");
     EXPECT_TRUE(step->timeSliceAction()->isEnabled());
 
-    // A double-click on the name or the subprogram shows the subprogram.
+    // A double-click on the name or the subprogram shows the subprogram; one on a condition selects it whole.
+    for (QGraphicsItem* editor : std::initializer_list<QGraphicsItem*>{step->nameEditor(), step->subprogramEditor()}) {
+        raised.clear();
+        doubleClick(editor->scenePos() + QPointF(8, 8));
+        EXPECT_EQ(raised.count(), 1);
+        ASSERT_FALSE(raised.isEmpty());
+        EXPECT_EQ(raised.first().first().value<model::ModelItemPtr>()->id(), step->id());
+    }
     raised.clear();
-    step->emit_raiseSDFView();
+    step->goToSubprogramAction()->trigger();
     EXPECT_EQ(raised.count(), 1);
+    schematic::TransitionItemEditor* condition = firstTransition()->conditionEditor();
+    condition->setFocus(Qt::MouseFocusReason);
+    doubleClick(condition->scenePos() + QPointF(8, 8));
+    EXPECT_EQ(condition->textCursor().selectedText(), "true");
+    EXPECT_EQ(raised.count(), 1) << "no subprogram shown";
 }
 
 TEST_F(ChartEditorsTest, AnExecutingStepDrawsItsBoxWithAThickerPenUntilItLeaves) {

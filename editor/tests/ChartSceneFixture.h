@@ -94,6 +94,21 @@ protected:
             QApplication::sendEvent(scene.get(), &event);
         }
     }
+    /// Sends a press, a release and a double-click of the left button at the scene point, as a view does.
+    void doubleClick(const QPointF& at) {
+        click(at);
+        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+        event.setScenePos(at);
+        event.setScreenPos(at.toPoint());
+        event.setButton(Qt::LeftButton);
+        event.setButtons(Qt::LeftButton);
+        event.setButtonDownScenePos(Qt::LeftButton, at);
+        QApplication::sendEvent(scene.get(), &event);
+        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
+        release.setScenePos(at);
+        release.setButton(Qt::LeftButton);
+        QApplication::sendEvent(scene.get(), &release);
+    }
     void key(int code, const QString& text = QString()) {
         QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
         QApplication::sendEvent(scene.get(), &event);
