@@ -1,7 +1,8 @@
 // Runs from the editor on the shipped demo project, as the GUI program makes them: start all runs the main chart
 // in the editor's process while the refresh shows the global variables' run values as they change; suspend
 // holds the values, start all resumes the same run, stop ends it; the four execution actions, the project's
-// mode, the view's tab marks and the chart's executing step follow each step. Start current runs the program
+// mode, the view's tab marks and the chart's executing step follow each step, and the chart's scene draws that
+// step with a thick frame. Start current runs the program
 // of the current tab alone, and a run whose chart reaches its end winds itself up.
 
 #include "SystemFixture.h"
@@ -9,6 +10,9 @@
 #include <editor/project/Simulation.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sfc/model/Model.h>
+#include <editor/sfc/schematic/ItemEditors.h>
+#include <editor/sfc/schematic/Items.h>
+#include <editor/sfc/schematic/Model.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
@@ -211,6 +215,31 @@ TEST_F(RunTest, ARunWhoseChartEndsWindsItselfUpAndShowsItsLastValues) {
     ASSERT_TRUE(reaches(ExecutionState::Running));
     project->terminateAction()->trigger();
     ASSERT_TRUE(reaches(ExecutionState::Terminated));
+}
+
+TEST_F(RunTest, TheChartSceneShowsTheStepTheRunExecutesWithAThickFrameUntilTheRunEnds) {
+    ASSERT_TRUE(project->getGlobalVariable("limit")->setValueText("1000000"));
+    const auto chart = project->chartModel();
+    const auto scene = wirebench::sfc::schematic::Model::create(chart);
+    using StepItem = wirebench::sfc::schematic::StepItem;
+    /// The names of the steps drawn as executing.
+    const auto thick = [&] {
+        QStringList names;
+        for (const auto& entry : scene->graphicsItems())
+            if (auto* step = dynamic_cast<StepItem*>(entry.second); step && step->penWidth() == 3.0)
+                names.append(step->nameEditor()->text());
+        return names;
+    };
+    EXPECT_TRUE(thick().isEmpty());
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Running));
+    // The demo stays in its initial step "Count" while it counts towards the limit.
+    ASSERT_TRUE(waitFor([&] { return thick() == QStringList{"Count"}; })) << thick().join(", ").toStdString();
+    ASSERT_EQ(chart->activeSteps().size(), 1u);
+    EXPECT_EQ(scene->graphicsItem(*chart->activeSteps().begin())->penWidth(), 3.0);
+    project->terminateAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Terminated));
+    ASSERT_TRUE(waitFor([&] { return thick().isEmpty(); }));
 }
 
 } // namespace
