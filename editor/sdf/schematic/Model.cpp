@@ -16,6 +16,7 @@
 #include <editor/sdf/schematic/ModelItem.h>
 #include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/Shadow.h>
+#include <editor/sdf/schematic/TextItem.h>
 
 #include <orvek/qt/Menu.h>
 
@@ -31,6 +32,7 @@
 #include <QPen>
 #include <QScreen>
 #include <QSet>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +75,14 @@ Model::Model(const std::shared_ptr<model::Model>& model)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize desktop = screen ? screen->size() : QSize(1024, 768);
     setSceneRect(-2.0 * desktop.width(), -2.0 * desktop.height(), 4.0 * desktop.width(), 4.0 * desktop.height());
+    routing_->setConnectors([this] {
+        std::vector<orthoroute::ConnRef*> connectors;
+        if (linesItem_)
+            for (ModelItem* child : linesItem_->childNodes())
+                if (orthoroute::ConnRef* connector = static_cast<LineItem*>(child)->connRef())
+                    connectors.push_back(connector);
+        return connectors;
+    });
     connect(model_.get(), &model::Model::dataChanged, this, &Model::on_dataChanged);
     connect(this, &QGraphicsScene::selectionChanged, this, &Model::on_selectionChanged);
     connect(Actions::singleton().showShadowAction, &QAction::triggered, this, &Model::on_showShadow_triggered);
@@ -97,7 +107,7 @@ void Model::init() {
                 addLineItem(index);
             break;
         case TextKind:
-            addTextItem(index);
+            makeTextItem(index);
             break;
         default:
             break;
@@ -170,8 +180,22 @@ void Model::addLineItem(const ModelIndex& line) {
     growSceneRect();
 }
 
-void Model::addTextItem(const ModelIndex&) {
-    // Comment texts get their graphics item with the text item; until then they are kept by the model only.
+TextItem* Model::makeTextItem(const ModelIndex& text) {
+    auto* item = new TextItem(this, textsItem_, text, data(text, TextRole).toString());
+    addItem(item);
+    item->dataChanged(data(text, PositionRole), PositionRole);
+    return item;
+}
+
+TextItem* Model::addTextItem(const ModelIndex& text) {
+    TextItem* item = makeTextItem(text);
+    // A new text opens for editing with its whole text selected, so that typing replaces it.
+    item->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = item->textCursor();
+    cursor.select(QTextCursor::Document);
+    item->setTextCursor(cursor);
+    growSceneRect();
+    return item;
 }
 
 QList<ActorItem*> Model::actorItems() const {
@@ -261,7 +285,8 @@ bool Model::copySelection() {
                     nets.append(net);
         }
     }
-    // The diagram model's copy to the clipboard comes with the copy and paste commands.
+    const auto asSet = [](const ModelIndexList& list) { return QSet<ModelIndex>(list.begin(), list.end()); };
+    model_->copy(asSet(units), asSet(nets), asSet(texts));
     return !units.isEmpty() || !texts.isEmpty();
 }
 
@@ -525,8 +550,9 @@ void Model::mousePressEvent(QGraphicsSceneMouseEvent* event) {
         found = dynamic_cast<ActorItem*>(below) ? below : line;
         line->setZValue(z < 0 ? 10 : z);
     }
-    // Comment texts in editing keep the focus; they come with the text items.
-    setFocusItem(nullptr);
+    auto* text = dynamic_cast<TextItem*>(found);
+    if (!text || !text->isEditing())
+        setFocusItem(nullptr);
 
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (found && !found->isSelected()) {
@@ -549,6 +575,8 @@ void Model::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     QGraphicsScene::mousePressEvent(event);
     if (found && !onConnector)
         found->setSelected(true);
+    if (text && !text->isEditing())
+        text->clearFocus();
 }
 
 void Model::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {

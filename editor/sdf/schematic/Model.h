@@ -28,6 +28,7 @@ namespace schematic {
 class ActorItem;
 class ModelItem;
 class Routing;
+class TextItem;
 
 /// The graphics scene of one data-flow diagram: one graphics item per unit (ActorItem), line (LineItem) and comment
 /// text of the diagram model, and the mouse work on them turned into undo commands pushed through that model.
@@ -65,12 +66,15 @@ public:
     QPoint currentMousePosition() const { return currentMousePosition_; }
 
     ActorItem* addActorItem(const model::ModelIndex& unit);
+    /// Makes the text's item and gives it the keyboard focus with its whole text selected, so that a new text
+    /// opens in editing.
+    TextItem* addTextItem(const model::ModelIndex& text);
 
     bool isSelectionEmpty() const;
     int numItemsSelected() const;
-    /// Copies the selected units (with the nets between them that start at one of them) and texts; true when a
-    /// unit or a text was selected. The copy itself is the diagram model's clipboard, which is not there yet: the
-    /// sets are built and handed to copyHook.
+    /// Copies the selected units (with the nets of selected lines that start at one of them) and texts into the
+    /// project's copy buffer (model::Model::copy, also when nothing is selected); true when a unit or a text was
+    /// selected. In debugging mode units and nets are left out.
     bool copySelection();
     bool cutSelection();
     /// Removes the selected units (each with the nets at its connectors), the nets of the selected lines and the
@@ -142,7 +146,8 @@ private:
     explicit Model(const std::shared_ptr<model::Model>& model);
     void init();
     void addLineItem(const model::ModelIndex& line);
-    void addTextItem(const model::ModelIndex& text);
+    /// The text's item under the texts node, placed, without focus.
+    TextItem* makeTextItem(const model::ModelIndex& text);
     void removeActorItem(const model::ModelIndex& unit);
     void removeLineItem(const model::ModelIndex& line);
     void removeNetItem(const model::ModelIndex& net);
