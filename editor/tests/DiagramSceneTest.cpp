@@ -1,7 +1,8 @@
 // The diagram scene over an editor project's diagram model: unit blocks with their connectors and value labels,
 // their geometry and z order, selection by mouse, moving by the grip, removing, copying and pasting through the
 // scene, each step undone and redone on the project's undo stack with the picture restored pixel for pixel; comment
-// texts made, edited in place (an empty text refused) and moved with the mouse.
+// texts made, edited in place (an empty text refused) and moved with the mouse; wiring an output to an input with
+// the mouse as one "Add net" step.
 
 #include "ProjectFixture.h"
 
@@ -12,6 +13,8 @@
 #include <editor/sdf/schematic/ConnectorItem.h>
 #include <editor/sdf/schematic/LineItem.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/NetItem.h>
+#include <editor/sdf/schematic/GraphicsLineItem.h>
 #include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/TextItem.h>
 #include <editor/sdf/model/actions/ItemActions.h>
@@ -207,6 +210,10 @@ TEST_F(DiagramSceneTest, APressSelectsTheItemUnderItAConnectorItsUnitAndCtrlTogg
     for (const Case& c : cases) {
         mouse(QEvent::GraphicsSceneMousePress, c.at, Qt::LeftButton, c.modifiers);
         mouse(QEvent::GraphicsSceneMouseRelease, c.at, Qt::LeftButton, c.modifiers);
+        if (scene->netItem()->isActive()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(scene.get(), &escape);
+        }
         QList<QGraphicsItem*> selected = scene->selectedItems();
         std::sort(selected.begin(), selected.end());
         QList<QGraphicsItem*> expected = c.selected;
@@ -541,4 +548,77 @@ TEST_F(DiagramSceneTest, ACommentTextIsMadeEditedInPlaceAndMovedWithTheMouse) {
     steps = stack().index();
     drag(grip, grip + QPointF(31, 13));
     EXPECT_EQ(stack().index(), steps);
+}
+
+TEST_F(DiagramSceneTest, WiringAnOutputToAnInputWithTheMouseIsOneAddNetStep) {
+    const auto third = createUnit(model(), "Scale", QPointF(420, 120));
+    scene->clearSelection();
+    schematic::ConnectorItem* const from = connectorOn(block(right), 2);
+    schematic::ConnectorItem* const to = connectorOn(block(third), 1);
+    ASSERT_TRUE(from && to);
+    QUndoStack& undo = stack();
+    const int steps = undo.index();
+
+    // A press on the output starts the wiring: a rubber line, undo and the magnifier unavailable.
+    mouse(QEvent::GraphicsSceneMouseMove, from->scenePos());
+    mouse(QEvent::GraphicsSceneMousePress, from->scenePos());
+    ASSERT_TRUE(scene->netItem()->isActive());
+    EXPECT_FALSE(wirebench::Actions::singleton().magnifierAction->isEnabled());
+    const auto* rubber = scene->netItem()->rubberLine();
+    ASSERT_TRUE(rubber);
+    // Releasing on the start connector (same direction) keeps the wiring; the rubber line follows in grid steps.
+    mouse(QEvent::GraphicsSceneMouseRelease, from->scenePos());
+    EXPECT_TRUE(scene->netItem()->isActive());
+    mouse(QEvent::GraphicsSceneMouseMove, QPointF(331, 140));
+    EXPECT_EQ(scene->netItem()->rubberLine()->endpoints().p2(), QPointF(330, 138));
+    // A press on empty space changes nothing; other keys are swallowed.
+    block(left)->setSelected(true);
+    mouse(QEvent::GraphicsSceneMousePress, QPointF(331, 300));
+    mouse(QEvent::GraphicsSceneMouseRelease, QPointF(331, 300));
+    EXPECT_TRUE(block(left)->isSelected());
+    EXPECT_TRUE(scene->netItem()->isActive());
+    EXPECT_EQ(undo.index(), steps);
+
+    // A click on the other block's input adds the net as one step.
+    mouse(QEvent::GraphicsSceneMouseMove, to->scenePos());
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    EXPECT_FALSE(scene->netItem()->isActive());
+    EXPECT_FALSE(scene->netItem()->rubberLine());
+    EXPECT_TRUE(wirebench::Actions::singleton().magnifierAction->isEnabled());
+    ASSERT_EQ(undo.index(), steps + 1);
+    EXPECT_EQ(undo.text(steps), "Add net");
+    ASSERT_EQ(model().data(to->index(), LineCountRole).toInt(), 1);
+    const ModelIndex line = model().data(to->index(), LinesRole).value<ModelIndexList>().value(0);
+    ASSERT_TRUE(scene->item(line));
+    EXPECT_EQ(dynamic_cast<schematic::LineItem*>(scene->item(line))->polygon().first(), from->scenePos());
+    undo.undo();
+    EXPECT_EQ(model().data(to->index(), LineCountRole).toInt(), 0);
+    EXPECT_FALSE(scene->item(line));
+    undo.redo();
+    EXPECT_EQ(model().data(to->index(), LineCountRole).toInt(), 1);
+    undo.undo();
+
+    // Started at the input and ended on the output, the net still runs from the output; Escape cancels.
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    ASSERT_TRUE(scene->netItem()->isActive());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(scene.get(), &escape);
+    EXPECT_FALSE(scene->netItem()->isActive());
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    mouse(QEvent::GraphicsSceneMouseMove, from->scenePos());
+    mouse(QEvent::GraphicsSceneMouseRelease, from->scenePos());
+    EXPECT_FALSE(scene->netItem()->isActive());
+    EXPECT_EQ(undo.text(undo.index() - 1), "Add net");
+    const ModelIndex reverse = model().data(to->index(), LinesRole).value<ModelIndexList>().value(0);
+    EXPECT_EQ(toModelIndex(model().data(toModelIndex(model().data(reverse, LineNetRole)), NetSourceRole)),
+              from->index());
+    // An input that has its net takes no second one.
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    EXPECT_FALSE(scene->netItem()->isActive());
+
+    // Types the model finds incompatible add nothing.
+    const auto label = createUnit(model(), "Label", QPointF(420, 240));
+    const int before = undo.index();
+    scene->addNet(input(*label, "in")->index(), output(*left, "out")->index());
+    EXPECT_EQ(undo.index(), before);
 }

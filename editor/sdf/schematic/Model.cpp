@@ -14,6 +14,7 @@
 #include <editor/sdf/schematic/ConnectorItem.h>
 #include <editor/sdf/schematic/LineItem.h>
 #include <editor/sdf/schematic/ModelItem.h>
+#include <editor/sdf/schematic/NetItem.h>
 #include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/Shadow.h>
 #include <editor/sdf/schematic/TextItem.h>
@@ -71,7 +72,8 @@ std::shared_ptr<Model> Model::create(const std::shared_ptr<model::Model>& model)
 Model::Model(const std::shared_ptr<model::Model>& model)
     : QGraphicsScene(nullptr), model_(model), routing_(std::make_unique<Routing>(model.get())), rootItem_(nullptr),
       unitsItem_(nullptr), linesItem_(nullptr), textsItem_(nullptr), selecting_(false),
-      selectionBand_(new QGraphicsRectItem), magnifierBand_(new QGraphicsRectItem) {
+      selectionBand_(new QGraphicsRectItem), magnifierBand_(new QGraphicsRectItem), netItem_(nullptr) {
+    netItem_ = new NetItem(this);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize desktop = screen ? screen->size() : QSize(1024, 768);
     setSceneRect(-2.0 * desktop.width(), -2.0 * desktop.height(), 4.0 * desktop.width(), 4.0 * desktop.height());
@@ -130,7 +132,10 @@ void Model::init() {
 }
 
 Model::~Model() {
-    // The items leave the router before it goes; the bands go with the scene unless it holds them.
+    // The wiring's rubber line goes before the scene deletes its items; the items leave the router before it
+    // goes; the bands go with the scene unless it holds them.
+    delete netItem_;
+    netItem_ = nullptr;
     delete rootItem_;
     rootItem_ = nullptr;
     if (!selectionBand_->scene())
@@ -360,7 +365,7 @@ void Model::removeLineItem(const ModelIndex& line) {
 }
 
 void Model::removeNetItem(const ModelIndex& net) {
-    const auto found = std::dynamic_pointer_cast<NetItem>(model_->item(net));
+    const auto found = std::dynamic_pointer_cast<model::NetItem>(model_->item(net));
     if (projectMode() == 0 || !found)
         return;
     model_->beginUndoMacro(tr("Remove net"));
@@ -422,10 +427,24 @@ void Model::resize(const ModelIndex& unit, const QSize& size, const QPointF& pos
 
 void Model::createNet(const ModelIndex& connector) {
     clearSelection();
-    // The rubber line of the wiring gesture and the AddNet and AddDelay commands that end it are not built yet;
-    // the scene remembers where the wiring starts.
     wiringStart_ = connector;
+    netItem_->start(connector);
     update();
+}
+
+void Model::addNet(const ModelIndex& from, const ModelIndex& to) {
+    model::Model::ItemPtr first = model_->item(from);
+    model::Model::ItemPtr second = model_->item(to);
+    if (!first || !second)
+        return;
+    if (data(from, DirectionRole).toInt() != 1)
+        std::swap(first, second);
+    if (!model_->isCompatible(first, second))
+        return;
+    model_->beginUndoMacro(tr("Add net"));
+    model_->push(new actions::AddNet(model_.get(), first, second));
+    model_->push(new actions::AddDelay(model_.get(), first, second));
+    model_->endUndoMacro(true);
 }
 
 bool Model::isConnectable(const ModelIndex& a, const ModelIndex& b) const { return model_->isConnectable(a, b); }
@@ -616,8 +635,7 @@ void Model::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void Model::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
-    // While a wiring is in progress the wiring gesture has the mouse; that gesture comes with the net commands.
-    if (Actions::singleton().magnifierAction->isChecked())
+    if (netItem_->isActive() || Actions::singleton().magnifierAction->isChecked())
         return;
     event->ignore();
     QGraphicsScene::contextMenuEvent(event);

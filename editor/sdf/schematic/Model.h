@@ -27,6 +27,7 @@ namespace schematic {
 
 class ActorItem;
 class ModelItem;
+class NetItem;
 class Routing;
 class TextItem;
 
@@ -89,11 +90,18 @@ public:
     /// Pushes the resize of the unit's block.
     void resize(const model::ModelIndex& unit, const QSize& size, const QPointF& pos, bool);
 
-    /// Starts a wiring at the connector. The wiring gesture's rubber line is not built yet: the selection is
-    /// cleared and the connector remembered (wiringStart).
+    /// Clears the selection and lets the wiring gesture (netItem) start at the connector; the connector is
+    /// remembered (wiringStart) also when the gesture declines to start.
     void createNet(const model::ModelIndex& connector);
     const model::ModelIndex& wiringStart() const { return wiringStart_; }
+    /// The wiring gesture.
+    const NetItem* netItem() const { return netItem_; }
+    /// Whether the two connectors have different directions.
     bool isConnectable(const model::ModelIndex& a, const model::ModelIndex& b) const;
+    /// Joins the output connector of the pair to its input connector, whichever the wiring started at: when the
+    /// model finds them compatible, one undo macro "Add net" of AddNet (which puts in a type cast where the types
+    /// need one) and AddDelay; otherwise nothing.
+    void addNet(const model::ModelIndex& from, const model::ModelIndex& to);
 
     bool actorDragEnter(const model::DragActorDescriptor& descriptor, const QPointF& scenePos);
     void actorDragMove(const QPointF& scenePos);
@@ -174,6 +182,7 @@ private:
     QPointF contextMenuPosition_;
     QPoint currentMousePosition_;
     model::ModelIndex wiringStart_;
+    NetItem* netItem_;
 };
 
 } // namespace schematic
