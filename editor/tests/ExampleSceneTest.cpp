@@ -2,7 +2,7 @@
 // a routed line for each line and an item for each comment text, in the layout's places and the scene's z order;
 // a selected unit rises above the lines; moving, removing, copying and pasting through the scene are single undo
 // steps whose undo and redo give back the same picture, pixel for pixel. A plug-in widget's block is resized
-// through the scene the same way.
+// through the scene the same way. With VANVIEW_SCREENSHOT_DIR set, the view of every example's programs is saved.
 
 #include "SystemFixture.h"
 
@@ -14,6 +14,7 @@
 #include <editor/sdf/schematic/LineItem.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/TextItem.h>
+#include <editor/sdf/schematic/View.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
@@ -198,6 +199,30 @@ TEST_F(ExampleSceneTest, EveryExampleProgramShowsItsItemsAndEditsThroughTheScene
         delete project;
     }
     EXPECT_GE(programs, 10) << "the examples' programs were all visited";
+}
+
+TEST_F(ExampleSceneTest, TheViewFitsEveryExampleProgramWithItsRoutes) {
+    for (const QString& name : exampleFiles()) {
+        wirebench::project::Project* project = manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
+        ASSERT_TRUE(project) << name.toStdString();
+        for (const auto& diagram : project->sdfModels()) {
+            const QString program = wirebench::project::toQString(diagram->engine()->getName());
+            SCOPED_TRACE((name + " " + program).toStdString());
+            const auto scene = schematic::Model::create(diagram);
+            schematic::View view(scene.get(), nullptr);
+            view.resize(640, 420);
+            view.show();
+            view.fit();
+            EXPECT_LE(view.transform().m11(), 1.0);
+            const QRect shown = view.mapFromScene(scene->actorRect()).boundingRect();
+            // The fit measures the view with its scroll bars, so the drawing is as large as the view at most.
+            EXPECT_LE(shown.width(), view.width() + 2);
+            EXPECT_LE(shown.height(), view.height() + 2);
+            EXPECT_TRUE(shown.intersects(view.viewport()->rect()));
+            editor_test::screenshot(view, "diagram_view_" + QFileInfo(name).completeBaseName() + "_" + program);
+        }
+        delete project;
+    }
 }
 
 } // namespace

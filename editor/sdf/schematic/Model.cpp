@@ -455,7 +455,11 @@ bool Model::actorDragEnter(const DragActorDescriptor& descriptor, const QPointF&
     if (descriptor.owner != model_.get())
         return false;
     routing_->setRoutingEnabled(false);
-    return model_->actorDragEnter(descriptor, scenePos);
+    if (model_->actorDragEnter(descriptor, scenePos))
+        return true;
+    // A refused drag gets no leave or drop that would switch routing on again.
+    routing_->setRoutingEnabled(true);
+    return false;
 }
 
 void Model::actorDragMove(const QPointF& scenePos) { model_->actorDragMove(scenePos); }
