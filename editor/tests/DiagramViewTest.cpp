@@ -132,12 +132,13 @@ TEST_F(DiagramViewTest, FitZoomWheelAndPanKeepTheirPoints) {
 
 TEST_F(DiagramViewTest, TheMagnifierZoomsInOnAClickToABandAndOutOnARightClick) {
     wirebench::Actions::singleton().magnifierAction->setChecked(true);
+    const int items = scene->items().size();
     const QPoint at(150, 120);
     const QPointF under = view->mapToScene(at);
     click(at, at);
     EXPECT_DOUBLE_EQ(view->transform().m11(), 1.25);
     EXPECT_LT(QLineF(view->mapToScene(at), under).length(), 1.5);
-    EXPECT_FALSE(scene->items().contains(nullptr));
+    EXPECT_EQ(scene->items().size(), items) << "the magnifier's band went with the release";
 
     click(at, at, Qt::RightButton);
     EXPECT_DOUBLE_EQ(view->transform().m11(), 1.0);
@@ -149,7 +150,7 @@ TEST_F(DiagramViewTest, TheMagnifierZoomsInOnAClickToABandAndOutOnARightClick) {
     const double s = view->transform().m11();
     EXPECT_NEAR(s, std::min(view->viewport()->width() / 119.0, view->viewport()->height() / 59.0), 0.001);
     EXPECT_LT(QLineF(middle(), centre).length(), 2.0);
-    EXPECT_EQ(scene->items().size(), scene->items().size());
+    EXPECT_EQ(scene->items().size(), items);
 }
 
 TEST_F(DiagramViewTest, AUnitOfTheDiagramsOwnLibraryIsDroppedAsOneStepAndOtherPayloadsAreRefused) {
