@@ -3,6 +3,7 @@
 // a selected unit rises above the lines; moving, removing, copying and pasting through the scene are single undo
 // steps whose undo and redo give back the same picture, pixel for pixel. A plug-in widget's block is resized
 // through the scene the same way. With VANVIEW_SCREENSHOT_DIR set, the view of every example's programs is saved.
+// The unit dialog of a global variable's reader edits the global variable itself.
 
 #include "SystemFixture.h"
 
@@ -15,6 +16,11 @@
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/TextItem.h>
 #include <editor/sdf/schematic/View.h>
+#include <editor/sdf/unitdialog/StateWidget.h>
+#include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/project/GlobalVariable.h>
+
+#include <plugin/gui/widgets/ValueEdit.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
@@ -223,6 +229,48 @@ TEST_F(ExampleSceneTest, TheViewFitsEveryExampleProgramWithItsRoutes) {
         }
         delete project;
     }
+}
+
+TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTheGlobalVariable) {
+    wirebench::project::Project* project =
+        manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2")));
+    ASSERT_TRUE(project);
+    std::shared_ptr<Model> diagram;
+    for (const auto& candidate : project->sdfModels())
+        if (wirebench::project::toQString(candidate->engine()->getName()) == "Count")
+            diagram = candidate;
+    ASSERT_TRUE(diagram);
+    const auto scene = schematic::Model::create(diagram);
+    ModelIndex reader;
+    for (schematic::ActorItem* block : scene->actorItems())
+        if (scene->data(block->index(), NameRole).toString() == "sum" &&
+            !scene->data(block->index(), OutputsRole).value<ModelIndexList>().isEmpty())
+            reader = block->index();
+    ASSERT_FALSE(reader == ModelIndex::null());
+    auto* dialog = new wirebench::sdf::unitdialog::UnitDialog("sumDialog", scene, reader, nullptr);
+    dialog->show();
+    editor_test::screenshot(*dialog, "unit_dialog_global_reader");
+    ASSERT_TRUE(dialog->stateWidget());
+    wirebench::sdf::unitdialog::StateWidgetTable* outputs = dialog->stateWidget()->table(1);
+    ASSERT_TRUE(outputs);
+    ASSERT_EQ(outputs->verticalHeaderItem(0)->text(), "value");
+
+    QUndoStack& stack = *project->undoStack();
+    const int steps = stack.index();
+    const QString before = project->getGlobalVariable("sum")->valueText();
+    const QModelIndex cell = outputs->model()->index(0, 0);
+    QWidget* editor = outputs->itemDelegate()->createEditor(outputs->viewport(), QStyleOptionViewItem(), cell);
+    ASSERT_TRUE(editor);
+    outputs->itemDelegate()->setEditorData(editor, cell);
+    qobject_cast<plugin::gui::widgets::ValueEdit*>(editor)->update(orvek::core::variant::Variant(42.5), "float", true);
+    outputs->itemDelegate()->setModelData(editor, outputs->model(), cell);
+    delete editor;
+    ASSERT_EQ(stack.index(), steps + 1);
+    EXPECT_EQ(project->getGlobalVariable("sum")->valueText().toDouble(), 42.5);
+    stack.undo();
+    EXPECT_EQ(project->getGlobalVariable("sum")->valueText(), before);
+    delete dialog;
+    delete project;
 }
 
 } // namespace
