@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,7 +55,6 @@ ActorTypeRegistry::ActorTypeId typeOf(const Model& model, const ModelIndex& unit
 ActorView::ActorView(schematic::ActorItem* block, schematic::Model* scene, QWidget* parent)
     : QGraphicsView(scene, parent), block_(block) {
     setInteractive(false);
-    setOptimizationFlag(QGraphicsView::IndirectPainting);
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::NoFrame);
     setBackgroundRole(QPalette::Window);
@@ -84,22 +85,30 @@ void ActorView::on_actor_leftMouseButtonToggled(bool pressed) {
 
 void ActorView::mousePressEvent(QMouseEvent* event) { event->ignore(); }
 
-void ActorView::drawItems(QPainter* painter, int numItems, QGraphicsItem* items[],
-                          const QStyleOptionGraphicsItem options[]) {
+void ActorView::paintEvent(QPaintEvent*) {
+    // The scene's own painting would show everything near the block; this view draws the block, its descendants
+    // and its value labels only, without the name and device labels, in the scene's stacking order.
+    adjustSceneRect();
+    QPainter painter(viewport());
+    painter.setRenderHints(renderHints());
+    painter.fillRect(viewport()->rect(), palette().brush(backgroundRole()));
     const QList<schematic::ValueItem*> values = block_->valueItems();
-    QVector<QGraphicsItem*> kept;
-    QVector<QStyleOptionGraphicsItem> keptOptions;
-    for (int i = 0; i < numItems; ++i) {
-        QGraphicsItem* item = items[i];
+    const QTransform toView = viewportTransform();
+    for (QGraphicsItem* item : scene()->items(sceneRect(), Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
         const bool ours = item == block_ || block_->isAncestorOf(item) ||
                           values.contains(dynamic_cast<schematic::ValueItem*>(item));
-        if (!ours || typeid(*item) == typeid(schematic::NameItem) || typeid(*item) == typeid(QGraphicsTextItem))
+        if (!ours || !item->isVisible() || typeid(*item) == typeid(schematic::NameItem) ||
+            typeid(*item) == typeid(QGraphicsTextItem))
             continue;
-        kept.append(item);
-        keptOptions.append(options[i]);
+        QStyleOptionGraphicsItem option;
+        option.state = item->isSelected() ? QStyle::State_Selected : QStyle::State_None;
+        option.exposedRect = item->boundingRect();
+        option.rect = item->boundingRect().toAlignedRect();
+        painter.save();
+        painter.setTransform(item->sceneTransform() * toView);
+        item->paint(&painter, &option, viewport());
+        painter.restore();
     }
-    adjustSceneRect();
-    QGraphicsView::drawItems(painter, kept.size(), kept.data(), keptOptions.data());
 }
 
 // ---- dialog

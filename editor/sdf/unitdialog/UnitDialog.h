@@ -28,7 +28,8 @@ namespace unitdialog {
 class StateWidget;
 
 /// The unit's block as the diagram shows it, drawn from the diagram scene itself: the block with its connectors
-/// and value labels, without its name and device labels. It takes no presses (they go to the dialog) and follows
+/// and value labels, without its name and device labels (Qt no longer hands a view its items to filter, so the
+/// view paints the kept items itself). It takes no presses (they go to the dialog) and follows
 /// the block's size, announcing a change of its height.
 ///
 /// Threads: GUI thread only.
@@ -50,8 +51,8 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void drawItems(QPainter* painter, int numItems, QGraphicsItem* items[],
-                   const QStyleOptionGraphicsItem options[]) override;
+    /// Draws the block with its connectors, widget and value labels, leaving out its name and device labels.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     schematic::ActorItem* block_;
