@@ -1,7 +1,8 @@
 // The unit dialog over a diagram scene: the tables of a unit's inputs, outputs and state with a "Type" column by
 // the type-system skill level; a value and a type edited through the table's editors as single undo steps (the
 // current type again pushes nothing, an input with a line is read-only until the line goes); a plug-in dialog on
-// the "Simple" tab beside the tables or alone; the dialog closing when the unit's dialog is no longer shown. With
+// the "Simple" tab beside the tables or alone; the dialog closing when the unit's dialog is no longer shown, keeping
+// its bottom edge when its block grows and offering help on a right click. With
 // VANVIEW_SCREENSHOT_DIR set the dialog is saved.
 
 #include "ProjectFixture.h"
@@ -15,8 +16,12 @@
 #include <editor/sdf/unitdialog/UnitDialog.h>
 
 #include <plugin/gui/widgets/ValueEdit.h>
+#include <orvek/qt/Menu.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -192,4 +197,26 @@ TEST_F(UnitDialogTest, APluginDialogSitsOnItsTabBesideTheTablesOrAloneAndTheDial
     scene->setData(plugged->index(), false, DialogShownRole);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull()) << "closed and deleted";
+}
+
+TEST_F(UnitDialogTest, AGrowingBlockKeepsTheDialogsBottomEdgeAndARightClickOffersHelp) {
+    open(scale, -1);
+    dialog->show();
+    const QRect before = dialog->geometry();
+    dialog->on_actorView_heightChanged(12);
+    EXPECT_EQ(dialog->height(), before.height() + 12);
+    EXPECT_EQ(dialog->geometry().bottom(), before.bottom());
+    dialog->on_actorView_heightChanged(-12);
+    EXPECT_EQ(dialog->geometry(), before);
+
+    QStringList entries;
+    const auto previous = orvek::qt::setMenuRunner([&](QMenu& menu, const QPoint&) -> QAction* {
+        for (QAction* action : menu.actions())
+            entries.append(action->text());
+        return nullptr;
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 4), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.data(), &press);
+    orvek::qt::setMenuRunner(previous);
+    EXPECT_EQ(entries, QStringList{dialog->helpAction()->text()});
 }
