@@ -36,16 +36,6 @@ using namespace wirebench::sdf::model;
 
 namespace {
 
-/// Every project file in the folders of examples/, as "<folder>/<file>".
-QStringList exampleFiles() {
-    QStringList names;
-    const QDir examples(editor_test::example(QString()));
-    for (const QString& folder : examples.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        for (const QString& file : QDir(examples.filePath(folder)).entryList({"*.tbp2"}, QDir::Files, QDir::Name))
-            names << folder + "/" + file;
-    return names;
-}
-
 /// The scene's picture of a fixed area, so that pictures taken at different times compare.
 QImage pictureOf(schematic::Model& scene, const QRectF& area) {
     QImage image(area.size().toSize(), QImage::Format_ARGB32);
@@ -111,7 +101,7 @@ class ExampleSceneTest : public SystemFixture {};
 
 TEST_F(ExampleSceneTest, EveryExampleProgramShowsItsItemsAndEditsThroughTheSceneWithUndoRestoringThePicture) {
     int programs = 0;
-    for (const QString& name : exampleFiles()) {
+    for (const QString& name : editor_test::shippedExamples()) {
         wirebench::project::Project* project = manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
         ASSERT_TRUE(project) << name.toStdString();
         QUndoStack& stack = *project->undoStack();
@@ -208,7 +198,7 @@ TEST_F(ExampleSceneTest, EveryExampleProgramShowsItsItemsAndEditsThroughTheScene
 }
 
 TEST_F(ExampleSceneTest, TheViewFitsEveryExampleProgramWithItsRoutes) {
-    for (const QString& name : exampleFiles()) {
+    for (const QString& name : editor_test::shippedExamples()) {
         wirebench::project::Project* project = manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
         ASSERT_TRUE(project) << name.toStdString();
         for (const auto& diagram : project->sdfModels()) {
