@@ -50,7 +50,7 @@ TEST(RenderSdfTest, TheDemosCountProgramIsDrawnWithItsRoutes) {
 
     const QImage picture(folder.path("count.png"));
     ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.size(), QSize(464, 180));
+    EXPECT_EQ(picture.size(), QSize(433, 198));
     const QPoint origin(-6, -13);
     const auto at = [&](int x, int y) { return picture.pixelColor(QPoint(x, y) - origin); };
     for (const QPoint& onRoute : {QPoint(300, 24), QPoint(359, 80), QPoint(110, 126), QPoint(171, 60)}) {

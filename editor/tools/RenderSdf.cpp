@@ -78,9 +78,15 @@ QRectF pictureArea(const schematic::Model& scene) {
     return scene.itemsBoundingRect().adjusted(-12, -12, 12, 12).toAlignedRect();
 }
 
-/// The picture of the diagram's area.
-QImage pictureOf(schematic::Model& scene) {
-    const QRectF area = pictureArea(scene);
+/// The picture of the diagram's area, which it gives. A unit block places its name and device labels as it paints,
+/// so the diagram is painted once before its area is measured.
+QImage pictureOf(schematic::Model& scene, QRectF& area) {
+    {
+        QImage sketch(QSize(64, 64), QImage::Format_ARGB32);
+        QPainter painter(&sketch);
+        scene.render(&painter, QRectF(0, 0, 64, 64), scene.itemsBoundingRect());
+    }
+    area = pictureArea(scene);
     QImage image(area.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -120,8 +126,10 @@ int render(const QString& projectFile, const QString& programName, const QString
     int status = 0;
     {
         const std::shared_ptr<schematic::Model> scene = schematic::Model::create(diagram);
+        QRectF area;
+        const QImage image = pictureOf(*scene, area);
         QSaveFile picture(pictureFile);
-        if (!picture.open(QIODevice::WriteOnly) || !pictureOf(*scene).save(&picture, "PNG") || !picture.commit()) {
+        if (!picture.open(QIODevice::WriteOnly) || !image.save(&picture, "PNG") || !picture.commit()) {
             std::cerr << "wb_render_sdf: the picture " << pictureFile.toStdString() << " could not be written"
                       << std::endl;
             status = 3;
@@ -129,7 +137,7 @@ int render(const QString& projectFile, const QString& programName, const QString
         if (status == 0 && !routesFile.isEmpty()) {
             QSaveFile routes(routesFile);
             const QByteArray text =
-                ("origin: " + pointText(pictureArea(*scene).topLeft()) + "\n" + routesOf(*scene).join('\n')).toUtf8() +
+                ("origin: " + pointText(area.topLeft()) + "\n" + routesOf(*scene).join('\n')).toUtf8() +
                 '\n';
             if (!routes.open(QIODevice::WriteOnly) || routes.write(text) != text.size() || !routes.commit()) {
                 std::cerr << "wb_render_sdf: the routes " << routesFile.toStdString() << " could not be written"
