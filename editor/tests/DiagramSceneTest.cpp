@@ -1,6 +1,8 @@
 // The diagram scene over an editor project's diagram model: unit blocks with their connectors and value labels,
-// their geometry and z order, selection by mouse, moving by the grip and removing through the scene, each step
-// undone and redone on the project's undo stack with the picture restored pixel for pixel.
+// their geometry and z order, selection by mouse, moving by the grip, removing, copying and pasting through the
+// scene, each step undone and redone on the project's undo stack with the picture restored pixel for pixel; comment
+// texts made, edited in place (an empty text refused) and moved with the mouse; wiring an output to an input with
+// the mouse as one "Add net" step.
 
 #include "ProjectFixture.h"
 
@@ -11,7 +13,11 @@
 #include <editor/sdf/schematic/ConnectorItem.h>
 #include <editor/sdf/schematic/LineItem.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/NetItem.h>
+#include <editor/sdf/schematic/GraphicsLineItem.h>
 #include <editor/sdf/schematic/Routing.h>
+#include <editor/sdf/schematic/TextItem.h>
+#include <editor/sdf/model/actions/ItemActions.h>
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +25,8 @@
 #include <QMenu>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -202,6 +210,10 @@ TEST_F(DiagramSceneTest, APressSelectsTheItemUnderItAConnectorItsUnitAndCtrlTogg
     for (const Case& c : cases) {
         mouse(QEvent::GraphicsSceneMousePress, c.at, Qt::LeftButton, c.modifiers);
         mouse(QEvent::GraphicsSceneMouseRelease, c.at, Qt::LeftButton, c.modifiers);
+        if (scene->netItem()->isActive()) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(scene.get(), &escape);
+        }
         QList<QGraphicsItem*> selected = scene->selectedItems();
         std::sort(selected.begin(), selected.end());
         QList<QGraphicsItem*> expected = c.selected;
@@ -405,4 +417,208 @@ TEST_F(DiagramSceneTest, TheMenuOfAnEmptySpotAddsATextThereAndFitsTheView) {
     EXPECT_TRUE(entries.contains("Display &name")) << "a unit shows its own menu";
     EXPECT_FALSE(entries.contains("New &text item")) << "and the scene none";
     orvek::qt::setMenuRunner(previous);
+}
+
+TEST_F(DiagramSceneTest, CopyingTheSelectionAndPastingItIsOneStepThatUndoAndRedoShowAgain) {
+    const QImage start = picture();
+    // A line alone copies nothing; the units with it copy their net as well.
+    dynamic_cast<QGraphicsItem*>(scene->item(lineOf(net)))->setSelected(true);
+    EXPECT_FALSE(scene->cutSelection()) << "a cut of lines only copies and removes nothing";
+    EXPECT_TRUE(scene->item(lineOf(net)));
+    block(left)->setSelected(true);
+    block(right)->setSelected(true);
+    ASSERT_TRUE(scene->copySelection());
+    scene->clearSelection();
+
+    const int steps = stack().index();
+    const ModelIndexList pasted = model().paste(QPointF(60, 200));
+    ASSERT_EQ(stack().index(), steps + 1);
+    EXPECT_EQ(stack().text(steps), "Paste");
+    ASSERT_EQ(scene->actorItems().size(), 4);
+    EXPECT_EQ(scene->linesNode()->childNodes().size(), 2) << "the net between the copied units came along";
+    for (const ModelIndex& index : pasted)
+        if (model().data(index, KindRole).toInt() == UnitKind) {
+            ASSERT_TRUE(scene->item(index));
+            EXPECT_EQ(dynamic_cast<QGraphicsItem*>(scene->item(index))->pos(),
+                      model().data(index, PositionRole).toPointF());
+        }
+    scene->clearSelection();
+    const QImage withCopies = picture();
+    EXPECT_NE(withCopies, start);
+    stack().undo();
+    EXPECT_EQ(scene->actorItems().size(), 2);
+    EXPECT_EQ(picture(), start);
+    stack().redo();
+    scene->clearSelection();
+    EXPECT_EQ(picture(), withCopies);
+}
+
+TEST_F(DiagramSceneTest, ResizingABlockIsAStepWhoseUndoAndRedoRouteTheLinesAgain) {
+    const QSize size = model().data(right->index(), SizeRole).toSize();
+    const int steps = stack().index();
+    scene->resize(right->index(), QSize(80, 60), QPointF(246, 126), true);
+    ASSERT_EQ(stack().index(), steps + 1);
+    EXPECT_EQ(model().data(right->index(), SizeRole).toSize(), QSize(80, 60));
+    EXPECT_EQ(block(right)->pos(), QPointF(246, 126));
+    auto* line = dynamic_cast<schematic::LineItem*>(scene->item(lineOf(net)));
+    ASSERT_TRUE(line);
+    const QLineF ends = model().data(line->index(), GeometryRole).toLineF();
+    EXPECT_EQ(line->polygon().last(), ends.p2()) << "the line follows the moved block";
+    const QImage resized = picture();
+    stack().undo();
+    EXPECT_EQ(model().data(right->index(), SizeRole).toSize(), size);
+    EXPECT_EQ(line->polygon().last(), model().data(line->index(), GeometryRole).toLineF().p2());
+    const QImage undone = picture();
+    stack().redo();
+    EXPECT_EQ(picture(), resized);
+    stack().undo();
+    EXPECT_EQ(picture(), undone);
+}
+
+TEST_F(DiagramSceneTest, ACommentTextIsMadeEditedInPlaceAndMovedWithTheMouse) {
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(scene.get(), &activate);
+    scene->clearSelection();
+    // A double click on an empty spot adds "New Text" there, open for typing over.
+    mouse(QEvent::GraphicsSceneMouseDoubleClick, QPointF(120, 240));
+    ASSERT_EQ(scene->textsNode()->childNodes().size(), 1);
+    auto* text = static_cast<schematic::TextItem*>(scene->textsNode()->childNodes().first());
+    EXPECT_EQ(text->pos(), QPointF(120, 240));
+    EXPECT_EQ(text->text(), "New Text");
+    EXPECT_TRUE(text->hasFocus());
+    EXPECT_TRUE(text->textCursor().hasSelection());
+    EXPECT_TRUE(text->shapeRef()) << "a text is an obstacle of the lines";
+    EXPECT_EQ(text->font().pixelSize(), 11);
+    const ModelIndex index = text->index();
+    const auto typeOver = [&](const QString& typed) {
+        QTextCursor cursor = text->textCursor();
+        cursor.select(QTextCursor::Document);
+        text->setTextCursor(cursor);
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(scene.get(), &erase);
+        for (const QChar c : typed) {
+            QKeyEvent key(QEvent::KeyPress, c.unicode(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(scene.get(), &key);
+        }
+    };
+
+    // Typing and leaving the text is one step; Enter breaks the line.
+    typeOver("Speed");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(scene.get(), &enter);
+    QKeyEvent more(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, "l");
+    QApplication::sendEvent(scene.get(), &more);
+    int steps = stack().index();
+    mouse(QEvent::GraphicsSceneMousePress, QPointF(150, 300));
+    mouse(QEvent::GraphicsSceneMouseRelease, QPointF(150, 300));
+    EXPECT_FALSE(text->hasFocus());
+    ASSERT_EQ(stack().index(), steps + 1);
+    // The undo stack shows a command's text up to its first line break.
+    EXPECT_EQ(stack().text(steps), "Change text from \"New Text\" to \"Speed");
+    EXPECT_EQ(model().data(index, TextRole).toString(), "Speed\nl");
+
+    // An empty text is refused and the old one comes back.
+    log.clear();
+    text->setFocus(Qt::MouseFocusReason);
+    typeOver("");
+    steps = stack().index();
+    text->clearFocus();
+    EXPECT_EQ(stack().index(), steps);
+    EXPECT_TRUE(log.holds("String is empty."));
+    EXPECT_EQ(text->text(), "Speed\nl");
+
+    // A drag moves it by whole grid steps in one "Move selection"; undo puts it back.
+    const QImage before = picture();
+    const QPointF grip = text->mapToScene(text->boundingRect().center());
+    drag(grip, grip + QPointF(31, 13));
+    ASSERT_EQ(stack().index(), steps + 1);
+    EXPECT_EQ(stack().text(steps), "Move selection");
+    EXPECT_EQ(text->pos(), QPointF(150, 252));
+    EXPECT_EQ(model().data(index, PositionRole).toPointF(), QPointF(150, 252));
+    stack().undo();
+    EXPECT_EQ(text->pos(), QPointF(120, 240));
+    scene->clearSelection();
+    EXPECT_EQ(picture(), before);
+    stack().redo();
+    EXPECT_EQ(text->pos(), QPointF(150, 252));
+
+    // The double click that starts an edit keeps the press with the text: no move then.
+    mouse(QEvent::GraphicsSceneMouseDoubleClick, text->mapToScene(text->boundingRect().center()));
+    EXPECT_TRUE(text->isEditing());
+    steps = stack().index();
+    drag(grip, grip + QPointF(31, 13));
+    EXPECT_EQ(stack().index(), steps);
+}
+
+TEST_F(DiagramSceneTest, WiringAnOutputToAnInputWithTheMouseIsOneAddNetStep) {
+    const auto third = createUnit(model(), "Scale", QPointF(420, 120));
+    scene->clearSelection();
+    schematic::ConnectorItem* const from = connectorOn(block(right), 2);
+    schematic::ConnectorItem* const to = connectorOn(block(third), 1);
+    ASSERT_TRUE(from && to);
+    QUndoStack& undo = stack();
+    const int steps = undo.index();
+
+    // A press on the output starts the wiring: a rubber line, undo and the magnifier unavailable.
+    mouse(QEvent::GraphicsSceneMouseMove, from->scenePos());
+    mouse(QEvent::GraphicsSceneMousePress, from->scenePos());
+    ASSERT_TRUE(scene->netItem()->isActive());
+    EXPECT_FALSE(wirebench::Actions::singleton().magnifierAction->isEnabled());
+    const auto* rubber = scene->netItem()->rubberLine();
+    ASSERT_TRUE(rubber);
+    // Releasing on the start connector (same direction) keeps the wiring; the rubber line follows in grid steps.
+    mouse(QEvent::GraphicsSceneMouseRelease, from->scenePos());
+    EXPECT_TRUE(scene->netItem()->isActive());
+    mouse(QEvent::GraphicsSceneMouseMove, QPointF(331, 140));
+    EXPECT_EQ(scene->netItem()->rubberLine()->endpoints().p2(), QPointF(330, 138));
+    // A press on empty space changes nothing; other keys are swallowed.
+    block(left)->setSelected(true);
+    mouse(QEvent::GraphicsSceneMousePress, QPointF(331, 300));
+    mouse(QEvent::GraphicsSceneMouseRelease, QPointF(331, 300));
+    EXPECT_TRUE(block(left)->isSelected());
+    EXPECT_TRUE(scene->netItem()->isActive());
+    EXPECT_EQ(undo.index(), steps);
+
+    // A click on the other block's input adds the net as one step.
+    mouse(QEvent::GraphicsSceneMouseMove, to->scenePos());
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    EXPECT_FALSE(scene->netItem()->isActive());
+    EXPECT_FALSE(scene->netItem()->rubberLine());
+    EXPECT_TRUE(wirebench::Actions::singleton().magnifierAction->isEnabled());
+    ASSERT_EQ(undo.index(), steps + 1);
+    EXPECT_EQ(undo.text(steps), "Add net");
+    ASSERT_EQ(model().data(to->index(), LineCountRole).toInt(), 1);
+    const ModelIndex line = model().data(to->index(), LinesRole).value<ModelIndexList>().value(0);
+    ASSERT_TRUE(scene->item(line));
+    EXPECT_EQ(dynamic_cast<schematic::LineItem*>(scene->item(line))->polygon().first(), from->scenePos());
+    undo.undo();
+    EXPECT_EQ(model().data(to->index(), LineCountRole).toInt(), 0);
+    EXPECT_FALSE(scene->item(line));
+    undo.redo();
+    EXPECT_EQ(model().data(to->index(), LineCountRole).toInt(), 1);
+    undo.undo();
+
+    // Started at the input and ended on the output, the net still runs from the output; Escape cancels.
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    ASSERT_TRUE(scene->netItem()->isActive());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(scene.get(), &escape);
+    EXPECT_FALSE(scene->netItem()->isActive());
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    mouse(QEvent::GraphicsSceneMouseMove, from->scenePos());
+    mouse(QEvent::GraphicsSceneMouseRelease, from->scenePos());
+    EXPECT_FALSE(scene->netItem()->isActive());
+    EXPECT_EQ(undo.text(undo.index() - 1), "Add net");
+    const ModelIndex reverse = model().data(to->index(), LinesRole).value<ModelIndexList>().value(0);
+    EXPECT_EQ(toModelIndex(model().data(toModelIndex(model().data(reverse, LineNetRole)), NetSourceRole)),
+              from->index());
+    // An input that has its net takes no second one.
+    mouse(QEvent::GraphicsSceneMousePress, to->scenePos());
+    EXPECT_FALSE(scene->netItem()->isActive());
+
+    // Types the model finds incompatible add nothing.
+    const auto label = createUnit(model(), "Label", QPointF(420, 240));
+    const int before = undo.index();
+    scene->addNet(input(*label, "in")->index(), output(*left, "out")->index());
+    EXPECT_EQ(undo.index(), before);
 }

@@ -49,25 +49,13 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-/// Every project file in the folders of examples/, as "<folder>/<file>", sorted.
-QStringList shippedExamples() {
-    QStringList names;
-    const QDir examples(editor_test::example(QString()));
-    for (const QString& folder : examples.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QDir projects(examples.filePath(folder));
-        for (const QString& file : projects.entryList({"*.tbp2", "*.tbpx"}, QDir::Files, QDir::Name))
-            names << folder + "/" + file;
-    }
-    return names;
-}
-
 class ExamplesTest : public SystemFixture {
 protected:
     editor_test::TempFolder folder;
 };
 
 TEST_F(ExamplesTest, EveryExampleOpensWithItsLayoutAndSavesWithoutLoss) {
-    const QStringList names = shippedExamples();
+    const QStringList names = editor_test::shippedExamples();
     for (const char* known : {"demo/demo.tbp2", "robot_laser/laser.tbp2", "robot_path/path.tbp2",
                               "robot_wander/wander.tbp2", "traffic_light/traffic_light.tbp2",
                               "vision_tracking/tracking.tbp2"})

@@ -2,13 +2,16 @@
 // in the editor's process while the refresh shows the global variables' run values as they change; suspend
 // holds the values, start all resumes the same run, stop ends it; the four execution actions, the project's
 // mode, the view's tab marks and the chart's executing step follow each step, and the chart's scene draws that
-// step with a thick frame. Start current runs the program
-// of the current tab alone, and a run whose chart reaches its end winds itself up.
+// step with a thick frame. Start current runs the program of the current tab alone, and a run whose chart reaches
+// its end winds itself up. The diagram scene's value labels show the run's values as the refresh polls them.
 
 #include "SystemFixture.h"
 
 #include <editor/project/Simulation.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/ActorItem.h>
+#include <editor/sdf/schematic/ConnectorItem.h>
+#include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/schematic/ItemEditors.h>
 #include <editor/sfc/schematic/Items.h>
@@ -240,6 +243,39 @@ TEST_F(RunTest, TheChartSceneShowsTheStepTheRunExecutesWithAThickFrameUntilTheRu
     project->terminateAction()->trigger();
     ASSERT_TRUE(reaches(ExecutionState::Terminated));
     ASSERT_TRUE(waitFor([&] { return thick().isEmpty(); }));
+}
+
+TEST_F(RunTest, TheDiagramsValueLabelsShowTheRunsValuesAsTheRefreshPollsThem) {
+    ASSERT_TRUE(project->getGlobalVariable("limit")->setValueText("1000000"));
+    const auto diagram = diagramNamed("Count");
+    ASSERT_TRUE(diagram);
+    const auto scene = wirebench::sdf::schematic::Model::create(diagram);
+    scene->setShowData(true);
+    // The label of the "count" writer's input.
+    wirebench::sdf::schematic::ValueItem* label = nullptr;
+    for (wirebench::sdf::schematic::ActorItem* block : scene->actorItems())
+        for (wirebench::sdf::schematic::ConnectorItem* connector : block->connectorItems())
+            if (scene->data(block->index(), wirebench::sdf::model::NameRole).toString() == "count" &&
+                scene->data(connector->index(), wirebench::sdf::model::NameRole).toString() == "new_value")
+                label = connector->valueItem();
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->isVisible());
+    const QString before = label->text();
+
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Running));
+    ASSERT_TRUE(waitFor([&] { return label->text().toDouble() >= 3; })) << label->text().toStdString();
+    project->suspendAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Suspended));
+    keepProcessing(100ms);
+    const QString held = label->text();
+    keepProcessing(300ms);
+    EXPECT_EQ(label->text(), held) << "no refresh while suspended";
+    project->terminateAction()->trigger();
+    ASSERT_TRUE(reaches(ExecutionState::Terminated));
+    ASSERT_TRUE(waitFor([&] { return !simulation()->isRefreshing(); }));
+    // Back in editing, the label shows the connector's own value again.
+    EXPECT_EQ(label->text(), before);
 }
 
 } // namespace

@@ -77,6 +77,18 @@ inline void keepProcessing(std::chrono::milliseconds period) {
 /// The path of a shipped example project.
 inline QString example(const QString& name) { return qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/examples/" + name; }
 
+/// Every project file in the folders of examples/, as "<folder>/<file>", sorted.
+inline QStringList shippedExamples() {
+    QStringList names;
+    const QDir examples(example(QString()));
+    for (const QString& folder : examples.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir projects(examples.filePath(folder));
+        for (const QString& file : projects.entryList({"*.tbp2", "*.tbpx"}, QDir::Files, QDir::Name))
+            names << folder + "/" + file;
+    }
+    return names;
+}
+
 class SystemFixture : public ::testing::Test {
 protected:
     void TearDown() override {

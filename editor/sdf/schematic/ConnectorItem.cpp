@@ -2,6 +2,8 @@
 
 #include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/NetItem.h>
+#include <editor/sdf/model/Model.h>
 
 #include <QApplication>
 #include <QBrush>
@@ -93,10 +95,12 @@ void ConnectorItem::hoverEnterEvent(QGraphicsSceneHoverEvent*) {
         return;
     if (scene_->data(index(), DirectionRole).toInt() == 0 && scene_->data(index(), LineCountRole).toInt() > 0)
         connectable_ = false;
-    // While a wiring is in progress, the model's type compatibility decides too; that rule comes with the
-    // wiring gesture and the net commands.
-    if (scene_->wiringStart() != ModelIndex::null() && !scene_->isConnectable(scene_->wiringStart(), index()))
-        connectable_ = false;
+    // While a wiring is in progress, the model's type compatibility decides too.
+    if (scene_->netItem()->isActive()) {
+        const auto& model = *scene_->model();
+        if (!model.isCompatible(model.item(scene_->netItem()->source()), model.item(index())))
+            connectable_ = false;
+    }
     hovered_ = true;
     update();
 }

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPolygonF>
 
+#include <stdexcept>
+
 namespace wirebench {
 namespace sdf {
 namespace schematic {
@@ -71,7 +73,15 @@ void LineItem::setLine(const QLineF& line, bool routed) {
         connRef_->setEndpoints(source, destination);
         return;
     }
-    connRef_ = new orthoroute::ConnRef(diagramScene()->router(), source, destination);
+    // The router routes its connectors in the order of their ids. An id drawn from the line's index gives a line
+    // that an undo or redo puts back the place it had, so that the same diagram is routed the same way; the
+    // router's own ids count up from 1 and stay below this range.
+    const unsigned stableId = 0x80000000u | static_cast<unsigned>(index().value() & 0x7fffffff);
+    try {
+        connRef_ = new orthoroute::ConnRef(diagramScene()->router(), source, destination, stableId);
+    } catch (const std::invalid_argument&) {
+        connRef_ = new orthoroute::ConnRef(diagramScene()->router(), source, destination);
+    }
     connRef_->setRoutingType(orthoroute::ConnType_Orthogonal);
     connRef_->setHateCrossings(true);
     connRef_->setCallback(&LineItem::routeChanged, this);

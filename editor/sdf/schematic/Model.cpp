@@ -14,8 +14,10 @@
 #include <editor/sdf/schematic/ConnectorItem.h>
 #include <editor/sdf/schematic/LineItem.h>
 #include <editor/sdf/schematic/ModelItem.h>
+#include <editor/sdf/schematic/NetItem.h>
 #include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/Shadow.h>
+#include <editor/sdf/schematic/TextItem.h>
 
 #include <orvek/qt/Menu.h>
 
@@ -31,6 +33,7 @@
 #include <QPen>
 #include <QScreen>
 #include <QSet>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
@@ -69,10 +72,19 @@ std::shared_ptr<Model> Model::create(const std::shared_ptr<model::Model>& model)
 Model::Model(const std::shared_ptr<model::Model>& model)
     : QGraphicsScene(nullptr), model_(model), routing_(std::make_unique<Routing>(model.get())), rootItem_(nullptr),
       unitsItem_(nullptr), linesItem_(nullptr), textsItem_(nullptr), selecting_(false),
-      selectionBand_(new QGraphicsRectItem), magnifierBand_(new QGraphicsRectItem) {
+      selectionBand_(new QGraphicsRectItem), magnifierBand_(new QGraphicsRectItem), netItem_(nullptr) {
+    netItem_ = new NetItem(this);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize desktop = screen ? screen->size() : QSize(1024, 768);
     setSceneRect(-2.0 * desktop.width(), -2.0 * desktop.height(), 4.0 * desktop.width(), 4.0 * desktop.height());
+    routing_->setConnectors([this] {
+        std::vector<orthoroute::ConnRef*> connectors;
+        if (linesItem_)
+            for (ModelItem* child : linesItem_->childNodes())
+                if (orthoroute::ConnRef* connector = static_cast<LineItem*>(child)->connRef())
+                    connectors.push_back(connector);
+        return connectors;
+    });
     connect(model_.get(), &model::Model::dataChanged, this, &Model::on_dataChanged);
     connect(this, &QGraphicsScene::selectionChanged, this, &Model::on_selectionChanged);
     connect(Actions::singleton().showShadowAction, &QAction::triggered, this, &Model::on_showShadow_triggered);
@@ -97,7 +109,7 @@ void Model::init() {
                 addLineItem(index);
             break;
         case TextKind:
-            addTextItem(index);
+            makeTextItem(index);
             break;
         default:
             break;
@@ -120,7 +132,10 @@ void Model::init() {
 }
 
 Model::~Model() {
-    // The items leave the router before it goes; the bands go with the scene unless it holds them.
+    // The wiring's rubber line goes before the scene deletes its items; the items leave the router before it
+    // goes; the bands go with the scene unless it holds them.
+    delete netItem_;
+    netItem_ = nullptr;
     delete rootItem_;
     rootItem_ = nullptr;
     if (!selectionBand_->scene())
@@ -170,8 +185,22 @@ void Model::addLineItem(const ModelIndex& line) {
     growSceneRect();
 }
 
-void Model::addTextItem(const ModelIndex&) {
-    // Comment texts get their graphics item with the text item; until then they are kept by the model only.
+TextItem* Model::makeTextItem(const ModelIndex& text) {
+    auto* item = new TextItem(this, textsItem_, text, data(text, TextRole).toString());
+    addItem(item);
+    item->dataChanged(data(text, PositionRole), PositionRole);
+    return item;
+}
+
+TextItem* Model::addTextItem(const ModelIndex& text) {
+    TextItem* item = makeTextItem(text);
+    // A new text opens for editing with its whole text selected, so that typing replaces it.
+    item->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = item->textCursor();
+    cursor.select(QTextCursor::Document);
+    item->setTextCursor(cursor);
+    growSceneRect();
+    return item;
 }
 
 QList<ActorItem*> Model::actorItems() const {
@@ -261,7 +290,8 @@ bool Model::copySelection() {
                     nets.append(net);
         }
     }
-    // The diagram model's copy to the clipboard comes with the copy and paste commands.
+    const auto asSet = [](const ModelIndexList& list) { return QSet<ModelIndex>(list.begin(), list.end()); };
+    model_->copy(asSet(units), asSet(nets), asSet(texts));
     return !units.isEmpty() || !texts.isEmpty();
 }
 
@@ -335,7 +365,7 @@ void Model::removeLineItem(const ModelIndex& line) {
 }
 
 void Model::removeNetItem(const ModelIndex& net) {
-    const auto found = std::dynamic_pointer_cast<NetItem>(model_->item(net));
+    const auto found = std::dynamic_pointer_cast<model::NetItem>(model_->item(net));
     if (projectMode() == 0 || !found)
         return;
     model_->beginUndoMacro(tr("Remove net"));
@@ -397,10 +427,24 @@ void Model::resize(const ModelIndex& unit, const QSize& size, const QPointF& pos
 
 void Model::createNet(const ModelIndex& connector) {
     clearSelection();
-    // The rubber line of the wiring gesture and the AddNet and AddDelay commands that end it are not built yet;
-    // the scene remembers where the wiring starts.
     wiringStart_ = connector;
+    netItem_->start(connector);
     update();
+}
+
+void Model::addNet(const ModelIndex& from, const ModelIndex& to) {
+    model::Model::ItemPtr first = model_->item(from);
+    model::Model::ItemPtr second = model_->item(to);
+    if (!first || !second)
+        return;
+    if (data(from, DirectionRole).toInt() != 1)
+        std::swap(first, second);
+    if (!model_->isCompatible(first, second))
+        return;
+    model_->beginUndoMacro(tr("Add net"));
+    model_->push(new actions::AddNet(model_.get(), first, second));
+    model_->push(new actions::AddDelay(model_.get(), first, second));
+    model_->endUndoMacro(true);
 }
 
 bool Model::isConnectable(const ModelIndex& a, const ModelIndex& b) const { return model_->isConnectable(a, b); }
@@ -411,7 +455,11 @@ bool Model::actorDragEnter(const DragActorDescriptor& descriptor, const QPointF&
     if (descriptor.owner != model_.get())
         return false;
     routing_->setRoutingEnabled(false);
-    return model_->actorDragEnter(descriptor, scenePos);
+    if (model_->actorDragEnter(descriptor, scenePos))
+        return true;
+    // A refused drag gets no leave or drop that would switch routing on again.
+    routing_->setRoutingEnabled(true);
+    return false;
 }
 
 void Model::actorDragMove(const QPointF& scenePos) { model_->actorDragMove(scenePos); }
@@ -525,8 +573,9 @@ void Model::mousePressEvent(QGraphicsSceneMouseEvent* event) {
         found = dynamic_cast<ActorItem*>(below) ? below : line;
         line->setZValue(z < 0 ? 10 : z);
     }
-    // Comment texts in editing keep the focus; they come with the text items.
-    setFocusItem(nullptr);
+    auto* text = dynamic_cast<TextItem*>(found);
+    if (!text || !text->isEditing())
+        setFocusItem(nullptr);
 
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (found && !found->isSelected()) {
@@ -549,6 +598,8 @@ void Model::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     QGraphicsScene::mousePressEvent(event);
     if (found && !onConnector)
         found->setSelected(true);
+    if (text && !text->isEditing())
+        text->clearFocus();
 }
 
 void Model::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
@@ -588,8 +639,7 @@ void Model::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
 }
 
 void Model::contextMenuEvent(QGraphicsSceneContextMenuEvent* event) {
-    // While a wiring is in progress the wiring gesture has the mouse; that gesture comes with the net commands.
-    if (Actions::singleton().magnifierAction->isChecked())
+    if (netItem_->isActive() || Actions::singleton().magnifierAction->isChecked())
         return;
     event->ignore();
     QGraphicsScene::contextMenuEvent(event);

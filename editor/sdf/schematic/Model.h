@@ -27,7 +27,9 @@ namespace schematic {
 
 class ActorItem;
 class ModelItem;
+class NetItem;
 class Routing;
+class TextItem;
 
 /// The graphics scene of one data-flow diagram: one graphics item per unit (ActorItem), line (LineItem) and comment
 /// text of the diagram model, and the mouse work on them turned into undo commands pushed through that model.
@@ -65,12 +67,15 @@ public:
     QPoint currentMousePosition() const { return currentMousePosition_; }
 
     ActorItem* addActorItem(const model::ModelIndex& unit);
+    /// Makes the text's item and gives it the keyboard focus with its whole text selected, so that a new text
+    /// opens in editing.
+    TextItem* addTextItem(const model::ModelIndex& text);
 
     bool isSelectionEmpty() const;
     int numItemsSelected() const;
-    /// Copies the selected units (with the nets between them that start at one of them) and texts; true when a
-    /// unit or a text was selected. The copy itself is the diagram model's clipboard, which is not there yet: the
-    /// sets are built and handed to copyHook.
+    /// Copies the selected units (with the nets of selected lines that start at one of them) and texts into the
+    /// project's copy buffer (model::Model::copy, also when nothing is selected); true when a unit or a text was
+    /// selected. In debugging mode units and nets are left out.
     bool copySelection();
     bool cutSelection();
     /// Removes the selected units (each with the nets at its connectors), the nets of the selected lines and the
@@ -85,11 +90,18 @@ public:
     /// Pushes the resize of the unit's block.
     void resize(const model::ModelIndex& unit, const QSize& size, const QPointF& pos, bool);
 
-    /// Starts a wiring at the connector. The wiring gesture's rubber line is not built yet: the selection is
-    /// cleared and the connector remembered (wiringStart).
+    /// Clears the selection and lets the wiring gesture (netItem) start at the connector; the connector is
+    /// remembered (wiringStart) also when the gesture declines to start.
     void createNet(const model::ModelIndex& connector);
     const model::ModelIndex& wiringStart() const { return wiringStart_; }
+    /// The wiring gesture.
+    const NetItem* netItem() const { return netItem_; }
+    /// Whether the two connectors have different directions.
     bool isConnectable(const model::ModelIndex& a, const model::ModelIndex& b) const;
+    /// Joins the output connector of the pair to its input connector, whichever the wiring started at: when the
+    /// model finds them compatible, one undo macro "Add net" of AddNet (which puts in a type cast where the types
+    /// need one) and AddDelay; otherwise nothing.
+    void addNet(const model::ModelIndex& from, const model::ModelIndex& to);
 
     bool actorDragEnter(const model::DragActorDescriptor& descriptor, const QPointF& scenePos);
     void actorDragMove(const QPointF& scenePos);
@@ -142,7 +154,8 @@ private:
     explicit Model(const std::shared_ptr<model::Model>& model);
     void init();
     void addLineItem(const model::ModelIndex& line);
-    void addTextItem(const model::ModelIndex& text);
+    /// The text's item under the texts node, placed, without focus.
+    TextItem* makeTextItem(const model::ModelIndex& text);
     void removeActorItem(const model::ModelIndex& unit);
     void removeLineItem(const model::ModelIndex& line);
     void removeNetItem(const model::ModelIndex& net);
@@ -169,6 +182,7 @@ private:
     QPointF contextMenuPosition_;
     QPoint currentMousePosition_;
     model::ModelIndex wiringStart_;
+    NetItem* netItem_;
 };
 
 } // namespace schematic

@@ -3,6 +3,7 @@
 #include <editor/project/Project.h>
 #include <editor/sdf/model/Model.h>
 
+#include <orthoroute/ConnRef.h>
 #include <orthoroute/Router.h>
 
 #include <QPointF>
@@ -49,7 +50,18 @@ Routing::Routing(model::Model* model)
 
 Routing::~Routing() = default;
 
-bool Routing::route() { return routingEnabled_ && router_->processTransaction(); }
+bool Routing::route() {
+    if (!routingEnabled_ || !router_->processTransaction())
+        return false;
+    // The router keeps the routes a change did not touch, so what it shows depends on the order of the edits;
+    // routing every line again leaves only the diagram to decide.
+    if (connectorsOf_) {
+        for (orthoroute::ConnRef* connector : connectorsOf_())
+            connector->setEndpoints(connector->source(), connector->destination());
+        router_->processTransaction();
+    }
+    return true;
+}
 
 void Routing::followChange(const model::ModelIndex&, model::DataRole role) {
     switch (role) {

@@ -5,7 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QPointF;
 class QRectF;
@@ -13,6 +15,7 @@ class QRectF;
 namespace orthoroute {
 class Router;
 class ShapeRef;
+class ConnRef;
 } // namespace orthoroute
 
 namespace wirebench {
@@ -56,8 +59,15 @@ public:
     /// Switches routing on or off; switching it on routes nothing by itself.
     void setRoutingEnabled(bool enabled) { routingEnabled_ = enabled; }
 
-    /// When routing is enabled, routes what is queued; returns whether there was anything to route.
+    /// When routing is enabled, routes what is queued; returns whether there was anything to route. When there
+    /// was, every connector that connectorsOf names is routed anew in a second transaction, so that the routes
+    /// depend on the diagram alone and not on the edits that led to it: an undo or redo then gives back the
+    /// routes the diagram had before, and a diagram shown anew is routed as it was.
     bool route();
+    /// Names the connectors of the diagram's lines for route (the scene's line items); none without it.
+    void setConnectors(std::function<std::vector<orthoroute::ConnRef*>()> connectorsOf) {
+        connectorsOf_ = std::move(connectorsOf);
+    }
     /// Routes after the scene has followed the model's change of the role of index, when the rule above asks for it.
     void followChange(const model::ModelIndex& index, model::DataRole role);
 
@@ -79,6 +89,7 @@ private:
     model::Model* model_;
     std::unique_ptr<orthoroute::Router> router_;
     bool routingEnabled_;
+    std::function<std::vector<orthoroute::ConnRef*>()> connectorsOf_;
 };
 
 } // namespace schematic

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <editor/sdf/model/ModelIndex.h>
+
+#include <QGraphicsView>
+#include <QPoint>
+#include <QTransform>
+
+class QMimeData;
+
+namespace wirebench {
+namespace sdf {
+namespace model {
+struct DragActorDescriptor;
+} // namespace model
+
+namespace schematic {
+
+class Model;
+
+/// The view of one diagram scene: zooming with the wheel, the zoom actions and the magnifier, panning with the
+/// middle button (or Ctrl and the left button on empty space), fitting the diagram into the window, a grey look
+/// for protected diagrams (which take no presses and no drops), and the drop target for units dragged from the
+/// component library. A dragged unit's payload names the diagram model whose library it came from; that address
+/// is only compared with the scene's own model, never followed, so a payload of another diagram or a forged one is
+/// refused.
+///
+/// Threads: GUI thread only.
+class View : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    /// The MIME type of a dragged library unit: a QDataStream of owner (qint64), unit type id and variant id
+    /// (qint32 each).
+    static const char* const dragActorMimeType;
+
+    /// The view of the scene (not owned), fitted to the diagram.
+    View(Model* scene, QWidget* parent);
+
+    /// Reads the payload of a dragged library unit as far as it goes; what cannot be read stays null.
+    static model::DragActorDescriptor readDragActorDescriptor(const QByteArray& payload);
+    /// The payload for a unit of the type and variant from the library of the diagram model owner.
+    static QByteArray dragActorPayload(const model::DragActorDescriptor& descriptor);
+
+    /// Grey background (read-only) or a grey cover (hidden) and no drops for a protected diagram; white and drops
+    /// otherwise.
+    void updateAppearance();
+    /// Scales (never above 1) so that every unit and text fits into the view, centred on them.
+    void fit();
+    /// Scales by 1.25 or 0.8 and centres on the units and texts.
+    void zoomIn();
+    void zoomOut();
+    /// Scales by factor, keeping the scene point under viewPoint there.
+    void scaleAt(const QPoint& viewPoint, double factor);
+    /// Back to scale 1, keeping the scene point under viewPoint there.
+    void resetScaleAt(const QPoint& viewPoint);
+    /// Where the unit's dialog goes: the unit's position plus the top-left of its block with labels.
+    QPoint unitDialogPosition(const model::ModelIndex& unit) const;
+
+    Model* diagramScene() const { return scene_; }
+
+public slots:
+    void on_model_fit();
+    void on_model_resetScale(const QPointF& center);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    /// Centres on the middle of the units and texts.
+    void centreOnUnits();
+
+    Model* scene_;
+    Qt::MouseButton pressedButton_;
+    QPoint pressPos_;
+    QTransform pressTransform_;
+    bool panning_;
+    bool shown_;
+};
+
+} // namespace schematic
+} // namespace sdf
+} // namespace wirebench

@@ -1,0 +1,223 @@
+// The diagram view over a scene of an editor project's diagram: fitting, the zoom buttons, the wheel, panning with
+// the middle button and the magnifier's click, band and right click; a unit dragged from the diagram's own library
+// dropped as one undo step, while a payload of another diagram, a forged or a short one is refused; the grey look
+// of a protected diagram that takes no drops. With VANVIEW_SCREENSHOT_DIR set the routed diagram is saved.
+
+#include "ProjectFixture.h"
+
+#include <editor/Actions.h>
+#include <editor/sdf/model/ActorItem.h>
+#include <editor/sdf/model/DragActorDescriptor.h>
+#include <editor/sdf/model/NetItem.h>
+#include <editor/sdf/schematic/ActorItem.h>
+#include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/Routing.h>
+#include <editor/sdf/schematic/View.h>
+
+#include <engine/sdf/ActorVariantDescriptor.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using editor_test::ProjectFixture;
+namespace schematic = wirebench::sdf::schematic;
+using namespace wirebench::sdf::model;
+
+namespace {
+
+class DiagramViewTest : public ProjectFixture {
+protected:
+    Model& model() const { return *diagram(); }
+
+    void SetUp() override {
+        ProjectFixture::SetUp();
+        left = createUnit(model(), "Count", QPointF(60, 60));
+        right = createUnit(model(), "Scale", QPointF(240, 120));
+        ASSERT_TRUE(model().connect(output(*left, "out"), input(*right, "in")));
+        scene = schematic::Model::create(diagram());
+        view = std::make_unique<schematic::View>(scene.get(), nullptr);
+        view->resize(480, 360);
+        view->show();
+        view->fit();
+    }
+    void TearDown() override {
+        view.reset();
+        scene.reset();
+        wirebench::Actions::singleton().magnifierAction->setChecked(false);
+        ProjectFixture::TearDown();
+    }
+
+    /// The scene point at the middle of the viewport.
+    QPointF middle() const { return view->mapToScene(view->viewport()->rect().center()); }
+    void mouse(QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), modifiers);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+    void click(const QPoint& from, const QPoint& to, Qt::MouseButton button = Qt::LeftButton) {
+        mouse(QEvent::MouseButtonPress, from, button);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, button,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        mouse(QEvent::MouseButtonRelease, to, button);
+    }
+    /// Drags a payload over the view and drops it at the point when the view takes it; whether it took it.
+    bool dropPayload(const QByteArray& payload, const QPoint& at, bool withFormat = true) {
+        QMimeData data;
+        data.setData(withFormat ? schematic::View::dragActorMimeType : "text/plain", payload);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at + QPoint(6, 6), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &drop);
+        return true;
+    }
+
+    std::shared_ptr<ActorItem> left;
+    std::shared_ptr<ActorItem> right;
+    std::shared_ptr<schematic::Model> scene;
+    std::unique_ptr<schematic::View> view;
+};
+
+} // namespace
+
+TEST_F(DiagramViewTest, FitZoomWheelAndPanKeepTheirPoints) {
+    editor_test::screenshot(*view, "diagram_view");
+    // A diagram smaller than the window keeps scale 1 and is centred.
+    EXPECT_EQ(view->transform().m11(), 1.0);
+    EXPECT_LT(QLineF(middle(), scene->actorRect().center()).length(), 1.0);
+    // A window smaller than the diagram scales it down to fit, never above 1.
+    view->resize(120, 90);
+    view->fit();
+    EXPECT_LT(view->transform().m11(), 1.0);
+    EXPECT_LE(scene->actorRect().width() * view->transform().m11(), 120.0);
+    view->resize(480, 360);
+    view->fit();
+
+    view->zoomIn();
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.25);
+    view->zoomOut();
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.0);
+
+    // The wheel zooms about the cursor: the scene point under it stays.
+    const QPoint cursor(100, 80);
+    const QPointF under = view->mapToScene(cursor);
+    QWheelEvent wheel(QPointF(cursor), QPointF(view->viewport()->mapToGlobal(cursor)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.25);
+    EXPECT_LT(QLineF(view->mapToScene(cursor), under).length(), 1.0);
+
+    // "Original size" of the scene's menu resets the scale about its point.
+    emit scene->resetScale(under);
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.0);
+
+    // The middle button drags the drawing along pixel for pixel, also in a protected diagram.
+    const QPointF before = view->mapToScene(QPoint(200, 200));
+    click(QPoint(200, 200), QPoint(230, 190), Qt::MiddleButton);
+    EXPECT_LT(QLineF(view->mapToScene(QPoint(230, 190)), before).length(), 1.0);
+}
+
+TEST_F(DiagramViewTest, TheMagnifierZoomsInOnAClickToABandAndOutOnARightClick) {
+    wirebench::Actions::singleton().magnifierAction->setChecked(true);
+    const int items = scene->items().size();
+    const QPoint at(150, 120);
+    const QPointF under = view->mapToScene(at);
+    click(at, at);
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.25);
+    EXPECT_LT(QLineF(view->mapToScene(at), under).length(), 1.5);
+    EXPECT_EQ(scene->items().size(), items) << "the magnifier's band went with the release";
+
+    click(at, at, Qt::RightButton);
+    EXPECT_DOUBLE_EQ(view->transform().m11(), 1.0);
+
+    // A band of 120 x 60 fills the viewport with its content.
+    view->fit();
+    const QPointF centre = view->mapToScene(QPoint(160, 130));
+    click(QPoint(100, 100), QPoint(220, 160));
+    const double s = view->transform().m11();
+    EXPECT_NEAR(s, std::min(view->viewport()->width() / 119.0, view->viewport()->height() / 59.0), 0.001);
+    EXPECT_LT(QLineF(middle(), centre).length(), 2.0);
+    EXPECT_EQ(scene->items().size(), items);
+}
+
+TEST_F(DiagramViewTest, AUnitOfTheDiagramsOwnLibraryIsDroppedAsOneStepAndOtherPayloadsAreRefused) {
+    const auto scale = variant("Scale", firstProgram());
+    ASSERT_TRUE(scale);
+    DragActorDescriptor ours;
+    ours.owner = &model();
+    ours.type = scale->getActorTypeId();
+    ours.variant = scale->getId();
+    const QByteArray payload = schematic::View::dragActorPayload(ours);
+    const DragActorDescriptor read = schematic::View::readDragActorDescriptor(payload);
+    EXPECT_EQ(read.owner, ours.owner);
+    EXPECT_EQ(read.type, ours.type);
+    EXPECT_EQ(read.variant, ours.variant);
+
+    const int units = scene->actorItems().size();
+    const int steps = stack().index();
+    DragActorDescriptor forged = ours;
+    forged.owner = reinterpret_cast<const Model*>(reinterpret_cast<quintptr>(&model()) + 64);
+    DragActorDescriptor typeless = ours;
+    typeless.type = decltype(typeless.type)::null();
+    const struct {
+        const char* what;
+        QByteArray payload;
+        bool withFormat;
+    } refused[] = {
+        {"another diagram's or a forged owner", schematic::View::dragActorPayload(forged), true},
+        {"no unit type", schematic::View::dragActorPayload(typeless), true},
+        {"a payload cut short", payload.left(10), true},
+        {"an empty payload", QByteArray(), true},
+        {"another format", payload, false},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(dropPayload(r.payload, QPoint(300, 250), r.withFormat)) << r.what;
+        EXPECT_EQ(scene->actorItems().size(), units) << r.what;
+        EXPECT_EQ(stack().index(), steps) << r.what;
+        EXPECT_TRUE(scene->routing().routingEnabled()) << r.what;
+    }
+
+    ASSERT_TRUE(dropPayload(payload, QPoint(300, 250)));
+    EXPECT_EQ(scene->actorItems().size(), units + 1);
+    EXPECT_EQ(stack().index(), steps + 1);
+    EXPECT_TRUE(scene->routing().routingEnabled());
+    stack().undo();
+    EXPECT_EQ(scene->actorItems().size(), units);
+}
+
+TEST_F(DiagramViewTest, AProtectedDiagramLooksGreyAndTakesNoDrops) {
+    EXPECT_TRUE(view->acceptDrops());
+    EXPECT_EQ(view->backgroundBrush().color(), QColor(Qt::white));
+    firstProgram()->setProtection(lumgen::Protection_Locked);
+    view->updateAppearance();
+    EXPECT_EQ(view->backgroundBrush().color(), QColor(240, 240, 240));
+    EXPECT_FALSE(view->acceptDrops());
+    // A click on a unit no longer reaches the scene.
+    auto* block = dynamic_cast<schematic::ActorItem*>(scene->item(right->index()));
+    ASSERT_TRUE(block);
+    const QPoint face = view->mapFromScene(block->mapToScene(block->pictureRect().topLeft() + QPointF(3, 3)));
+    click(face, face);
+    EXPECT_FALSE(block->isSelected());
+    firstProgram()->setProtection(lumgen::Protection_Hidden);
+    view->updateAppearance();
+    EXPECT_EQ(view->foregroundBrush().color(), QColor(240, 240, 240));
+    firstProgram()->setProtection(lumgen::Protection_None);
+    view->updateAppearance();
+    EXPECT_TRUE(view->acceptDrops());
+    EXPECT_EQ(view->foregroundBrush().style(), Qt::NoBrush);
+    click(face, face);
+    EXPECT_TRUE(block->isSelected());
+}
