@@ -52,6 +52,13 @@ void DeviceItem::addVariant(const VariantId& id) {
 }
 
 void DeviceItem::insertVariantRow(const QList<QStandardItem*>& cells) {
+    placeVariantRow(cells);
+    // The cells know their device row only now.
+    for (QStandardItem* cell : cells)
+        static_cast<ActorVariantItem*>(cell)->updateDragFlag();
+}
+
+void DeviceItem::placeVariantRow(const QList<QStandardItem*>& cells) {
     if (!isVariableDevice() || rowCount() == 0) {
         appendRow(cells);
         return;

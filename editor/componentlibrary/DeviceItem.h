@@ -44,7 +44,8 @@ public:
     /// ("dev:display" "hidden") or it belongs to another program than the library's.
     void addVariant(const VariantId& id);
     /// Puts the three cells of a variant row below this row: below the variables device at their place in
-    /// the order of display names (before the first row whose name is not less), else at the end.
+    /// the order of display names (before the first row whose name is not less), else at the end; the
+    /// cells may be dragged when the device allows another unit of the variant.
     void insertVariantRow(const QList<QStandardItem*>& cells);
     /// The first unit-variant cell (column 0) with that id below this row, depth first; null when none.
     ActorVariantItem* findVariant(const VariantId& id) const;
@@ -70,6 +71,9 @@ public slots:
     void on_device_disconnected();
 
 private:
+    /// The placement of insertVariantRow.
+    void placeVariantRow(const QList<QStandardItem*>& cells);
+
     project::Device* device_;
     lumgen::device::model::DeviceInstance* instance_;
     int skillLevel_ = 0;

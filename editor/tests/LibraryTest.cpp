@@ -177,6 +177,13 @@ TEST_F(LibraryTest, AUnitThatTakesTheLastSlotGraysItsVariantAndStopsItsDragUntil
     stack().undo();
     QCoreApplication::processEvents();
     EXPECT_TRUE(lamp->flags() & Qt::ItemIsDragEnabled);
+
+    // A library filled anew while the slot is taken shows it so at once.
+    stack().redo();
+    library().reload();
+    const QStandardItem* refilled = cell(deviceRow("Lamp box"), "Lamp");
+    EXPECT_FALSE(refilled->flags() & Qt::ItemIsDragEnabled);
+    EXPECT_EQ(refilled->data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
 }
 
 TEST_F(LibraryTest, TheDragPayloadIsSixteenBigEndianBytesThatOnlyTheOwnDiagramTakes) {
