@@ -4,6 +4,7 @@
 #include <engine/model/ProjectFile.h>
 
 #include <lumutil/Exception.h>
+#include <lumutil/Log.h>
 #include <lumutil/XmlSerializer.h>
 #include <lumutil/XmlString.h>
 
@@ -59,6 +60,19 @@ void saveDeviceTypeFile(const lumgen::device::model::DeviceTypePtr& type, const 
     type->acceptGenerator(writer);
 
     util::XmlSerializer().save(document.get(), path);
+}
+
+bool saveDeviceTypeFileLogged(const lumgen::device::model::DeviceTypePtr& type, const std::string& path) {
+    using lumutil::Log;
+    try {
+        saveDeviceTypeFile(type, path);
+        Log::singleton() << Log::Note << "DeviceType saved to file \"" << path << "\"" << '\n';
+        return true;
+    } catch (const util::Exception& exception) {
+        Log::singleton() << Log::Error << "Error writing to file \"" << path << "\": " << exception.getMessage()
+                         << '\n';
+        return false;
+    }
 }
 
 } // namespace device

@@ -17,5 +17,9 @@ namespace device {
 /// nothing is written then, and an existing file at `path` stays as it was.
 void saveDeviceTypeFile(const lumgen::device::model::DeviceTypePtr& type, const std::string& path);
 
+/// saveDeviceTypeFile, with the outcome in the log: the note "DeviceType saved to file "<path>"", or the
+/// error "Error writing to file "<path>": " and the reason. Whether the file was written.
+bool saveDeviceTypeFileLogged(const lumgen::device::model::DeviceTypePtr& type, const std::string& path);
+
 } // namespace device
 } // namespace wirebench

@@ -12,7 +12,6 @@
 
 #include <engine/device/model/DeviceTypeRegistry.h>
 
-#include <lumutil/Exception.h>
 #include <lumutil/Log.h>
 
 #include <orvek/qt/FileDialog.h>
@@ -176,13 +175,7 @@ void DesignerWindow::on_saveDeviceButton_clicked() {
     if (!type)
         return;
     Log::singleton() << Log::Note << "DeviceType " << type->getXmlId() << '\n';
-    try {
-        saveDeviceTypeFile(type, fileName.toStdString());
-        Log::singleton() << Log::Note << "DeviceType saved to file \"" << fileName.toStdString() << "\"" << '\n';
-    } catch (const util::Exception& exception) {
-        Log::singleton() << Log::Error << "Error writing to file \"" << fileName.toStdString()
-                         << "\": " << exception.getMessage() << '\n';
-    }
+    saveDeviceTypeFileLogged(type, fileName.toStdString());
 }
 
 } // namespace designer

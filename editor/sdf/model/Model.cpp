@@ -1,6 +1,7 @@
 #include <editor/sdf/model/Model.h>
 
 #include <editor/Grid.h>
+#include <editor/componentlibrary/Library.h>
 #include <editor/project/Device.h>
 #include <editor/project/Project.h>
 #include <editor/project/Texts.h>
@@ -45,7 +46,10 @@ bool showsName(lumgen::model::Project* project, const Model::VariantId& variantI
 Model::Model(const std::shared_ptr<lumgen::sdf::Model>& program, project::Project* project)
     : project::Program(program, project), grid_(6.0), engine_(program), displayMode_(Plain), macroDepth_(0) {}
 
-Model::~Model() = default;
+Model::~Model() {
+    // The library's rows hold parts of the engine program, which goes with the members.
+    delete library_;
+}
 
 std::shared_ptr<Model> Model::create(const std::shared_ptr<lumgen::sdf::Model>& program, project::Project* project) {
     registerMetaTypes();
@@ -64,6 +68,10 @@ void Model::init() {
     for (auto role : {roles::NameChanged, roles::ProtectionChanged, roles::EdgeDelayChanged, roles::ActorNameRegistered})
         engine_->registerObserver(role, this);
     QObject::connect(project(), &project::Project::deviceNameChanged, this, &Model::on_deviceNameChanged);
+    library_ = new componentlibrary::Library(this);
+    library_->reload();
+    QObject::connect(project(), &project::Project::deviceAdded, library_, &componentlibrary::Library::addDevice);
+    QObject::connect(project(), &project::Project::deviceRemoved, library_, &componentlibrary::Library::removeDevice);
 }
 
 lumgen::model::Project* Model::engineProject() const { return engine_->getProject(); }

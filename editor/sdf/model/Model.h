@@ -48,6 +48,9 @@ class Model;
 } // namespace lumgen
 
 namespace wirebench {
+namespace componentlibrary {
+class Library;
+} // namespace componentlibrary
 namespace project {
 class Device;
 using DevicePtr = std::shared_ptr<Device>;
@@ -126,6 +129,9 @@ public:
     const std::shared_ptr<lumgen::sdf::Model>& engine() const { return engine_; }
     /// The project of the engine program.
     lumgen::model::Project* engineProject() const;
+    /// The component library of the diagram: filled when the model is made, it follows the devices the
+    /// project adds and removes. Owned by the model.
+    componentlibrary::Library* library() const { return library_; }
     /// Tells each unit's engine unit that it joins (GraphElementAdded 19) or leaves (GraphElementRemoved
     /// 20) the project, in unit order.
     void attachActors(bool attach);
@@ -327,6 +333,7 @@ private:
     int displayMode_;
     int macroDepth_;
     int pasteCount_ = 0;
+    componentlibrary::Library* library_ = nullptr;
 };
 
 using ModelPtr = std::shared_ptr<Model>;
