@@ -6,6 +6,7 @@
 #include "ProjectFixture.h"
 
 #include <editor/Actions.h>
+#include <editor/componentlibrary/DragPayload.h>
 #include <editor/sdf/model/ActorItem.h>
 #include <editor/sdf/model/DragActorDescriptor.h>
 #include <editor/sdf/model/NetItem.h>
@@ -73,7 +74,7 @@ protected:
     /// Drags a payload over the view and drops it at the point when the view takes it; whether it took it.
     bool dropPayload(const QByteArray& payload, const QPoint& at, bool withFormat = true) {
         QMimeData data;
-        data.setData(withFormat ? schematic::View::dragActorMimeType : "text/plain", payload);
+        data.setData(withFormat ? wirebench::componentlibrary::dragActorMimeType : "text/plain", payload);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &enter);
         if (!enter.isAccepted())
@@ -160,8 +161,14 @@ TEST_F(DiagramViewTest, AUnitOfTheDiagramsOwnLibraryIsDroppedAsOneStepAndOtherPa
     ours.owner = &model();
     ours.type = scale->getActorTypeId();
     ours.variant = scale->getId();
-    const QByteArray payload = schematic::View::dragActorPayload(ours);
-    const DragActorDescriptor read = schematic::View::readDragActorDescriptor(payload);
+    const auto payloadOf = [](const DragActorDescriptor& d) {
+        return wirebench::componentlibrary::dragPayload(d.owner, d.type, d.variant);
+    };
+    const QByteArray payload = payloadOf(ours);
+    QMimeData written;
+    written.setData(wirebench::componentlibrary::dragActorMimeType, payload);
+    DragActorDescriptor read;
+    ASSERT_TRUE(wirebench::componentlibrary::readDragPayload(written, read));
     EXPECT_EQ(read.owner, ours.owner);
     EXPECT_EQ(read.type, ours.type);
     EXPECT_EQ(read.variant, ours.variant);
@@ -177,8 +184,8 @@ TEST_F(DiagramViewTest, AUnitOfTheDiagramsOwnLibraryIsDroppedAsOneStepAndOtherPa
         QByteArray payload;
         bool withFormat;
     } refused[] = {
-        {"another diagram's or a forged owner", schematic::View::dragActorPayload(forged), true},
-        {"no unit type", schematic::View::dragActorPayload(typeless), true},
+        {"another diagram's or a forged owner", payloadOf(forged), true},
+        {"no unit type", payloadOf(typeless), true},
         {"a payload cut short", payload.left(10), true},
         {"an empty payload", QByteArray(), true},
         {"another format", payload, false},

@@ -1,13 +1,13 @@
 #include <editor/sdf/schematic/View.h>
 
 #include <editor/Actions.h>
+#include <editor/componentlibrary/DragPayload.h>
 #include <editor/sdf/model/DragActorDescriptor.h>
 #include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/Model.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QDataStream>
 #include <QDragEnterEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QMimeData>
@@ -23,8 +23,6 @@ namespace schematic {
 
 using namespace model;
 
-const char* const View::dragActorMimeType = "application/x-dragactordescriptor";
-
 View::View(Model* scene, QWidget* parent)
     : QGraphicsView(parent), scene_(scene), pressedButton_(Qt::NoButton), panning_(false), shown_(false) {
     setAcceptDrops(true);
@@ -35,37 +33,6 @@ View::View(Model* scene, QWidget* parent)
     connect(scene, &Model::resetScale, this, &View::on_model_resetScale);
     connect(scene, &Model::fit, this, &View::on_model_fit);
     fit();
-}
-
-DragActorDescriptor View::readDragActorDescriptor(const QByteArray& payload) {
-    QDataStream stream(payload);
-    qint64 owner = 0;
-    qint32 type = 0;
-    qint32 variant = 0;
-    // A value the stream cannot read stays 0.
-    stream >> owner;
-    if (stream.status() != QDataStream::Ok)
-        owner = 0;
-    stream >> type;
-    if (stream.status() != QDataStream::Ok)
-        type = 0;
-    stream >> variant;
-    if (stream.status() != QDataStream::Ok)
-        variant = 0;
-    DragActorDescriptor descriptor;
-    // The address is kept as a number to compare with; it is never followed.
-    descriptor.owner = reinterpret_cast<const model::Model*>(static_cast<quintptr>(owner));
-    descriptor.type = decltype(descriptor.type)::fromValue(static_cast<quint32>(type));
-    descriptor.variant = decltype(descriptor.variant)::fromValue(static_cast<quint32>(variant));
-    return descriptor;
-}
-
-QByteArray View::dragActorPayload(const DragActorDescriptor& descriptor) {
-    QByteArray payload;
-    QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream << static_cast<qint64>(reinterpret_cast<quintptr>(descriptor.owner))
-           << static_cast<qint32>(descriptor.type.value()) << static_cast<qint32>(descriptor.variant.value());
-    return payload;
 }
 
 void View::updateAppearance() {
@@ -220,9 +187,10 @@ void View::wheelEvent(QWheelEvent* event) {
 
 void View::dragEnterEvent(QDragEnterEvent* event) {
     event->ignore();
-    if (!event->mimeData()->hasFormat(dragActorMimeType))
+    // A payload that cannot be read is refused here; the scene compares the owner with its own model.
+    DragActorDescriptor descriptor;
+    if (!componentlibrary::readDragPayload(*event->mimeData(), descriptor))
         return;
-    const DragActorDescriptor descriptor = readDragActorDescriptor(event->mimeData()->data(dragActorMimeType));
     if (scene_->actorDragEnter(descriptor, mapToScene(event->pos()))) {
         event->setDropAction(event->proposedAction());
         event->accept();

@@ -30,17 +30,8 @@ class View : public QGraphicsView {
     Q_OBJECT
 
 public:
-    /// The MIME type of a dragged library unit: a QDataStream of owner (qint64), unit type id and variant id
-    /// (qint32 each).
-    static const char* const dragActorMimeType;
-
     /// The view of the scene (not owned), fitted to the diagram.
     View(Model* scene, QWidget* parent);
-
-    /// Reads the payload of a dragged library unit as far as it goes; what cannot be read stays null.
-    static model::DragActorDescriptor readDragActorDescriptor(const QByteArray& payload);
-    /// The payload for a unit of the type and variant from the library of the diagram model owner.
-    static QByteArray dragActorPayload(const model::DragActorDescriptor& descriptor);
 
     /// Grey background (read-only) or a grey cover (hidden) and no drops for a protected diagram; white and drops
     /// otherwise.
