@@ -113,9 +113,10 @@ Bar::Bar(QWidget* parent)
     addAction(actions.openAction);
     addAction(actions.saveAction);
     executionSeparator_ = addSeparator();
+    // Until the first change of the active project the placeholders follow the separator; every change
+    // puts the shown actions in front of it.
     for (QAction* action : {startAllAction_, startAction_, suspendAction_, terminateAction_})
-        insertAction(executionSeparator_, action);
-    // The separator stands after the execution actions, as after every later project change.
+        addAction(action);
     addAction(actions.magnifierAction);
     addSeparator();
     addAction(actions.uploadCurrentProgramAction);
