@@ -42,8 +42,18 @@ test: build
 DEMO_PROJECT := $(CURDIR)/examples/demo/demo.tbp2
 DEMO_INTERVAL ?= 100
 
+# With a display (DISPLAY or WAYLAND_DISPLAY set) the GUI program opens the demo, and runs it at once with
+# DEMO_AUTOSTART=1; without one the interpreter runs it.
+DEMO_AUTOSTART ?=
+
 demo: build
-	$(BUILD_DIR)/vanview4_interpreter -f $(DEMO_PROJECT) --global-variable-output-interval $(DEMO_INTERVAL)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "Opening the demo in the GUI program $(BUILD_DIR)/vanview4$(if $(DEMO_AUTOSTART), and running it)"; \
+	  $(BUILD_DIR)/vanview4 $(DEMO_PROJECT) $(if $(DEMO_AUTOSTART),/autostart); \
+	else \
+	  echo "No display (DISPLAY, WAYLAND_DISPLAY): running the demo in the interpreter $(BUILD_DIR)/vanview4_interpreter"; \
+	  $(BUILD_DIR)/vanview4_interpreter -f $(DEMO_PROJECT) --global-variable-output-interval $(DEMO_INTERVAL); \
+	fi
 
 # Developer checks, not part of `make test`: the whole tree built with sanitizers, each in a build directory of its
 # own, and every test run there. `make sanitize`: AddressSanitizer and UBSan; `make tsan`: ThreadSanitizer. The

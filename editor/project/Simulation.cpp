@@ -64,14 +64,28 @@ void Simulation::on_notify(const lumgen::observer::DataRole& role, lumgen::obser
         Execution::on_notify(role, source, payload);
         return;
     }
+    SessionPtr withdrawn;
     {
         std::lock_guard<std::recursive_mutex> lock(executionMutex());
         const auto* session = payload.get<SessionPtr>();
         std::lock_guard<std::mutex> own(ownMutex_);
-        if ((!session || !*session) && !endingSession_)
-            endingSession_ = getExecSession();
+        if (!session || !*session)
+            withdrawn = getExecSession();
+        if (withdrawn && !endingSession_)
+            endingSession_ = withdrawn;
     }
     Execution::on_notify(role, source, payload);
+    if (withdrawn) {
+        // The values the run wrote after the last refresh reach the editor once more, on its thread;
+        // nothing else polls a session that a run withdrew by itself (its chart ended).
+        QMetaObject::invokeMethod(
+            this,
+            [this, withdrawn] {
+                std::lock_guard<std::recursive_mutex> lock(executionMutex());
+                withdrawn->pollHistory();
+            },
+            Qt::QueuedConnection);
+    }
     // The view belongs to the GUI thread.
     Project* project = getProject();
     QMetaObject::invokeMethod(

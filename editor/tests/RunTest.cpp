@@ -8,6 +8,7 @@
 #include "SystemFixture.h"
 
 #include <editor/project/Simulation.h>
+#include <editor/project/ValueText.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/ConnectorItem.h>
@@ -17,13 +18,19 @@
 #include <editor/sfc/schematic/Items.h>
 #include <editor/sfc/schematic/Model.h>
 
+#include <engine/model/DataRole.h>
 #include <engine/model/Project.h>
+#include <engine/model/Variable.h>
 #include <engine/sdf/Model.h>
 #include <engine/sfc/Model.h>
+#include <engine/sim/session/VariableSession.h>
+
+#include <plugin/gui/VariableHistoryBuffer.h>
 
 #include <QAction>
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 using editor_test::keepProcessing;
@@ -201,8 +208,33 @@ TEST_F(RunTest, StartCurrentRunsTheProgramOfTheCurrentTabAloneAndWithoutOneNothi
     EXPECT_EQ(actions(), idle);
 }
 
+/// The last value that the run's polled histories delivered for a variable.
+class DeliveredValue : public lumgen::observer::Observer {
+public:
+    void on_notify(const lumgen::observer::DataRole&, lumgen::observer::Observable*,
+                   const orvek::core::variant::Variant& payload) override {
+        const auto* history = payload.get<lumgen::sim::session::HistoryPayload>();
+        if (!history || !history->first || history->first->empty())
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        last_ = wirebench::project::valueText(history->first->last(), "float");
+    }
+    QString last() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return last_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    QString last_;
+};
+
 TEST_F(RunTest, ARunWhoseChartEndsWindsItselfUpAndShowsItsLastValues) {
-    // With the default limit the chart counts to 5, doubles the sum and ends.
+    // With the default limit the chart counts to 5, doubles the sum and ends; the result is written in
+    // the run's last cycles and still reaches the editor after the run withdrew its values.
+    DeliveredValue result;
+    project->getGlobalVariable("result")->engineVariable()->registerObserver(lumgen::observer::VariableHistory,
+                                                                             &result);
     project->startAllAction()->trigger();
     ASSERT_TRUE(reaches(ExecutionState::Running));
     ASSERT_TRUE(waitFor([&] { return project->executionState() == ExecutionState::Terminated; }, 20s));
@@ -212,6 +244,7 @@ TEST_F(RunTest, ARunWhoseChartEndsWindsItselfUpAndShowsItsLastValues) {
     EXPECT_EQ(project->execution()->getThread(), nullptr);
     EXPECT_EQ(project->execution()->getExecSession(), nullptr);
     EXPECT_FALSE(view.running(diagramNamed("Double")->engine())) << "left again";
+    EXPECT_EQ(result.last(), "30");
 
     // A new run starts from the editor's values again.
     project->startAllAction()->trigger();

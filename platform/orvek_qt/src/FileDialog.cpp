@@ -55,6 +55,13 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
     return ask(FileQuestion::SaveFile, parent, caption, directory, filter);
 }
 
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                        QString* selectedFilter) {
+    if (const FileNameRunner& runner = currentFileNameRunner())
+        return runner(FileQuestion::SaveFile, parent, caption, directory, filter);
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter, selectedFilter);
+}
+
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory) {
     return ask(FileQuestion::Directory, parent, caption, directory, QString());
 }

@@ -33,6 +33,10 @@ enum class FileQuestion {
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 /// Asks the user for a file to write; empty when the user cancels.
 QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+/// The same with a filter (one of `filter`'s ";;"-separated parts) preselected from `selectedFilter`, which
+/// receives the filter the user selected; a replaced question (setFileNameRunner) leaves it as it was.
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& directory, const QString& filter,
+                        QString* selectedFilter);
 /// Asks the user for an existing folder, showing folders only; empty when the user cancels.
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& directory);
 

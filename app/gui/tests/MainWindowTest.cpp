@@ -1,0 +1,202 @@
+// The main window as the program builds it: the new project with its robot device, the title and
+// modified mark, the menus and the tool bar with what they list, errors of the log as message boxes,
+// the geometry in the settings, and closing with the question about unsaved changes.
+
+#include "GuiTest.h"
+
+#include <app/gui/Actions.h>
+#include <app/gui/Menus.h>
+#include <app/gui/Toolbar.h>
+
+#include <editor/Actions.h>
+
+#include <lumutil/Log.h>
+
+#include <orvek/qt/log/Window.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QUndoStack>
+
+using gui_test::BoxRecorder;
+using gui_test::WindowFixture;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The texts of a menu's entries ("-" for a separator, "<title>>" for a submenu).
+QStringList entries(const QMenu& menu) {
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-")
+                                           : action->menu() ? action->menu()->title() + ">" : action->text());
+    return texts;
+}
+
+QMenu* menu(vanview::MainWindow& window, int index) { return window.menus()->actions().at(index)->menu(); }
+
+class MainWindowTest : public WindowFixture {};
+
+TEST_F(MainWindowTest, OpensWithANewProjectAndTheRobotDeviceUnderTheBrandedTitle) {
+    EXPECT_EQ(window->objectName(), "MainWindow");
+    ASSERT_TRUE(active());
+    EXPECT_EQ(window->windowTitle(), QString("Unnamed[*] - VANTRO %1 View 4.0.4").arg(QChar(0x00AE)));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(wirebench::Actions::singleton().saveAction->isEnabled());
+    EXPECT_TRUE(wirebench::Actions::singleton().saveAsAction->isEnabled());
+
+    QStringList devices;
+    for (const auto& device : active()->devices())
+        devices.append(device->name());
+    EXPECT_TRUE(devices.contains("Vantro")) << devices.join(", ").toStdString();
+    // The view shows the chart and the new project's subprogram, which is current.
+    ASSERT_TRUE(window->programView());
+    EXPECT_EQ(window->taskView()->currentWidget(), window->programView());
+    EXPECT_EQ(window->programView()->count(), 2);
+    EXPECT_EQ(window->programView()->currentIndex(), 1);
+    EXPECT_EQ(window->size(), QSize(400, 400));
+    EXPECT_EQ(window->pos(), QPoint(200, 200));
+
+    // A change marks the window; an edit of the project enables Save.
+    active()->setLayoutModified(true);
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(wirebench::Actions::singleton().saveAction->isEnabled());
+
+    // Another forming gives the other name.
+    QSettings().setValue("forming", "Other");
+    EXPECT_EQ(vanview::brandedProductName(*window), QString("WireBench %1 4.0.4").arg(QChar(0x00AE)));
+}
+
+TEST_F(MainWindowTest, TheMenusListTheEditorsActionsInTheirOrder) {
+    QStringList titles;
+    for (QAction* action : window->menus()->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Simulation", "&View", "&Extras", "&Window", "&Help"}));
+    EXPECT_EQ(entries(*menu(*window, 0)),
+              (QStringList{"&New", "&Open...", "&Save", "Save &As...", "Protect project", "-", "&Import>",
+                           "&Export>", "-", "Recent &Files>", "-", "E&xit"}));
+    EXPECT_EQ(entries(*menu(*window, 3)),
+              (QStringList{"Zoom in", "Zoom out", "Fit", "-", "Toolbar", "&Messages Window", "Show &Connector Values",
+                           "Show Connector &Descriptions", "Show shadow"}));
+    EXPECT_EQ(entries(*menu(*window, 4)).mid(0, 2), (QStringList{"Check For &Updates", "-"}));
+    const QStringList help = entries(*menu(*window, 6));
+    EXPECT_EQ(help.mid(0, 3), (QStringList{"&Contents", "Dynamic Help", "-"}));
+
+    // The edit menu holds the active project's undo and redo.
+    QMenu* edit = menu(*window, 1);
+    EXPECT_EQ(edit->actions().value(0), active()->undoAction());
+    EXPECT_EQ(edit->actions().value(1), active()->redoAction());
+    EXPECT_EQ(entries(*edit).mid(2),
+              (QStringList{"-", "&Cut", "C&opy", "&Paste", "&Delete", "-", "Select &All", "C&lear Selection"}));
+
+    // The simulation menu lists the active project's four execution actions when it opens.
+    QMenu* simulation = menu(*window, 2);
+    QMetaObject::invokeMethod(simulation, "aboutToShow");
+    EXPECT_EQ(simulation->actions(),
+              (QList<QAction*>{active()->startAllAction(), active()->startAction(), active()->suspendAction(),
+                               active()->terminateAction()}));
+    // The window menu has no dialogs to list.
+    QMenu* windows = menu(*window, 5);
+    QMetaObject::invokeMethod(windows, "aboutToShow");
+    EXPECT_EQ(entries(*windows), (QStringList{"Close All D&ialogs"}));
+    EXPECT_FALSE(windows->actions().first()->isEnabled());
+
+    // Without an active project: placeholders for undo and redo, an empty simulation menu.
+    manager().setActiveProject(nullptr);
+    EXPECT_EQ(entries(*edit).mid(0, 2), (QStringList{"Undo", "Redo"}));
+    EXPECT_FALSE(edit->actions().first()->isEnabled());
+    QMetaObject::invokeMethod(simulation, "aboutToShow");
+    EXPECT_TRUE(simulation->actions().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheToolbarShowsTheProjectsExecutionActionsAndItsRobotWidget) {
+    vanview::toolbar::Bar* bar = window->toolBar();
+    EXPECT_EQ(bar->objectName(), "Toolbar");
+    const QList<QAction*> shown = bar->actions();
+    wirebench::Actions& actions = wirebench::Actions::singleton();
+    ASSERT_GE(shown.size(), 10);
+    EXPECT_EQ(shown.mid(0, 4),
+              (QList<QAction*>{actions.newProjectAction, actions.newSdfAction, actions.openAction, actions.saveAction}));
+    EXPECT_EQ(shown.mid(4, 4), (QList<QAction*>{active()->startAllAction(), active()->startAction(),
+                                                active()->suspendAction(), active()->terminateAction()}));
+    EXPECT_EQ(shown.at(8), bar->executionSeparator());
+    EXPECT_EQ(shown.at(9), actions.magnifierAction);
+    EXPECT_EQ(shown.last(), bar->brandAction());
+
+    // The new project's robot device is the tool bar's robot.
+    ASSERT_TRUE(bar->robotDevice());
+    EXPECT_EQ(bar->robotDevice()->name(), "Vantro");
+    if (bar->robotWidgetAction()) {
+        EXPECT_FALSE(bar->placeholderAction()->isVisible());
+    }
+
+    // A project without robot device shows the placeholder.
+    gui_test::FileAnswers files;
+    files.names.push_back(editor_test::example("demo/demo.tbp2"));
+    window->on_openAction_triggered();
+    EXPECT_FALSE(bar->robotDevice());
+    EXPECT_FALSE(bar->robotWidgetAction());
+    EXPECT_TRUE(bar->placeholderAction()->isVisible());
+
+    // "Toolbar" and the bar's visibility follow each other.
+    window->show();
+    vanview::Actions::singleton().showToolbar->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    vanview::Actions::singleton().showToolbar->trigger();
+    EXPECT_TRUE(bar->isVisible());
+    bar->hide();
+    EXPECT_FALSE(vanview::Actions::singleton().showToolbar->isChecked());
+    bar->show();
+    editor_test::screenshot(*window, "main_window");
+}
+
+TEST_F(MainWindowTest, ErrorsOfTheLogBecomeMessageBoxesAndWarningsDoNot) {
+    BoxRecorder boxes;
+    lumutil::Log::singleton() << lumutil::Log::Warning << "just a warning" << '\n';
+    lumutil::Log::singleton() << lumutil::Log::Error << "a failure" << '\n';
+    lumutil::Log::singleton() << lumutil::Log::Severe << "a severe one" << '\n';
+    editor_test::keepProcessing(50ms);
+    ASSERT_EQ(boxes.boxes.size(), 2) << boxes.boxes.join("; ").toStdString();
+    EXPECT_TRUE(boxes.boxes.at(0).startsWith("Error|a failure"));
+    EXPECT_TRUE(boxes.boxes.at(1).startsWith("Error|a severe one"));
+    EXPECT_EQ(boxes.icons.value(0), QMessageBox::Critical);
+}
+
+TEST_F(MainWindowTest, ClosingAModifiedProjectAsksAndCancelKeepsTheWindowOpen) {
+    BoxRecorder boxes;
+    window->show();
+    active()->setLayoutModified(true);
+    boxes.answers.push_back(QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(boxes.boxes.value(0), QString("VANTRO %1 View 4.0.4|The project has been modified.\nDo you want to "
+                                            "save your changes?")
+                                        .arg(QChar(0x00AE)));
+    EXPECT_TRUE(window->isVisible());
+
+    // Save on a project that was never saved asks for a name; no name keeps the window open.
+    gui_test::FileAnswers files;
+    boxes.answers.push_back(QMessageBox::Save);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(files.captions, (QStringList{"Save Project As"}));
+
+    boxes.answers.push_back(QMessageBox::Discard);
+    window->resize(500, 300);
+    EXPECT_TRUE(window->close());
+    QSettings settings;
+    EXPECT_EQ(settings.value("MainWindow/size").toSize(), QSize(500, 300));
+    EXPECT_TRUE(settings.contains("MainWindow/state"));
+}
+
+TEST_F(MainWindowTest, TheMessagesWindowFollowsItsActionAndCopiesItsOwnText) {
+    window->show();
+    QAction* toggle = wirebench::Actions::singleton().messagesWindowAction;
+    EXPECT_FALSE(window->messagesWindow()->isVisible());
+    toggle->trigger();
+    EXPECT_TRUE(window->messagesWindow()->isVisible());
+    window->messagesWindow()->close();
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+} // namespace

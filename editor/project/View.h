@@ -1,0 +1,186 @@
+#pragma once
+
+#include <editor/project/ViewAccess.h>
+#include <editor/sdf/model/DataRole.h>
+#include <editor/sdf/model/ModelIndex.h>
+#include <editor/sfc/model/DataRole.h>
+
+#include <engine/sim/ExecutionState.h>
+
+#include <QIcon>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QTabWidget>
+
+#include <memory>
+
+class QAction;
+
+namespace lumgen {
+namespace model {
+class Program;
+} // namespace model
+namespace sdf {
+class Model;
+} // namespace sdf
+namespace sfc {
+class Model;
+} // namespace sfc
+} // namespace lumgen
+
+namespace wirebench {
+namespace sfc {
+namespace model {
+class Model;
+class ModelItem;
+} // namespace model
+} // namespace sfc
+
+namespace project {
+
+class Project;
+class SDFView;
+class SFCView;
+class TabView;
+class ViewCloseButton;
+
+/// The tab widget of one open project (object name "ProjectView"). Tab 0 always shows the project's
+/// main program, the sequence chart, in an SFCView; every further tab shows one subprogram in an
+/// SDFView. The view decides when tabs open, close and come to the front, binds the editor's global
+/// selection and display actions to the current tab, marks with an icon which program a run executes,
+/// offers a context menu per tab (rename, lock, hide, unlock, show, close), and forwards zoom, fit and
+/// magnifier commands to the current tab.
+///
+/// It is the project's view (Project::setView at construction): the project's commands and its runs
+/// call it through ViewAccess. The view refers to the project through a guarded pointer; it closes when
+/// the project is destroyed, and deletes the project when it is destroyed first (closing the view
+/// closes its project). The widget is deleted when it is closed.
+///
+/// Questions go through orvek::qt::MessageBox, the context menu through orvek::qt::execMenu and the
+/// name dialogs through orvek::qt::execDialog, so that tests answer them.
+///
+/// Threads: GUI thread only. Run states reach on_executionStateChanged and setTabActive through the
+/// project on the GUI thread.
+class View : public QTabWidget, public ViewAccess {
+    Q_OBJECT
+
+public:
+    /// A view of the project: registers with it, opens the chart tab and binds the actions to it.
+    explicit View(Project* project, QWidget* parent = nullptr);
+    /// Deletes the unit dialogs of the pages, then the project when it still exists.
+    ~View() override;
+
+    /// The project; null once it was destroyed.
+    Project* project() const;
+
+    /// Asks for a name (RenameDialog, "New Subprogram", proposal "Subprogram", "Subprogram 1", ... the
+    /// first not in use) and adds a new empty subprogram, run by the chart step of that id (the chart's
+    /// modelIndex: no step). Nothing in mode 0 or when the dialog is cancelled.
+    void newSdf(sfc::model::ModelIndex step);
+    /// Removes the subprogram's tab and deletes its page; marks the layout modified.
+    void removeSDFView(sdf::model::Model* model) override;
+    /// The page of the subprogram's model; null without a tab.
+    SDFView* sdfView(const sdf::model::Model* model) const;
+    /// The chart page.
+    SFCView* sfcView() const;
+    /// The tab index of the model (-1 without a tab) and whether that tab is the current one.
+    int getTab(const sdf::model::Model* model) const;
+    int getTab(const sfc::model::Model* model) const;
+    int getTab(const Program* model) const override;
+    bool isActive(const sdf::model::Model* model) const;
+    bool isActive(const sfc::model::Model* model) const;
+    bool isActive(const Program* model) const override;
+    QByteArray sdfViewState(const sdf::model::Model* model) const override;
+    /// Marks the program's tab as running (or not) and remembers the program as entered by the run.
+    /// Units with a program of their own are ignored.
+    void setTabActive(const std::shared_ptr<lumgen::model::Program>& program, bool active) override;
+    /// The unit dialogs of all subprogram pages, in tab order.
+    QList<QWidget*> dialogs() const;
+    /// Closes the current tab as its close button does.
+    void closeCurrentTab();
+    void zoomIn();
+    void zoomOut();
+    void fit();
+    /// Switches the magnifier of every page.
+    void setMagnifierEnabled(bool enabled);
+    bool raiseTabOnModelChange() const override { return raiseTabOnModelChange_; }
+    void setRaiseTabOnModelChange(bool raise) override { raiseTabOnModelChange_ = raise; }
+
+    // Export of programs (ViewExport.cpp).
+    /// Writes the current page as a picture; the file's suffix names the format.
+    void exportProgramToImage(const QString& fileName);
+    /// Writes the current page as PDF (".pdf") or PostScript (".ps").
+    void exportProgramToPdfPs(const QString& fileName);
+    /// Writes every program of the project, one page each, as PDF or PostScript.
+    void exportProjectToPdfPs(const QString& fileName);
+
+    /// The three tab icons (idle grey, suspended blue, running green).
+    const QIcon& idleIcon() const { return idleIcon_; }
+    const QIcon& suspendedIcon() const { return suspendedIcon_; }
+    const QIcon& runningIcon() const { return runningIcon_; }
+    /// The tab under the most recent context menu; -1 before the first.
+    int contextMenuTab() const { return contextMenuTab_; }
+    /// The tab whose program is shown running or suspended; -1 when none.
+    int runningTab() const { return runningTab_; }
+
+public slots:
+    /// Shows the subprogram in a tab (opening one if needed) and, with `setActive`, makes it current;
+    /// nothing while raiseTabOnModelChange is off.
+    void on_raiseView(const std::shared_ptr<lumgen::sdf::Model>& program, bool setActive = true) override;
+    /// Shows the subprogram of a chart step, making one first when the step has none.
+    void on_raiseView(const std::shared_ptr<wirebench::sfc::model::ModelItem>& item);
+    /// Opens (once) and raises the chart tab; nothing while raiseTabOnModelChange is off.
+    void on_raiseView(const std::shared_ptr<lumgen::sfc::Model>& chart);
+    void on_closeClicked();
+    void on_closeFromContextMenu();
+    void on_activeProjectChanged(wirebench::project::Project* project);
+    void on_currentChanged(int index);
+    void on_modelChanged(wirebench::sdf::model::Model* model, wirebench::sdf::model::ModelIndex index,
+                         wirebench::sdf::model::DataRole role);
+    void on_modelChanged(wirebench::sfc::model::Model* model, wirebench::sfc::model::ModelIndex index,
+                         wirebench::sfc::model::DataRole role);
+    /// The run's state: 0 running, 1 suspended, 2 terminated; the tab icons follow.
+    void on_executionStateChanged(lumgen::sim::ExecutionState::State_t state) override;
+    void on_nextTabAction_triggered();
+    void on_prevTabAction_triggered();
+    void on_renameSDF_triggered();
+    void on_lockModel_triggered();
+    void on_hideModel_triggered();
+    void on_unlockModel_triggered();
+    void on_sfcModel_dataChanged(wirebench::sfc::model::ModelIndex index, wirebench::sfc::model::DataRole role);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    /// Closes the tab: the chart tab is refused with a message; a subprogram that no step runs is
+    /// removed from the project (undoable) after a question; one that a step runs only loses its tab.
+    void closeSDFTab(int index);
+    /// Sets the protection of the program of the context menu's tab.
+    void setContextProtection(int level);
+    void updateTabMaps();
+    void bindActions(TabView* page);
+    sdf::model::Model* diagramAt(int index) const;
+
+    QPointer<Project> project_;
+    ViewCloseButton* closeButton_;
+    QMap<const sdf::model::Model*, int> sdfTabs_;
+    QMap<const sfc::model::Model*, int> sfcTabs_;
+    QSet<lumgen::model::Program*> activePrograms_;
+    bool raiseTabOnModelChange_ = true;
+    int runningTab_ = -1;
+    bool mainTabRunning_ = false;
+    bool wasSuspended_ = false;
+    int contextMenuTab_ = -1;
+    QIcon idleIcon_;
+    QIcon suspendedIcon_;
+    QIcon runningIcon_;
+    QAction* prevTabAction_;
+    QAction* nextTabAction_;
+};
+
+} // namespace project
+} // namespace wirebench

@@ -1,0 +1,355 @@
+// The project's view on the shipped demo project and on new projects: the chart tab and the subprogram
+// tabs it opens, tab switching, closing with its questions (answered through the message-box facade),
+// renaming and new subprograms through the name dialog, locking and hiding through the tab menu, the run
+// icons that follow a run, the global actions bound to the current tab, and the layout values the project
+// file asks of it.
+
+#include "BoxRecorder.h"
+#include "SystemFixture.h"
+
+#include <editor/Actions.h>
+#include <editor/gui/RenameDialog.h>
+#include <editor/project/ProgramPages.h>
+#include <editor/project/View.h>
+#include <editor/sdf/model/Model.h>
+#include <editor/sfc/model/Model.h>
+
+#include <engine/model/Project.h>
+#include <engine/sdf/Model.h>
+#include <engine/sfc/Model.h>
+
+#include <orvek/qt/Menu.h>
+#include <orvek/qt/MessageBox.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+#include <QUndoStack>
+
+using editor_test::BoxRecorder;
+using editor_test::SystemFixture;
+using editor_test::waitFor;
+using wirebench::project::Project;
+using wirebench::project::SDFView;
+using wirebench::project::SFCView;
+using wirebench::project::View;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Answers dialogs: a name dialog gets `name` and is accepted (or rejected without a name).
+struct DialogAnswer {
+    DialogAnswer() {
+        previous = orvek::qt::setDialogRunner([this](QDialog& dialog) {
+            auto* rename = qobject_cast<wirebench::gui::RenameDialog*>(&dialog);
+            if (rename) {
+                titles.append(rename->windowTitle());
+                proposals.append(rename->name());
+                if (!name.isNull())
+                    rename->lineEdit()->setText(name);
+                okEnabled.append(rename->buttonBox()->button(QDialogButtonBox::Ok)->isEnabled());
+                // A user can only accept a name that OK takes.
+                if (!okEnabled.last())
+                    return QDialog::Rejected;
+            }
+            return name.isNull() ? QDialog::Rejected : QDialog::Accepted;
+        });
+    }
+    ~DialogAnswer() { orvek::qt::setDialogRunner(previous); }
+    QString name;
+    QStringList titles;
+    QStringList proposals;
+    QList<bool> okEnabled;
+    orvek::qt::DialogRunner previous;
+};
+
+/// Chooses the menu entry of that text (none: nothing), recording the entries offered.
+struct MenuAnswer {
+    explicit MenuAnswer(const QString& choice) : choice(choice) {
+        previous = orvek::qt::setMenuRunner([this](QMenu& menu, const QPoint&) -> QAction* {
+            offered.clear();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu.actions()) {
+                if (action->isSeparator())
+                    continue;
+                offered.append(action->text());
+                if (action->text() == this->choice)
+                    chosen = action;
+            }
+            if (chosen)
+                chosen->trigger();
+            return chosen;
+        });
+    }
+    ~MenuAnswer() { orvek::qt::setMenuRunner(previous); }
+    QString choice;
+    QStringList offered;
+    orvek::qt::MenuRunner previous;
+};
+
+class ProjectViewTest : public SystemFixture {
+protected:
+    void open(const QString& path) {
+        Project::TabMap tabs;
+        int current = -1;
+        project = manager().createProjectFromFile(QFileInfo(path), &tabs, &current);
+        ASSERT_TRUE(project);
+        view = new View(project);
+        view->resize(640, 480);
+        for (auto it = tabs.begin(); it != tabs.end(); ++it)
+            view->on_raiseView(it.value(), true);
+        if (current >= 0 && current < view->count())
+            view->setCurrentIndex(current);
+    }
+    void TearDown() override {
+        delete view.data();
+        SystemFixture::TearDown();
+    }
+
+    QStringList tabTexts() const {
+        QStringList texts;
+        for (int i = 0; i < view->count(); ++i)
+            texts.append(view->tabText(i));
+        return texts;
+    }
+    std::shared_ptr<lumgen::sdf::Model> program(const QString& name) const {
+        const auto& engine = project->lumgenProject();
+        const auto found = engine->findSDFModel(util::XmlString(name.toStdString()));
+        return found == engine->getSDFModelsEnd() ? nullptr : std::dynamic_pointer_cast<lumgen::sdf::Model>(*found);
+    }
+    /// Opens the tab bar's menu on the tab.
+    void contextMenu(int tab) {
+        const QPoint inBar = view->tabBar()->tabRect(tab).center();
+        const QPoint inView = view->tabBar()->mapTo(view, inBar);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inView, view->mapToGlobal(inView));
+        QCoreApplication::sendEvent(view, &event);
+    }
+    /// The icon of the tab as a picture, for comparisons.
+    QImage icon(int tab) const { return view->tabIcon(tab).pixmap(16, 16).toImage(); }
+    QImage image(const QIcon& icon) const { return icon.pixmap(16, 16).toImage(); }
+
+    Project* project = nullptr;
+    QPointer<View> view;
+};
+
+TEST_F(ProjectViewTest, OpensTheChartTabFirstAndTheSubprogramTabsTheFileRecords) {
+    open(editor_test::example("demo/demo.tbp2"));
+    EXPECT_EQ(view->objectName(), "ProjectView");
+    EXPECT_EQ(tabTexts(), (QStringList{"Main program", "Count", "Double", "Negate"}));
+    ASSERT_TRUE(qobject_cast<SFCView*>(view->widget(0)));
+    EXPECT_EQ(view->currentIndex(), 0); // the file names the chart's tab as the current one
+    EXPECT_EQ(project->view(), static_cast<wirebench::project::ViewAccess*>(view.data()));
+
+    const auto count = project->getModelController(program("Count"));
+    EXPECT_EQ(view->getTab(count.get()), 1);
+    EXPECT_EQ(view->getTab(project->chartModel().get()), 0);
+    EXPECT_TRUE(view->isActive(project->chartModel().get()));
+    EXPECT_FALSE(view->isActive(count.get()));
+    ASSERT_TRUE(view->sdfView(count.get()));
+    EXPECT_EQ(view->sdfView(count.get())->unitList()->count(), 5);
+    EXPECT_TRUE(view->dialogs().isEmpty());
+
+    // The chart page lists the steps with their subprograms and the guards.
+    const QListWidget* chartItems = view->sfcView()->itemList();
+    QStringList shown;
+    for (int i = 0; i < chartItems->count(); ++i)
+        shown.append(chartItems->item(i)->text().trimmed());
+    EXPECT_TRUE(shown.contains("Count [Count]")) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains("count >= limit && sum > 10")) << shown.join(", ").toStdString();
+    editor_test::screenshot(*view, "project_view_chart");
+    view->setCurrentIndex(1);
+    editor_test::screenshot(*view, "project_view_dataflow");
+}
+
+TEST_F(ProjectViewTest, SwitchesTabsAroundTheEndsAndBindsTheDisplayActionsToDataFlowPages) {
+    open(editor_test::example("demo/demo.tbp2"));
+    wirebench::Actions& actions = wirebench::Actions::singleton();
+    EXPECT_FALSE(actions.showDataAction->isEnabled()); // the chart tab has no connectors
+
+    view->setCurrentIndex(3);
+    view->on_nextTabAction_triggered();
+    EXPECT_EQ(view->currentIndex(), 0);
+    view->on_prevTabAction_triggered();
+    EXPECT_EQ(view->currentIndex(), 3);
+    EXPECT_TRUE(actions.showDataAction->isEnabled());
+    EXPECT_TRUE(actions.dynamicHelpAction->isEnabled());
+    EXPECT_EQ(project->activeProgram(), std::static_pointer_cast<wirebench::project::Program>(
+                                            project->getModelController(program("Negate"))));
+    // The close button is hidden on the chart's tab only; a change of tab counts as a change of the layout.
+    EXPECT_TRUE(view->cornerWidget()->isVisibleTo(view));
+    project->setLayoutModified(false);
+    view->setCurrentIndex(0);
+    EXPECT_FALSE(view->cornerWidget()->isVisibleTo(view));
+    EXPECT_TRUE(project->isLayoutModified());
+
+    // Ctrl+PageDown and Ctrl+PageUp are the view's shortcuts.
+    QStringList shortcuts;
+    for (QAction* action : view->actions())
+        shortcuts.append(action->shortcut().toString());
+    EXPECT_EQ(shortcuts, (QStringList{"Ctrl+PgUp", "Ctrl+PgDown"}));
+}
+
+TEST_F(ProjectViewTest, ClosingATabAsksOnlyWhenNoStepRunsItsSubprogram) {
+    open(editor_test::example("demo/demo.tbp2"));
+    BoxRecorder boxes;
+
+    // The chart's tab cannot be closed.
+    view->setCurrentIndex(0);
+    view->closeCurrentTab();
+    EXPECT_EQ(boxes.boxes, (QStringList{"Close Tab|The main program tab cannot be closed."}));
+    EXPECT_EQ(view->count(), 4);
+
+    // A step runs "Count": its tab closes without a question, the program stays.
+    boxes.boxes.clear();
+    view->setCurrentIndex(1);
+    view->on_closeClicked();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(tabTexts(), (QStringList{"Main program", "Double", "Negate"}));
+    EXPECT_TRUE(program("Count"));
+    EXPECT_TRUE(project->isLayoutModified());
+
+    // A subprogram no step runs: No keeps it, Yes removes it (undoably) with its tab.
+    const auto added = lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Spare"));
+    project->addSDFModel(added);
+    ASSERT_EQ(view->tabText(view->currentIndex()), "Spare");
+    boxes.answers.push_back(QMessageBox::No);
+    view->closeCurrentTab();
+    EXPECT_EQ(boxes.boxes.value(0),
+              "Close|This will remove the subprogram from the project. Do you want to close the tab?");
+    EXPECT_TRUE(tabTexts().contains("Spare"));
+    boxes.answers.push_back(QMessageBox::Yes);
+    view->closeCurrentTab();
+    EXPECT_FALSE(tabTexts().contains("Spare"));
+    EXPECT_FALSE(program("Spare"));
+    project->undoStack()->undo();
+    EXPECT_TRUE(program("Spare"));
+    EXPECT_EQ(view->tabText(view->currentIndex()), "Spare"); // undo raises its tab again
+}
+
+TEST_F(ProjectViewTest, NewSubprogramsGetTheFirstFreeProposalAndRenamesFollowInTheTab) {
+    project = manager().createNewProject();
+    view = new View(project);
+    DialogAnswer dialogs;
+    // The new project has "Step1"; two more named with the proposal word.
+    for (const char* name : {"Subprogram", "Subprogram 1"})
+        project->addSDFModel(lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString(name)));
+    dialogs.name = "Lights";
+    view->newSdf(wirebench::sfc::model::modelIndex);
+    EXPECT_EQ(dialogs.titles.value(0), "New Subprogram");
+    EXPECT_EQ(dialogs.proposals.value(0), "Subprogram 2");
+    EXPECT_TRUE(program("Lights"));
+    EXPECT_EQ(view->tabText(view->currentIndex()), "Lights");
+
+    // Renaming through the tab's menu: a name in use is not acceptable, a new one renames (undoably).
+    const int tab = view->currentIndex();
+    dialogs.name = "Step1";
+    {
+        MenuAnswer menu("Rename...");
+        contextMenu(tab);
+        EXPECT_EQ(menu.offered, (QStringList{"Rename...", "Close"})); // no password: no lock or hide
+    }
+    EXPECT_EQ(dialogs.titles.value(1), "Rename Subprogram");
+    EXPECT_FALSE(dialogs.okEnabled.value(1));
+    dialogs.name = "Signals";
+    {
+        MenuAnswer menu("Rename...");
+        contextMenu(tab);
+    }
+    EXPECT_EQ(view->tabText(tab), "Signals");
+    project->undoStack()->undo();
+    EXPECT_EQ(view->tabText(tab), "Lights");
+
+    // In mode 0 the command does nothing; a cancelled dialog adds nothing.
+    dialogs.name = QString();
+    const int before = view->count();
+    view->newSdf(wirebench::sfc::model::modelIndex);
+    EXPECT_EQ(view->count(), before);
+}
+
+TEST_F(ProjectViewTest, LocksAndHidesProgramsThroughTheTabMenuOnceThePasswordIsKnown) {
+    open(editor_test::example("demo/demo.tbp2"));
+    // Without a validated password the chart's tab has no menu.
+    {
+        MenuAnswer menu("Lock");
+        contextMenu(0);
+        EXPECT_TRUE(menu.offered.isEmpty());
+    }
+    project->setPassword("secret");
+    {
+        MenuAnswer menu("Lock");
+        contextMenu(1);
+        EXPECT_EQ(menu.offered, (QStringList{"Rename...", "Lock", "Hide", "Close"}));
+    }
+    EXPECT_EQ(program("Count")->protection(), 1);
+    {
+        MenuAnswer menu("Unlock");
+        contextMenu(1);
+        EXPECT_EQ(menu.offered, (QStringList{"Unlock"}));
+    }
+    EXPECT_EQ(program("Count")->protection(), 0);
+    {
+        MenuAnswer menu("Hide");
+        contextMenu(0);
+        EXPECT_EQ(menu.offered, (QStringList{"Lock", "Hide"}));
+    }
+    EXPECT_EQ(project->chartModel()->sfcModel()->protection(), 2);
+    EXPECT_EQ(view->sfcView()->itemList()->count(), 0); // a hidden chart shows nothing
+    {
+        MenuAnswer menu("Show");
+        contextMenu(0);
+        EXPECT_EQ(menu.offered, (QStringList{"Show"}));
+    }
+    EXPECT_EQ(project->chartModel()->sfcModel()->protection(), 0);
+    EXPECT_EQ(view->contextMenuTab(), 0);
+}
+
+TEST_F(ProjectViewTest, RunIconsFollowAMainProgramRunToItsEnd) {
+    open(editor_test::example("demo/demo.tbp2"));
+    const QImage idle = image(view->idleIcon());
+    const QImage running = image(view->runningIcon());
+    ASSERT_NE(idle, running);
+    EXPECT_EQ(icon(0), idle);
+
+    bool sawMainRunning = false;
+    bool sawStepRunning = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        sawMainRunning = sawMainRunning || icon(0) == running;
+        for (int i = 1; i < view->count(); ++i)
+            sawStepRunning = sawStepRunning || icon(i) == running;
+    });
+    probe.start(5);
+    project->on_startAll();
+    ASSERT_TRUE(waitFor([&] { return project->getMode() == Project::Mode_Run; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return project->getMode() == Project::Mode_Edit; }, 20s));
+    probe.stop();
+    EXPECT_TRUE(sawMainRunning);
+    EXPECT_TRUE(sawStepRunning);
+    for (int i = 0; i < view->count(); ++i)
+        EXPECT_EQ(icon(i), idle) << i;
+    EXPECT_EQ(view->runningTab(), -1);
+}
+
+TEST_F(ProjectViewTest, ClosingTheViewDeletesItsProjectAndDeletingTheProjectClosesTheView) {
+    open(editor_test::example("demo/demo.tbp2"));
+    QPointer<Project> watched(project);
+    view->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
+    EXPECT_FALSE(watched);
+
+    open(editor_test::example("demo/demo.tbp2"));
+    delete project;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view);
+}
+
+} // namespace

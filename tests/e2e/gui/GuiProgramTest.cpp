@@ -1,0 +1,73 @@
+// The GUI program started offscreen from the build tree, as `make demo` starts it: the command line's
+// refusals with their message boxes and exit code 1, and the demo project run by "/autostart" to its end,
+// after which the program reports the global variables and the messages window's entries
+// (VANVIEW_EXIT_AFTER_RUN) and ends.
+
+#include "../common/ProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class GuiProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(root.isValid()); }
+
+    /// Runs the program in a home and settings folder of its own, offscreen, with its boxes logged.
+    e2e::ProgramResult run(const QStringList& arguments, const QMap<QString, QString>& more = {}) {
+        QMap<QString, QString> variables{{"QT_QPA_PLATFORM", "offscreen"},
+                                         {"HOME", root.filePath("home")},
+                                         {"XDG_CONFIG_HOME", root.filePath("config")},
+                                         {"VANVIEW_MSGBOX_LOG", root.filePath("boxes.log")}};
+        for (auto it = more.begin(); it != more.end(); ++it)
+            variables.insert(it.key(), it.value());
+        return e2e::runProgram(QStringLiteral(GUI_PROGRAM), arguments, variables);
+    }
+    QString read(const QString& name) const {
+        QFile file(root.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    /// A copy of the demo project, so that nothing the program does can touch the shipped one.
+    QString demo() const {
+        const QString copy = root.filePath("demo.tbp2");
+        QFile::copy(QStringLiteral(EXAMPLES_DIRECTORY "/demo/demo.tbp2"), copy);
+        return copy;
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_F(GuiProgramTest, AutostartWithoutAProjectShowsTheUsageAndEndsWithOne) {
+    const e2e::ProgramResult result = run({"/autostart"});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(read("boxes.log"),
+              "information\tVantro View 4 command line arguments\tVantro View 4 4.0.4\\n\\nUsage: \\nvanview4 "
+              "[OPTIONS] [PROJECT] \\n\\nOptions:\\n/autostart      Only in conjunction with a valid tbp2 project "
+              "file\\n                Connect all devices. Then start the main program.\\n\n");
+}
+
+TEST_F(GuiProgramTest, AProjectThatDoesNotExistIsRefusedWithOne) {
+    const QString missing = root.filePath("missing.tbp2");
+    const e2e::ProgramResult result = run({missing});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(read("boxes.log"), "critical\tVantro View 4 startup error\tProject file\\n\\n" + missing +
+                                     "\\n\\ngiven at the command line does not exist.\n");
+}
+
+TEST_F(GuiProgramTest, AutostartRunsTheDemoToItsEnd) {
+    const QString project = demo();
+    const e2e::ProgramResult result = run({project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QString report = read("run.txt");
+    // limit 5: the sum reaches 15, so the chart takes the first way and doubles it.
+    for (const char* line : {"value count=5\n", "value sum=15\n", "value limit=5\n", "value result=30\n"})
+        EXPECT_TRUE(report.contains(QLatin1String(line))) << line << "\n" << report.toStdString();
+    EXPECT_TRUE(report.contains("log Opened " + project + " in ")) << report.toStdString();
+    // No error reached a message box.
+    EXPECT_FALSE(read("boxes.log").contains("critical")) << read("boxes.log").toStdString();
+}
+
+} // namespace
