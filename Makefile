@@ -10,7 +10,9 @@ DEB_PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   libxerces-c-dev zlib1g-dev liblua5.1-0-dev \
   qtbase5-dev qtbase5-dev-tools libsingleapplication-dev \
   libopencv-dev libopencv-contrib-dev \
-  libusb-1.0-0-dev
+  libusb-1.0-0-dev \
+  ghostscript \
+  poppler-utils
 
 .PHONY: all deps configure build test demo clean sanitize tsan
 
