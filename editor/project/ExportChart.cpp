@@ -1,13 +1,17 @@
 #include <editor/project/Export.h>
-
-#include <QGraphicsScene>
+#include <editor/project/Project.h>
+#include <editor/sfc/schematic/Model.h>
 
 namespace wirebench {
 namespace project {
 
-// The chart's page is drawn by the chart's scene, which makes its items from the chart model as the diagram scene
-// does from a diagram model; until that scene exists the chart has no page.
-std::shared_ptr<QGraphicsScene> chartExportScene(Project&) { return nullptr; }
+// The chart's page is drawn by a chart scene made for the export from the project's chart model.
+std::shared_ptr<QGraphicsScene> chartExportScene(Project& project) {
+    const auto chart = project.chartModel();
+    if (!chart)
+        return nullptr;
+    return sfc::schematic::Model::create(chart);
+}
 
 } // namespace project
 } // namespace wirebench

@@ -1,4 +1,6 @@
 // The export of programs from the project's view.
+#include <editor/project/Export.h>
+#include <editor/project/Project.h>
 #include <editor/project/View.h>
 
 #include <lumutil/Log.h>
@@ -19,7 +21,10 @@ void View::exportProgramToImage(const QString& fileName) { notAvailable("Exporti
 
 void View::exportProgramToPdfPs(const QString& fileName) { notAvailable("Exporting the program", fileName); }
 
-void View::exportProjectToPdfPs(const QString& fileName) { notAvailable("Exporting the project", fileName); }
+void View::exportProjectToPdfPs(const QString& fileName) {
+    if (project_)
+        project::exportProjectToPdfPs(*project_, fileName, this);
+}
 
 } // namespace project
 } // namespace wirebench

@@ -235,8 +235,9 @@ TEST_F(ExportTest, AProjectExportsToPdfWithOnePagePerProgramInNameOrderEachWithI
         EXPECT_EQ(answer.asked, 1);
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-    // The chart has its page once the chart has a scene of its own.
-    const int chartPages = wirebench::project::chartExportScene(*project) ? 1 : 0;
+    // The chart's page comes first, then one page per program.
+    const int chartPages = 1;
+    ASSERT_TRUE(wirebench::project::chartExportScene(*project));
     const QList<QSizeF> sizes = pageSizes(pdf);
     EXPECT_EQ(sizes.size(), chartPages + 3);
     for (const QSizeF& size : sizes)
@@ -261,7 +262,7 @@ TEST_F(ExportTest, AProjectExportsToPostScriptThroughGhostscriptAndAnUpperCaseSu
     ASSERT_TRUE(wirebench::project::exportProjectToPdfPs(*project, ps, nullptr)) << boxes.join('\n').toStdString();
     const QByteArray postScript = contentOf(ps);
     EXPECT_TRUE(postScript.startsWith("%!PS")) << postScript.left(20).toStdString();
-    const int chartPages = wirebench::project::chartExportScene(*project) ? 1 : 0;
+    const int chartPages = 1;
     EXPECT_TRUE(postScript.contains(QString("%%Pages: %1").arg(chartPages + 3).toLatin1()));
 
     const QString upper = folder.path("demo.PS");

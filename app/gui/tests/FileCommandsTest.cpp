@@ -11,10 +11,12 @@
 
 #include <engine/model/Project.h>
 
+#include <orvek/qt/Menu.h>
 #include <orvek/qt/log/Log.h>
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -190,6 +192,9 @@ TEST_F(FileCommandsTest, ImportTakesTheChosenSubprogramsOfAnotherFile) {
 
 TEST_F(FileCommandsTest, ExportsProposeANameAndRememberTheDirectoryAndFilter) {
     FileAnswers files;
+    // The exports' option dialogs are cancelled: this test is about the names, not the files.
+    const orvek::qt::DialogRunner previous =
+        orvek::qt::setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
     // Never saved: the start directory and the tab's text.
     files.names.push_back(folder.path("out/picture.png"));
     actions().exportProgramAction->trigger();
@@ -210,6 +215,7 @@ TEST_F(FileCommandsTest, ExportsProposeANameAndRememberTheDirectoryAndFilter) {
     window->programView()->setCurrentIndex(0);
     actions().exportProgramAction->trigger();
     EXPECT_EQ(files.starts.last(), folder.path("out") + "/demo_Main program");
+    orvek::qt::setDialogRunner(previous);
 }
 
 TEST_F(FileCommandsTest, TheDeviceMappingOffersTheProjectsDevicesOfTheSameType) {
