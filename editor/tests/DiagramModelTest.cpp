@@ -6,6 +6,8 @@
 
 #include <editor/sdf/model/DragActorDescriptor.h>
 #include <editor/sdf/model/VariableItem.h>
+#include <editor/sdf/model/actions/ItemActions.h>
+#include <editor/sdf/model/actions/NetActions.h>
 
 #include <engine/model/Project.h>
 
@@ -26,6 +28,13 @@ namespace {
 class DiagramModelTest : public ProjectFixture {
 protected:
     ModelIndexList all() const { return diagram()->data(ModelIndex(), AllItemsRole).value<ModelIndexList>(); }
+    /// The list of all items in index order (the model's own order is not fixed).
+    std::vector<ModelIndex> sortedAll() const {
+        const ModelIndexList indexes = all();
+        std::vector<ModelIndex> sorted(indexes.begin(), indexes.end());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
     static bool holds(const ModelIndexList& indexes, const ModelIndex& index) { return indexes.contains(index); }
     /// A net from the output of one unit to the input of another.
     std::shared_ptr<NetItem> join(const ActorItem& from, const char* output, const ActorItem& to, const char* input) {
@@ -115,7 +124,7 @@ TEST_F(DiagramModelTest, AUnitItemBuildsItsVariablesAndIsAnnouncedAfterThem) {
     EXPECT_FALSE(unit->widget("dialog", true));
 }
 
-TEST_F(DiagramModelTest, ARemovedUnitKeepsItsVariablesRegisteredAndComesBackUnderTheSameIndex) {
+TEST_F(DiagramModelTest, ARemovedUnitTakesItsVariablesOutOfTheRegistryAndComesBackWithThemUnderTheSameIndexes) {
     auto& model = *diagram();
     const auto unit = createUnit(model, "Scale");
     const ModelIndex connector = unit->inputsByName().value("in");
@@ -126,13 +135,15 @@ TEST_F(DiagramModelTest, ARemovedUnitKeepsItsVariablesRegisteredAndComesBackUnde
     EXPECT_FALSE(unit->data(DialogShownRole).toBool());
     EXPECT_TRUE(unit->data(DialogObjectNameRole).toString().isEmpty());
     EXPECT_FALSE(model.item(unit->index()));
-    EXPECT_TRUE(model.item(connector));
+    EXPECT_FALSE(model.item(connector));
     EXPECT_FALSE(holds(all(), unit->index()));
-    EXPECT_TRUE(holds(all(), connector));
+    EXPECT_FALSE(holds(all(), connector));
     EXPECT_EQ(firstProgram()->getSDFGraph()->getGraph().numVertices(), 0u);
 
     model.insertActor(unit);
     EXPECT_EQ(model.item(unit->index()), unit);
+    EXPECT_TRUE(holds(all(), connector));
+    EXPECT_EQ(model.data(connector, OwnerUnitRole).value<ModelIndex>(), unit->index());
     EXPECT_EQ(changes.of(unit->index()),
               (std::vector<DataRole>{DialogObjectNameRole, DialogShownRole, DetachedRole, AttachedRole}));
     EXPECT_EQ(firstProgram()->getSDFGraph()->getGraph().numVertices(), 1u);
@@ -170,9 +181,10 @@ TEST_F(DiagramModelTest, ANetHasOneLineThatConnectorsListAndComesBackWithItsEdge
     model.removeNet(net);
     EXPECT_EQ(firstProgram()->getSDFGraph()->getGraph().numEdges(), 0u);
     EXPECT_FALSE(model.item(net->index()));
-    EXPECT_TRUE(model.item(line));
+    EXPECT_FALSE(model.item(line));
     EXPECT_EQ(input(*count, "in")->data(LineCountRole).toInt(), 0);
     model.insertNet(net, {}, {}, {});
+    EXPECT_EQ(model.data(line, LineNetRole).value<ModelIndex>(), net->index());
     const auto& graph = *firstProgram()->getSDFGraph();
     EXPECT_EQ(graph.getEdgeId(graph.getEdge(edge)), edge);
     EXPECT_EQ(model.item(net->index()), net);
@@ -199,6 +211,62 @@ TEST_F(DiagramModelTest, ALineThatReachesTwoDestinationsHasNoEdgeIdAndCarriesAll
     EXPECT_TRUE(model.data(trunk->index(), NameRole).toString().isEmpty());
     EXPECT_TRUE(model.data(trunk->index(), CarriesAllRole).toBool());
     EXPECT_FALSE(model.data(leftBranch->index(), CarriesAllRole).toBool());
+}
+
+TEST_F(DiagramModelTest, TheLinesOfARemovedNetLeaveTheItemListAndAnswerNothingAlsoOnceTheNetIsGone) {
+    auto& model = *diagram();
+    const auto scale = createUnit(model, "Scale");
+    const auto count = createUnit(model, "Count", QPointF(120, 60));
+    const auto unconnected = sortedAll();
+    const std::vector<DataRole> lineRoles{KindRole,     NameRole,    LineStartRole, LineEndRole,
+                                          GeometryRole, LineNetRole, CarriesAllRole};
+    const auto answersNothing = [&](const ModelIndex& line) {
+        for (DataRole role : lineRoles)
+            if (model.data(line, role).isValid())
+                return false;
+        return true;
+    };
+
+    // "Add net" undone and redone, then "Remove net" redone, undone and redone.
+    auto* add = new actions::AddNet(&model, output(*scale, "out"), input(*count, "in"));
+    model.push(add);
+    std::weak_ptr<ModelItem> net = add->item();
+    ASSERT_FALSE(net.expired());
+    const ModelIndex netIndex = add->item()->index();
+    const ModelIndex line = model.data(netIndex, NetLinesRole).value<ModelIndexList>().value(0);
+    const auto connected = sortedAll();
+    EXPECT_EQ(connected.size(), unconnected.size() + 3);  // the net, its lines container and its line
+    stack().undo();
+    EXPECT_EQ(sortedAll(), unconnected);
+    EXPECT_TRUE(answersNothing(line));
+    stack().redo();
+    EXPECT_EQ(sortedAll(), connected);
+    EXPECT_EQ(model.data(line, LineNetRole).value<ModelIndex>(), netIndex);
+    model.push(new actions::RemoveNet(&model, std::static_pointer_cast<NetItem>(net.lock())));
+    EXPECT_EQ(sortedAll(), unconnected);
+    EXPECT_TRUE(answersNothing(line));
+    stack().undo();
+    EXPECT_EQ(sortedAll(), connected);
+    EXPECT_FALSE(answersNothing(line));
+    stack().redo();
+    EXPECT_EQ(sortedAll(), unconnected);
+
+    // Once no command holds the removed net any more, its line stays out and answers nothing.
+    stack().clear();
+    EXPECT_TRUE(net.expired());
+    EXPECT_EQ(sortedAll(), unconnected);
+    EXPECT_TRUE(answersNothing(line));
+
+    // The same when "Add net" is undone and a new step drops it.
+    add = new actions::AddNet(&model, output(*scale, "out"), input(*count, "in"));
+    model.push(add);
+    net = add->item();
+    const ModelIndex secondLine = model.data(add->item()->index(), NetLinesRole).value<ModelIndexList>().value(0);
+    stack().undo();
+    model.push(new actions::AddText(&model, QStringLiteral("note"), QPointF(0, 120)));
+    EXPECT_TRUE(net.expired());
+    EXPECT_EQ(sortedAll().size(), unconnected.size() + 1);
+    EXPECT_TRUE(answersNothing(secondLine));
 }
 
 TEST_F(DiagramModelTest, NestedMacrosAnnounceTheirEndOnceAndEngineDelayChangesReachTheNetsLines) {

@@ -7,6 +7,7 @@
 
 #include <editor/sdf/model/actions/DataActions.h>
 #include <editor/sdf/model/actions/ItemActions.h>
+#include <editor/sdf/model/actions/NetActions.h>
 
 #include <engine/sdf/Connector.h>
 
@@ -133,6 +134,20 @@ TEST_F(DiagramPasteTest, ANetComesAlongOnlyWithBothOfItsUnitsAndKeepsItsParamete
     model().copy({a->index()}, {net->index()}, {});
     EXPECT_TRUE(ofKind(model(), model().paste(), LineKind).empty());
     EXPECT_EQ(graph.getGraph().numEdges(), edges);
+
+    // Cut: the copied net and units are removed before the paste, and the net still comes along.
+    model().copy({a->index(), b->index()}, {net->index()}, {});
+    model().push(new actions::RemoveNet(&model(), net));
+    model().push(new actions::RemoveActor(&model(), a));
+    model().push(new actions::RemoveActor(&model(), b));
+    const auto cutLines = ofKind(model(), model().paste(), LineKind);
+    ASSERT_EQ(cutLines.size(), 1u);
+    const auto cutEdge = graph.getEdge(
+        static_cast<const NetItem*>(model().item(toModelIndex(cutLines[0]->data(LineNetRole))).get())
+            ->edgeId(model().item(toModelIndex(cutLines[0]->data(LineEndRole))).get()));
+    EXPECT_EQ((std::vector<unsigned>{graph.getProduction(cutEdge), graph.getConsumption(cutEdge),
+                                     graph.getDelay(cutEdge)}),
+              (std::vector<unsigned>{2, 3, 1}));
 }
 
 TEST_F(DiagramPasteTest, NetsAlonePasteNothingAndOpenNoMacro) {
@@ -162,11 +177,8 @@ TEST_F(DiagramPasteTest, APasteIsOneUndoStepThatRedoesAtThePastedPlaces) {
     EXPECT_EQ(places, (std::vector<QPointF>{{132, 252}, {132, 132}, {252, 132}}));
     stack().undo();
     EXPECT_EQ(engineXml(), before);
-    for (const ModelIndex& index : pasted) { // units and texts leave; lines stay registered with their nets
-        if (model().data(index, KindRole).toInt() != LineKind) {
-            EXPECT_FALSE(model().item(index));
-        }
-    }
+    for (const ModelIndex& index : pasted) // units, texts and the lines of their nets leave
+        EXPECT_FALSE(model().item(index));
     stack().redo();
     EXPECT_EQ(engineXml(), after);
     EXPECT_EQ(placesOf(model(), pasted), places);

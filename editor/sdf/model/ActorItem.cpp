@@ -329,7 +329,14 @@ void ActorItem::unregisterChildren() {
 
 VariableItem* ActorItem::variableItem(const Names& names, const char* name) const {
     const auto found = names.find(text(name));
-    return found == names.end() ? nullptr : dynamic_cast<VariableItem*>(model()->item(found.value()).get());
+    if (found == names.end())
+        return nullptr;
+    // Looked up among the unit's own children: a removed unit's variables are not in the registry.
+    for (const Ptr& container : {connectorsItem_, stateVariablesItem_})
+        for (const Ptr& child : container ? container->children() : QList<Ptr>())
+            if (child->index() == found.value())
+                return dynamic_cast<VariableItem*>(child.get());
+    return nullptr;
 }
 
 ActorItem::Variant ActorItem::readInput(const char* name) const { return unit_->readInput(name); }

@@ -128,7 +128,19 @@ void Model::attach(ModelItem& item) {
     }
     item.detachedAt_ = -1;
     registry_[item.index_] = held;
+    // What stood under the item while it was away comes back with it, before anyone hears of it.
+    registerDescendants(item, true);
     emit dataChanged(item.index_, AttachedRole);
+}
+
+void Model::registerDescendants(const ModelItem& item, bool attached) {
+    for (const ItemPtr& child : item.children_) {
+        if (attached)
+            registry_[child->index_] = child;
+        else
+            registry_.erase(child->index_);
+        registerDescendants(*child, attached);
+    }
 }
 
 void Model::detach(ModelItem& item) {
@@ -140,6 +152,9 @@ void Model::detach(ModelItem& item) {
     }
     emit dataChanged(item.index_, DetachedRole);
     registry_.erase(item.index_);
+    // The registry holds attached items only: the lines of a removed net or the connectors of a removed
+    // unit leave with it, and nothing outlives its parent in the registry.
+    registerDescendants(item, false);
 }
 
 void Model::announce(const ModelIndex& index, DataRole role) {

@@ -81,7 +81,8 @@ struct DragActorDescriptor;
 ///
 /// The structural operations (create, insert and remove units, nets and texts) change the items and
 /// the engine program together; undo commands are built from them. A removed item lives on in its
-/// command with its index and children, which stay registered, so that undo puts back the same item.
+/// command with its index and children, which leave the registry with it and come back with it, so that
+/// undo puts back the same items; the registry (and AllItemsRole) holds exactly the attached items.
 /// The model holds the layout as data (positions, sizes, display mode, the tab's view state).
 ///
 /// Observes the engine program: ActorNameRegistered (21) gives NameRole of the unit, EdgeDelayChanged
@@ -205,8 +206,7 @@ public:
     /// engine refuses an edge the net stays detached (the edges added before stay in the graph).
     void insertNet(const ItemPtr& net, const EdgeValues& production, const EdgeValues& consumption,
                    const EdgeValues& delay);
-    /// Takes the net's edges out of the graph, noting their places, and detaches the net; its lines stay
-    /// registered.
+    /// Takes the net's edges out of the graph, noting their places, and detaches the net with its lines.
     void removeNet(const ItemPtr& net);
 
     // ---- texts ----
@@ -305,6 +305,9 @@ private:
     /// The item side of attach and detach (ModelItem::attach, ModelItem::detach).
     void attach(ModelItem& item);
     void detach(ModelItem& item);
+    /// Enters the item's descendants (those in its children lists, to any depth) into the registry, or
+    /// takes them out of it.
+    void registerDescendants(const ModelItem& item, bool attached);
     /// The units in the order of the units container.
     QList<ActorItem*> unitItems() const;
     /// Detaches the temporary unit's connectors and state variables with their containers, and the

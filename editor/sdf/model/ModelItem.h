@@ -62,11 +62,11 @@ public:
     virtual void writeXml(XERCES_CPP_NAMESPACE::DOMElement* parent, const SessionPtr& session) const;
 
     /// Puts the item among its parent's children (where it stood when it was detached last, else at
-    /// the end), enters it in the model's registry and announces AttachedRole.
+    /// the end), enters it and its descendants in the model's registry and announces AttachedRole.
     void attach();
     /// Takes every occurrence of the item out of its parent's children, remembering where the first
     /// stood, announces DetachedRole while the item is still registered, then takes it out of the
-    /// registry. Its children stay registered.
+    /// registry together with its descendants, which keep their indexes and come back with it.
     void detach();
     /// The pointer under which the model's registry holds the item; empty while it is detached.
     Ptr sharedPtr() const;

@@ -179,9 +179,14 @@ ModelIndexList Model::pasteItems(const QPointF& step, int count) {
             const auto* netItem = dynamic_cast<const NetItem*>(net.get());
             if (!netItem || !connectors.contains(toModelIndex(net->data(NetSourceRole))))
                 continue;
+            // The ends of the leaf lines, read from the lines: after a cut the copied units, and with them
+            // their connectors, are no longer in the registry.
+            QList<ItemPtr> lines;
+            netItem->collect(&lines, nullptr, nullptr);
             bool reached = false;
-            for (ConnectorItem* destination : netItem->destinations())
-                reached = reached || connectors.contains(destination->index());
+            for (const ItemPtr& line : lines)
+                reached = reached || (line->children().isEmpty() &&
+                                      connectors.contains(toModelIndex(line->data(LineEndRole))));
             if (reached)
                 pasteNet(net, netItem->linesItem()->child(0), connectors, rates);
         }
@@ -218,9 +223,13 @@ void Model::pasteNet(const ItemPtr& net, const ItemPtr& firstLine, const QMap<Mo
     if (!firstLine)
         return;
     const ItemPtr source = item(connectors.value(toModelIndex(net->data(NetSourceRole))));
-    // The copied line's destination is looked up in the copied net's own diagram, which may be another.
+    // The copied line's destination is found among the connectors whose rates were copied: the buffer
+    // holds them, also after a cut took them out of their diagram (which may be another).
     const ModelIndex oldDestination = toModelIndex(firstLine->data(LineEndRole));
-    const ItemPtr oldItem = net->model()->item(oldDestination);
+    ItemPtr oldItem;
+    for (auto it = rates.begin(); it != rates.end() && !oldItem; ++it)
+        if (it.key() && it.key()->index() == oldDestination)
+            oldItem = it.key();
     if (!source || !oldItem || oldItem->kind() != ConnectorKind || !connectors.contains(oldDestination))
         return;
     const ItemPtr destination = item(connectors.value(oldDestination));

@@ -56,7 +56,8 @@ void NetItem::collect(QList<Ptr>* lines, QList<ConnectorItem*>* destinations, QM
             for (const Ptr& child : item->children())
                 queue.enqueue(child);
         } else if (destinations) {
-            const auto end = model()->item(toModelIndex(model()->data(item->index(), LineEndRole)));
+            // Read from the line itself: the lines of a detached net are not in the registry.
+            const auto end = model()->item(static_cast<const LineItem*>(item.get())->end());
             if (auto* connector = dynamic_cast<ConnectorItem*>(end.get())) {
                 destinations->append(connector);
                 if (leafOf)

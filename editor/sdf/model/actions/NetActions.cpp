@@ -201,18 +201,11 @@ bool AddNet::connectThroughCast() {
             }
         }
     }
-    // Nothing half-made stays behind, not even registered children.
+    // Nothing half-made stays behind: the items leave the registry with their children.
     qDebug("AddNet::redo | no net through the type cast unit");
-    if (firstNet_) {
+    if (firstNet_)
         model()->removeNet(firstNet_);
-        QList<ModelItem::Ptr> lines;
-        static_cast<NetItem*>(firstNet_.get())->collect(&lines, nullptr, nullptr);
-        for (const ModelItem::Ptr& line : lines)
-            line->detach();
-        static_cast<NetItem*>(firstNet_.get())->linesItem()->detach();
-    }
     model()->removeActor(castUnit_);
-    castUnit_->unregisterChildren();
     firstNet_.reset();
     castUnit_.reset();
     return false;
