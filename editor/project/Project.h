@@ -274,7 +274,9 @@ public:
     GlobalVariablePtr getGlobalVariable(const QString& name) const;
     GlobalVariablePtr getGlobalVariable(const lumgen::model::Variable* variable) const override;
     GlobalVariablePtr globalVariable(const QString& name) const override { return getGlobalVariable(name); }
+    /// The names of globalVariables(), in its order.
     QStringList globalVariableNames() const;
+    /// The editor's global variables in the engine project's order (by name).
     QList<GlobalVariablePtr> globalVariables() const;
     QAction* addGlobalVariableAction() const override { return addGlobalVariableAction_; }
     QAction* removeGlobalVariableAction() const override { return removeGlobalVariableAction_; }

@@ -35,6 +35,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace wirebench {
 namespace project {
 
@@ -229,8 +231,8 @@ GlobalVariablePtr Project::getGlobalVariable(const lumgen::model::Variable* vari
 
 QStringList Project::globalVariableNames() const {
     QStringList names;
-    for (const auto& entry : globalVariables_)
-        names.append(entry.second->name());
+    for (const GlobalVariablePtr& variable : globalVariables())
+        names.append(variable->name());
     return names;
 }
 
@@ -238,6 +240,9 @@ QList<GlobalVariablePtr> Project::globalVariables() const {
     QList<GlobalVariablePtr> variables;
     for (const auto& entry : globalVariables_)
         variables.append(entry.second);
+    // The map is keyed by pointer: the list takes the engine project's order, by name.
+    std::stable_sort(variables.begin(), variables.end(),
+                     [](const GlobalVariablePtr& a, const GlobalVariablePtr& b) { return a->name() < b->name(); });
     return variables;
 }
 

@@ -149,6 +149,22 @@ TEST_F(DiagramModelTest, ARemovedUnitTakesItsVariablesOutOfTheRegistryAndComesBa
     EXPECT_EQ(firstProgram()->getSDFGraph()->getGraph().numVertices(), 1u);
 }
 
+TEST_F(DiagramModelTest, AnInputsTypeMismatchFollowsTypeChangesMadeWhileItsLineStays) {
+    auto& model = *diagram();
+    const auto scale = createUnit(model, "Scale");
+    const auto count = createUnit(model, "Count", QPointF(120, 60));
+    ASSERT_TRUE(join(*scale, "out", *count, "in"));
+    const auto in = input(*count, "in");
+    ASSERT_FALSE(in->data(TypeMismatchRole).toBool());
+
+    // The scale's type template turns its output into a float: the integer input no longer matches.
+    model.setData(input(*scale, "in")->index(), QStringLiteral("float"), TypeNameRole);
+    ASSERT_EQ(output(*scale, "out")->data(TypeNameRole).toString(), QStringLiteral("float"));
+    EXPECT_TRUE(in->data(TypeMismatchRole).toBool());
+    model.setData(input(*scale, "in")->index(), QStringLiteral("int32"), TypeNameRole);
+    EXPECT_FALSE(in->data(TypeMismatchRole).toBool());
+}
+
 TEST_F(DiagramModelTest, ANetHasOneLineThatConnectorsListAndComesBackWithItsEdgeId) {
     auto& model = *diagram();
     const auto scale = createUnit(model, "Scale");

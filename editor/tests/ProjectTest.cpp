@@ -317,6 +317,19 @@ TEST_F(ProjectTest, GlobalVariablesAreAddedRenamedAndRemovedThroughTheirActions)
     EXPECT_TRUE(project->globalVariables().isEmpty());
 }
 
+TEST_F(ProjectTest, TheGlobalVariablesAreListedInTheEngineProjectsOrderByName) {
+    // Made out of name order: their addresses, which key the editor's map, follow no name order.
+    for (const char* name : {"pressure", "alpha", "speed", "limit", "beta"})
+        project->lumgenProject()->addGlobalVariable(
+            name, lumgen::model::TypeRegistry::singleton().getType(util::XmlString("float")));
+    const QStringList expected{"alpha", "beta", "limit", "pressure", "speed"};
+    EXPECT_EQ(project->globalVariableNames(), expected);
+    QStringList listed;
+    for (const GlobalVariablePtr& variable : project->globalVariables())
+        listed.append(variable->name());
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ProjectTest, AGlobalVariableThatASubprogramUsesIsNotRemoved) {
     project->lumgenProject()->addGlobalVariable(
         "limit", lumgen::model::TypeRegistry::singleton().getType(util::XmlString("float")));

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <mutex>
 
 namespace wirebench {
@@ -38,8 +39,7 @@ bool visibilityGuard = true;
 
 ConnectorItem::ConnectorItem(Model* model, ModelItem* parent, ActorItem* unitItem,
                              const std::shared_ptr<lumgen::sdf::Connector>& connector)
-    : VariableItem(model, parent, ConnectorKind, connector.get()), unitItem_(unitItem), connector_(connector),
-      typeMismatch_(false) {
+    : VariableItem(model, parent, ConnectorKind, connector.get()), unitItem_(unitItem), connector_(connector) {
     connect(&orvek::qt::translation::Manager::singleton(), &orvek::qt::translation::Manager::languageChanged, this,
             &ConnectorItem::translate);
     emitDataChanged(ConnectorTextsRole);
@@ -94,7 +94,7 @@ QVariant ConnectorItem::data(DataRole role) const {
     case ValueShownRole:
         return info && info->valueVisible();
     case TypeMismatchRole:
-        return typeMismatch_;
+        return typeMismatch();
     case ValueTextRole:
         if (model()->displayMode() == Model::ShowToolTips)
             return descriptionText();
@@ -117,28 +117,23 @@ void ConnectorItem::setData(const QVariant& value, DataRole role) {
     }
     case LineAttachedRole: {
         lines_.append(toModelIndex(value));
-        if (direction() == lumgen::sdf::ConnectorType::Input) {
-            const auto line = std::dynamic_pointer_cast<LineItem>(model()->item(lines_.first()));
-            const NetItem* net = line ? line->net() : nullptr;
-            if (net && net->source())
-                typeMismatch_ = net->source()->data(TypeNameRole).toString() != data(TypeNameRole).toString();
-        }
         return;
     }
     case LineDetachedRole:
         lines_.removeAll(toModelIndex(value));
-        typeMismatch_ = false;
         return;
     case ValueRole:
         VariableItem::setData(value, role);
         if (isEditable())
             engineVariable()->write(toVariant(value));
         return;
-    case DisplayedRole:
+    case DisplayedRole: {
+        // Set again however the write ends: a refused write must not silence later changes made elsewhere.
         visibilityGuard = false;
+        const std::unique_ptr<bool, void (*)(bool*)> restore(&visibilityGuard, [](bool* guard) { *guard = true; });
         connector_->setProperty(lumgen::model::Variable::visibleProperty, Variant(value.toBool()));
-        visibilityGuard = true;
         return;
+    }
     default: {
         lumgen::model::Program::ScopedLock lock;
         if (const auto unit = engineUnit())
@@ -147,6 +142,15 @@ void ConnectorItem::setData(const QVariant& value, DataRole role) {
         return;
     }
     }
+}
+
+bool ConnectorItem::typeMismatch() const {
+    if (direction() != lumgen::sdf::ConnectorType::Input || lines_.isEmpty())
+        return false;
+    // Asked each time: either side's type may change while the line stays.
+    const auto line = std::dynamic_pointer_cast<LineItem>(model()->item(lines_.first()));
+    const NetItem* net = line ? line->net() : nullptr;
+    return net && net->source() && net->source()->data(TypeNameRole).toString() != data(TypeNameRole).toString();
 }
 
 bool ConnectorItem::isEditable() const {

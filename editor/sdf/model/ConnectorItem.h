@@ -68,6 +68,8 @@ private:
     ConnectorItem(Model* model, ModelItem* parent, ActorItem* unitItem,
                   const std::shared_ptr<lumgen::sdf::Connector>& connector);
 
+    /// An input whose type differs from its net's source's (TypeMismatchRole); false without a line.
+    bool typeMismatch() const;
     /// The translated description followed by the type in parentheses.
     QString descriptionText() const;
     /// Records a visibility change made elsewhere: removes the nets of a hidden connector and pushes
@@ -78,7 +80,6 @@ private:
     std::shared_ptr<lumgen::sdf::Connector> connector_;
     ModelIndexList lines_;
     QPointF anchor_;
-    bool typeMismatch_;
 };
 
 } // namespace model
