@@ -36,6 +36,14 @@ const QIcon& warningIcon() {
     return icon;
 }
 
+/// Whether an index's file name stays inside the packages folder: relative, with no ".." among its parts. The
+/// name goes into paths on this computer and on the robot, so an index cannot point elsewhere.
+bool staysInFolder(const QString& filename) {
+    if (filename.isEmpty() || QDir::isAbsolutePath(filename) || filename.contains(QLatin1Char('\\')))
+        return false;
+    return !filename.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+}
+
 QString translated(const char* text) { return QCoreApplication::translate("vanview::updater::Status", text); }
 
 bool isBlankLine(const QByteArray& line) {
@@ -54,7 +62,7 @@ Status::Status(QWidget* parent) : QTableWidget(parent) {
         if (index.open(QIODevice::ReadOnly | QIODevice::Text)) {
             const QDir packageDir(directory);
             for (const Package& package : parsePackages(index))
-                if (QFileInfo::exists(packageDir.filePath(package.filename)))
+                if (staysInFolder(package.filename) && QFileInfo::exists(packageDir.filePath(package.filename)))
                     available_.append(package);
         } else {
             qDebug().noquote() << "Status::parsePackages: Error opening " + QFileInfo(index).absoluteFilePath();

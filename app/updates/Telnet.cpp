@@ -135,8 +135,8 @@ void Telnet::on_telnet_message(const QString& text) {
             emit openvantro1Started();
             handled = true;
         }
-        if (globalVariablePattern_.indexIn(line) >= 0) {
-            // "## <name>;;<value> ##"
+        if (globalVariablePattern_.exactMatch(line)) {
+            // "## <name>;;<value> ##", the whole line: a marker inside other output is no variable.
             const QStringList parts = line.mid(3, line.size() - 6).split(QStringLiteral(";;"));
             if (parts.size() == 2) {
                 qDebug() << parts.at(0) << parts.at(1);

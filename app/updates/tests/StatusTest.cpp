@@ -94,6 +94,18 @@ protected:
     QTemporaryDir dir_;
 };
 
+TEST_F(StatusTest, PackagesWhoseFileNameLeavesTheFolderAreNotListed) {
+    write("Packages", "Package: up\nVersion: 1.0.0\nFilename: sub/../api.deb\n\n"
+                      "Package: absolute\nVersion: 1.0.0\nFilename: " + dir_.filePath("api.deb").toUtf8() + "\n\n"
+                      "Package: backslash\nVersion: 1.0.0\nFilename: sub\\api.deb\n\n"
+                      "Package: inside\nVersion: 1.0.0\nFilename: ./sub/api.deb\n\n");
+    write("api.deb");
+    write("sub/api.deb");
+    write("sub\\api.deb");
+    Status table;
+    EXPECT_EQ(table.packageNames(), QStringList{"inside"});
+}
+
 TEST_F(StatusTest, ListsIndexedPackagesWithTheirFilesThenFirmwareImages) {
     write("Packages", "Package: vantro-daemons\nVersion: 1.10.2\nFilename: .//vantro-daemons.deb\n\n"
                       "Package: vanview2-api\nVersion: 2.0.1\nFilename: api.deb\n\n"

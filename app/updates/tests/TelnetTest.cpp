@@ -57,6 +57,7 @@ TEST_F(TelnetTest, TurnsReceivedLinesIntoSignals) {
         {"## _v2;; ##\r\n## pose;;1;2;3 ##\r\n", {"variable _v2=", "variable pose=1;2;3"}},
         {"## a;;b;;c ##\n", {"message ## a;;b;;c ##\n"}},
         {"## 2x;;1 ##\n", {"message ## 2x;;1 ##\n"}},
+        {"note ## a;;1 ##\n", {"message note ## a;;1 ##\n"}},
         {"VantroView Interpreter Version 3.0.15", {"version 3.0.15", QString("message ") + version + "3.0.15"}},
         {"VantroView Interpreter Version 3.0.15\r\n",
          {"version 3.0.15", QString("message ") + version + "3.0.15\r\n"}},
