@@ -64,8 +64,11 @@ SANITIZE_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 SANITIZE_JOBS ?= 4
 SANITIZE_CONFIGURE := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# LeakSanitizer unwinds each allocation fully (fast_unwind_on_malloc=0): the font library that the platform plug-in
+# loads has no frame pointers, and the quick unwinder would stop inside it, short of the plug-in's frame that the
+# suppression names.
 SANITIZE_RUN := QT_QPA_PLATFORM=offscreen \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

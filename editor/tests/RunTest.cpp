@@ -143,8 +143,14 @@ TEST_F(RunTest, StartAllRunsTheMainChartWithRefreshedValuesAndSuspendResumeAndSt
     ASSERT_TRUE(simulation());
     EXPECT_EQ(simulation()->refreshPeriod(), 40);
     EXPECT_TRUE(simulation()->isRefreshing());
-    // The step "Count" runs every 0.1 s; the refresh shows each new count.
-    ASSERT_TRUE(waitFor([&] { return counts.size() >= 2 && counts.back().toDouble() >= 4; }));
+    // The step "Count" runs every 0.1 s; the refresh shows each new count (on a slow machine or under a sanitizer
+    // later than the run makes them, so the test waits for three shown counts too).
+    ASSERT_TRUE(waitFor([&] {
+        std::size_t distinct = 0;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            distinct += i == 0 || counts[i] != counts[i - 1];
+        return counts.size() >= 2 && counts.back().toDouble() >= 4 && distinct >= 3;
+    }));
     const std::vector<QString> shown = shownCounts();
     EXPECT_GE(shown.size(), 3u);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),

@@ -200,6 +200,26 @@ TEST(DataForwardingTest, DelegateCopiesKeepBothPointers) {
     EXPECT_EQ(static_cast<const Delegate&>(delegate).getSimCallback(), &second);
 }
 
+// The engine re-points a device's delegate on the run thread while the device's owner thread calls back through it
+// (the thread sanitizer build checks that the two never race).
+TEST(DataForwardingTest, ADelegateReadOnOneThreadWhileAnotherRepointsItGivesOneOfTheCallbacks) {
+    plugtest::DeviceCallback first;
+    plugtest::DeviceCallback second;
+    DeviceDelegate delegate(&first);
+    std::thread repointer([&] {
+        for (int round = 0; round < 20000; ++round)
+            delegate.setSimCallback(round % 2 ? &first : &second);
+    });
+    int wrong = 0;
+    for (int read = 0; read < 20000; ++read) {
+        const auto* callback = delegate.getSimCallback();
+        const auto* base = static_cast<const Delegate&>(delegate).getSimCallback();
+        wrong += (callback != &first && callback != &second) + (base != &first && base != &second);
+    }
+    repointer.join();
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(DataForwardingTest, UnitForwardsItsUnitQueries) {
     plugtest::UnitCallback callback;
     plugtest::DeviceCallback device;

@@ -26,7 +26,7 @@ DeviceDelegate::DeviceDelegate(DeviceCallback* callback) : Delegate(callback), c
 
 void DeviceDelegate::setSimCallback(DeviceCallback* callback) {
     Delegate::setSimCallback(callback);
-    callback_ = callback;
+    callback_.store(callback, std::memory_order_release);
 }
 
 UnitInterface::~UnitInterface() = default;

@@ -230,16 +230,20 @@ TEST_F(ToolbarTest, TextsFollowTheLanguageAndTheFieldsMenuOffersTheToolbarsHelp)
     EXPECT_EQ(host.calls(), (Lines{"direct 1005 <empty>"}));
     EXPECT_EQ(button->toolTip(), QStringLiteral("Verbunden mit 10.0.0.5:9720."));
 
+    // The menu and its own actions (the separator) are gone once it was shown: what they are is noted meanwhile.
     QList<QAction*> offered;
-    const auto previous = orvek::qt::setMenuRunner([&offered](QMenu& menu, const QPoint&) {
+    QList<bool> separators;
+    const auto previous = orvek::qt::setMenuRunner([&offered, &separators](QMenu& menu, const QPoint&) {
         offered = menu.actions();
+        for (const QAction* action : offered)
+            separators << action->isSeparator();
         return static_cast<QAction*>(nullptr);
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(2, 2));
     QApplication::sendEvent(field->lineEdit(), &event);
     orvek::qt::setMenuRunner(previous);
     ASSERT_GE(offered.size(), 3);
-    EXPECT_TRUE(offered[offered.size() - 2]->isSeparator());
+    EXPECT_TRUE(separators[separators.size() - 2]);
     EXPECT_EQ(offered.back(), host.helpAction(QStringLiteral("toolbar")));
     EXPECT_EQ(host.helpContexts.front(), QStringLiteral("toolbar"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace plugin {
 namespace simulation {
 
@@ -10,21 +12,25 @@ class DeviceCallback;
 /// Holds the engine callback a plug-in object talks to. The engine owns every delegate and may
 /// re-point it (while the user edits, the callback is a model object; during a run, a session);
 /// plug-in objects only refer to their delegate and ask it for the callback on every call.
+///
+/// Threads: the pointer is atomic (stored with release, read with acquire): a device's delegate is re-pointed on the
+/// run thread while the device's owner thread may call back through it (see DeviceDelegate).
 class Delegate {
 public:
     explicit Delegate(PluginCallback* callback) : callback_(callback) {}
-    Delegate(const Delegate&) = default;
-    Delegate(Delegate&&) = default;
-    Delegate& operator=(const Delegate&) = default;
-    Delegate& operator=(Delegate&&) = default;
+    Delegate(const Delegate& other) : callback_(other.getSimCallback()) {}
+    Delegate& operator=(const Delegate& other) {
+        setSimCallback(other.getSimCallback());
+        return *this;
+    }
 
-    PluginCallback* getSimCallback() const { return callback_; }
+    PluginCallback* getSimCallback() const { return callback_.load(std::memory_order_acquire); }
 
 protected:
-    void setSimCallback(PluginCallback* callback) { callback_ = callback; }
+    void setSimCallback(PluginCallback* callback) { callback_.store(callback, std::memory_order_release); }
 
 private:
-    PluginCallback* callback_;
+    std::atomic<PluginCallback*> callback_;
 };
 
 /// The delegate of a unit: the same callback, also as its typed pointer.
@@ -46,19 +52,25 @@ private:
 };
 
 /// The delegate of a device. The engine re-points it from outside when a run starts and ends.
+///
+/// Threads: the engine re-points it on the run thread (a run's device session takes it when it is made and gives it
+/// back to the device instance when it goes), while the device's owner thread may call back through it at the same
+/// time (a robot's readings stored between runs, a connection message). Both pointers are atomic, stored with
+/// release and read with acquire, so such a caller gets either callback, fully made.
 class DeviceDelegate : public Delegate {
 public:
     explicit DeviceDelegate(DeviceCallback* callback);
-    DeviceDelegate(const DeviceDelegate&) = default;
-    DeviceDelegate(DeviceDelegate&&) = default;
-    DeviceDelegate& operator=(const DeviceDelegate&) = default;
-    DeviceDelegate& operator=(DeviceDelegate&&) = default;
+    DeviceDelegate(const DeviceDelegate& other) : Delegate(other), callback_(other.getSimCallback()) {}
+    DeviceDelegate& operator=(const DeviceDelegate& other) {
+        setSimCallback(other.getSimCallback());
+        return *this;
+    }
 
-    DeviceCallback* getSimCallback() const { return callback_; }
+    DeviceCallback* getSimCallback() const { return callback_.load(std::memory_order_acquire); }
     void setSimCallback(DeviceCallback* callback);
 
 private:
-    DeviceCallback* callback_;
+    std::atomic<DeviceCallback*> callback_;
 };
 
 } // namespace simulation

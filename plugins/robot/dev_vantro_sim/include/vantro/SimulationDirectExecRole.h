@@ -7,7 +7,9 @@
 
 namespace vantro {
 
-enum SimulationDirectExecRole {
+/// The type is fixed to int, so that every integer a page may hand over (a command of a newer page, a wrong number)
+/// is a value of the enumeration, which the device answers as no command; without it only 0 to 1023 would be.
+enum SimulationDirectExecRole : int {
     /// The laser scanner page's request; the integer 0.
     SimulationDirectExecRole_LaserRangeFinder = 1003,
     /// The connection state, an integer: 3 connected, -1 not.
