@@ -124,6 +124,10 @@ TEST_F(MainWindowTest, TheToolbarShowsTheProjectsExecutionActionsAndItsRobotWidg
     EXPECT_EQ(shown.at(8), bar->executionSeparator());
     EXPECT_EQ(shown.at(9), actions.magnifierAction);
     EXPECT_EQ(shown.last(), bar->brandAction());
+    // The robot tasks' actions carry their pictures.
+    const vanview::Actions& tasks = vanview::Actions::singleton();
+    for (QAction* task : {tasks.uploadCurProj, tasks.updateVantro, tasks.startFilezilla})
+        EXPECT_FALSE(task->icon().pixmap(16, 16).isNull()) << task->text().toStdString();
 
     // The new project's robot device is the tool bar's robot.
     ASSERT_TRUE(bar->robotDevice());

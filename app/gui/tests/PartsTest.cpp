@@ -1,9 +1,8 @@
-// The small parts of the GUI program: the log list with its cog and dots, the project password dialog
-// on the active project, the splash screen that names the registered types, and the about screen.
+// The small parts of the GUI program: the project password dialog on the active project, the splash
+// screen that names the registered types, and the about screen.
 
 #include "GuiTest.h"
 
-#include <app/gui/LogList.h>
 #include <app/gui/ProtectDialog.h>
 #include <app/gui/SplashScreen.h>
 
@@ -16,55 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
-
-using vanview::LogList;
 
 namespace {
-
-QImage iconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
-
-TEST(LogListTest, TheNewestLineIsOnTopAndOnlyItsCogTurns) {
-    editor_test::application();
-    LogList list;
-    EXPECT_EQ(list.sizeHint(), QSize(300, 150));
-    EXPECT_EQ(list.selectionMode(), QAbstractItemView::NoSelection);
-    list.appendToLast("."); // nothing before the first line
-    EXPECT_EQ(list.count(), 0);
-
-    list.addMessage({LogList::Info, "connecting"});
-    list.addMessage({LogList::Running, "uploading"});
-    EXPECT_EQ(list.item(0)->text(), "uploading");
-    EXPECT_EQ(iconImage(list.item(1)->icon()), iconImage(list.icon(LogList::Info)));
-    EXPECT_TRUE(list.runningTimer()->isActive());
-    EXPECT_EQ(list.runningTimer()->interval(), 500);
-    list.on_runningTimer_timeout();
-    EXPECT_EQ(list.cogFrame(), 1);
-    const QImage turned = iconImage(list.item(0)->icon());
-    EXPECT_NE(turned, iconImage(list.icon(LogList::Running)));
-
-    list.addMessage({LogList::Accept, "done"});
-    EXPECT_FALSE(list.runningTimer()->isActive());
-    EXPECT_EQ(iconImage(list.item(1)->icon()), turned); // stopped where it stood
-    EXPECT_EQ(iconImage(list.item(0)->icon()), iconImage(list.icon(LogList::Accept)));
-
-    list.addMessage({7, "plain"});
-    EXPECT_TRUE(list.item(0)->icon().isNull());
-    for (int level : {LogList::Accept, LogList::Info, LogList::Warning, LogList::Cancel, LogList::Running})
-        EXPECT_FALSE(list.icon(level).isNull()) << level;
-    editor_test::screenshot(list, "log_list");
-}
-
-TEST(LogListTest, DotsGrowToAHundredCharactersAndStartOver) {
-    editor_test::application();
-    LogList list;
-    list.addMessage({LogList::Running, QString(90, 'x') + "........"});
-    list.appendToLast(".");
-    list.appendToLast(".");
-    EXPECT_EQ(list.lastItem()->text().size(), 100);
-    list.appendToLast(".");
-    EXPECT_EQ(list.lastItem()->text(), QString(90, 'x') + "..");
-}
 
 class ProtectDialogTest : public editor_test::SystemFixture {
 protected:

@@ -43,6 +43,7 @@ TEST_F(WidgetsTest, TheNewestLineIsOnTopWithTheIconOfItsLevel) {
     EXPECT_EQ(pictureOf(list.item(5)->icon()), resource("accept.png")) << "earlier lines keep their icons";
     EXPECT_EQ(list.sizeHint(), QSize(300, 150));
     EXPECT_EQ(list.selectionMode(), QAbstractItemView::NoSelection);
+    robottasks_test::screenshot(list, "log_list");
 }
 
 TEST_F(WidgetsTest, OnlyTheRunningLinesCogTurnsAndTheNextLineStopsIt) {
