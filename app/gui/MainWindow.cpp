@@ -5,6 +5,8 @@
 #include <app/gui/ProtectDialog.h>
 #include <app/gui/SplashScreen.h>
 #include <app/gui/Toolbar.h>
+#include <app/robottasks/TaskView.h>
+#include <app/robottasks/UploadOptions.h>
 #include <app/updates/UpdateCheck.h>
 
 #include <editor/Actions.h>
@@ -29,7 +31,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QSettings>
-#include <QStackedWidget>
 #include <QStatusBar>
 
 namespace vanview {
@@ -48,7 +49,11 @@ wirebench::project::Project* activeProject() { return wirebench::project::Manage
 void initResources();
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), taskView_(new QStackedWidget(this)), toolbar_(new toolbar::Bar(this)) {
+    : QMainWindow(parent),
+      taskView_(new TaskView({Actions::singleton().uploadCurProj, Actions::singleton().updateVantro,
+                              Actions::singleton().startFilezilla},
+                             this)),
+      toolbar_(new toolbar::Bar(this)) {
     initResources();
     setObjectName(QStringLiteral("MainWindow"));
     statusBar();
@@ -108,6 +113,7 @@ MainWindow::MainWindow(QWidget* parent)
     on_newProjectAction_triggered(false);
 
     wirebench::HelpSystem::singleton().setMainWindow(this);
+    connect(taskView_, &TaskView::controlsEnabledRequested, this, &MainWindow::setControlsEnabled);
     setCentralWidget(taskView_);
 }
 
@@ -123,20 +129,15 @@ MainWindow::~MainWindow() {
 wirebench::project::View* MainWindow::programView() const { return programView_.data(); }
 
 void MainWindow::setProgramView(wirebench::project::View* view) {
-    if (programView_) {
-        taskView_->removeWidget(programView_);
-        delete programView_.data();
-    }
+    // The task view takes the old view out of its stack and unchecks the task actions.
+    taskView_->setProjectView(view);
+    delete programView_.data();
     programView_ = view;
-    taskView_->insertWidget(0, view);
-    taskView_->setCurrentIndex(0);
-    Actions::singleton().uploadCurProj->setChecked(false);
-    Actions::singleton().updateVantro->setChecked(false);
 }
 
 void MainWindow::setControlsEnabled(bool enabled) {
     toolbar_->setEnabled(enabled);
-    taskView_->setEnabled(enabled);
+    taskView_->setTasksEnabled(enabled);
     menuBar_->setEnabled(enabled);
 }
 
@@ -253,6 +254,7 @@ void MainWindow::on_update_triggered() {
 
 void MainWindow::on_options_triggered() {
     auto* dialog = new wirebench::gui::option::Dialog(this, wirebench::Actions::singleton().optionsAction);
+    dialog->addPage(new uploader::Options);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

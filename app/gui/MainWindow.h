@@ -6,7 +6,6 @@
 
 #include <string>
 
-class QStackedWidget;
 
 namespace orvek {
 namespace qt {
@@ -25,6 +24,7 @@ class View;
 
 namespace vanview {
 
+class TaskView;
 class UpdateCheck;
 
 namespace menu {
@@ -63,7 +63,7 @@ public:
     /// Shows the view in the middle in place of the previous one (which is deleted).
     void setProgramView(wirebench::project::View* view);
     /// The page stack in the middle (the program view; the robot task pages join it later).
-    QStackedWidget* taskView() const { return taskView_; }
+    TaskView* taskView() const { return taskView_; }
     toolbar::Bar* toolBar() const { return toolbar_; }
     menu::Bar* menus() const { return menuBar_; }
     orvek::qt::log::Window* messagesWindow() const { return messagesWindow_; }
@@ -116,7 +116,7 @@ private:
     void saveGeometrySettings();
 
     UpdateCheck* updateCheck_ = nullptr;
-    QStackedWidget* taskView_;
+    TaskView* taskView_;
     toolbar::Bar* toolbar_;
     menu::Bar* menuBar_ = nullptr;
     orvek::qt::log::Window* messagesWindow_ = nullptr;

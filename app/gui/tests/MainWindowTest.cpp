@@ -7,6 +7,7 @@
 #include <app/gui/Actions.h>
 #include <app/gui/Menus.h>
 #include <app/gui/Toolbar.h>
+#include <app/robottasks/TaskView.h>
 
 #include <editor/Actions.h>
 
@@ -58,6 +59,12 @@ TEST_F(MainWindowTest, OpensWithANewProjectAndTheRobotDeviceUnderTheBrandedTitle
     EXPECT_EQ(window->programView()->currentIndex(), 1);
     EXPECT_EQ(window->size(), QSize(400, 400));
     EXPECT_EQ(window->pos(), QPoint(200, 200));
+    // The upload action shows the robot task page; unchecking it leads back to the project.
+    QAction* upload = vanview::Actions::singleton().uploadCurProj;
+    upload->trigger();
+    EXPECT_EQ(window->taskView()->currentWidget(), window->taskView()->vantroTask());
+    upload->trigger();
+    EXPECT_EQ(window->taskView()->currentWidget(), window->programView());
 
     // A change marks the window; an edit of the project enables Save.
     active()->setLayoutModified(true);
@@ -186,10 +193,10 @@ TEST_F(MainWindowTest, ClosingAModifiedProjectAsksAndCancelKeepsTheWindowOpen) {
     EXPECT_EQ(files.captions, (QStringList{"Save Project As"}));
 
     boxes.answers.push_back(QMessageBox::Discard);
-    window->resize(500, 300);
+    window->resize(800, 600);
     EXPECT_TRUE(window->close());
     QSettings settings;
-    EXPECT_EQ(settings.value("MainWindow/size").toSize(), QSize(500, 300));
+    EXPECT_EQ(settings.value("MainWindow/size").toSize(), QSize(800, 600));
     EXPECT_TRUE(settings.contains("MainWindow/state"));
 }
 
