@@ -8,6 +8,7 @@
 
 #include <orvek/core/Vector.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -96,13 +97,20 @@ TEST_F(PowerTest, EachChargerReportsUnderItsOwnNumberAndAnErrorLeavesTheStatusAl
     EXPECT_TRUE(values_.stateValue("charger1_time").is<unsigned int>());
 
     values_.take();
+    const Variant stateBefore = values_.stateValue("charger2_state");
     simulator_->raiseChargerError(2, "Battery 1 too hot");
     ASSERT_TRUE(pumpUntilWritten("state charger2_error"));
     std::vector<std::string> charger2;
     for (const Event& event : values_.take())
         if (event.what.rfind("state charger2", 0) == 0)
             charger2.push_back(event.what);
-    EXPECT_EQ(charger2, (std::vector<std::string>{"state charger2_time", "state charger2_error"}));
+    // The robot's status report of each second may come around the error; the error's own report is its time
+    // followed by the error, and the charger's state stays as it was.
+    const auto error = std::find(charger2.begin(), charger2.end(), "state charger2_error");
+    ASSERT_NE(error, charger2.end());
+    ASSERT_NE(error, charger2.begin());
+    EXPECT_EQ(*(error - 1), "state charger2_time");
+    EXPECT_EQ(values_.stateValue("charger2_state"), stateBefore);
     EXPECT_EQ(values_.stateValue("charger2_error"), Variant(std::string("Battery 1 too hot")));
 }
 
