@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -218,6 +219,54 @@ TEST(DataForwardingTest, ADelegateReadOnOneThreadWhileAnotherRepointsItGivesOneO
     }
     repointer.join();
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+
+/// A device callback whose `connected` holds the calling thread until the test lets it go; its
+/// `disconnected` re-points the delegate to `next` from inside the call.
+class HoldingCallback : public plugtest::DeviceCallback {
+public:
+    std::promise<void> entered;
+    std::shared_future<void> release;
+    DeviceDelegate* delegate = nullptr;
+    plugin::simulation::DeviceCallback* next = nullptr;
+
+    void connected() override {
+        entered.set_value();
+        release.wait_for(std::chrono::seconds(10));
+    }
+    void disconnected() override { delegate->setSimCallback(next); }
+};
+
+} // namespace
+
+// A run that ends re-points the delegate and destroys its session at once: a call that another thread began through
+// the session must be over by then, while the thread that re-points from inside its own call goes on.
+TEST(DataForwardingTest, RepointingWaitsForCallsOfOtherThreadsThroughTheOldCallback) {
+    HoldingCallback session;
+    plugtest::DeviceCallback instance;
+    std::promise<void> releasePromise;
+    session.release = releasePromise.get_future().share();
+    DeviceDelegate delegate(&session);
+    ProbeDevice device(delegate, nullptr);
+
+    std::thread owner([&] { device.connected(); });
+    ASSERT_EQ(session.entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto repointed = std::async(std::launch::async, [&] { delegate.setSimCallback(&instance); });
+    EXPECT_EQ(repointed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    releasePromise.set_value();
+    EXPECT_EQ(repointed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    owner.join();
+    device.connected();
+    EXPECT_EQ(instance.texts(), std::vector<std::string>{"connected"});
+
+    session.delegate = &delegate;
+    session.next = &instance;
+    delegate.setSimCallback(&session);
+    auto ownCall = std::async(std::launch::async, [&] { device.disconnected(); });
+    EXPECT_EQ(ownCall.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(delegate.getSimCallback(), &instance);
 }
 
 TEST(DataForwardingTest, UnitForwardsItsUnitQueries) {

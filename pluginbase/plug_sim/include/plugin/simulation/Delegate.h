@@ -55,10 +55,29 @@ private:
 ///
 /// Threads: the engine re-points it on the run thread (a run's device session takes it when it is made and gives it
 /// back to the device instance when it goes), while the device's owner thread may call back through it at the same
-/// time (a robot's readings stored between runs, a connection message). Both pointers are atomic, stored with
-/// release and read with acquire, so such a caller gets either callback, fully made.
+/// time (a robot's readings stored between runs, a connection message). Both pointers are atomic, so such a caller
+/// gets either callback, fully made. A caller goes through a Call, which the delegate counts while it lasts:
+/// setSimCallback returns only once no call of another thread still holds the callback it replaced, so the engine
+/// may destroy that callback right after (a call of the re-pointing thread itself is not waited for).
 class DeviceDelegate : public Delegate {
 public:
+    /// One call through the delegate: reads the current callback and holds it until the call goes.
+    /// Made as a temporary, `Call(delegate)->operation(...)`, it lasts until the operation returned.
+    class Call {
+    public:
+        explicit Call(const DeviceDelegate& delegate);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+        DeviceCallback* operator->() const { return callback_; }
+        DeviceCallback* get() const { return callback_; }
+
+    private:
+        const DeviceDelegate& delegate_;
+        DeviceCallback* callback_;
+    };
+
     explicit DeviceDelegate(DeviceCallback* callback);
     DeviceDelegate(const DeviceDelegate& other) : Delegate(other), callback_(other.getSimCallback()) {}
     DeviceDelegate& operator=(const DeviceDelegate& other) {
@@ -66,11 +85,15 @@ public:
         return *this;
     }
 
-    DeviceCallback* getSimCallback() const { return callback_.load(std::memory_order_acquire); }
+    /// The current callback, for a caller that does not call through it (a call goes through Call).
+    DeviceCallback* getSimCallback() const { return callback_.load(std::memory_order_seq_cst); }
+    /// Re-points the delegate; returns once no call of another thread holds the previous callback.
     void setSimCallback(DeviceCallback* callback);
 
 private:
     std::atomic<DeviceCallback*> callback_;
+    /// Calls in progress, on every thread.
+    mutable std::atomic<int> calls_{0};
 };
 
 } // namespace simulation

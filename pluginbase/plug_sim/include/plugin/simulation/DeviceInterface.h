@@ -13,8 +13,9 @@ public:
     virtual ~DeviceInterface();
 
 protected:
-    /// The delegate's current callback.
-    DeviceCallback* getSimCallback() const { return delegate_.getSimCallback(); }
+    /// A call through the delegate's current callback: `getSimCallback()->operation(...)` holds the
+    /// callback until the operation returned (see DeviceDelegate::Call).
+    DeviceDelegate::Call getSimCallback() const { return DeviceDelegate::Call(delegate_); }
 
 private:
     DeviceDelegate& delegate_;
