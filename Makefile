@@ -12,7 +12,8 @@ DEB_PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   libopencv-dev libopencv-contrib-dev \
   libusb-1.0-0-dev \
   ghostscript \
-  poppler-utils
+  poppler-utils \
+  xvfb xauth
 
 .PHONY: all deps configure build test demo clean sanitize tsan
 

@@ -1,13 +1,15 @@
 // The GUI program started offscreen from the build tree, as `make demo` starts it: the command line's
 // refusals with their message boxes and exit code 1, and the demo project run by "/autostart" to its end,
 // after which the program reports the global variables and the messages window's entries
-// (VANVIEW_EXIT_AFTER_RUN) and ends.
+// (VANVIEW_EXIT_AFTER_RUN) and ends. The same run once more on an X server of its own (xvfb-run), where the
+// window system is a real one.
 
 #include "../common/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -18,13 +20,26 @@ protected:
 
     /// Runs the program in a home and settings folder of its own, offscreen, with its boxes logged.
     e2e::ProgramResult run(const QStringList& arguments, const QMap<QString, QString>& more = {}) {
+        return runWith(QStringLiteral(GUI_PROGRAM), arguments, more);
+    }
+    /// The same on a virtual X server that xvfb-run starts for this run only; the program talks to it
+    /// through Qt's X11 platform.
+    e2e::ProgramResult runOnXvfb(const QString& xvfbRun, const QStringList& arguments,
+                                 const QMap<QString, QString>& more = {}) {
+        QMap<QString, QString> variables = more;
+        variables.insert("QT_QPA_PLATFORM", "xcb");
+        return runWith(xvfbRun, QStringList{"-a", "-s", "-screen 0 1280x1024x24", QStringLiteral(GUI_PROGRAM)} + arguments,
+                       variables);
+    }
+    e2e::ProgramResult runWith(const QString& program, const QStringList& arguments,
+                               const QMap<QString, QString>& more) {
         QMap<QString, QString> variables{{"QT_QPA_PLATFORM", "offscreen"},
                                          {"HOME", root.filePath("home")},
                                          {"XDG_CONFIG_HOME", root.filePath("config")},
                                          {"VANVIEW_MSGBOX_LOG", root.filePath("boxes.log")}};
         for (auto it = more.begin(); it != more.end(); ++it)
             variables.insert(it.key(), it.value());
-        return e2e::runProgram(QStringLiteral(GUI_PROGRAM), arguments, variables);
+        return e2e::runProgram(program, arguments, variables);
     }
     QString read(const QString& name) const {
         QFile file(root.filePath(name));
@@ -57,17 +72,32 @@ TEST_F(GuiProgramTest, AProjectThatDoesNotExistIsRefusedWithOne) {
                                      "\\n\\ngiven at the command line does not exist.\n");
 }
 
-TEST_F(GuiProgramTest, AutostartRunsTheDemoToItsEnd) {
-    const QString project = demo();
-    const e2e::ProgramResult result = run({project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
+/// What a run of the demo to its end leaves behind: the final values, the log list's entry of the
+/// opened project, and no error box.
+void expectTheDemoRanToItsEnd(const e2e::ProgramResult& result, const QString& project, const QString& report,
+                              const QString& boxes) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    const QString report = read("run.txt");
     // limit 5: the sum reaches 15, so the chart takes the first way and doubles it.
     for (const char* line : {"value count=5\n", "value sum=15\n", "value limit=5\n", "value result=30\n"})
         EXPECT_TRUE(report.contains(QLatin1String(line))) << line << "\n" << report.toStdString();
     EXPECT_TRUE(report.contains("log Opened " + project + " in ")) << report.toStdString();
-    // No error reached a message box.
-    EXPECT_FALSE(read("boxes.log").contains("critical")) << read("boxes.log").toStdString();
+    EXPECT_FALSE(boxes.contains("critical")) << boxes.toStdString();
+}
+
+TEST_F(GuiProgramTest, AutostartRunsTheDemoToItsEnd) {
+    const QString project = demo();
+    const e2e::ProgramResult result = run({project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
+    expectTheDemoRanToItsEnd(result, project, read("run.txt"), read("boxes.log"));
+}
+
+TEST_F(GuiProgramTest, OnAnXServerTheDemoOpensAndRunsToItsEnd) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    const QString project = demo();
+    const e2e::ProgramResult result =
+        runOnXvfb(xvfbRun, {project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
+    expectTheDemoRanToItsEnd(result, project, read("run.txt"), read("boxes.log"));
 }
 
 } // namespace
