@@ -68,11 +68,14 @@ SANITIZE_CONFIGURE := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # LeakSanitizer unwinds each allocation fully (fast_unwind_on_malloc=0): the font library that the platform plug-in
 # loads has no frame pointers, and the quick unwinder would stop inside it, short of the plug-in's frame that the
 # suppression names.
+# ThreadSanitizer judges only code built with it (ignore_noninstrumented_modules=1): Debian's Qt and the thread pool
+# under OpenCV synchronise their own threads in ways the sanitizer cannot see, so accesses made inside them alone would
+# be reported as races; a race between such a library and the system's own code is still reported.
 SANITIZE_RUN := QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CONFIGURE) -DVANVIEW_SANITIZE=address
