@@ -1,12 +1,12 @@
 // The main window's import and export commands and the application-wide edit commands.
 #include <app/gui/MainWindow.h>
 
-#include <app/gui/ImportDialogs.h>
-
 #include <editor/Actions.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
 #include <editor/project/View.h>
+#include <editor/project/import/DeviceMappingDialog.h>
+#include <editor/project/import/SdfDialog.h>
 
 #include <orvek/qt/FileDialog.h>
 #include <orvek/qt/Menu.h>
@@ -123,16 +123,17 @@ void MainWindow::on_importSdfAction_triggered() {
         orvek::qt::MessageBox::information(this, tr("Invalid project"), tr("The specified project could not be loaded."));
         return;
     }
+    // The file's devices are mapped onto this project's first; cancelling either dialog imports nothing.
     QMap<QString, QString> mapping;
     if (!devices.isEmpty()) {
-        DeviceMappingChoice mappingDialog(devices, project, this);
+        wirebench::project::import::DeviceMappingDialog mappingDialog(devices, project, this);
         if (orvek::qt::execDialog(mappingDialog) != QDialog::Accepted)
             return;
-        mapping = mappingDialog.mapping();
+        mapping = mappingDialog.getMapping();
     }
-    SubprogramChoice programDialog(programs, this);
+    wirebench::project::import::SdfDialog programDialog(programs, devices, mapping, this);
     if (orvek::qt::execDialog(programDialog) == QDialog::Accepted && activeProject() == project)
-        project->importSDFsIntoProject(QFileInfo(path), programDialog.selection(), mapping);
+        project->importSDFsIntoProject(QFileInfo(path), programDialog.getSelection(), mapping);
 }
 
 void MainWindow::on_copyGlobalAction_triggered() {

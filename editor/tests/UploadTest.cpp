@@ -5,6 +5,7 @@
 // may not take: the uploads reach the simulated robot's port as a robot behind an HTTP proxy is reached, the
 // simulator playing the proxy.
 
+#include "ProjectDocuments.h"
 #include "SystemFixture.h"
 
 #include <editor/Actions.h>
@@ -26,6 +27,8 @@
 
 #include <memory>
 
+using editor_test::projectDocument;
+using editor_test::robotDevice;
 using editor_test::SystemFixture;
 using editor_test::waitFor;
 using wirebench::project::Manager;
@@ -53,36 +56,6 @@ QByteArray gunzip(const QByteArray& compressed) {
     return result == Z_STREAM_END ? content : QByteArray();
 }
 
-/// A project with the generic device and a robot device at the address, one empty subprogram and its chart.
-QByteArray robotProject(const QString& address) {
-    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
-<md:model xmlns:md="http://vanview.invalid/schema/model" xmlns:var="http://vanview.invalid/schema/variable"
-          xmlns:kv="http://vanview.invalid/schema/keyvalue" xmlns:dev="http://vanview.invalid/schema/device">
-  <md:settings kv:key="settings"/>
-  <md:variables/>
-  <md:device>
-    <md:instance md:deviceType="Generic" md:instanceName="Generic"/>
-    <md:instance md:deviceType="Orvek GmbH Vantro" md:instanceName="Vantro">
-      <md:configVarExprs><md:varExpr md:varname="ipAddress" md:value="%1"/></md:configVarExprs>
-    </md:instance>
-  </md:device>
-  <md:utspecs/>
-  <md:sdfs><md:sdf md:name="Step1" md:id="p" md:protected="0"><md:units/><md:edges/></md:sdf></md:sdfs>
-  <md:sfcs>
-    <md:sfc md:id="c" md:protected="0">
-      <md:sfcSequence><md:sfcSimple md:id="s" md:sdfModel="p" md:name="Step1"/><md:sfcTransition md:id="t" md:guard="false"/></md:sfcSequence>
-    </md:sfc>
-  </md:sfcs>
-  <md:layout>
-    <md:sdfs><md:sdf md:sdfmodel="p"><md:units/><md:nets/><md:texts/></md:sdf></md:sdfs>
-    <md:sfcs><md:sfc md:sfcmodel="c"/></md:sfcs>
-  </md:layout>
-</md:model>
-)")
-        .arg(address)
-        .toUtf8();
-}
-
 class UploadTest : public SystemFixture {
 protected:
     void TearDown() override {
@@ -102,7 +75,7 @@ protected:
         robot->start();
         manager().networkAccessManager()->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", robot->port()));
         const QString file =
-            folder.write("robot.tbp2", robotProject(QString("127.0.0.1:%1").arg(robot->port())));
+            folder.write("robot.tbp2", projectDocument({robotDevice("Vantro", QString("127.0.0.1:%1").arg(robot->port()))}));
         project = manager().createProjectFromFile(QFileInfo(file));
         if (!project) {
             ADD_FAILURE() << "the robot project does not open";

@@ -1,15 +1,16 @@
 // The main window's file, import and export commands, driven through their actions with the file
 // questions, dialogs and message boxes answered in place of a user: new with its question, open and the
 // recent files with the project's tabs, save and save as in both forms, importing subprograms of
-// another file, and the export's proposals and remembered choices.
+// another file through the editor's device mapping and subprogram dialogs, and the export's proposals and
+// remembered choices.
 
 #include "GuiTest.h"
 
-#include <app/gui/ImportDialogs.h>
-
 #include <editor/Actions.h>
+#include <editor/project/Device.h>
 
 #include <engine/model/Project.h>
+#include <engine/sdf/Model.h>
 
 #include <orvek/qt/Menu.h>
 #include <orvek/qt/log/Log.h>
@@ -17,10 +18,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QFile>
+#include <QListWidget>
 #include <QUndoStack>
 
 using gui_test::BoxRecorder;
@@ -35,8 +34,43 @@ QByteArray head(const QString& path, int size) {
     return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray();
 }
 
+/// A project file to import from, with the robots "Robot1" and "Robot2" and the programs "Drive" (a drive of
+/// Robot1), "Both" (drives of both robots) and "Step1" (no units).
+QString robotsProject() { return qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/app/gui/tests/fixtures/robots.tbp2"; }
+
+/// The texts of a combo box's entries.
+QStringList entries(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+/// Selects the named items of the dialog's list, when it has one.
+void select(QDialog& dialog, const QStringList& names) {
+    if (auto* list = dialog.findChild<QListWidget*>())
+        for (const QString& name : names)
+            for (QListWidgetItem* item : list->findItems(name, Qt::MatchExactly))
+                item->setSelected(true);
+}
+
+/// Answers the import of robotsProject as a user does: the project's robot for Robot1, "Drive" and "Step1".
+void answerImport(QDialog& dialog) {
+    for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+        if (combo->isEnabled())
+            combo->setCurrentIndex(combo->findText("Vantro"));
+    select(dialog, {"Drive", "Step1"});
+}
+
 class FileCommandsTest : public WindowFixture {
 protected:
+    /// The engine's instance of the project's robot device "Vantro".
+    static const lumgen::device::model::DeviceInstance* robot() {
+        for (const wirebench::project::DevicePtr& device : active()->devices())
+            if (device->name() == "Vantro")
+                return device->deviceInstance().get();
+        return nullptr;
+    }
     QStringList tabTexts() const {
         QStringList texts;
         for (int i = 0; i < window->programView()->count(); ++i)
@@ -164,6 +198,10 @@ TEST_F(FileCommandsTest, NewAsksAboutUnsavedChangesBeforeItStopsTheRun) {
 TEST_F(FileCommandsTest, ImportTakesTheChosenSubprogramsOfAnotherFile) {
     FileAnswers files;
     DialogAnswers dialogs;
+    dialogs.fill = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), window.get());
+        select(dialog, {"Count", "Negate"});
+    };
     const QString demo = editor_test::example("demo/demo.tbp2");
     files.names.push_back(demo);
     actions().importSdfAction->trigger();
@@ -171,23 +209,80 @@ TEST_F(FileCommandsTest, ImportTakesTheChosenSubprogramsOfAnotherFile) {
     EXPECT_EQ(files.starts, (QStringList{folder.path()}));
     EXPECT_EQ(QSettings().value("importLoadDirectory").toString(), demo);
     // The demo's units use no device that needs mapping: only the choice of programs is asked.
-    EXPECT_EQ(dialogs.shown, (QStringList{"vanview::SubprogramChoice"}));
+    EXPECT_EQ(dialogs.shown, (QStringList{"wirebench::project::import::SdfDialog"}));
     EXPECT_TRUE(hasProgram("Count"));
     EXPECT_TRUE(hasProgram("Negate"));
+    EXPECT_FALSE(hasProgram("Double"));
     EXPECT_TRUE(tabTexts().contains("Count"));
     active()->undoStack()->undo();
     EXPECT_FALSE(hasProgram("Count"));
 
-    // A rejected choice imports nothing; a file that does not read is reported.
-    dialogs.result = QDialog::Rejected;
-    files.names.push_back(demo);
-    actions().importSdfAction->trigger();
-    EXPECT_FALSE(hasProgram("Count"));
+    // A file that does not read is reported.
     BoxRecorder boxes;
     files.names.push_back(folder.write("broken.tbp2", "nothing"));
     actions().importSdfAction->trigger();
     EXPECT_TRUE(boxes.boxes.contains("Invalid project|The specified project could not be loaded."));
     EXPECT_EQ(files.starts.last(), demo);
+}
+
+TEST_F(FileCommandsTest, ImportMapsTheFilesDevicesOntoTheProjectsAndRenamesAProgramWhoseNameIsTaken) {
+    FileAnswers files;
+    DialogAnswers dialogs;
+    QStringList offered; // each robot's choice before and after the answer
+    QString unavailable;
+    dialogs.fill = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), window.get());
+        const auto combos = dialog.findChildren<QComboBox*>();
+        for (const QComboBox* combo : combos)
+            offered << entries(combo).join(",");
+        if (auto* list = dialog.findChild<QListWidget*>())
+            if (const QListWidgetItem* both = list->findItems("Both", Qt::MatchExactly).value(0))
+                unavailable = both->toolTip();
+        answerImport(dialog);
+        for (const QComboBox* combo : combos)
+            offered << entries(combo).join(",");
+    };
+    files.names.push_back(robotsProject());
+    actions().importSdfAction->trigger();
+    EXPECT_EQ(dialogs.shown, (QStringList{"wirebench::project::import::DeviceMappingDialog",
+                                          "wirebench::project::import::SdfDialog"}));
+    // The project's one robot is offered for both; taken for Robot1, none is left for Robot2, so "Both" cannot
+    // be imported.
+    EXPECT_EQ(offered, (QStringList{"(unassigned),Vantro", "(unassigned),Vantro", "(unassigned),Vantro",
+                                    "(unassigned)"}));
+    EXPECT_EQ(unavailable, "Required but unavailable devices:\n\nRobot2 (Orvek GmbH Vantro)");
+    EXPECT_TRUE(hasProgram("Drive"));
+    EXPECT_FALSE(hasProgram("Both"));
+    // The file's "Step1" comes in beside the project's own under a free name.
+    EXPECT_TRUE(hasProgram("Step1"));
+    EXPECT_TRUE(hasProgram("Step12"));
+    EXPECT_EQ(tabTexts(), (QStringList{"Main program", "Step1", "Drive", "Step12"}));
+    const auto& engine = active()->lumgenProject();
+    EXPECT_TRUE((*engine->findSDFModel(util::XmlString("Drive")))->usesDeviceInstance(robot()));
+
+    // One undo step takes the whole import back.
+    active()->undoStack()->undo();
+    EXPECT_EQ(tabTexts(), (QStringList{"Main program", "Step1"}));
+    EXPECT_FALSE(hasProgram("Drive"));
+    EXPECT_FALSE(hasProgram("Step12"));
+}
+
+TEST_F(FileCommandsTest, CancellingEitherImportDialogImportsNothing) {
+    const int steps = active()->undoStack()->count();
+    for (const std::deque<int>& results :
+         {std::deque<int>{QDialog::Rejected}, std::deque<int>{QDialog::Accepted, QDialog::Rejected}}) {
+        FileAnswers files;
+        DialogAnswers dialogs;
+        dialogs.results = results;
+        dialogs.fill = answerImport;
+        files.names.push_back(robotsProject());
+        actions().importSdfAction->trigger();
+        EXPECT_EQ(dialogs.shown.size(), int(results.size()));
+        EXPECT_EQ(tabTexts(), (QStringList{"Main program", "Step1"}));
+        EXPECT_FALSE(hasProgram("Drive"));
+        EXPECT_EQ(active()->undoStack()->count(), steps);
+        EXPECT_FALSE(window->isWindowModified());
+    }
 }
 
 TEST_F(FileCommandsTest, ExportsProposeANameAndRememberTheDirectoryAndFilter) {
@@ -216,21 +311,6 @@ TEST_F(FileCommandsTest, ExportsProposeANameAndRememberTheDirectoryAndFilter) {
     actions().exportProgramAction->trigger();
     EXPECT_EQ(files.starts.last(), folder.path("out") + "/demo_Main program");
     orvek::qt::setDialogRunner(previous);
-}
-
-TEST_F(FileCommandsTest, TheDeviceMappingOffersTheProjectsDevicesOfTheSameType) {
-    const QMap<QString, QString> devices{{"Robot1", "Orvek GmbH Vantro"}, {"Pad", "Orvek GmbH Joystick"}};
-    vanview::DeviceMappingChoice mapping(devices, active(), nullptr);
-    ASSERT_TRUE(mapping.choice("Robot1"));
-    EXPECT_EQ(mapping.choice("Robot1")->currentText(), "Vantro");
-    EXPECT_EQ(mapping.choice("Pad")->count(), 0); // this project has no joystick
-    EXPECT_EQ(mapping.mapping(), (QMap<QString, QString>{{"Robot1", "Vantro"}}));
-    EXPECT_FALSE(mapping.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
-
-    vanview::SubprogramChoice programs({{"A", {}}, {"B", {"Robot1"}}}, nullptr);
-    EXPECT_EQ(programs.selection(), (QStringList{"A", "B"}));
-    programs.list()->item(0)->setCheckState(Qt::Unchecked);
-    EXPECT_EQ(programs.selection(), (QStringList{"B"}));
 }
 
 } // namespace

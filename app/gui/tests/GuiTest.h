@@ -51,17 +51,23 @@ struct FileAnswers {
     orvek::qt::FileNameRunner previous;
 };
 
-/// Answers every modal dialog with the result (after `fill`, when given), recording their classes.
+/// Answers the modal dialogs with the queued results, then every further one with `result` (each after `fill`,
+/// when given), recording their classes.
 struct DialogAnswers {
     explicit DialogAnswers(int result = QDialog::Accepted) : result(result) {
         previous = orvek::qt::setDialogRunner([this](QDialog& dialog) {
             shown.append(QString::fromLatin1(dialog.metaObject()->className()));
             if (fill)
                 fill(dialog);
-            return this->result;
+            if (results.empty())
+                return this->result;
+            const int answer = results.front();
+            results.pop_front();
+            return answer;
         });
     }
     ~DialogAnswers() { orvek::qt::setDialogRunner(previous); }
+    std::deque<int> results;
     int result;
     std::function<void(QDialog&)> fill;
     QStringList shown;

@@ -5,6 +5,7 @@
 // own; projects opened through the project manager from documents whose devices a test chooses; the three
 // task actions as the main window makes them; message boxes recorded through the facade.
 
+#include "ProjectDocuments.h"
 #include "SystemFixture.h"
 
 #include <app/robottasks/TaskView.h>
@@ -26,12 +27,10 @@
 
 namespace robottasks_test {
 
-/// A robot device instance of a project document at the address.
-QString robotDevice(const QString& name, const QString& address);
-/// A device instance of the type with the name and no configuration values.
-QString device(const QString& type, const QString& name);
-/// A project document with the generic device, the given device instances and one empty subprogram.
-QByteArray projectDocument(const QStringList& instances);
+// The project documents are the editor tests' own.
+using editor_test::device;
+using editor_test::projectDocument;
+using editor_test::robotDevice;
 
 /// The three task actions as the main window makes them: upload and update checkable and exclusive.
 class Actions {
