@@ -17,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QGraphicsScene;
 
 namespace lumgen {
 namespace model {
@@ -162,7 +163,11 @@ private:
     /// Sets the protection of the program of the context menu's tab.
     void setContextProtection(int level);
     void updateTabMaps();
+    /// Connects the selection, connector-display and dynamic-help actions to the page's scene (chart or
+    /// diagram) after dropping their previous receivers.
     void bindActions(TabView* page);
+    /// The scene of the current tab (chart or diagram); null for any other widget.
+    QGraphicsScene* currentScene() const;
     sdf::model::Model* diagramAt(int index) const;
 
     QPointer<Project> project_;
