@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace wirebench {
@@ -72,7 +73,10 @@ View::View(Project* project, QWidget* parent)
     setCornerWidget(closeButton_, Qt::TopRightCorner);
     connect(closeButton_, &QPushButton::clicked, this, &View::on_closeClicked);
     connect(this, &QTabWidget::currentChanged, this, &View::on_currentChanged);
-    connect(project, &Project::destroyed, this, &QWidget::close);
+    connect(project, &Project::destroyed, this, [this] {
+        deletePages();
+        close();
+    });
     connect(&Manager::singleton(), &Manager::activeProjectChanged, this, &View::on_activeProjectChanged);
 
     prevTabAction_->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_PageUp));
@@ -97,10 +101,24 @@ View::View(Project* project, QWidget* parent)
 View::~View() {
     for (QWidget* dialog : dialogs())
         delete dialog;
+    deletePages();
     if (Project* project = project_.data()) {
+        disconnect(project, nullptr, this, nullptr);
         project->setView(nullptr);
         delete project;
     }
+}
+
+void View::deletePages() {
+    // No tab change is announced: nothing is bound to the pages that go.
+    const QSignalBlocker quiet(this);
+    while (count() > 0) {
+        QWidget* page = widget(0);
+        removeTab(0);
+        delete page;
+    }
+    sdfTabs_.clear();
+    sfcTabs_.clear();
 }
 
 Project* View::project() const { return project_.data(); }

@@ -16,6 +16,7 @@
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/ModelItem.h>
 #include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
 #include <editor/sfc/model/Model.h>
@@ -261,6 +262,23 @@ TEST_F(ProgramPagesTest, PastingAsksWhenSomeCopiedUnitsCannotBeInsertedAndOnlyIn
         }
         count->model()->clearSelection();
     }
+
+    // A copy of texts alone: a new page offers paste at once, and pasting asks nothing.
+    count->editorModel()->createText(QPointF(30, 250), "note");
+    count->model()->clearSelection();
+    for (wirebench::sdf::schematic::ModelItem* text : count->model()->textsNode()->childNodes())
+        dynamic_cast<QGraphicsItem*>(text)->setSelected(true);
+    actions.copyAction->trigger();
+    actions.setPasteEnabled(false);
+    project->addSDFModel(lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Notes")));
+    EXPECT_TRUE(actions.pasteAction->isEnabled());
+    SDFView* notes = page("Notes");
+    ASSERT_EQ(view->currentWidget(), notes);
+    BoxRecorder boxes;
+    actions.pasteAction->trigger();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_FALSE(notes->model()->isSelectionEmpty());
+    EXPECT_TRUE(notes->model()->actorItems().isEmpty());
 }
 
 TEST_F(ProgramPagesTest, TheEditActionsActOnlyOnTheCurrentPageOfTheActiveProject) {
@@ -369,16 +387,27 @@ TEST_F(ProgramPagesTest, TheInsertCommandsAreEnabledExactlyForWhatTheSelectionAl
 }
 
 TEST_F(ProgramPagesTest, RemovingTheLastStepOfASubprogramOpensItsTabInTheBackground) {
-    const auto doubleProgram = program("Double");
-    const auto doubleModel = project->getModelController(doubleProgram);
+    const auto doubleModel = project->getModelController(program("Double"));
     view->setCurrentIndex(view->getTab(doubleModel.get()));
     view->closeCurrentTab(); // a step runs it: no question, the program stays
     ASSERT_EQ(view->getTab(doubleModel.get()), -1);
-
     view->setCurrentIndex(0);
+    const auto runs = [this](const char* step, const char* name) {
+        project->chartModel()->setData(this->step(step), QString(name), sfcmodel::SubprogramRole);
+    };
+
+    // While another step runs the program too, removing one of them opens nothing.
+    runs("Negate", "Double");
     clickChartItem(step("Double"));
     Actions::singleton().removeAction->trigger();
     ASSERT_EQ(step("Double"), 0u) << "the step went";
+    EXPECT_EQ(view->getTab(doubleModel.get()), -1);
+    project->undoStack()->undo();
+    runs("Negate", "Negate");
+
+    clickChartItem(step("Double"));
+    Actions::singleton().removeAction->trigger();
+    ASSERT_EQ(step("Double"), 0u);
     EXPECT_GT(view->getTab(doubleModel.get()), 0);
     EXPECT_EQ(view->currentIndex(), 0);
 

@@ -244,6 +244,7 @@ TEST_F(ProjectViewTest, ClosingTheViewDeletesItsProjectAndDeletingTheProjectClos
 
     open(editor_test::example("demo/demo.tbp2"));
     delete project;
+    EXPECT_EQ(view->count(), 0) << "the pages go with the project";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(view);
 }
