@@ -157,6 +157,21 @@ TEST_F(ProgramPagesTest, ThePagesHoldTheirViewsAndTheChartPageItsToolBarOfSevenC
     EXPECT_EQ(splitter->widget(0), count->graphicsView());
     EXPECT_EQ(splitter->widget(1), count->library());
     EXPECT_EQ(count->graphicsView()->scene(), count->model().get());
+    // The view forwards zoom, fit and the magnifier to its pages.
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    const double scale = count->graphicsView()->transform().m11();
+    view->zoomIn();
+    EXPECT_DOUBLE_EQ(count->graphicsView()->transform().m11(), scale * 1.25);
+    view->fit();
+    EXPECT_DOUBLE_EQ(count->graphicsView()->transform().m11(), scale);
+    view->setMagnifierEnabled(true);
+    for (QGraphicsView* shown : {static_cast<QGraphicsView*>(count->graphicsView()),
+                                 static_cast<QGraphicsView*>(view->sfcView()->graphicsView())}) {
+        EXPECT_EQ(shown->viewport()->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(shown->viewport()->cursor().hotSpot(), QPoint(12, 12));
+    }
+    view->setMagnifierEnabled(false);
+    EXPECT_EQ(count->graphicsView()->viewport()->cursor().shape(), Qt::ArrowCursor);
 
     SFCView* chart = view->sfcView();
     EXPECT_EQ(chart->name(), "Unnamed");
