@@ -7,10 +7,8 @@
 #include <editor/project/ProgramPages.h>
 #include <editor/project/Project.h>
 #include <editor/project/View.h>
-#include <editor/sdf/model/Model.h>
-#include <editor/sfc/model/Model.h>
-
-#include <engine/sdf/Model.h>
+#include <editor/sdf/schematic/Model.h>
+#include <editor/sfc/schematic/Model.h>
 
 #include <orvek/qt/FileHistory.h>
 #include <orvek/qt/translation/Manager.h>
@@ -35,12 +33,13 @@ void followLanguage(Menu* menu) {
     menu->translate();
 }
 
-/// The current page of the active project's view, when it is a program page; and whether it is
-/// protected (its program read-only or hidden).
+/// The current page of the active project's view, when it is a program page; whether its program is
+/// protected (read-only or hidden) and whether something is selected on it.
 struct CurrentPage {
     wirebench::project::SDFView* diagram = nullptr;
     wirebench::project::SFCView* chart = nullptr;
     bool isProtected = false;
+    bool selectionEmpty = true;
 };
 
 CurrentPage currentPage() {
@@ -48,12 +47,13 @@ CurrentPage currentPage() {
     wirebench::project::Project* project = activeProject();
     auto* view = project ? dynamic_cast<wirebench::project::View*>(project->view()) : nullptr;
     QWidget* current = view ? view->currentWidget() : nullptr;
-    if ((page.diagram = qobject_cast<wirebench::project::SDFView*>(current)))
-        page.isProtected = page.diagram->editorModel()->engine()->protection() != 0;
-    else if ((page.chart = qobject_cast<wirebench::project::SFCView*>(current)))
-        page.isProtected =
-            page.chart->editorModel()->data(wirebench::sfc::model::modelIndex, wirebench::sfc::model::ProtectionRole)
-                .toInt() != 0;
+    if ((page.diagram = qobject_cast<wirebench::project::SDFView*>(current))) {
+        page.isProtected = page.diagram->model()->isProtected();
+        page.selectionEmpty = page.diagram->model()->isSelectionEmpty();
+    } else if ((page.chart = qobject_cast<wirebench::project::SFCView*>(current))) {
+        page.isProtected = page.chart->model()->isProtected();
+        page.selectionEmpty = page.chart->model()->isSelectionEmpty();
+    }
     return page;
 }
 
@@ -168,12 +168,13 @@ void Edit::on_aboutToShow() {
     if (page.diagram) {
         if (page.isProtected)
             return;
-        // The pages have no selection until the diagram scene is part of them.
+        selectionPresent = !page.selectionEmpty;
         clipboardFilled = !activeProject()->isClipboardEmpty();
     } else if (page.chart) {
         chartPage = true;
         if (page.isProtected)
             return;
+        selectionPresent = !page.selectionEmpty;
     }
     wirebench::Actions& actions = editorActions();
     actions.pasteAction->setEnabled(clipboardFilled);

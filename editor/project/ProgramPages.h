@@ -6,11 +6,12 @@
 #include <editor/sfc/model/DataRole.h>
 
 #include <QList>
+#include <QString>
+#include <QToolBar>
 
 #include <memory>
 
-class QListWidget;
-class QListWidgetItem;
+class QAction;
 
 namespace lumgen {
 namespace sdf {
@@ -19,85 +20,217 @@ class Model;
 } // namespace lumgen
 
 namespace wirebench {
+namespace componentlibrary {
+class LibraryWidget;
+} // namespace componentlibrary
 namespace sdf {
 namespace model {
 class Model;
 } // namespace model
+namespace schematic {
+class Model;
+class View;
+} // namespace schematic
 } // namespace sdf
 namespace sfc {
 namespace model {
 class Model;
 } // namespace model
+namespace schematic {
+class Model;
+class View;
+} // namespace schematic
 } // namespace sfc
+namespace variablemanager {
+class MainView;
+} // namespace variablemanager
 
 namespace project {
 
-/// The page of one subprogram in the project's view. Until the diagram scene is plugged in it lists
-/// the program's units ("name (type)") in the order of the diagram model and follows the model's
-/// changes; a protected program's list is greyed out, a hidden one shows no units. It keeps the window
-/// state that the project file stores for the page.
+class Project;
+class SFCToolBar;
+
+/// The page of one subprogram in the project's view: the diagram's view (over a scene made for the page)
+/// left of the component library, and the unit dialogs floating above it as the page's dock widgets.
+///
+/// Every page of every open project is connected to the editor's global edit actions (cut, copy, paste,
+/// paste at the context-menu position, delete); each acts only while its page is active (isActive), that
+/// is while its tab is the current one of the active project's view. "Close All D&ialogs" closes the
+/// dialogs of every page. Cut and copy enable the paste actions when they copied something; a paste that
+/// cannot insert some of the copied units asks first ("Paste"), one that can insert none of them only
+/// says so. Questions go through orvek::qt::MessageBox.
+///
+/// A unit whose dialog flag (DialogShownRole) turns on gets its dialog; below the advanced type-system
+/// skill level a unit without a plug-in dialog gets none, and its flag is turned off again. The page's
+/// window state (the floating dialogs' places) is stored into the diagram model's view state whenever the
+/// page is hidden and restored when a page is made, so that a reopened project shows its dialogs where
+/// they were. The floating dialogs are hidden with their page and shown with it, so the dialogs of a page
+/// that is not current, or of a project that is not active, are out of sight.
+///
+/// While the program is protected (read-only or hidden) the shown page disables "&Paste", "&Cut",
+/// "C&opy", "&Delete", "Select &All" and "C&lear Selection".
+///
+/// Threads: GUI thread only.
 class SDFView : public TabView {
     Q_OBJECT
 
 public:
-    SDFView(const std::shared_ptr<sdf::model::Model>& model, View* view);
+    /// The page of the subprogram's diagram model in the view; its dialogs flagged open are made again.
+    SDFView(View* view, const std::shared_ptr<sdf::model::Model>& model);
+    /// Takes the scene from the diagram's view before either goes.
     ~SDFView() override;
 
+    /// The diagram scene of the page.
+    const std::shared_ptr<sdf::schematic::Model>& model() const { return scene_; }
     /// The diagram model the page shows.
     const std::shared_ptr<sdf::model::Model>& editorModel() const { return model_; }
-    /// The unit dialogs open on the page (floating dock widgets); none until the diagram scene opens them.
+    sdf::schematic::View* graphicsView() const { return graphicsView_; }
+    componentlibrary::LibraryWidget* library() const { return library_; }
+    /// The unit dialogs of the page (its UnitDialog children at any depth).
     QList<QWidget*> dialogs() const;
-    /// The list of units.
-    QListWidget* unitList() const { return list_; }
+    /// Gives the diagram scene the keyboard focus.
+    void setFocus();
 
+    /// The page's tab is the current one of its view and its project is the active one.
     bool isActive() const override;
+    /// Sets the magnifier's cursor on the diagram (or takes it away).
     void setMagnifierEnabled(bool enabled) override;
     void zoomIn() override;
     void zoomOut() override;
+    void fit() override;
 
 public slots:
-    /// Lists the units again.
-    void refresh();
+    /// A unit's dialog flag turned on: its dialog opens. A protection change: the diagram's look and the
+    /// edit actions follow.
+    void on_modelChanged(wirebench::sdf::model::Model* model, wirebench::sdf::model::ModelIndex index,
+                         wirebench::sdf::model::DataRole role);
+    /// Removes the selection (one undo step) when the page is active.
+    void on_removeAction_triggered();
+    /// Copies or cuts the selection into the project's copy buffer when the page is active.
+    void on_copyAction_triggered();
+    void on_cutAction_triggered();
+    /// Pastes the copy buffer (at the last context menu's place with `here`) when the page is active and
+    /// selects what was pasted; asks or informs first when copied units cannot be inserted.
+    void on_pasteAction_triggered(bool here = false);
+    void on_pasteHereAction_triggered();
+    /// Closes every unit dialog of the page, active or not.
+    void on_closeAllDialogsAction_triggered();
+    /// Shows the page for its own project and hides it for any other.
+    void on_activeProjectChanged(wirebench::project::Project* project);
+
+protected:
+    /// Shows the floating dialogs and sets the edit actions for the program's protection.
+    void showEvent(QShowEvent* event) override;
+    /// Stores the window state into the diagram model, then hides the floating dialogs.
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    /// Opens the unit's dialog (or finds the open one) at the unit's place; see the class comment for the
+    /// skill rule.
+    void createDialog(const sdf::model::ModelIndex& unit);
+    void showDialogs();
+    void hideDialogs();
+    /// Enables the six edit actions when the program is not protected, disables them otherwise.
+    void updateActions();
+    /// Eight pseudo-random numbers in lowercase hexadecimal, for a dialog without a name of its own.
+    static QString uniqueObjectName();
+
     std::shared_ptr<sdf::model::Model> model_;
-    QListWidget* list_;
+    std::shared_ptr<sdf::schematic::Model> scene_;
+    sdf::schematic::View* graphicsView_;
+    componentlibrary::LibraryWidget* library_;
 };
 
-/// The page of the project's main program, the sequence chart. Until the chart scene is plugged in it
-/// lists the chart's items in their shown order (steps with their subprograms, transitions with their
-/// conditions, branchings and jumps) and follows the model's changes; a double click on a step with a
-/// subprogram asks for that subprogram's tab (raiseSDFView).
+/// The page of the project's main program, the sequence chart: a tool bar of seven insert commands on its
+/// left, the chart's view over a scene made for the page, and the table of the project's global variables
+/// beside it.
+///
+/// The insert commands are enabled exactly for what the scene's selection allows (possibleActions) and
+/// hand their work to the scene, which pushes the command. "&Delete" and "D&elete whole branch" remove the
+/// selection when the page is active; a subprogram whose last step went that way is announced with
+/// raiseSDFView(program, false), so the view opens its tab in the background and the user can close (and so
+/// remove) it. The page does not take cut, copy or paste. While it is shown "Fit" is disabled, and while the
+/// chart is protected the tool bar, the variable table and the six edit actions are disabled.
+///
+/// Threads: GUI thread only.
 class SFCView : public TabView {
     Q_OBJECT
 
 public:
-    SFCView(const std::shared_ptr<sfc::model::Model>& model, View* view);
+    /// The chart page of the view, over the project's chart model.
+    SFCView(View* view, const std::shared_ptr<sfc::model::Model>& model);
+    /// Takes the scene from the chart's view before either goes.
     ~SFCView() override;
 
+    /// The chart scene of the page.
+    const std::shared_ptr<sfc::schematic::Model>& model() const { return scene_; }
     /// The chart model the page shows.
     const std::shared_ptr<sfc::model::Model>& editorModel() const { return model_; }
-    /// The list of chart items.
-    QListWidget* itemList() const { return list_; }
+    sfc::schematic::View* graphicsView() const { return graphicsView_; }
+    variablemanager::MainView* variableTable() const { return variableTable_; }
+    SFCToolBar* toolBar() const { return toolBar_; }
+    /// The seven insert commands, by the scene's action type (0 to 6).
+    const QList<QAction*>& insertActions() const { return insertActions_; }
+    /// The translated "Unnamed".
+    const QString& name() const { return name_; }
+    /// Gives the chart scene the keyboard focus.
+    void setFocus();
 
+    /// The chart's tab is the current one of its view and its project is the active one.
     bool isActive() const override;
     void setMagnifierEnabled(bool enabled) override;
     void zoomIn() override;
     void zoomOut() override;
 
 signals:
-    /// A step asks to show its subprogram.
+    /// The subprogram lost its last step (setActive false) and should get a tab.
     void raiseSDFView(const std::shared_ptr<lumgen::sdf::Model>& program, bool setActive);
 
 public slots:
-    /// Lists the items again.
-    void refresh();
+    /// Enables the insert commands that the scene's selection allows, disables the others.
+    void on_selectionChanged();
+    /// Removes the selection (the whole branch with `wholeBranch`) when the page is active; see the class
+    /// comment for the subprograms left without a step.
+    void on_removeAction_triggered(bool wholeBranch = false);
+    void on_removeBranchAction_triggered();
+    void on_stepTransitionBefore_triggered();
+    void on_stepTransitionAfter_triggered();
+    void on_alternativeBranchLeft_triggered();
+    void on_alternativeBranchRight_triggered();
+    void on_parallelBranchLeft_triggered();
+    void on_parallelBranchRight_triggered();
+    void on_jumpAfter_triggered();
+    /// A protection change (ProtectionRole): the chart's look and the actions follow.
+    void on_model_dataChanged(wirebench::sfc::model::ModelIndex index, wirebench::sfc::model::DataRole role);
+    /// Sets the texts of the seven commands in the current language.
+    void translate();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void on_itemActivated(QListWidgetItem* item);
+    void disableAll();
+    void updateActions();
 
     std::shared_ptr<sfc::model::Model> model_;
-    QListWidget* list_;
+    std::shared_ptr<sfc::schematic::Model> scene_;
+    QString name_;
+    QList<QAction*> insertActions_;
+    SFCToolBar* toolBar_;
+    sfc::schematic::View* graphicsView_;
+    variablemanager::MainView* variableTable_;
+};
+
+/// The chart page's tool bar ("Main program tools"): the page's seven insert commands, not movable.
+class SFCToolBar : public QToolBar {
+    Q_OBJECT
+
+public:
+    explicit SFCToolBar(SFCView* page);
+    ~SFCToolBar() override;
+
+public slots:
+    void translate();
 };
 
 } // namespace project

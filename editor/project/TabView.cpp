@@ -1,5 +1,9 @@
 #include <editor/project/TabView.h>
 
+#include <QCursor>
+#include <QGraphicsView>
+#include <QPixmap>
+
 namespace wirebench {
 namespace project {
 
@@ -8,6 +12,13 @@ TabView::TabView(View* view) : QMainWindow(nullptr, Qt::WindowFlags()), view_(vi
 TabView::~TabView() = default;
 
 void TabView::fit() {}
+
+void TabView::setMagnifierCursor(QGraphicsView* view, bool enabled) {
+    if (enabled)
+        view->viewport()->setCursor(QCursor(QPixmap(QStringLiteral(":/wirebench_lib/icons/magnifier24.png"))));
+    else
+        view->viewport()->unsetCursor();
+}
 
 } // namespace project
 } // namespace wirebench

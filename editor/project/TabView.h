@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+class QGraphicsView;
+
 namespace wirebench {
 namespace project {
 
@@ -28,6 +30,11 @@ public:
     virtual void zoomOut() = 0;
     /// Fits the page's content into the window; a page that has no such thing ignores it.
     virtual void fit();
+
+protected:
+    /// The magnifier's cursor (its picture with the hot spot in the middle) on the view's viewport, or the
+    /// viewport's own cursor again.
+    static void setMagnifierCursor(QGraphicsView* view, bool enabled);
 
 private:
     View* view_;

@@ -8,8 +8,10 @@
 #include <editor/project/RenameSDFValidator.h>
 #include <editor/project/ViewCloseButton.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/model/ModelItem.h>
+#include <editor/sfc/schematic/Model.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Actor.h>
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace wirebench {
@@ -70,7 +73,10 @@ View::View(Project* project, QWidget* parent)
     setCornerWidget(closeButton_, Qt::TopRightCorner);
     connect(closeButton_, &QPushButton::clicked, this, &View::on_closeClicked);
     connect(this, &QTabWidget::currentChanged, this, &View::on_currentChanged);
-    connect(project, &Project::destroyed, this, &QWidget::close);
+    connect(project, &Project::destroyed, this, [this] {
+        deletePages();
+        close();
+    });
     connect(&Manager::singleton(), &Manager::activeProjectChanged, this, &View::on_activeProjectChanged);
 
     prevTabAction_->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_PageUp));
@@ -95,10 +101,24 @@ View::View(Project* project, QWidget* parent)
 View::~View() {
     for (QWidget* dialog : dialogs())
         delete dialog;
+    deletePages();
     if (Project* project = project_.data()) {
+        disconnect(project, nullptr, this, nullptr);
         project->setView(nullptr);
         delete project;
     }
+}
+
+void View::deletePages() {
+    // No tab change is announced: nothing is bound to the pages that go.
+    const QSignalBlocker quiet(this);
+    while (count() > 0) {
+        QWidget* page = widget(0);
+        removeTab(0);
+        delete page;
+    }
+    sdfTabs_.clear();
+    sfcTabs_.clear();
 }
 
 Project* View::project() const { return project_.data(); }
@@ -122,7 +142,7 @@ void View::on_raiseView(const std::shared_ptr<lumgen::sfc::Model>&) {
         connect(chart.get(), &sfc::model::Model::modelChanged, this,
                 qOverload<sfc::model::Model*, sfc::model::ModelIndex, sfc::model::DataRole>(&View::on_modelChanged),
                 Qt::UniqueConnection);
-        auto* page = new SFCView(chart, this);
+        auto* page = new SFCView(this, chart);
         index = addTab(page, chart->data(sfc::model::modelIndex, sfc::model::NameRole).toString());
         setTabIcon(index, idleIcon_);
         sfcTabs_.insert(chart.get(), index);
@@ -144,7 +164,7 @@ void View::on_raiseView(const std::shared_ptr<lumgen::sdf::Model>& program, bool
         const auto slot =
             qOverload<sdf::model::Model*, sdf::model::ModelIndex, sdf::model::DataRole>(&View::on_modelChanged);
         disconnect(model.get(), &sdf::model::Model::modelChanged, this, slot);
-        auto* page = new SDFView(model, this);
+        auto* page = new SDFView(this, model);
         index = addTab(page, model->data(sdf::model::ModelIndex::null(), sdf::model::NameRole).toString());
         setTabIcon(index, idleIcon_);
         sdfTabs_.insert(model.get(), index);
@@ -301,18 +321,42 @@ void View::closeSDFTab(int index) {
 
 void View::bindActions(TabView* page) {
     Actions& actions = Actions::singleton();
+    // Every connection goes before an action is unchecked, so that switching tabs never changes the display
+    // settings of the diagram that was current before.
     for (QAction* action : {actions.selectAllAction, actions.clearSelectionAction, actions.dynamicHelpAction})
         disconnect(action, &QAction::triggered, nullptr, nullptr);
     for (QAction* action : {actions.showDataAction, actions.showToolTipsAction})
         disconnect(action, &QAction::toggled, nullptr, nullptr);
-    const bool diagram = qobject_cast<SDFView*>(page) != nullptr;
-    // The scenes' selection and display slots are bound here once the diagram and chart scenes are
-    // part of the pages; until then the pages have no selection and no connector display.
-    for (QAction* action : {actions.showDataAction, actions.showToolTipsAction}) {
-        action->setChecked(false);
-        action->setEnabled(diagram);
+    if (auto* chart = qobject_cast<SFCView*>(page)) {
+        sfc::schematic::Model* scene = chart->model().get();
+        connect(actions.clearSelectionAction, &QAction::triggered, scene, &sfc::schematic::Model::clearSelection);
+        connect(actions.selectAllAction, &QAction::triggered, scene, &sfc::schematic::Model::selectAll);
+        for (QAction* action : {actions.showDataAction, actions.showToolTipsAction}) {
+            action->setChecked(false);
+            action->setEnabled(false);
+        }
+        actions.dynamicHelpAction->setEnabled(false);
+    } else if (auto* diagram = qobject_cast<SDFView*>(page)) {
+        sdf::schematic::Model* scene = diagram->model().get();
+        connect(actions.clearSelectionAction, &QAction::triggered, scene, &QGraphicsScene::clearSelection);
+        connect(actions.selectAllAction, &QAction::triggered, scene, &sdf::schematic::Model::selectAll);
+        actions.showDataAction->setEnabled(true);
+        actions.showDataAction->setChecked(scene->showData());
+        connect(actions.showDataAction, &QAction::toggled, scene, &sdf::schematic::Model::setShowData);
+        actions.showToolTipsAction->setEnabled(true);
+        actions.showToolTipsAction->setChecked(scene->showToolTips());
+        connect(actions.showToolTipsAction, &QAction::toggled, scene, &sdf::schematic::Model::setShowToolTips);
+        actions.dynamicHelpAction->setEnabled(true);
+        connect(actions.dynamicHelpAction, &QAction::triggered, scene, &sdf::schematic::Model::showDynamicHelp);
     }
-    actions.dynamicHelpAction->setEnabled(diagram);
+}
+
+QGraphicsScene* View::currentScene() const {
+    if (auto* chart = qobject_cast<SFCView*>(currentWidget()))
+        return chart->model().get();
+    if (auto* diagram = qobject_cast<SDFView*>(currentWidget()))
+        return diagram->model().get();
+    return nullptr;
 }
 
 void View::on_currentChanged(int index) {

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QGraphicsScene;
 
 namespace lumgen {
 namespace model {
@@ -54,9 +55,10 @@ class ViewCloseButton;
 /// magnifier commands to the current tab.
 ///
 /// It is the project's view (Project::setView at construction): the project's commands and its runs
-/// call it through ViewAccess. The view refers to the project through a guarded pointer; it closes when
-/// the project is destroyed, and deletes the project when it is destroyed first (closing the view
-/// closes its project). The widget is deleted when it is closed.
+/// call it through ViewAccess. The view refers to the project through a guarded pointer; it drops its
+/// pages and closes when the project announces its destruction, and deletes its pages and then the project
+/// when it is destroyed first (closing the view closes its project). The widget is deleted when it is
+/// closed.
 ///
 /// Questions go through orvek::qt::MessageBox, the context menu through orvek::qt::execMenu and the
 /// name dialogs through orvek::qt::execDialog, so that tests answer them.
@@ -69,7 +71,7 @@ class View : public QTabWidget, public ViewAccess {
 public:
     /// A view of the project: registers with it, opens the chart tab and binds the actions to it.
     explicit View(Project* project, QWidget* parent = nullptr);
-    /// Deletes the unit dialogs of the pages, then the project when it still exists.
+    /// Deletes the unit dialogs and the pages, then the project when it still exists.
     ~View() override;
 
     /// The project; null once it was destroyed.
@@ -162,7 +164,15 @@ private:
     /// Sets the protection of the program of the context menu's tab.
     void setContextProtection(int level);
     void updateTabMaps();
+    /// Deletes every page while the project still exists: the pages' scenes and dialogs hold the project's
+    /// models, which must go before the project's engine part (also when the project is deleted first and
+    /// the view closes on its announcement).
+    void deletePages();
+    /// Connects the selection, connector-display and dynamic-help actions to the page's scene (chart or
+    /// diagram) after dropping their previous receivers.
     void bindActions(TabView* page);
+    /// The scene of the current tab (chart or diagram); null for any other widget.
+    QGraphicsScene* currentScene() const;
     sdf::model::Model* diagramAt(int index) const;
 
     QPointer<Project> project_;

@@ -3,23 +3,16 @@
 #include <editor/project/Project.h>
 #include <editor/project/View.h>
 
-#include <lumutil/Log.h>
-
 namespace wirebench {
 namespace project {
 
-namespace {
-
-void notAvailable(const char* what, const QString& fileName) {
-    lumutil::Log::singleton() << lumutil::Log::Warning << what << " to \"" << fileName.toStdString()
-                              << "\" is not available: the program pages have no drawing to export yet" << '\n';
+void View::exportProgramToImage(const QString& fileName) {
+    project::exportProgramToImage(currentScene(), fileName, this);
 }
 
-} // namespace
-
-void View::exportProgramToImage(const QString& fileName) { notAvailable("Exporting the program", fileName); }
-
-void View::exportProgramToPdfPs(const QString& fileName) { notAvailable("Exporting the program", fileName); }
+void View::exportProgramToPdfPs(const QString& fileName) {
+    project::exportProgramToPdfPs(currentScene(), fileName, this);
+}
 
 void View::exportProjectToPdfPs(const QString& fileName) {
     if (project_)

@@ -5,36 +5,25 @@
 // file asks of it.
 
 #include "BoxRecorder.h"
-#include "SystemFixture.h"
+#include "ViewFixture.h"
 
 #include <editor/Actions.h>
-#include <editor/gui/RenameDialog.h>
 #include <editor/project/ProgramPages.h>
-#include <editor/project/View.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
+#include <editor/sfc/schematic/Model.h>
 
-#include <engine/model/Project.h>
-#include <engine/sdf/Model.h>
 #include <engine/sfc/Model.h>
 
-#include <orvek/qt/Menu.h>
 #include <orvek/qt/MessageBox.h>
 
-#include <QAction>
-#include <QContextMenuEvent>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QTimer>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QPointer>
-#include <QTabBar>
 #include <QUndoStack>
 
 using editor_test::BoxRecorder;
-using editor_test::SystemFixture;
+using editor_test::DialogAnswer;
+using editor_test::MenuAnswer;
 using editor_test::waitFor;
 using wirebench::project::Project;
 using wirebench::project::SDFView;
@@ -45,100 +34,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Answers dialogs: a name dialog gets `name` and is accepted (or rejected without a name).
-struct DialogAnswer {
-    DialogAnswer() {
-        previous = orvek::qt::setDialogRunner([this](QDialog& dialog) {
-            auto* rename = qobject_cast<wirebench::gui::RenameDialog*>(&dialog);
-            if (rename) {
-                titles.append(rename->windowTitle());
-                proposals.append(rename->name());
-                if (!name.isNull())
-                    rename->lineEdit()->setText(name);
-                okEnabled.append(rename->buttonBox()->button(QDialogButtonBox::Ok)->isEnabled());
-                // A user can only accept a name that OK takes.
-                if (!okEnabled.last())
-                    return QDialog::Rejected;
-            }
-            return name.isNull() ? QDialog::Rejected : QDialog::Accepted;
-        });
-    }
-    ~DialogAnswer() { orvek::qt::setDialogRunner(previous); }
-    QString name;
-    QStringList titles;
-    QStringList proposals;
-    QList<bool> okEnabled;
-    orvek::qt::DialogRunner previous;
-};
-
-/// Chooses the menu entry of that text (none: nothing), recording the entries offered.
-struct MenuAnswer {
-    explicit MenuAnswer(const QString& choice) : choice(choice) {
-        previous = orvek::qt::setMenuRunner([this](QMenu& menu, const QPoint&) -> QAction* {
-            offered.clear();
-            QAction* chosen = nullptr;
-            for (QAction* action : menu.actions()) {
-                if (action->isSeparator())
-                    continue;
-                offered.append(action->text());
-                if (action->text() == this->choice)
-                    chosen = action;
-            }
-            if (chosen)
-                chosen->trigger();
-            return chosen;
-        });
-    }
-    ~MenuAnswer() { orvek::qt::setMenuRunner(previous); }
-    QString choice;
-    QStringList offered;
-    orvek::qt::MenuRunner previous;
-};
-
-class ProjectViewTest : public SystemFixture {
-protected:
-    void open(const QString& path) {
-        Project::TabMap tabs;
-        int current = -1;
-        project = manager().createProjectFromFile(QFileInfo(path), &tabs, &current);
-        ASSERT_TRUE(project);
-        view = new View(project);
-        view->resize(640, 480);
-        for (auto it = tabs.begin(); it != tabs.end(); ++it)
-            view->on_raiseView(it.value(), true);
-        if (current >= 0 && current < view->count())
-            view->setCurrentIndex(current);
-    }
-    void TearDown() override {
-        delete view.data();
-        SystemFixture::TearDown();
-    }
-
-    QStringList tabTexts() const {
-        QStringList texts;
-        for (int i = 0; i < view->count(); ++i)
-            texts.append(view->tabText(i));
-        return texts;
-    }
-    std::shared_ptr<lumgen::sdf::Model> program(const QString& name) const {
-        const auto& engine = project->lumgenProject();
-        const auto found = engine->findSDFModel(util::XmlString(name.toStdString()));
-        return found == engine->getSDFModelsEnd() ? nullptr : std::dynamic_pointer_cast<lumgen::sdf::Model>(*found);
-    }
-    /// Opens the tab bar's menu on the tab.
-    void contextMenu(int tab) {
-        const QPoint inBar = view->tabBar()->tabRect(tab).center();
-        const QPoint inView = view->tabBar()->mapTo(view, inBar);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, inView, view->mapToGlobal(inView));
-        QCoreApplication::sendEvent(view, &event);
-    }
-    /// The icon of the tab as a picture, for comparisons.
-    QImage icon(int tab) const { return view->tabIcon(tab).pixmap(16, 16).toImage(); }
-    QImage image(const QIcon& icon) const { return icon.pixmap(16, 16).toImage(); }
-
-    Project* project = nullptr;
-    QPointer<View> view;
-};
+class ProjectViewTest : public editor_test::ViewFixture {};
 
 TEST_F(ProjectViewTest, OpensTheChartTabFirstAndTheSubprogramTabsTheFileRecords) {
     open(editor_test::example("demo/demo.tbp2"));
@@ -154,16 +50,15 @@ TEST_F(ProjectViewTest, OpensTheChartTabFirstAndTheSubprogramTabsTheFileRecords)
     EXPECT_TRUE(view->isActive(project->chartModel().get()));
     EXPECT_FALSE(view->isActive(count.get()));
     ASSERT_TRUE(view->sdfView(count.get()));
-    EXPECT_EQ(view->sdfView(count.get())->unitList()->count(), 5);
+    EXPECT_EQ(view->sdfView(count.get())->model()->actorItems().size(), 5);
     EXPECT_TRUE(view->dialogs().isEmpty());
 
-    // The chart page lists the steps with their subprograms and the guards.
-    const QListWidget* chartItems = view->sfcView()->itemList();
-    QStringList shown;
-    for (int i = 0; i < chartItems->count(); ++i)
-        shown.append(chartItems->item(i)->text().trimmed());
-    EXPECT_TRUE(shown.contains("Count [Count]")) << shown.join(", ").toStdString();
-    EXPECT_TRUE(shown.contains("count >= limit && sum > 10")) << shown.join(", ").toStdString();
+    // The chart page draws every item of the chart: four steps' worth of steps, transitions and bars.
+    const SFCView* chart = view->sfcView();
+    EXPECT_EQ(chart->model()->graphicsItems().size(), chart->editorModel()->shownOrder().size());
+    EXPECT_GE(chart->model()->graphicsItems().size(), 8u);
+    view->resize(1000, 600);
+    view->show();
     editor_test::screenshot(*view, "project_view_chart");
     view->setCurrentIndex(1);
     editor_test::screenshot(*view, "project_view_dataflow");
@@ -301,7 +196,8 @@ TEST_F(ProjectViewTest, LocksAndHidesProgramsThroughTheTabMenuOnceThePasswordIsK
         EXPECT_EQ(menu.offered, (QStringList{"Lock", "Hide"}));
     }
     EXPECT_EQ(project->chartModel()->sfcModel()->protection(), 2);
-    EXPECT_EQ(view->sfcView()->itemList()->count(), 0); // a hidden chart shows nothing
+    EXPECT_TRUE(view->sfcView()->model()->isHidden());
+    EXPECT_FALSE(view->sfcView()->toolBar()->isEnabled());
     {
         MenuAnswer menu("Show");
         contextMenu(0);
@@ -348,6 +244,7 @@ TEST_F(ProjectViewTest, ClosingTheViewDeletesItsProjectAndDeletingTheProjectClos
 
     open(editor_test::example("demo/demo.tbp2"));
     delete project;
+    EXPECT_EQ(view->count(), 0) << "the pages go with the project";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(view);
 }

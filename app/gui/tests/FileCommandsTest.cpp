@@ -287,12 +287,15 @@ TEST_F(FileCommandsTest, CancellingEitherImportDialogImportsNothing) {
 
 TEST_F(FileCommandsTest, ExportsProposeANameAndRememberTheDirectoryAndFilter) {
     FileAnswers files;
+    BoxRecorder boxes;
     // The exports' option dialogs are cancelled: this test is about the names, not the files.
     const orvek::qt::DialogRunner previous =
         orvek::qt::setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
-    // Never saved: the start directory and the tab's text.
+    // Never saved: the start directory and the tab's text. The new subprogram has nothing to draw.
     files.names.push_back(folder.path("out/picture.png"));
     actions().exportProgramAction->trigger();
+    EXPECT_EQ(boxes.boxes,
+              (QStringList{"Empty program|The program is empty and therefore cannot be exported to an image."}));
     EXPECT_EQ(files.captions.value(0), "Specify file name");
     EXPECT_EQ(files.starts.value(0), folder.path() + "/Step1");
     EXPECT_TRUE(files.filters.value(0).startsWith("PDF document (*.pdf);;PostScript document (*.ps);;Image (*."));

@@ -10,6 +10,12 @@
 #include <app/robottasks/TaskView.h>
 
 #include <editor/Actions.h>
+#include <editor/project/ProgramPages.h>
+#include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/Model.h>
+#include <editor/sfc/schematic/Model.h>
+
+#include <engine/sdf/Model.h>
 
 #include <lumutil/Log.h>
 
@@ -116,6 +122,66 @@ TEST_F(MainWindowTest, TheMenusListTheEditorsActionsInTheirOrder) {
     EXPECT_FALSE(edit->actions().first()->isEnabled());
     QMetaObject::invokeMethod(simulation, "aboutToShow");
     EXPECT_TRUE(simulation->actions().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheEditMenuEnablesTheEditActionsForTheSelectionOfTheShownPage) {
+    QMenu* edit = menu(*window, 1);
+    wirebench::Actions& actions = wirebench::Actions::singleton();
+    const auto enabled = [&] {
+        QString flags;
+        for (QAction* action : {actions.cutAction, actions.copyGlobalAction, actions.pasteAction, actions.removeAction})
+            flags += action->isEnabled() ? '1' : '0';
+        return flags;
+    };
+    wirebench::project::View* view = window->programView();
+    ASSERT_TRUE(view);
+    auto* diagram = qobject_cast<wirebench::project::SDFView*>(view->widget(1));
+    ASSERT_TRUE(diagram);
+    diagram->editorModel()->createText(QPointF(40, 40), "note");
+
+    // cut, copy, paste, delete
+    struct Case {
+        int tab;
+        bool select;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, false, "0000"}, // nothing selected, nothing copied
+        {1, true, "1101"},  // a selection, nothing copied
+        {0, true, "0001"},  // the chart: delete only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->setCurrentIndex(c.tab);
+        auto* chart = qobject_cast<wirebench::project::SFCView*>(view->currentWidget());
+        if (c.select)
+            chart ? chart->model()->selectAll() : diagram->model()->selectAll();
+        QMetaObject::invokeMethod(edit, "aboutToShow");
+        EXPECT_EQ(enabled(), c.shown);
+        if (chart)
+            chart->model()->clearSelection();
+        else
+            diagram->model()->clearSelection();
+    }
+    // Something copied: paste is offered on the diagram, never on the chart.
+    view->setCurrentIndex(1);
+    diagram->model()->selectAll();
+    actions.copyAction->trigger();
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    EXPECT_EQ(enabled(), "1111");
+    view->setCurrentIndex(0);
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    EXPECT_EQ(enabled(), "0000");
+
+    // A protected program: opening the menu changes nothing, closing it disables the four.
+    view->setCurrentIndex(1);
+    diagram->editorModel()->engine()->setProtection(lumgen::Protection_t(1));
+    for (QAction* action : {actions.cutAction, actions.copyGlobalAction, actions.pasteAction, actions.removeAction})
+        action->setEnabled(true);
+    QMetaObject::invokeMethod(edit, "aboutToShow");
+    EXPECT_EQ(enabled(), "1111");
+    QMetaObject::invokeMethod(edit, "aboutToHide");
+    EXPECT_EQ(enabled(), "0000");
 }
 
 TEST_F(MainWindowTest, TheToolbarShowsTheProjectsExecutionActionsAndItsRobotWidget) {

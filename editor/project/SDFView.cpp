@@ -1,0 +1,254 @@
+#include <editor/project/ProgramPages.h>
+
+#include <editor/Actions.h>
+#include <editor/componentlibrary/LibraryWidget.h>
+#include <editor/project/Manager.h>
+#include <editor/project/Project.h>
+#include <editor/project/View.h>
+#include <editor/project/settings/Skill.h>
+#include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/ModelItem.h>
+#include <editor/sdf/schematic/View.h>
+#include <editor/sdf/unitdialog/UnitDialog.h>
+
+#include <orvek/qt/MessageBox.h>
+
+#include <QAction>
+#include <QGraphicsItem>
+#include <QHideEvent>
+#include <QRandomGenerator>
+#include <QShowEvent>
+#include <QSplitter>
+
+namespace wirebench {
+namespace project {
+
+using sdf::unitdialog::UnitDialog;
+
+SDFView::SDFView(View* view, const std::shared_ptr<sdf::model::Model>& model)
+    : TabView(view), model_(model), graphicsView_(nullptr),
+      library_(new componentlibrary::LibraryWidget(this, model->library(), view->project())) {
+    setObjectName(QStringLiteral("SDFView"));
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setHandleWidth(1);
+    setCentralWidget(splitter);
+
+    scene_ = sdf::schematic::Model::create(model_);
+    // Made without a parent, the view fits the diagram into a window's default size before the splitter takes it;
+    // as a child it would fit it into a child's tiny default size.
+    graphicsView_ = new sdf::schematic::View(scene_.get(), nullptr);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHorizontalStretch(5);
+    graphicsView_->setSizePolicy(policy);
+    splitter->addWidget(graphicsView_);
+
+    // The dialogs that were open when the project was saved open again.
+    const auto items = model_->data(sdf::model::ModelIndex::null(), sdf::model::AllItemsRole)
+                           .value<sdf::model::ModelIndexList>();
+    for (const sdf::model::ModelIndex& index : items)
+        if (model_->data(index, sdf::model::KindRole).toInt() == sdf::model::UnitKind &&
+            model_->data(index, sdf::model::DialogShownRole).toBool())
+            createDialog(index);
+    connect(model_.get(), &sdf::model::Model::modelChanged, this, &SDFView::on_modelChanged);
+
+    splitter->addWidget(library_);
+
+    Actions& actions = Actions::singleton();
+    connect(actions.removeAction, &QAction::triggered, this, &SDFView::on_removeAction_triggered);
+    connect(actions.copyAction, &QAction::triggered, this, &SDFView::on_copyAction_triggered);
+    connect(actions.cutAction, &QAction::triggered, this, &SDFView::on_cutAction_triggered);
+    connect(actions.pasteAction, &QAction::triggered, this, [this] { on_pasteAction_triggered(false); });
+    connect(actions.pasteHereAction, &QAction::triggered, this, &SDFView::on_pasteHereAction_triggered);
+    connect(actions.closeAllDialogsAction, &QAction::triggered, this, &SDFView::on_closeAllDialogsAction_triggered);
+    connect(&Manager::singleton(), &Manager::activeProjectChanged, this, &SDFView::on_activeProjectChanged);
+
+    Project::ItemList units;
+    Project::ItemList texts;
+    model_->project()->getClipboard(&units, nullptr, nullptr, &texts);
+    actions.setPasteDisabled(units.isEmpty() && texts.isEmpty());
+
+    restoreState(model_->viewState(), 0);
+    // A page that is not shown yet keeps its dialogs out of sight until it is (showEvent).
+    if (!isVisible())
+        hideDialogs();
+    setMagnifierEnabled(actions.magnifierAction->isChecked());
+}
+
+SDFView::~SDFView() {
+    graphicsView_->setScene(nullptr);
+    delete graphicsView_;
+}
+
+QList<QWidget*> SDFView::dialogs() const {
+    QList<QWidget*> found;
+    for (UnitDialog* dialog : findChildren<UnitDialog*>())
+        found.append(dialog);
+    return found;
+}
+
+void SDFView::setFocus() { scene_->setFocus(Qt::OtherFocusReason); }
+
+bool SDFView::isActive() const {
+    return view() && view()->isActive(model_.get()) && model_->project() == Manager::singleton().activeProject();
+}
+
+// ---- unit dialogs ----
+
+QString SDFView::uniqueObjectName() {
+    QString name;
+    for (int i = 0; i < 8; ++i)
+        name += QString::number(QRandomGenerator::global()->generate(), 16);
+    return name;
+}
+
+void SDFView::createDialog(const sdf::model::ModelIndex& unit) {
+    QString name = model_->data(unit, sdf::model::DialogObjectNameRole).toString();
+    if (name.isEmpty())
+        name = uniqueObjectName();
+    auto* dialog = findChild<UnitDialog*>(name);
+    if (!dialog) {
+        dialog = new UnitDialog(name, scene_, unit, this);
+        const settings::Skill* skill = model_->project()->skill();
+        const int level = skill ? skill->typeSystemFeatureSkillLevel() : settings::Skill::SKILL_ANY;
+        if (level >= 0 && level < settings::Skill::SKILL_ADVANCED && !dialog->hasPluginDialog()) {
+            // Deleting the dialog does not close it: the unit's flag, which the dialog turned on with its
+            // name, is turned off here, so that the file does not record a dialog that never opened.
+            delete dialog;
+            model_->setData(unit, false, sdf::model::DialogShownRole);
+            return;
+        }
+    }
+    dialog->setAllowedAreas(Qt::NoDockWidgetArea);
+    addDockWidget(Qt::BottomDockWidgetArea, dialog);
+    dialog->setFloating(true);
+    const QPoint inView = graphicsView_->mapFromScene(QPointF(graphicsView_->unitDialogPosition(unit)));
+    dialog->move(graphicsView_->viewport()->mapToGlobal(inView));
+    if (isVisible())
+        dialog->show();
+    model_->project()->setLayoutModified(true);
+}
+
+void SDFView::showDialogs() {
+    for (UnitDialog* dialog : findChildren<UnitDialog*>())
+        if (dialog->isFloating())
+            dialog->show();
+}
+
+void SDFView::hideDialogs() {
+    for (UnitDialog* dialog : findChildren<UnitDialog*>())
+        if (dialog->isFloating())
+            dialog->hide();
+}
+
+void SDFView::on_closeAllDialogsAction_triggered() {
+    for (UnitDialog* dialog : findChildren<UnitDialog*>())
+        dialog->close();
+}
+
+// ---- model, showing and hiding ----
+
+void SDFView::on_modelChanged(sdf::model::Model*, sdf::model::ModelIndex index, sdf::model::DataRole role) {
+    if (role == sdf::model::DialogShownRole) {
+        if (model_->data(index, sdf::model::KindRole).toInt() == sdf::model::UnitKind &&
+            model_->data(index, sdf::model::DialogShownRole).toBool())
+            createDialog(index);
+    } else if (role == sdf::model::ProtectionRole) {
+        graphicsView_->updateAppearance();
+        updateActions();
+    }
+}
+
+void SDFView::showEvent(QShowEvent* event) {
+    showDialogs();
+    event->accept();
+    updateActions();
+}
+
+void SDFView::hideEvent(QHideEvent* event) {
+    model_->setViewState(saveState(0));
+    hideDialogs();
+    event->accept();
+}
+
+void SDFView::on_activeProjectChanged(Project* project) {
+    // A page that is not its view's current one stays hidden: the view's stack shows one page at a time.
+    if (project != model_->project())
+        hide();
+    else if (view() && view()->currentWidget() == this)
+        show();
+}
+
+void SDFView::updateActions() {
+    Actions& actions = Actions::singleton();
+    const bool enabled = !scene_->isProtected();
+    for (QAction* action : {actions.pasteAction, actions.cutAction, actions.copyGlobalAction, actions.removeAction,
+                            actions.selectAllGlobalAction, actions.clearSelectionGlobalAction})
+        action->setEnabled(enabled);
+}
+
+// ---- the edit actions ----
+
+void SDFView::on_copyAction_triggered() {
+    if (isActive())
+        Actions::singleton().setPasteEnabled(scene_->copySelection());
+}
+
+void SDFView::on_cutAction_triggered() {
+    if (isActive())
+        Actions::singleton().setPasteEnabled(scene_->cutSelection());
+}
+
+void SDFView::on_removeAction_triggered() {
+    if (isActive())
+        scene_->removeSelection();
+}
+
+void SDFView::on_pasteHereAction_triggered() { on_pasteAction_triggered(true); }
+
+void SDFView::on_pasteAction_triggered(bool here) {
+    if (!isActive())
+        return;
+    Project::ItemList units;
+    model_->project()->getClipboard(&units, nullptr, nullptr, nullptr);
+    const int size = units.size();
+    const int refused = model_->countNonInsertableActors();
+    if (refused > 0 && refused >= size) {
+        orvek::qt::MessageBox::information(this, tr("Paste"), tr("The function blocks cannot be inserted."));
+        return;
+    }
+    if (refused > 0 &&
+        orvek::qt::MessageBox::question(
+            this, tr("Paste"),
+            tr("%1 of %2 function blocks cannot be inserted. Do you want to continue?").arg(refused).arg(size),
+            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+
+    scene_->clearSelection();
+    const sdf::model::ModelIndexList pasted =
+        here ? model_->paste(scene_->contextMenuPosition()) : model_->paste();
+    for (const sdf::model::ModelIndex& index : pasted) {
+        auto* item = dynamic_cast<QGraphicsItem*>(scene_->item(index));
+        if (!item)
+            continue;
+        item->clearFocus();
+        const int kind = model_->data(index, sdf::model::KindRole).toInt();
+        if (kind == sdf::model::UnitKind || kind == sdf::model::LineKind || kind == sdf::model::TextKind)
+            item->setSelected(true);
+    }
+}
+
+// ---- the view ----
+
+void SDFView::setMagnifierEnabled(bool enabled) {
+    setMagnifierCursor(graphicsView_, enabled);
+}
+
+void SDFView::zoomIn() { graphicsView_->zoomIn(); }
+
+void SDFView::zoomOut() { graphicsView_->zoomOut(); }
+
+void SDFView::fit() { graphicsView_->fit(); }
+
+} // namespace project
+} // namespace wirebench

@@ -1,0 +1,512 @@
+// The two kinds of page of the project's view on the shipped demo project: the data-flow page with its diagram,
+// library and unit dialogs, the chart page with its tool bar and variable table; the global actions bound to the
+// current page, the edit actions acting only on the current page of the active project (two projects open), the
+// paste questions answered through the message-box facade, closing the dialogs of every page, protection, the
+// insert commands following the chart's selection, a subprogram left without a step opening its tab in the
+// background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, and the
+// export of the current page.
+
+#include "BoxRecorder.h"
+#include "ViewFixture.h"
+
+#include <editor/Actions.h>
+#include <editor/componentlibrary/LibraryWidget.h>
+#include <editor/project/ProgramPages.h>
+#include <editor/project/settings/Skill.h>
+#include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/ActorItem.h>
+#include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/ModelItem.h>
+#include <editor/sdf/schematic/View.h>
+#include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/sfc/model/Model.h>
+#include <editor/sfc/schematic/Model.h>
+#include <editor/sfc/schematic/ModelItem.h>
+#include <editor/sfc/schematic/View.h>
+#include <editor/variablemanager/MainView.h>
+
+#include <engine/sfc/Model.h>
+
+#include <orvek/qt/translation/Manager.h>
+
+#include <QGraphicsSceneMouseEvent>
+#include <QSplitter>
+#include <QUndoStack>
+
+#include <set>
+
+using editor_test::BoxRecorder;
+using wirebench::Actions;
+using wirebench::project::SDFView;
+using wirebench::project::SFCView;
+namespace sdfmodel = wirebench::sdf::model;
+namespace sfcmodel = wirebench::sfc::model;
+using ChartScene = wirebench::sfc::schematic::Model;
+
+namespace {
+
+class ProgramPagesTest : public editor_test::ViewFixture {
+protected:
+    void SetUp() override { open(editor_test::example("demo/demo.tbp2")); }
+    void TearDown() override {
+        for (const QPointer<View>& other : others)
+            delete other.data();
+        ViewFixture::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    /// Opens the demo once more; it becomes `project` and `view`, the first one is kept in `others`.
+    void openSecond() {
+        others.append(view);
+        open(editor_test::example("demo/demo.tbp2"));
+    }
+
+    /// The page of the subprogram of that name in the view.
+    SDFView* page(const QString& name, View* in = nullptr) const {
+        View* shown = in ? in : view.data();
+        return shown->sdfView(shown->project()->getModelController(programOf(*shown->project(), name)).get());
+    }
+    static std::shared_ptr<lumgen::sdf::Model> programOf(Project& owner, const QString& name) {
+        const auto& engine = owner.lumgenProject();
+        const auto found = engine->findSDFModel(util::XmlString(name.toStdString()));
+        return found == engine->getSDFModelsEnd() ? nullptr : std::dynamic_pointer_cast<lumgen::sdf::Model>(*found);
+    }
+    /// The units of the page whose name is `name` and whose type id holds `type`, in the order they were made.
+    static QList<wirebench::sdf::schematic::ActorItem*> units(const SDFView& page, const QString& name = QString(),
+                                                              const QString& type = QString()) {
+        QList<wirebench::sdf::schematic::ActorItem*> found;
+        for (auto* unit : page.model()->actorItems())
+            if ((name.isNull() || page.model()->data(unit->index(), sdfmodel::NameRole).toString() == name) &&
+                page.model()->data(unit->index(), sdfmodel::TypeXmlIdRole).toString().contains(type))
+                found.append(unit);
+        return found;
+    }
+    static sdfmodel::ModelIndex unit(const SDFView& page, const QString& name, const QString& type = QString()) {
+        const auto found = units(page, name, type);
+        return found.isEmpty() ? sdfmodel::ModelIndex::null() : found.first()->index();
+    }
+
+    /// The chart item of the step of that name; 0 when there is none.
+    sfcmodel::ModelIndex step(const QString& name) const {
+        const auto& chart = *project->chartModel();
+        for (sfcmodel::ModelItem* item : chart.shownOrder())
+            if ((chart.data(item->id(), sfcmodel::TypeRole).toInt() == sfcmodel::StepType ||
+                 chart.data(item->id(), sfcmodel::TypeRole).toInt() == sfcmodel::InitialStepType) &&
+                chart.data(item->id(), sfcmodel::NameRole).toString() == name)
+                return item->id();
+        return 0;
+    }
+    /// Clicks the chart item where the scene finds it on top (no editor of it in the way), as the user selects it.
+    void clickChartItem(sfcmodel::ModelIndex id) {
+        ChartScene& scene = *view->sfcView()->model();
+        wirebench::sfc::schematic::ModelItem* item = scene.graphicsItem(id);
+        ASSERT_TRUE(item);
+        const QRectF area = item->sceneBoundingRect();
+        for (double y = area.top(); y <= area.bottom(); y += 0.5)
+            for (double x = area.left() + 1; x < area.right(); x += 2) {
+                const QList<QGraphicsItem*> under = scene.items(QPointF(x, y), Qt::IntersectsItemShape,
+                                                                Qt::DescendingOrder);
+                if (under.isEmpty() || under.first() != item)
+                    continue;
+                for (auto type : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
+                    QGraphicsSceneMouseEvent event(type);
+                    event.setScenePos(QPointF(x, y));
+                    event.setButton(Qt::LeftButton);
+                    event.setButtons(type == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
+                    QCoreApplication::sendEvent(&scene, &event);
+                }
+                return;
+            }
+        FAIL() << "no free point on chart item " << id;
+    }
+    /// The types of the insert commands that are enabled.
+    std::set<int> enabledInserts() const {
+        std::set<int> types;
+        const QList<QAction*>& inserts = view->sfcView()->insertActions();
+        for (int type = 0; type < inserts.size(); ++type)
+            if (inserts.at(type)->isEnabled())
+                types.insert(type);
+        return types;
+    }
+    /// The six edit actions whose enabling follows a page's protection.
+    static QList<QAction*> editActions() {
+        Actions& actions = Actions::singleton();
+        return {actions.pasteAction,  actions.cutAction,           actions.copyGlobalAction,
+                actions.removeAction, actions.selectAllGlobalAction, actions.clearSelectionGlobalAction};
+    }
+    /// Asks the diagram for the unit's dialog, as a double click on its block does.
+    static void requestDialog(SDFView& page, const sdfmodel::ModelIndex& unit) {
+        page.model()->setData(unit, true, sdfmodel::DialogShownRole);
+    }
+    static wirebench::sdf::unitdialog::UnitDialog* dialogOf(const SDFView& page, const sdfmodel::ModelIndex& unit) {
+        for (QWidget* dialog : page.dialogs())
+            if (auto* unitDialog = qobject_cast<wirebench::sdf::unitdialog::UnitDialog*>(dialog))
+                if (unitDialog->unit() == unit)
+                    return unitDialog;
+        return nullptr;
+    }
+
+    QList<QPointer<View>> others;
+};
+
+TEST_F(ProgramPagesTest, ThePagesHoldTheirViewsAndTheChartPageItsToolBarOfSevenCommands) {
+    SDFView* count = page("Count");
+    ASSERT_TRUE(count);
+    auto* splitter = qobject_cast<QSplitter*>(count->centralWidget());
+    ASSERT_TRUE(splitter);
+    ASSERT_EQ(splitter->count(), 2);
+    EXPECT_EQ(splitter->widget(0), count->graphicsView());
+    EXPECT_EQ(splitter->widget(1), count->library());
+    EXPECT_EQ(count->graphicsView()->scene(), count->model().get());
+    // The view forwards zoom, fit and the magnifier to its pages.
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    const double scale = count->graphicsView()->transform().m11();
+    view->zoomIn();
+    EXPECT_DOUBLE_EQ(count->graphicsView()->transform().m11(), scale * 1.25);
+    view->fit();
+    EXPECT_DOUBLE_EQ(count->graphicsView()->transform().m11(), scale);
+    view->setMagnifierEnabled(true);
+    for (QGraphicsView* shown : {static_cast<QGraphicsView*>(count->graphicsView()),
+                                 static_cast<QGraphicsView*>(view->sfcView()->graphicsView())}) {
+        EXPECT_EQ(shown->viewport()->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(shown->viewport()->cursor().hotSpot(), QPoint(12, 12));
+    }
+    view->setMagnifierEnabled(false);
+    EXPECT_EQ(count->graphicsView()->viewport()->cursor().shape(), Qt::ArrowCursor);
+
+    SFCView* chart = view->sfcView();
+    EXPECT_EQ(chart->name(), "Unnamed");
+    EXPECT_EQ(chart->toolBarArea(chart->toolBar()), Qt::LeftToolBarArea);
+    EXPECT_FALSE(chart->toolBar()->isMovable());
+    EXPECT_EQ(chart->toolBar()->windowTitle(), "Main program tools");
+    EXPECT_EQ(chart->toolBar()->actions(), chart->insertActions());
+    const QStringList english{"Insert step/transition (before).",   "Insert step/transition (after).",
+                              "Insert alternative branch (left).",  "Insert alternative branch (right).",
+                              "Insert parallel branch (left).",     "Insert parallel branch (right).",
+                              "Insert jump (at the end of branch)."};
+    QStringList texts;
+    for (QAction* action : chart->insertActions()) {
+        texts.append(action->text());
+        EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
+    EXPECT_EQ(texts, english);
+    EXPECT_TRUE(enabledInserts().empty()) << "nothing is selected";
+    splitter = qobject_cast<QSplitter*>(chart->centralWidget());
+    ASSERT_TRUE(splitter);
+    EXPECT_EQ(splitter->widget(0), chart->graphicsView());
+    EXPECT_EQ(splitter->widget(1), chart->variableTable());
+
+    // The tool bar and its commands follow the language.
+    ASSERT_TRUE(editor_test::speakGerman());
+    EXPECT_EQ(chart->toolBar()->windowTitle(), QStringLiteral("Hauptprogramm-Werkzeuge"));
+    EXPECT_EQ(chart->insertActions().at(6)->text(), QStringLiteral("Sprung einfügen (am Ende des Zweigs)."));
+    orvek::qt::translation::Manager::singleton().setLanguage("en");
+    EXPECT_EQ(chart->insertActions().at(0)->text(), english.at(0));
+}
+
+TEST_F(ProgramPagesTest, TheSelectionAndDisplayActionsFollowTheCurrentPage) {
+    Actions& actions = Actions::singleton();
+    SDFView* count = page("Count");
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    actions.selectAllAction->trigger();
+    EXPECT_GE(count->model()->numItemsSelected(), 5 + 4); // the units and the lines
+    actions.clearSelectionAction->trigger();
+    EXPECT_TRUE(count->model()->isSelectionEmpty());
+    actions.showDataAction->setChecked(true);
+    EXPECT_TRUE(count->model()->showData());
+
+    // On the chart the display actions are off and disabled, without changing the diagram's setting; the selection
+    // actions act on the chart.
+    view->setCurrentIndex(0);
+    EXPECT_FALSE(actions.showDataAction->isChecked());
+    EXPECT_FALSE(actions.showDataAction->isEnabled());
+    EXPECT_FALSE(actions.dynamicHelpAction->isEnabled());
+    EXPECT_TRUE(count->model()->showData());
+    actions.selectAllAction->trigger();
+    EXPECT_FALSE(view->sfcView()->model()->isSelectionEmpty());
+    EXPECT_TRUE(count->model()->isSelectionEmpty());
+    actions.clearSelectionAction->trigger();
+    EXPECT_TRUE(view->sfcView()->model()->isSelectionEmpty());
+
+    // Back on the diagram the action shows its setting again.
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    EXPECT_TRUE(actions.showDataAction->isChecked());
+    actions.showDataAction->setChecked(false);
+    EXPECT_FALSE(count->model()->showData());
+}
+
+TEST_F(ProgramPagesTest, PastingAsksWhenSomeCopiedUnitsCannotBeInsertedAndOnlyInformsWhenNoneCan) {
+    SDFView* count = page("Count");
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    // A global variable has one writer: the writers of "Count" cannot be pasted into it again.
+    struct Case {
+        const char* copied; // "all" units or the "writers"
+        QMessageBox::StandardButton answer;
+        QStringList boxes;
+        int pasted;
+    };
+    const Case cases[] = {
+        {"all", QMessageBox::Cancel,
+         {"Paste|2 of 5 function blocks cannot be inserted. Do you want to continue?"}, 0},
+        {"all", QMessageBox::Ok, {"Paste|2 of 5 function blocks cannot be inserted. Do you want to continue?"}, 3},
+        {"writers", QMessageBox::Ok, {"Paste|The function blocks cannot be inserted."}, 0},
+        {"lua", QMessageBox::Ok, {}, 1},
+    };
+    Actions& actions = Actions::singleton();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied);
+        const QString copied(c.copied);
+        for (auto* unit : units(*count, QString(),
+                                copied == "writers" ? "Writer" : copied == "lua" ? "Lua" : QString()))
+            unit->setSelected(true);
+        actions.copyAction->trigger();
+        EXPECT_TRUE(actions.pasteAction->isEnabled());
+        count->model()->clearSelection();
+        const int before = count->model()->actorItems().size();
+        const int steps = project->undoStack()->index();
+
+        BoxRecorder boxes;
+        boxes.answers.push_back(c.answer);
+        actions.pasteAction->trigger();
+        EXPECT_EQ(boxes.boxes, c.boxes);
+        EXPECT_EQ(count->model()->actorItems().size(), before + c.pasted);
+        // What was pasted is selected: the new units with the lines between them.
+        EXPECT_EQ(count->model()->isSelectionEmpty(), c.pasted == 0);
+        if (c.pasted > 0) {
+            EXPECT_EQ(project->undoStack()->index(), steps + 1);
+            project->undoStack()->undo();
+        }
+        count->model()->clearSelection();
+    }
+
+    // A copy of texts alone: a new page offers paste at once, and pasting asks nothing.
+    count->editorModel()->createText(QPointF(30, 250), "note");
+    count->model()->clearSelection();
+    for (wirebench::sdf::schematic::ModelItem* text : count->model()->textsNode()->childNodes())
+        dynamic_cast<QGraphicsItem*>(text)->setSelected(true);
+    actions.copyAction->trigger();
+    actions.setPasteEnabled(false);
+    project->addSDFModel(lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Notes")));
+    EXPECT_TRUE(actions.pasteAction->isEnabled());
+    SDFView* notes = page("Notes");
+    ASSERT_EQ(view->currentWidget(), notes);
+    BoxRecorder boxes;
+    actions.pasteAction->trigger();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_FALSE(notes->model()->isSelectionEmpty());
+    EXPECT_TRUE(notes->model()->actorItems().isEmpty());
+}
+
+TEST_F(ProgramPagesTest, TheEditActionsActOnlyOnTheCurrentPageOfTheActiveProject) {
+    openSecond();
+    View* first = others.first();
+    for (View* shown : {first, view.data()}) {
+        shown->setCurrentIndex(1);
+        page("Count", shown)->model()->selectAll();
+    }
+    ASSERT_EQ(manager().activeProject(), project);
+    Actions& actions = Actions::singleton();
+    actions.copyAction->trigger();
+    EXPECT_TRUE(first->project()->isClipboardEmpty());
+    EXPECT_FALSE(project->isClipboardEmpty());
+
+    actions.removeAction->trigger();
+    EXPECT_EQ(page("Count", first)->model()->actorItems().size(), 5);
+    EXPECT_TRUE(page("Count")->model()->actorItems().isEmpty());
+
+    // Only the current page acts: on the chart's tab the delete reaches no diagram.
+    manager().setActiveProject(first->project());
+    first->setCurrentIndex(0);
+    actions.removeAction->trigger();
+    EXPECT_EQ(page("Count", first)->model()->actorItems().size(), 5);
+    first->setCurrentIndex(1);
+    actions.cutAction->trigger();
+    EXPECT_TRUE(page("Count", first)->model()->actorItems().isEmpty());
+    EXPECT_FALSE(first->project()->isClipboardEmpty());
+}
+
+TEST_F(ProgramPagesTest, CloseAllDialogsClosesTheDialogsOfEveryPageOfEveryProject) {
+    openSecond();
+    View* first = others.first();
+    requestDialog(*page("Count", first), unit(*page("Count", first), "add"));
+    requestDialog(*page("Double", first), unit(*page("Double", first), "double"));
+    requestDialog(*page("Negate"), unit(*page("Negate"), "negate"));
+    EXPECT_EQ(first->dialogs().size(), 2);
+    EXPECT_EQ(view->dialogs().size(), 1);
+
+    Actions::singleton().closeAllDialogsAction->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first->dialogs().isEmpty());
+    EXPECT_TRUE(view->dialogs().isEmpty());
+    EXPECT_FALSE(page("Negate")->model()->data(unit(*page("Negate"), "negate"), sdfmodel::DialogShownRole).toBool());
+}
+
+TEST_F(ProgramPagesTest, ProtectionDisablesTheEditActionsAndTheChartsToolBar) {
+    view->show();
+    struct Case {
+        int tab;
+        std::function<void(int)> protect;
+    };
+    const Case cases[] = {
+        {1, [this](int level) { program("Count")->setProtection(static_cast<lumgen::Protection_t>(level)); }},
+        {0, [this](int level) {
+             project->chartModel()->sfcModel()->setProtection(static_cast<lumgen::Protection_t>(level));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->setCurrentIndex(c.tab);
+        for (int level : {1, 2, 0}) {
+            SCOPED_TRACE(level);
+            c.protect(level);
+            for (QAction* action : editActions())
+                EXPECT_EQ(action->isEnabled(), level == 0) << action->text().toStdString();
+            if (c.tab == 0) {
+                EXPECT_EQ(view->sfcView()->toolBar()->isEnabled(), level == 0);
+                EXPECT_EQ(view->sfcView()->variableTable()->isEnabled(), level == 0);
+            }
+        }
+    }
+    // "Fit" is off whenever the chart is shown.
+    Actions::singleton().fitAction->setEnabled(true);
+    view->setCurrentIndex(1);
+    view->setCurrentIndex(0);
+    EXPECT_FALSE(Actions::singleton().fitAction->isEnabled());
+}
+
+TEST_F(ProgramPagesTest, TheInsertCommandsAreEnabledExactlyForWhatTheSelectionAllows) {
+    ChartScene& scene = *view->sfcView()->model();
+    std::set<std::set<int>> seen;
+    for (sfcmodel::ModelItem* item : project->chartModel()->shownOrder()) {
+        SCOPED_TRACE(item->id());
+        clickChartItem(item->id());
+        ASSERT_FALSE(scene.isSelectionEmpty());
+        std::set<int> allowed;
+        for (ChartScene::ActionType type : scene.possibleActions())
+            if (type != ChartScene::Remove)
+                allowed.insert(type);
+        EXPECT_EQ(enabledInserts(), allowed);
+        seen.insert(allowed);
+    }
+    EXPECT_GT(seen.size(), 1u) << "the items allow different commands";
+    scene.clearSelection();
+    EXPECT_TRUE(enabledInserts().empty());
+
+    // A command hands its work to the scene: a new step after "Count", undoable.
+    const size_t items = project->chartModel()->shownOrder().size();
+    clickChartItem(step("Count"));
+    ASSERT_TRUE(enabledInserts().count(ChartScene::InsertStepTransitionAfter));
+    view->sfcView()->insertActions().at(ChartScene::InsertStepTransitionAfter)->trigger();
+    EXPECT_EQ(project->chartModel()->shownOrder().size(), items + 2);
+    project->undoStack()->undo();
+    EXPECT_EQ(project->chartModel()->shownOrder().size(), items);
+}
+
+TEST_F(ProgramPagesTest, RemovingTheLastStepOfASubprogramOpensItsTabInTheBackground) {
+    const auto doubleModel = project->getModelController(program("Double"));
+    view->setCurrentIndex(view->getTab(doubleModel.get()));
+    view->closeCurrentTab(); // a step runs it: no question, the program stays
+    ASSERT_EQ(view->getTab(doubleModel.get()), -1);
+    view->setCurrentIndex(0);
+    const auto runs = [this](const char* step, const char* name) {
+        project->chartModel()->setData(this->step(step), QString(name), sfcmodel::SubprogramRole);
+    };
+
+    // While another step runs the program too, removing one of them opens nothing.
+    runs("Negate", "Double");
+    clickChartItem(step("Double"));
+    Actions::singleton().removeAction->trigger();
+    ASSERT_EQ(step("Double"), 0u) << "the step went";
+    EXPECT_EQ(view->getTab(doubleModel.get()), -1);
+    project->undoStack()->undo();
+    runs("Negate", "Negate");
+
+    clickChartItem(step("Double"));
+    Actions::singleton().removeAction->trigger();
+    ASSERT_EQ(step("Double"), 0u);
+    EXPECT_GT(view->getTab(doubleModel.get()), 0);
+    EXPECT_EQ(view->currentIndex(), 0);
+
+    // A removal while the chart is not current does nothing.
+    view->setCurrentIndex(view->getTab(doubleModel.get()));
+    const size_t items = project->chartModel()->shownOrder().size();
+    view->sfcView()->model()->selectAll();
+    Actions::singleton().removeBranchAction->trigger();
+    EXPECT_EQ(project->chartModel()->shownOrder().size(), items);
+}
+
+TEST_F(ProgramPagesTest, AUnitWithoutAPluginDialogGetsNoDialogBelowTheAdvancedTypeSystemLevel) {
+    SDFView* count = page("Count");
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    struct Case {
+        int level;
+        const char* type; // a "Reader" has no plug-in dialog, the "Lua" script unit has one
+        bool opens;
+    };
+    const Case cases[] = {{5, "Reader", false}, {5, "Lua", true}, {-1, "Reader", true}, {10, "Reader", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.type);
+        project->skill()->setTypeSystemFeatureSkillLevel(c.level);
+        const sdfmodel::ModelIndex unitIndex = units(*count, QString(), c.type).first()->index();
+        requestDialog(*count, unitIndex);
+        EXPECT_EQ(dialogOf(*count, unitIndex) != nullptr, c.opens);
+        EXPECT_EQ(count->model()->data(unitIndex, sdfmodel::DialogShownRole).toBool(), c.opens);
+        count->on_closeAllDialogsAction_triggered();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ProgramPagesTest, AReopenedProjectShowsItsDialogsWhereTheyWere) {
+    view->show();
+    SDFView* count = page("Count");
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    const sdfmodel::ModelIndex lua = unit(*count, "add");
+    requestDialog(*count, lua);
+    auto* dialog = dialogOf(*count, lua);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isFloating());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->move(100, 80); // inside the screen, where a restore keeps a floating window
+    const QString name = dialog->objectName();
+    EXPECT_FALSE(name.isEmpty());
+
+    // Another tab hides the page and its dialog; coming back shows it again.
+    view->setCurrentIndex(0);
+    EXPECT_FALSE(dialog->isVisible());
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    EXPECT_TRUE(dialog->isVisible());
+
+    editor_test::TempFolder folder;
+    const QString path = folder.path("dialogs.tbp2");
+    ASSERT_TRUE(project->saveAs(QFileInfo(path)));
+    delete view.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    open(path);
+    count = page("Count");
+    view->show();
+    ASSERT_TRUE(count);
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    dialog = dialogOf(*count, unit(*count, "add"));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->objectName(), name);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->pos(), QPoint(100, 80));
+}
+
+TEST_F(ProgramPagesTest, TheCurrentPageExportsAsAPictureAndAnEmptyOneIsRefused) {
+    editor_test::TempFolder folder;
+    SDFView* count = page("Count");
+    view->setCurrentIndex(view->getTab(count->editorModel().get()));
+    view->exportProgramToImage(folder.path("count.bmp"));
+    const QImage picture(folder.path("count.bmp"));
+    EXPECT_EQ(picture.size(), count->model()->itemsBoundingRect().size().toSize());
+
+    project->addSDFModel(lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Empty")));
+    BoxRecorder boxes;
+    view->exportProgramToImage(folder.path("empty.bmp"));
+    EXPECT_EQ(boxes.boxes,
+              (QStringList{"Empty program|The program is empty and therefore cannot be exported to an image."}));
+    EXPECT_FALSE(QFileInfo::exists(folder.path("empty.bmp")));
+}
+
+} // namespace
