@@ -76,6 +76,9 @@ SDFView::SDFView(View* view, const std::shared_ptr<sdf::model::Model>& model)
 }
 
 SDFView::~SDFView() {
+    // The unit dialogs, children of the page, keep the scene and its model until after this page is half gone.
+    disconnect(scene_.get(), nullptr, this, nullptr);
+    disconnect(model_.get(), nullptr, this, nullptr);
     graphicsView_->setScene(nullptr);
     delete graphicsView_;
 }

@@ -84,6 +84,10 @@ SFCView::SFCView(View* view, const std::shared_ptr<sfc::model::Model>& model)
 }
 
 SFCView::~SFCView() {
+    // The graphics view keeps the scene until the page's children go, after this page is half gone: a selected item
+    // that leaves the scene then must not reach on_selectionChanged.
+    disconnect(scene_.get(), nullptr, this, nullptr);
+    disconnect(model_.get(), nullptr, this, nullptr);
     graphicsView_->setScene(nullptr);
     qDeleteAll(insertActions_);
 }

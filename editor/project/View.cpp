@@ -110,8 +110,10 @@ View::~View() {
 }
 
 void View::deletePages() {
-    // No tab change is announced: nothing is bound to the pages that go.
+    // No tab change is announced: nothing is bound to the pages that go. The view is hidden first, so that no page
+    // comes to the front (with its floating unit dialogs) while the others go.
     const QSignalBlocker quiet(this);
+    hide();
     while (count() > 0) {
         QWidget* page = widget(0);
         removeTab(0);

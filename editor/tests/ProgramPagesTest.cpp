@@ -401,6 +401,15 @@ TEST_F(ProgramPagesTest, TheInsertCommandsAreEnabledExactlyForWhatTheSelectionAl
     EXPECT_EQ(project->chartModel()->shownOrder().size(), items);
 }
 
+// The chart's graphics view holds the scene past the page's own members: the selected step leaving the scene
+// then must not reach the half-destroyed page (the address sanitizer build sees it).
+TEST_F(ProgramPagesTest, AViewClosesWhileAChartItemIsSelected) {
+    clickChartItem(step("Count"));
+    ASSERT_FALSE(view->sfcView()->model()->isSelectionEmpty());
+    delete view.data();
+    EXPECT_TRUE(view.isNull());
+}
+
 TEST_F(ProgramPagesTest, RemovingTheLastStepOfASubprogramOpensItsTabInTheBackground) {
     const auto doubleModel = project->getModelController(program("Double"));
     view->setCurrentIndex(view->getTab(doubleModel.get()));
