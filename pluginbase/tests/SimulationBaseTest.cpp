@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <future>
 #include <thread>
 #include <vector>
@@ -223,50 +225,75 @@ TEST(DataForwardingTest, ADelegateReadOnOneThreadWhileAnotherRepointsItGivesOneO
 
 namespace {
 
-/// A device callback whose `connected` holds the calling thread until the test lets it go; its
-/// `disconnected` re-points the delegate to `next` from inside the call.
+/// A device callback whose `connected` holds the calling thread until the test lets it go (at most ten
+/// seconds) and then marks the call over; its `disconnected` re-points the delegate to `next` from inside the call.
 class HoldingCallback : public plugtest::DeviceCallback {
 public:
     std::promise<void> entered;
     std::shared_future<void> release;
+    std::atomic<bool> over{false};
     DeviceDelegate* delegate = nullptr;
     plugin::simulation::DeviceCallback* next = nullptr;
 
     void connected() override {
         entered.set_value();
         release.wait_for(std::chrono::seconds(10));
+        over = true;
     }
     void disconnected() override { delegate->setSimCallback(next); }
+};
+
+/// What the threads of the test share; kept alive by a thread that the test had to leave behind.
+struct RepointingRun {
+    HoldingCallback session;
+    plugtest::DeviceCallback instance;
+    std::promise<void> releasePromise;
+    DeviceDelegate delegate{&session};
+    ProbeDevice device{delegate, nullptr};
+    std::promise<bool> repointed; // whether the held call was over when the re-pointing returned
+    std::promise<void> ownCallDone;
 };
 
 } // namespace
 
 // A run that ends re-points the delegate and destroys its session at once: a call that another thread began through
-// the session must be over by then, while the thread that re-points from inside its own call goes on.
+// the session must be over by then, while the thread that re-points from inside its own call goes on. A thread that
+// hangs is left behind, so that the test fails instead of hanging.
 TEST(DataForwardingTest, RepointingWaitsForCallsOfOtherThreadsThroughTheOldCallback) {
-    HoldingCallback session;
-    plugtest::DeviceCallback instance;
-    std::promise<void> releasePromise;
-    session.release = releasePromise.get_future().share();
-    DeviceDelegate delegate(&session);
-    ProbeDevice device(delegate, nullptr);
+    const auto run = std::make_shared<RepointingRun>();
+    run->session.release = run->releasePromise.get_future().share();
+    std::thread owner([run] { run->device.connected(); });
+    const bool entered = run->session.entered.get_future().wait_for(std::chrono::seconds(10)) ==
+                         std::future_status::ready;
+    auto repointed = run->repointed.get_future();
+    std::thread repointer([run] {
+        run->delegate.setSimCallback(&run->instance);
+        run->repointed.set_value(run->session.over);
+    });
+    // The re-pointing must not return while the call is held; without the wait it returns at once.
+    repointed.wait_for(std::chrono::milliseconds(200));
+    run->releasePromise.set_value();
+    const bool done = repointed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    owner.detach();
+    done ? repointer.join() : repointer.detach();
+    ASSERT_TRUE(entered);
+    ASSERT_TRUE(done) << "the re-pointing never returned";
+    EXPECT_TRUE(repointed.get()) << "the re-pointing returned while a call still held the old callback";
+    run->device.connected();
+    EXPECT_EQ(run->instance.texts(), std::vector<std::string>{"connected"});
 
-    std::thread owner([&] { device.connected(); });
-    ASSERT_EQ(session.entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    auto repointed = std::async(std::launch::async, [&] { delegate.setSimCallback(&instance); });
-    EXPECT_EQ(repointed.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-    releasePromise.set_value();
-    EXPECT_EQ(repointed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    owner.join();
-    device.connected();
-    EXPECT_EQ(instance.texts(), std::vector<std::string>{"connected"});
-
-    session.delegate = &delegate;
-    session.next = &instance;
-    delegate.setSimCallback(&session);
-    auto ownCall = std::async(std::launch::async, [&] { device.disconnected(); });
-    EXPECT_EQ(ownCall.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    EXPECT_EQ(delegate.getSimCallback(), &instance);
+    run->session.delegate = &run->delegate;
+    run->session.next = &run->instance;
+    run->delegate.setSimCallback(&run->session);
+    auto ownCallDone = run->ownCallDone.get_future();
+    std::thread ownCall([run] {
+        run->device.disconnected();
+        run->ownCallDone.set_value();
+    });
+    const bool ownDone = ownCallDone.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    ownDone ? ownCall.join() : ownCall.detach();
+    ASSERT_TRUE(ownDone) << "a re-pointing from inside a call waited for itself";
+    EXPECT_EQ(run->delegate.getSimCallback(), &run->instance);
 }
 
 TEST(DataForwardingTest, UnitForwardsItsUnitQueries) {
