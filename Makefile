@@ -69,8 +69,9 @@ SANITIZE_CONFIGURE := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # loads has no frame pointers, and the quick unwinder would stop inside it, short of the plug-in's frame that the
 # suppression names.
 # ThreadSanitizer judges only code built with it (ignore_noninstrumented_modules=1): Debian's Qt and the thread pool
-# under OpenCV synchronise their own threads in ways the sanitizer cannot see, so accesses made inside them alone would
-# be reported as races; a race between such a library and the system's own code is still reported.
+# under OpenCV synchronise their own threads in ways the sanitizer cannot see, so the memory calls made inside them
+# (allocation, copies) would be reported as races. The price: a race whose one side is such a call made by Qt or
+# OpenCV goes unreported; races between accesses of the system's own code are all reported.
 SANITIZE_RUN := QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
