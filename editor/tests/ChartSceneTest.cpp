@@ -110,6 +110,55 @@ TEST_F(ChartSceneTest, EveryItemStandsAtItsColumnAndRowTimesTheGridWithItsEditor
     EXPECT_EQ(x->conditionEditor()->scenePos(), x->pos() + QPointF(50, 13));
 }
 
+TEST_F(ChartSceneTest, StepsThatEndAnAlternativeBranchReachDownToItsClosingBarThroughInsertsRemovalsAndUndo) {
+    // Branches that end with steps, as files may hold them: the step's line meets the bar at y 28 of the
+    // closing bar's row, in the bar's column and in the others.
+    build("s:Init t:go A( t:x s:X | t:y s:Y t:y2 s:Y2 ) t:done");
+    const auto expectJoined = [this](const std::vector<std::string>& names) {
+        std::vector<std::string> joined;
+        for (auto* step : graphicsOf<schematic::StepItem>()) {
+            const ChartItemPtr item = model().item(step->id());
+            const QVariantList successors = model().data(item->id(), model::SuccessorsRole).toList();
+            const std::string name = model().data(item->id(), model::NameRole).toString().toStdString();
+            const ChartItemPtr below = successors.isEmpty() ? nullptr : model().item(successors.first().toUInt());
+            if (!below || below->type() != model::AlternativeCloseType) {
+                EXPECT_EQ(step->lineBelow(), 0) << name;
+                continue;
+            }
+            joined.push_back(name);
+            const int rows = below->row() - item->row();
+            EXPECT_GE(rows, 1) << name;
+            EXPECT_EQ(step->lineBelow(), (rows - 1) * 40 + 28) << name;
+            EXPECT_EQ(step->rect().bottom(), rows * 40.0 + 28) << name << ": no lower than the bar";
+        }
+        EXPECT_EQ(joined, names);
+    };
+    expectJoined({"X", "Y2"});
+    EXPECT_EQ(stepGraphics("X")->lineBelow(), 2 * 40 + 28) << "two rows more than Y2";
+
+    // A step and a transition after X: the new step ends the branch now.
+    click(hitPoint(stepGraphics("X")));
+    scene->insertStepTransitionAfter();
+    const std::string added =
+        model().data(itemOf(step("X")->getNext()->getNext())->id(), model::NameRole).toString().toStdString();
+    expectJoined({added, "Y2"});
+    stack().undo();
+    expectJoined({"X", "Y2"});
+    stack().redo();
+    expectJoined({added, "Y2"});
+    stack().undo();
+
+    // Removing Y2 with its transition leaves Y at the end of its branch.
+    click(hitPoint(stepGraphics("Y2")));
+    scene->remove(false);
+    ASSERT_EQ(itemOf("Y2"), nullptr);
+    expectJoined({"X", "Y"});
+    stack().undo();
+    expectJoined({"X", "Y2"});
+    stack().redo();
+    expectJoined({"X", "Y"});
+}
+
 TEST_F(ChartSceneTest, AClickSelectsTheItemUnderItCtrlClickAddsAndTakesOutAndEmptyGroundClears) {
     const ModelIndex init = stepId("Init");
     const ModelIndex step = stepId("Step1");

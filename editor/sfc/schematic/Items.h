@@ -21,7 +21,8 @@ class TransitionItemEditor;
 
 /// A step or the initial step: an 80 × 40 box (the initial step with a double border) with its name editor
 /// and its subprogram chooser, a thicker frame while the step executes (ActiveRole), and the connecting lines
-/// that reach a parallel bar in another row or column. It offers "&Go to subprogram" and "Set &timeslice..."
+/// that reach a parallel bar in another row or column and, when the step ends an alternative branch, the
+/// closing bar below it. It offers "&Go to subprogram" and "Set &timeslice..."
 /// (the latter only while the step has a subprogram) and shows its subprogram on a double-click.
 class StepItem : public ModelItem {
     Q_OBJECT

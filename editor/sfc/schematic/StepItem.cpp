@@ -95,10 +95,20 @@ void StepItem::updateLayout() {
     const model::ModelIndex successor = firstOf(model::SuccessorsRole);
     if (successor != 0) {
         const model::ModelIndex predecessor = firstOf(model::PredecessorsRole);
-        if (typeOf(successor) == model::ParallelCloseType) {
+        const int successorType = typeOf(successor);
+        if (successorType == model::ParallelCloseType || successorType == model::AlternativeCloseType) {
+            // The last step of a branch reaches down to the closing bar: to a parallel bar's lower line (y 7 of
+            // its row), in the bar's own column on to y 20 where the next item's line goes on; to an alternative
+            // bar (y 28) in every column, whose own stub goes on below. Alternative branches that end with a
+            // step come from charts read from files; the engine takes them as they are.
             const int rows = rowOf(successor) - row();
-            rect.setHeight((rows + 1) * rowHeight);
-            lineBelow_ = static_cast<int>((rows - 1) * rowHeight + (columnOf(successor) == column() ? 20 : 7));
+            const int reach =
+                successorType == model::AlternativeCloseType ? 28 : (columnOf(successor) == column() ? 20 : 7);
+            lineBelow_ = static_cast<int>((rows - 1) * rowHeight + reach);
+            // Down to the parallel bar's whole row; for an alternative bar only as far as the line goes, which
+            // may be the chart's lowest point.
+            rect.setHeight(successorType == model::AlternativeCloseType ? rowHeight + lineBelow_
+                                                                          : (rows + 1) * rowHeight);
         } else {
             rect.setHeight(rowHeight);
             lineBelow_ = 0;

@@ -2,8 +2,8 @@
 // example it writes a PNG of the main chart in which, at the grid places that wb_dump_sfc prints for the items
 // (column × 100, row × 40 from the picture's origin), the steps' boxes (the initial step's double border), the
 // transitions' bars and lines, the jumps' arrows and the open bars are drawn in black on the white ground with its
-// grey grid; and its refusals: a wrong command line exits 1, a file without project 2, a picture that cannot be
-// written 3, leaving no file behind.
+// grey grid, and a step that ends a branch is joined by its line to the closing bar; and its refusals: a wrong
+// command line exits 1, a file without project 2, a picture that cannot be written 3, leaving no file behind.
 
 #include "../common/ProgramRun.h"
 
@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,20 +35,24 @@ Result render(const QStringList& arguments) {
 
 /// One item as wb_dump_sfc prints it.
 struct Item {
+    int id;
     std::string type;
     int row;
     int column;
+    int firstSuccessor; ///< 0 when the item has none
 };
 
 std::vector<Item> itemsOf(const QString& project) {
     const Result result = e2e::runProgram(QStringLiteral(DUMP_PROGRAM), {project}, ownHome());
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    static const QRegularExpression line(R"(^\d+ (\w+) row=(\d+) col=(\d+) )", QRegularExpression::MultilineOption);
+    static const QRegularExpression line(R"(^(\d+) (\w+) row=(\d+) col=(\d+) .*succ=\[(\d*))",
+                                         QRegularExpression::MultilineOption);
     std::vector<Item> items;
     auto match = line.globalMatch(QString::fromStdString(result.out));
     while (match.hasNext()) {
         const auto found = match.next();
-        items.push_back({found.captured(1).toStdString(), found.captured(2).toInt(), found.captured(3).toInt()});
+        items.push_back({found.captured(1).toInt(), found.captured(2).toStdString(), found.captured(3).toInt(),
+                         found.captured(4).toInt(), found.captured(5).toInt()});
     }
     return items;
 }
@@ -115,6 +120,16 @@ TEST(SfcRenderTest, DrawsEveryItemOfTheMainChartAtItsGridPlace) {
                 EXPECT_EQ(pixel(x + 46, y + 33), black) << what << ": the upper line";
                 EXPECT_EQ(pixel(x + 46, y + 34), white) << what << ": between the lines";
                 EXPECT_EQ(pixel(x + 46, y + 35), black) << what << ": the lower line";
+            }
+            // A step that ends a branch is joined to the closing bar below it: just under its box and just
+            // above the bar (y 28 of an alternative bar's row, y 5 of a parallel one's).
+            const auto below = std::find_if(items.begin(), items.end(),
+                                            [&](const Item& other) { return other.id == item.firstSuccessor; });
+            const bool endsBranch = below != items.end() && (below->type == "aclose" || below->type == "pclose");
+            if (item.type == "step" && endsBranch) {
+                const int barY = below->row * 40 + (below->type == "aclose" ? 28 : 5);
+                EXPECT_EQ(pixel(x + 40, y + 42), black) << what << ": the line below the box";
+                EXPECT_EQ(pixel(x + 40, barY - 2), black) << what << ": the line above the closing bar";
             }
         }
     }
