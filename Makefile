@@ -61,22 +61,19 @@ demo: build
 # Developer checks, not part of `make test`: the whole tree built with sanitizers, each in a build directory of its
 # own, and every test run there. `make sanitize`: AddressSanitizer and UBSan; `make tsan`: ThreadSanitizer. The
 # only findings let through are the leaks inside Qt's platform plug-in, listed in tests/sanitizers/lsan.supp.
-SANITIZE_DIR ?= build-asan
-TSAN_DIR ?= build-tsan
+# The folders' names end in "target", as the programs look for vanview2/ beside a build folder of that name.
+SANITIZE_DIR ?= asan-target
+TSAN_DIR ?= tsan-target
 SANITIZE_JOBS ?= 4
 SANITIZE_CONFIGURE := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # LeakSanitizer unwinds each allocation fully (fast_unwind_on_malloc=0): the font library that the platform plug-in
 # loads has no frame pointers, and the quick unwinder would stop inside it, short of the plug-in's frame that the
 # suppression names.
-# ThreadSanitizer judges only code built with it (ignore_noninstrumented_modules=1): Debian's Qt and the thread pool
-# under OpenCV synchronise their own threads in ways the sanitizer cannot see, so the memory calls made inside them
-# (allocation, copies) would be reported as races. The price: a race whose one side is such a call made by Qt or
-# OpenCV goes unreported; races between accesses of the system's own code are all reported.
 SANITIZE_RUN := QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CONFIGURE) -DVANVIEW_SANITIZE=address

@@ -34,6 +34,9 @@ QApplication& application() {
         auto* made = new QApplication(argc, argv);
         QApplication::setOrganizationName("Orvek GmbH");
         QApplication::setApplicationName("Vantro View 4");
+        // The platform plug-in is loaded now; no further plug-in is: the network's bearer plug-ins would reach the
+        // system's D-Bus from a thread of their own, which the tests' requests to 127.0.0.1 do not need.
+        QApplication::setLibraryPaths({});
         return made;
     }();
     return *app;

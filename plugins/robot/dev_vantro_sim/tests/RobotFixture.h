@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 
+#include <opencv2/core.hpp>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -26,10 +28,12 @@
 
 namespace vantrotest {
 
-/// The device's timers and queued signals want an application object on the test's thread.
+/// The device's timers and queued signals want an application object on the test's thread. OpenCV converts the
+/// camera's pictures on the calling thread, as the programs have it from their start-up on (one thread for OpenCV).
 class ApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        cv::setNumThreads(1);
         static int argc = 1;
         static char name[] = "dev_vantro_sim_test";
         static char* argv[] = {name, nullptr};
