@@ -13,6 +13,9 @@
 
 #include <string>
 
+#include <signal.h>
+#include <sys/types.h>
+
 namespace e2e {
 
 struct ProgramResult {
@@ -22,7 +25,8 @@ struct ProgramResult {
 };
 
 /// Runs the program with the arguments, in this process's environment with a runtime directory of its
-/// own and the given variables on top, and waits at most a minute for its end (then it is killed).
+/// own and the given variables on top, and waits at most a minute for its end (then it is killed, with
+/// its process group when it leads one, as a program started through `setsid` does).
 /// Makes the QCoreApplication that QProcess wants on first use.
 inline ProgramResult runProgram(const QString& program, const QStringList& arguments,
                                 const QMap<QString, QString>& variables = {}) {
@@ -40,6 +44,7 @@ inline ProgramResult runProgram(const QString& program, const QStringList& argum
     process.start(program, arguments);
     ProgramResult result;
     if (!process.waitForFinished(60000)) {
+        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
         process.kill();
         process.waitForFinished();
         return result;

@@ -28,7 +28,10 @@ protected:
                                  const QMap<QString, QString>& more = {}) {
         QMap<QString, QString> variables = more;
         variables.insert("QT_QPA_PLATFORM", "xcb");
-        return runWith(xvfbRun, QStringList{"-a", "-s", "-screen 0 1280x1024x24", QStringLiteral(GUI_PROGRAM)} + arguments,
+        // In a session of its own, so that a run that never ends takes the X server with it when it is killed.
+        return runWith(QStringLiteral("setsid"),
+                       QStringList{"-w", xvfbRun, "-a", "-s", "-screen 0 1280x1024x24", QStringLiteral(GUI_PROGRAM)} +
+                           arguments,
                        variables);
     }
     e2e::ProgramResult runWith(const QString& program, const QStringList& arguments,
