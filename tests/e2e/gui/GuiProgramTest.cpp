@@ -28,6 +28,8 @@ protected:
                                  const QMap<QString, QString>& more = {}) {
         QMap<QString, QString> variables = more;
         variables.insert("QT_QPA_PLATFORM", "xcb");
+        // A bare X server has no desktop session: no session bus either (libdbus would start one through it).
+        variables.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
         // In a session of its own, so that a run that never ends takes the X server with it when it is killed.
         return runWith(QStringLiteral("setsid"),
                        QStringList{"-w", xvfbRun, "-a", "-s", "-screen 0 1280x1024x24", QStringLiteral(GUI_PROGRAM)} +
