@@ -69,11 +69,16 @@ SANITIZE_CONFIGURE := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # LeakSanitizer unwinds each allocation fully (fast_unwind_on_malloc=0): the font library that the platform plug-in
 # loads has no frame pointers, and the quick unwinder would stop inside it, short of the plug-in's frame that the
 # suppression names.
+# ThreadSanitizer judges the code built with it (ignore_noninstrumented_modules=1): Debian's Qt, GLib, GDAL and the
+# thread pool under OpenCV lock with means it cannot see (futexes, their own atomics), so their insides would be
+# reported as races on every run. A race of the system's own code is still reported, but a hand-over between threads
+# that relies on such a library's locking alone (a queued Qt signal's arguments) would be too: the system hands its
+# data between threads under locks of its own.
 SANITIZE_RUN := QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
 
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(SANITIZE_CONFIGURE) -DVANVIEW_SANITIZE=address

@@ -10,6 +10,8 @@
 
 #include <orvek/qt/translation/Manager.h>
 
+#include <QPointer>
+
 #include <mutex>
 
 namespace wirebench {
@@ -204,22 +206,57 @@ void Execution::on_stateChangedPrivate(State_t state) {
 
 // ---- the run's news, on the run thread ----
 
+void Execution::post(std::function<void()> news) {
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(newsMutex_);
+        first = news_.empty();
+        news_.push_back(std::move(news));
+    }
+    // One queued call takes everything queued until it runs; called by name, it carries nothing.
+    if (first)
+        QMetaObject::invokeMethod(this, "deliverNews", Qt::QueuedConnection);
+}
+
+void Execution::deliverNews() {
+    std::vector<std::function<void()>> news;
+    {
+        std::lock_guard<std::mutex> lock(newsMutex_);
+        news.swap(news_);
+    }
+    // An item may end the run and with it this execution (its Terminated winds the run up).
+    const QPointer<Execution> alive(this);
+    for (const auto& item : news) {
+        if (!alive)
+            return;
+        item();
+    }
+}
+
 void Execution::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
                           const Variant& payload) {
     switch (role) {
     case roles::StepEntered:
     case roles::StepLeft:
-        if (const auto* reference = payload.get<ProgramRefPtr>())
-            role == roles::StepEntered ? emit enterProgramRef(*reference) : emit leaveProgramRef(*reference);
+        if (const auto* reference = payload.get<ProgramRefPtr>()) {
+            const bool entered = role == roles::StepEntered;
+            post([this, entered, reference = *reference] {
+                entered ? emit enterProgramRef(reference) : emit leaveProgramRef(reference);
+            });
+        }
         return;
     case roles::ProgramStarted:
     case roles::ProgramFinished:
-        if (const auto* program = payload.get<ProgramPtr>())
-            role == roles::ProgramStarted ? emit enterProgram(*program) : emit leaveProgram(*program);
+        if (const auto* program = payload.get<ProgramPtr>()) {
+            const bool started = role == roles::ProgramStarted;
+            post([this, started, program = *program] {
+                started ? emit enterProgram(program) : emit leaveProgram(program);
+            });
+        }
         return;
     case roles::ExecutionStateChanged:
         if (const auto* state = payload.get<State_t>())
-            emit stateChangedPrivate(*state);
+            post([this, state = *state] { emit stateChangedPrivate(state); });
         return;
     case roles::ExecutionSessionChanged:
         break;
@@ -234,7 +271,7 @@ void Execution::on_notify(const lumgen::observer::DataRole& role, lumgen::observ
         session_ = session ? *session : nullptr;
         if (runningPending_) {
             runningPending_ = false;
-            emit stateChanged(ExecutionState::Running);
+            post([this] { emit stateChanged(ExecutionState::Running); });
         }
         if (!session_)
             project_->setMode(Owner::Mode_Edit);

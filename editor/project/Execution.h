@@ -8,8 +8,11 @@
 #include <QMetaType>
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace lumgen {
 namespace model {
@@ -43,8 +46,10 @@ class Project;
 /// It observes the run for ExecutionSessionChanged (49), ExecutionStateChanged (53), StepEntered (45),
 /// StepLeft (46), ProgramStarted (47) and ProgramFinished (48).
 ///
-/// Threads: start, suspend, resume, terminate and the slots run on the GUI thread; on_notify on the run
-/// thread, where the signals are emitted (their receivers live on the GUI thread, so they arrive queued).
+/// Threads: start, suspend, resume, terminate, the slots and the signals run on the GUI thread; on_notify on the
+/// run thread, which hands its news to the GUI thread in a queue of the execution's own (newsMutex_) and asks Qt for
+/// one queued call of deliverNews without arguments: what a news item carries is then passed under a lock that
+/// the thread sanitizer sees, which Qt's event queue is not.
 /// The project's execution mutex (recursive) guards the thread pointer and the session and is held for
 /// every access to the run: state, read, write, properties, polling, suspend, resume, start's check for a
 /// thread, the session's announcement. It is never held while the GUI thread waits for the run (the
@@ -137,8 +142,13 @@ protected slots:
 private slots:
     /// Terminated (from the run thread) winds the run up on the GUI thread.
     void on_stateChangedPrivate(lumgen::sim::ExecutionState::State_t state);
+    /// Emits, on the GUI thread, what the run thread queued, in its order.
+    void deliverNews();
 
 private:
+    /// Queues a news item of the run thread for the GUI thread.
+    void post(std::function<void()> news);
+
     /// The roles the execution hears from the run, in the order it registers.
     static const lumgen::observer::DataRole runRoles[6];
 
@@ -148,6 +158,8 @@ private:
     bool terminating_;
     bool runningPending_;
     bool startAll_;
+    std::mutex newsMutex_;
+    std::vector<std::function<void()>> news_;
 };
 
 /// Registers the types that the execution's signals carry between threads.
