@@ -53,7 +53,7 @@ MainWindow::MainWindow(QWidget* parent)
       taskView_(new TaskView({Actions::singleton().uploadCurProj, Actions::singleton().updateVantro,
                               Actions::singleton().startFilezilla},
                              this)),
-      toolbar_(new toolbar::Bar(this)) {
+      toolbar_(new toolbar::Bar(this)), postedLogMessages_(this, "showPostedLogMessages") {
     initResources();
     setObjectName(QStringLiteral("MainWindow"));
     statusBar();
@@ -144,16 +144,24 @@ void MainWindow::setControlsEnabled(bool enabled) {
 // ---- the log ----
 
 void MainWindow::onLogMessage(int verbosity, const std::string& text) {
-    QCoreApplication::postEvent(this, new orvek::qt::log::Log::MessageReceivedEvent(
-                                          verbosity, QString::fromLocal8Bit(text.c_str())));
+    postedLogMessages_.post({verbosity, QString::fromLocal8Bit(text.c_str())});
+}
+
+void MainWindow::showPostedLogMessages() {
+    for (const auto& [verbosity, text] : postedLogMessages_.take())
+        showLogMessage(verbosity, text);
 }
 
 void MainWindow::customEvent(QEvent* event) {
     if (event->type() != orvek::qt::log::Log::MessageReceivedEvent::EventType)
         return;
     const auto* message = static_cast<orvek::qt::log::Log::MessageReceivedEvent*>(event);
-    if (message->verbosity() == orvek::qt::log::Log::Error || message->verbosity() == orvek::qt::log::Log::Critical)
-        orvek::qt::MessageBox::critical(this, tr("Error"), message->text(), QMessageBox::Ok);
+    showLogMessage(message->verbosity(), message->text());
+}
+
+void MainWindow::showLogMessage(int verbosity, const QString& text) {
+    if (verbosity == orvek::qt::log::Log::Error || verbosity == orvek::qt::log::Log::Critical)
+        orvek::qt::MessageBox::critical(this, tr("Error"), text, QMessageBox::Ok);
 }
 
 // ---- title, geometry, closing ----

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <orvek/qt/Handover.h>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
 #include <string>
+#include <utility>
 
 
 namespace orvek {
@@ -111,7 +114,13 @@ protected:
     void customEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+private slots:
+    /// Shows what onLogMessage handed over, in its order.
+    void showPostedLogMessages();
+
 private:
+    /// An error or critical entry of the log becomes a message box; others are not shown here.
+    void showLogMessage(int verbosity, const QString& text);
     void restoreGeometrySettings();
     void saveGeometrySettings();
 
@@ -122,6 +131,7 @@ private:
     orvek::qt::log::Window* messagesWindow_ = nullptr;
     QPointer<wirebench::project::View> programView_;
     unsigned long logReceiver_ = 0;
+    orvek::qt::Handover<std::pair<int, QString>> postedLogMessages_;
 };
 
 /// Sets the title, the modified mark and the enabling of "&Save" and "Save &As..." from the active project.

@@ -36,7 +36,7 @@ void registerExecutionMetaTypes() {
 }
 
 Execution::Execution(Project* project)
-    : project_(project), terminating_(false), runningPending_(false), startAll_(false) {
+    : project_(project), terminating_(false), runningPending_(false), startAll_(false), news_(this, "deliverNews") {
     registerExecutionMetaTypes();
     connect(&orvek::qt::translation::Manager::singleton(), &orvek::qt::translation::Manager::languageChanged, this,
             &Execution::translate);
@@ -206,24 +206,8 @@ void Execution::on_stateChangedPrivate(State_t state) {
 
 // ---- the run's news, on the run thread ----
 
-void Execution::post(std::function<void()> news) {
-    bool first = false;
-    {
-        std::lock_guard<std::mutex> lock(newsMutex_);
-        first = news_.empty();
-        news_.push_back(std::move(news));
-    }
-    // One queued call takes everything queued until it runs; called by name, it carries nothing.
-    if (first)
-        QMetaObject::invokeMethod(this, "deliverNews", Qt::QueuedConnection);
-}
-
 void Execution::deliverNews() {
-    std::vector<std::function<void()>> news;
-    {
-        std::lock_guard<std::mutex> lock(newsMutex_);
-        news.swap(news_);
-    }
+    const std::vector<std::function<void()>> news = news_.take();
     // An item may end the run and with it this execution (its Terminated winds the run up).
     const QPointer<Execution> alive(this);
     for (const auto& item : news) {
@@ -240,7 +224,7 @@ void Execution::on_notify(const lumgen::observer::DataRole& role, lumgen::observ
     case roles::StepLeft:
         if (const auto* reference = payload.get<ProgramRefPtr>()) {
             const bool entered = role == roles::StepEntered;
-            post([this, entered, reference = *reference] {
+            news_.post([this, entered, reference = *reference] {
                 entered ? emit enterProgramRef(reference) : emit leaveProgramRef(reference);
             });
         }
@@ -249,14 +233,14 @@ void Execution::on_notify(const lumgen::observer::DataRole& role, lumgen::observ
     case roles::ProgramFinished:
         if (const auto* program = payload.get<ProgramPtr>()) {
             const bool started = role == roles::ProgramStarted;
-            post([this, started, program = *program] {
+            news_.post([this, started, program = *program] {
                 started ? emit enterProgram(program) : emit leaveProgram(program);
             });
         }
         return;
     case roles::ExecutionStateChanged:
         if (const auto* state = payload.get<State_t>())
-            post([this, state = *state] { emit stateChangedPrivate(state); });
+            news_.post([this, state = *state] { emit stateChangedPrivate(state); });
         return;
     case roles::ExecutionSessionChanged:
         break;
@@ -271,7 +255,7 @@ void Execution::on_notify(const lumgen::observer::DataRole& role, lumgen::observ
         session_ = session ? *session : nullptr;
         if (runningPending_) {
             runningPending_ = false;
-            post([this] { emit stateChanged(ExecutionState::Running); });
+            news_.post([this] { emit stateChanged(ExecutionState::Running); });
         }
         if (!session_)
             project_->setMode(Owner::Mode_Edit);

@@ -5,14 +5,14 @@
 #include <engine/model/Observer.h>
 #include <engine/sim/ExecutionState.h>
 
+#include <orvek/qt/Handover.h>
+
 #include <QMetaType>
 #include <QObject>
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace lumgen {
 namespace model {
@@ -47,9 +47,7 @@ class Project;
 /// StepLeft (46), ProgramStarted (47) and ProgramFinished (48).
 ///
 /// Threads: start, suspend, resume, terminate, the slots and the signals run on the GUI thread; on_notify on the
-/// run thread, which hands its news to the GUI thread in a queue of the execution's own (newsMutex_) and asks Qt for
-/// one queued call of deliverNews without arguments: what a news item carries is then passed under a lock that
-/// the thread sanitizer sees, which Qt's event queue is not.
+/// run thread, which hands its news to the GUI thread through a Handover (delivered by deliverNews).
 /// The project's execution mutex (recursive) guards the thread pointer and the session and is held for
 /// every access to the run: state, read, write, properties, polling, suspend, resume, start's check for a
 /// thread, the session's announcement. It is never held while the GUI thread waits for the run (the
@@ -146,9 +144,6 @@ private slots:
     void deliverNews();
 
 private:
-    /// Queues a news item of the run thread for the GUI thread.
-    void post(std::function<void()> news);
-
     /// The roles the execution hears from the run, in the order it registers.
     static const lumgen::observer::DataRole runRoles[6];
 
@@ -158,8 +153,7 @@ private:
     bool terminating_;
     bool runningPending_;
     bool startAll_;
-    std::mutex newsMutex_;
-    std::vector<std::function<void()>> news_;
+    orvek::qt::Handover<std::function<void()>> news_;
 };
 
 /// Registers the types that the execution's signals carry between threads.

@@ -33,7 +33,8 @@ QColor colourOf(int verbosity) {
 
 } // namespace
 
-Log::Log(QObject* parent, bool showTimes) : QTextDocument(parent), showTimes_(showTimes) {
+Log::Log(QObject* parent, bool showTimes)
+    : QTextDocument(parent), showTimes_(showTimes), posted_(this, "appendPosted") {
     // A plain-text layout, so that a QPlainTextEdit (the View) can show the document.
     setDocumentLayout(new QPlainTextDocumentLayout(this));
 }
@@ -67,7 +68,7 @@ void Log::postLog(const QString& text, int verbosity) {
         log(text, verbosity);
         return;
     }
-    QCoreApplication::postEvent(this, new MessageReceivedEvent(verbosity, text));
+    posted_.post({verbosity, text});
 }
 
 void Log::postEmptyLine() {
@@ -76,7 +77,12 @@ void Log::postEmptyLine() {
         return;
     }
     // An empty plain entry is an empty line.
-    QCoreApplication::postEvent(this, new MessageReceivedEvent(Plain, QString()));
+    posted_.post({Plain, QString()});
+}
+
+void Log::appendPosted() {
+    for (const auto& [verbosity, text] : posted_.take())
+        log(text, verbosity);
 }
 
 void Log::clear() {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTextDocument>
 
+#include <orvek/qt/Handover.h>
+
 #include <atomic>
 
 class QTextBlock;
@@ -80,11 +82,17 @@ signals:
 protected:
     void customEvent(QEvent* event) override;
 
+private slots:
+    /// Appends what postLog and postEmptyLine handed over, in their order.
+    void appendPosted();
+
 private:
     void append(const QString& line, int verbosity);
 
     bool showTimes_;
     bool hasEntries_ = false;
+    /// Posted entries: verbosity and text.
+    Handover<std::pair<int, QString>> posted_;
 
     static std::atomic<Log*> instance_;
 };
