@@ -229,6 +229,14 @@ TEST_F(ProjectViewTest, RunIconsFollowAMainProgramRunToItsEnd) {
     probe.stop();
     EXPECT_TRUE(sawMainRunning);
     EXPECT_TRUE(sawStepRunning);
+    // The run's last news reach the GUI thread after the project is back in edit mode.
+    const auto allIdle = [&] {
+        for (int i = 0; i < view->count(); ++i)
+            if (icon(i) != idle)
+                return false;
+        return view->runningTab() == -1;
+    };
+    EXPECT_TRUE(waitFor(allIdle, 10s));
     for (int i = 0; i < view->count(); ++i)
         EXPECT_EQ(icon(i), idle) << i;
     EXPECT_EQ(view->runningTab(), -1);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,11 @@ TEST_F(WorkerTest, AResetPullsPinZeroLowForTenMillisecondsAndRestartsWithTheInpu
     EXPECT_EQ(latches[1].latch, 1);
     EXPECT_GE(latches[1].at - latches[0].at, 10ms);
     EXPECT_EQ(box.firstLineAfterLatches(2), "DEW1.0");
-    // A failing latch is swallowed: the worker goes on.
-    box.bridge->failures["writeLatch"] = orvek::usbxpress::IoError;
+    // A failing latch is swallowed: the worker goes on. (The worker's thread reads the script: under its lock.)
+    {
+        std::lock_guard<std::mutex> lock(box.bridge->mutex);
+        box.bridge->failures["writeLatch"] = orvek::usbxpress::IoError;
+    }
     worker.requestReset();
     box.forget();
     EXPECT_TRUE(commandsArrive(2));
