@@ -52,7 +52,8 @@ private:
 };
 
 struct PluginSimulationInterface : unitframe::UnitPlugin {
-    PluginSimulationInterface() : UnitPlugin("Mean Filter", {{"Orvek GmbH Mean Filter", unitframe::make<MeanFilter>}}) {}
+    PluginSimulationInterface()
+        : UnitPlugin("Mean Filter", {{"Orvek GmbH Mean Filter", unitframe::make<MeanFilter>}}) {}
 };
 
 } // namespace
