@@ -340,6 +340,34 @@ TEST_F(ProjectFileTest, ARemovedProgramIsNotWrittenAndAFailedSaveChangesNothing)
     EXPECT_EQ(contentOf(path), content) << "the previous file stays";
 }
 
+// Saving through a symbolic link replaced the link with a file of its own, so the user's changes were not where
+// they had opened the project, and a file without write permission was replaced all the same.
+TEST_F(ProjectFileTest, SavingThroughALinkWritesTheLinkedFileAndAReadOnlyFileIsRefused) {
+    const QString real = folder.path("real.tbp2");
+    ASSERT_TRUE(project->saveAs(QFileInfo(real)));
+    const QByteArray before = contentOf(real);
+    const QString link = folder.path("link.tbp2");
+    ASSERT_TRUE(QFile::link(real, link));
+    const auto second = lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Second"));
+    project->addSDFModel(second);
+    ASSERT_TRUE(project->saveAs(QFileInfo(link)));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(contentOf(real), before);
+    EXPECT_TRUE(contentOf(real).contains("Second"));
+    EXPECT_EQ(project->fileInfo().absoluteFilePath(), link) << "the project stays where it was opened";
+
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray saved = contentOf(real);
+    project->removeSDFModel(second, false);
+    log.clear();
+    EXPECT_FALSE(project->saveAs(QFileInfo(real)));
+    EXPECT_TRUE(logged("Error writing to file \"" + real.toStdString() + "\": Could not save \"" + real.toStdString() +
+                       "\": Permission denied"));
+    EXPECT_FALSE(project->saveAs(QFileInfo(link)));
+    EXPECT_EQ(contentOf(real), saved);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
 TEST_F(ProjectFileTest, TheDocumentInMemoryIsThePlainFile) {
     const QString path = folder.path("memory.tbp2");
     ASSERT_TRUE(project->saveAs(QFileInfo(path)));
