@@ -7,6 +7,8 @@
 
 #include "ProjectFixture.h"
 
+#include <common/HostileFiles.h>
+
 #include <editor/project/actions/ProgramActions.h>
 #include <editor/sdf/model/ConnectorItem.h>
 
@@ -240,6 +242,10 @@ TEST_F(ProjectFileTest, AFileThatCannotBeReadOrLacksItsLayoutIsRefusedWithTheRea
                      "<md:nets/><md:texts/></md:sdf></md:sdfs><md:sfcs/></md:layout>"),
          "md:units"},
         {"corrupt.tbpx", "\x1f\x8b not really gzip", "corrupt"},
+        // Files that grow far beyond their size when read: refused in a second or so, not after gigabytes.
+        {"entities.tbp2", QByteArray::fromStdString(hostile::entityExpansion()),
+         "reading the document takes more than"},
+        {"inflating.tbpx", QByteArray::fromStdString(hostile::inflationBomb()), "inflates to more than 64 MiB"},
     };
     for (const auto& file : cases) {
         const QString path = file.content.isNull() ? folder.path(file.name) : folder.write(file.name, file.content);

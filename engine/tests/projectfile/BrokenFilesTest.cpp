@@ -2,7 +2,10 @@
 // trace in the registries. Faults that the format tolerates are logged with their position and
 // skipped.
 
+#include <common/HostileFiles.h>
 #include <projectfile/ProjectFileSupport.h>
+
+#include <lumutil/XmlSerializer.h>
 
 #include <pthread.h>
 
@@ -145,6 +148,21 @@ TEST_F(ProjectFileTest, BrokenFilesAreReportedWithTheirPositionAndLeaveNoTrace) 
             << broken.name;
         EXPECT_EQ(registeredTypes(), typesBefore) << broken.name;
     }
+}
+
+TEST_F(ProjectFileTest, FilesThatGrowFarBeyondTheirSizeWhenReadAreRefusedNamingTheFile) {
+    const auto entities = file("entities.tbp2", hostile::entityExpansion());
+    const auto inflating = file("inflating.tbpx", hostile::inflationBomb());
+    EXPECT_LT(std::filesystem::file_size(inflating), 1u << 20);
+    const std::string typesBefore = registeredTypes();
+    EXPECT_EQ(failureOf([&] { ProjectFile::load(entities.string()); }),
+              "Error parsing \"" + entities.string() + "\": reading the document takes more than " +
+                  std::to_string(util::XmlSerializer::memoryLimitFor(std::filesystem::file_size(entities)) >> 20) +
+                  " MiB of memory");
+    EXPECT_EQ(failureOf([&] { ProjectFile::load(inflating.string()); }),
+              "Could not read \"" + inflating.string() + "\": the compressed project file inflates to more than " +
+                  std::to_string(util::XmlSerializer::maxDocumentBytes >> 20) + " MiB");
+    EXPECT_EQ(registeredTypes(), typesBefore);
 }
 
 TEST_F(ProjectFileTest, BrokenCompressedFilesAreReportedNamingTheFile) {

@@ -5,6 +5,8 @@
 #include "InterpreterFixture.h"
 #include "../common/Text.h"
 
+#include <common/HostileFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -330,6 +332,11 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
         {file("laughs.tbp2", laughs),
          " failed: Error parsing \"laughs.tbp2\" at line 3, column 30: parser has encountered more than '100000' "
          "entity expansions in the document; this is the limit imposed by the application\n"},
+        // Files that grow far beyond their size when read end in one line, within a second or so.
+        {file("entities.tbp2", hostile::entityExpansion()),
+         " failed: Error parsing \"entities.tbp2\": reading the document takes more than "},
+        {file("inflating.tbpx", hostile::inflationBomb()),
+         " failed: Could not read \"inflating.tbpx\": the compressed project file inflates to more than 64 MiB\n"},
         {file("nochart.tbp2", noChart), " success!\n done.\n\n\nSuccessfully connected to all devices.\n\n"
                                         "Project ready!\nStarting program... failed: the project has no sequence "
                                         "chart.\nDisconnecting devices... done.\n"},
@@ -340,6 +347,10 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
         SCOPED_TRACE(c.project);
         const Result result = runProject(c.project, {"--global-variable-output-interval", "10"});
         EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n') -
+                      std::count(typesLoaded.begin(), typesLoaded.end(), '\n'),
+                  std::count(c.expected.begin(), c.expected.end(), '\n') + (endsWith(c.expected, "\n") ? 0 : 1))
+            << "one line for the failure: " << result.out;
         const std::string start = typesLoaded + "Loading project \"\"" + c.project + "\"\"...";
         EXPECT_EQ(result.out.substr(0, start.size() + c.expected.size()), start + c.expected);
         EXPECT_FALSE(contains(result.out, "root:")) << result.out;
