@@ -299,6 +299,10 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
     const std::string unknownMessage = "Actor type \"Orvek GmbH Nothing\" could not be found! (unknown.tbp2, line " +
                                        std::to_string(unknownLine) + ", column ";
     std::string noChart = demo.substr(0, demo.find("<md:sfcs>")) + "<md:sfcs/>\n</md:model>\n";
+    // An edge whose rate would make one period of its program fire billions of times.
+    std::string hugeRate = demo;
+    const std::string firstEdge = "<md:edge md:id=\"c_e1\" md:prod=\"1\"";
+    hugeRate.replace(hugeRate.find(firstEdge), firstEdge.size(), "<md:edge md:id=\"c_e1\" md:prod=\"4294967295\"");
     // Entities that expand to a million of themselves ("billion laughs", kept to a size that a parser
     // without the limit would still get through). Each expansion makes the parser allocate its large
     // reader buffers, which a sanitizer build turns into minutes: the row runs in the plain build.
@@ -337,6 +341,10 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
          " failed: Error parsing \"entities.tbp2\": reading the document takes more than "},
         {file("inflating.tbpx", hostile::inflationBomb()),
          " failed: Could not read \"inflating.tbpx\": the compressed project file inflates to more than 64 MiB\n"},
+        {file("rate.tbp2", hugeRate),
+         " success!\n failed: Data-flow program \"Count\": The edge \"c_e1\" from actor \"count\", connector "
+         "\"value\" to actor \"add\", connector \"in1\" (production 4294967295, consumption 1, delay 0) makes one "
+         "period of the program fire its units more than 1000000 times; choose smaller rates. (rate.tbp2, line "},
         {file("nochart.tbp2", noChart), " success!\n done.\n\n\nSuccessfully connected to all devices.\n\n"
                                         "Project ready!\nStarting program... failed: the project has no sequence "
                                         "chart.\nDisconnecting devices... done.\n"},
