@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -66,10 +67,12 @@ protected:
         return run(options);
     }
 
-    /// Runs the project and sends the signal once the run has started; with `readyForSecond`, sends it
-    /// again once that holds of the output so far. Then waits for the program's end.
+    /// Runs the project and sends the signal once the run has started (or once `readyForFirst` holds of
+    /// the output so far); with `readyForSecond`, sends it again once that holds. Then waits for the
+    /// program's end.
     Result interrupt(const std::string& project, QStringList options, int signal,
-                     const std::function<bool(const std::string& out)>& readyForSecond = nullptr) const {
+                     const std::function<bool(const std::string& out)>& readyForSecond = nullptr,
+                     const std::function<bool(const std::string& out)>& readyForFirst = nullptr) const {
         options.prepend(QString::fromStdString(project));
         options.prepend(QStringLiteral("-f"));
         QProcess process;
@@ -90,7 +93,8 @@ protected:
             if (process.state() == QProcess::Running && id > 0)
                 ::kill(id, signal);
         };
-        EXPECT_TRUE(await([](const std::string& text) { return contains(text, "Starting simulation!\n"); })) << out;
+        const auto started = [](const std::string& text) { return contains(text, "Starting simulation!\n"); };
+        EXPECT_TRUE(await(readyForFirst ? readyForFirst : started)) << out;
         send();
         if (readyForSecond) {
             EXPECT_TRUE(await(readyForSecond)) << out;
@@ -242,6 +246,42 @@ TEST_F(ProjectRunTest, AnInterruptOrATerminationEndsTheRunAsATerminationDoesAndS
     EXPECT_EQ(hurried.exitCode, 130) << hurried.out;
     EXPECT_TRUE(endsWith(hurried.out, "Terminating program... done.\nDisconnecting devices...")) << hurried.out;
     EXPECT_EQ(journalOf(journal), "open\nstart\nstop\nclose\n");
+}
+
+// An interrupt was honoured only once the load or the run's start came to an end, which a file that does not
+// arrive (here a named pipe nobody writes) or a device stuck in its start may never do: the program ends within
+// a second of the signal all the same.
+TEST_F(ProjectRunTest, AnInterruptEndsALoadThatHangsAndARunThatDoesNotStop) {
+    const QString pipe = work() + "/pipe.tbp2";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const Result load = interrupt("pipe.tbp2", {}, SIGINT, nullptr,
+                                  [](const std::string& out) { return contains(out, "Loading project "); });
+    EXPECT_EQ(load.exitCode, 130) << load.out;
+    EXPECT_TRUE(endsWith(load.out, "Loading project \"\"pipe.tbp2\"\"... interrupted.\n")) << load.out;
+
+    const QString journal = work() + "/journal.txt";
+    const Result start = interrupt(fixture("devices.tbp2"), {"--set", "Flaky:stallStart=true", "Flaky:journal=" + journal},
+                                   SIGTERM);
+    EXPECT_EQ(start.exitCode, 143) << start.out;
+    EXPECT_TRUE(endsWith(start.out, "Starting simulation!\nTerminating program... the run did not stop within "
+                                    "1000 ms: the program ends without it.\n"))
+        << start.out;
+    // Left behind: the device was not stopped (its start may not even have begun on a slow machine).
+    EXPECT_EQ(journalOf(journal).rfind("open\n", 0), 0u);
+    EXPECT_FALSE(contains(journalOf(journal), "stop")) << journalOf(journal);
+}
+
+// A run that could not start said only "Program terminated." unless the log was shown: the reason is always
+// printed.
+TEST_F(ProjectRunTest, TheReasonARunFailedIsPrintedWithoutTheLog) {
+    ASSERT_TRUE(QFile::remove(path("program") + "/blk_custom_luascript_sim.so"));
+    const Result result = runProject((examples + "/demo/demo.tbp2").toStdString());
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    const std::string reason = "Error: Failed to start simulation: ";
+    ASSERT_TRUE(contains(result.out, "Program terminated.\nTerminating program... done.\n" + reason)) << result.out;
+    const std::size_t at = result.out.find(reason);
+    EXPECT_EQ(result.out.substr(result.out.find('\n', at)), "\nDisconnecting devices... done.\n") << result.out;
+    EXPECT_TRUE(contains(result.out.substr(at), "Orvek GmbH Lua Script")) << result.out;
 }
 
 TEST_F(ProjectRunTest, WrongValuesAndADeviceThatCannotConnectStopThePrograms) {
