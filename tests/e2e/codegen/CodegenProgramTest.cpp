@@ -437,7 +437,7 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersV
                 EXPECT_EQ(type, expectedFailure->second) << result.out;
             }
             EXPECT_TRUE(contains(result.out, ending)) << result.out;
-            EXPECT_FALSE(QFileInfo::exists(output + "/CMakeLists.txt"));
+            EXPECT_FALSE(QFileInfo::exists(output)); // not even the platform's files
         }
     }
     EXPECT_GE(checked, static_cast<int>(knownFailures.size()));
@@ -466,6 +466,10 @@ TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
          2,
          " failed!\nError: Code generation for SFCParallel items is currently not supported\n",
          ""},
+        {{"-f", project("inconsistent.tbp2")},
+         2,
+         " failed!\nError: The SDF model \"Rates\" cannot be scheduled: The graph is inconsistent.\n",
+         ""},
         {{"-f", project("frame.tbp2"), "-s", "9"}, 1, "", "Invalid service level \"9\": give 0, 1 or 2.\n"},
         {{"-f", project("frame.tbp2"), "-o", "blocker"}, 2, "failed!\nError: ", ""},
         {{}, 1, "", "No project file specified. Exiting.\n"},
@@ -478,6 +482,8 @@ TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
         EXPECT_TRUE(contains(result.err, test.err)) << name << '\n' << result.err;
     }
     EXPECT_TRUE(contains(run({"-f", project("frame.tbp2"), "-o", "blocker"}).out, (work() + "/blocker").toStdString()));
+    // A program without schedule leaves no tree behind, not even the platform's files.
+    EXPECT_FALSE(QFileInfo::exists(work() + "/project/unscheduled"));
 }
 
 TEST_F(CodegenProgramTest, BrokenDescriptionsAreReportedWithFileAndLineAndTheOthersLoad) {
