@@ -194,6 +194,49 @@ TEST_F(Templates, PlaceholdersStandForParametersInFunctionsAndForTheBoundExpress
                  lumgen::gen::CodeTemplateUnknownName);
 }
 
+TEST_F(Templates, InPlaceARowCountsThePortsTheUnitShowsBeforeTheFirstHiddenOneAndIncludesGoToTheFile) {
+    const auto type = unitType("Test Template Row");
+    Unit unit(type, {});
+    const auto session = sessionFor("test-gcc");
+    auto& bindings = session->templateBindings();
+    bindings["out"] = {"float", "x_port_1"};
+    session->setInPlace(true);
+    const struct {
+        const char* s1;
+        const char* s2;
+        const char* s3;
+        const char* text;
+    } cases[] = {
+        {"1", "1", "0", "  x_port_1 = sqrtf(2 + 1);\n"},
+        {"1", "1", "1", "  x_port_1 = sqrtf(3 + 2);\n"},
+        {"0", "1", "1", "  x_port_1 = sqrtf(0 + 2);\n"},
+    };
+    for (const auto& test : cases) {
+        bindings["visible:s1"] = {"", test.s1};
+        bindings["visible:s2"] = {"", test.s2};
+        bindings["visible:s3"] = {"", test.s3};
+        EXPECT_EQ(render(type->getCodeTemplate(ActorType::Step), unit.specialization, session), test.text);
+    }
+
+    // The code variant's includes go to the file it is written into.
+    ScratchFolder folder;
+    const auto file = lumutil::gen::c::CSourceFile::create(folder.path(), "", "t.c");
+    file->discard();
+    CodeTemplateGenerator generator(file, unit.specialization, session);
+    type->getCodeTemplate(ActorType::Step)->acceptGenerator(generator);
+    EXPECT_NE(file->content().find("#include <math.h>\n#include \"lm/extra.h\"\n"), std::string::npos)
+        << file->content();
+
+    // Where the unit's visibility is not bound (in a function of the unit type) the row is unknown.
+    bindings.erase("visible:s3");
+    EXPECT_THROW(render(type->getCodeTemplate(ActorType::Step), unit.specialization, session),
+                 lumgen::gen::CodeTemplateUnknownName);
+    session->setInPlace(false);
+    bindings.clear();
+    EXPECT_THROW(render(type->getCodeTemplate(ActorType::Step), unit.specialization, session),
+                 lumgen::gen::CodeTemplateUnknownName);
+}
+
 TEST_F(Templates, NamesATemplateMayNotUseEndTheRunWithFileAndLine) {
     const std::string file = (codegenFixtures() / "units" / "Templates.unit" / "unit.xml").string();
     const auto session = sessionFor("test-gcc");
@@ -205,7 +248,7 @@ TEST_F(Templates, NamesATemplateMayNotUseEndTheRunWithFileAndLine) {
         } catch (const lumgen::gen::CodeTemplateUnknownName& error) {
             EXPECT_EQ(std::string(error.what()), "Unknown name \"in\" in the stop code template of unit type "
                                                  "\"Test Template Text\" (" +
-                                                     file + ", line 119)!");
+                                                     file + ", line 121)!");
         }
     }
     {
@@ -216,7 +259,7 @@ TEST_F(Templates, NamesATemplateMayNotUseEndTheRunWithFileAndLine) {
         } catch (const lumgen::gen::CodeTemplateUnclosedName& error) {
             EXPECT_EQ(std::string(error.what()), "Unclosed \"${\" in the step code template of unit type "
                                                  "\"Test Template Broken\" (" +
-                                                     file + ", line 138)!");
+                                                     file + ", line 140)!");
         }
     }
     // A type that the tool chain does not map.
