@@ -425,6 +425,7 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersV
     const std::map<std::string, std::string> knownFailures{
         {"demo/demo.tbp2", "Orvek GmbH Lua Script"},
         {"vision_tracking/tracking.tbp2", "Orvek GmbH Local Camera"},
+        {"signals/signals.tbp2", "Orvek GmbH Oscilloscope"},
     };
     const std::set<std::string> knownToRun{"traffic_light/traffic_light.tbp2"};
     const QString interpreter = installInterpreter();
@@ -499,6 +500,34 @@ TEST_F(CodegenProgramTest, ProjectsOfEachFamilyOfGeneralUnitsRunAsCWithTheInterp
         SCOPED_TRACE(file.toStdString());
         expectTheInterpretersValues(interpreter, projects.filePath(file), work() + "/units/" + QFileInfo(file).baseName());
     }
+}
+
+/// The project without its units of the type and their edges, as a board without screen would run it.
+QString withoutUnitsOfType(QString project, const QString& type) {
+    const QRegularExpression unit("<md:unit md:id=\"([^\"]+)\" md:type=\"" + QRegularExpression::escape(type) +
+                                  "\"[^>]*?(/>|>.*?</md:unit>)\\s*",
+                                  QRegularExpression::DotMatchesEverythingOption);
+    for (auto match = unit.match(project); match.hasMatch(); match = unit.match(project)) {
+        const QString id = match.captured(1);
+        project.remove(match.capturedStart(), match.capturedLength());
+        const QRegularExpression edge("<md:edge [^>]*>\\s*<md:from [^>]*/>\\s*<md:to md:unit=\"" +
+                                      QRegularExpression::escape(id) + "\"[^>]*/>\\s*</md:edge>\\s*");
+        project.remove(edge);
+    }
+    return project;
+}
+
+TEST_F(CodegenProgramTest, TheGeneralUnitsExampleRunsAsCWithoutItsOscilloscope) {
+    // The example shows its signals in an oscilloscope, which a board has no screen for (its unit type
+    // has no code, so the example itself fails to generate, see above); without it the program runs as C
+    // with the interpreter's values.
+    const QString example = QString::fromStdString(readFile(QStringLiteral(EXAMPLES_DIRECTORY "/signals/signals.tbp2")));
+    const QString board = withoutUnitsOfType(example, QStringLiteral("Orvek GmbH Oscilloscope"));
+    ASSERT_TRUE(example.contains(QStringLiteral("Orvek GmbH Oscilloscope")));
+    ASSERT_FALSE(board.contains(QStringLiteral("Orvek GmbH Oscilloscope")));
+    ASSERT_FALSE(board.contains(QStringLiteral("md:to md:unit=\"m_scope\"")));
+    write(work() + "/signals/signals.tbp2", board.toStdString());
+    expectTheInterpretersValues(installInterpreter(), work() + "/signals/signals.tbp2", work() + "/signals/tree");
 }
 
 TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
