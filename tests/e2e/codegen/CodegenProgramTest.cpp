@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -489,18 +490,24 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersV
         EXPECT_EQ(ran.count(example), 1u) << example;
 }
 
-TEST_F(CodegenProgramTest, ProjectsOfEachFamilyOfGeneralUnitsRunAsCWithTheInterpretersValues) {
-    // One small project per family, each run by a chart for some cycles with changing inputs: the
-    // generated program ends with the values the interpreter ends with.
-    const QString interpreter = installInterpreter();
-    const QDir projects(fixtures + "/units");
-    const QStringList files = projects.entryList({"*.tbp2"}, QDir::Files);
-    EXPECT_GE(files.size(), 1);
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        expectTheInterpretersValues(interpreter, projects.filePath(file), work() + "/units/" + QFileInfo(file).baseName());
-    }
+/// One small project per family of general units (fixtures/units), each run by a chart for some cycles with
+/// changing inputs.
+class GeneralUnitsProject : public CodegenProgramTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GeneralUnitsProject, RunsAsCWithTheInterpretersValues) {
+    expectTheInterpretersValues(installInterpreter(), fixtures + "/units/" + QString::fromStdString(GetParam()) + ".tbp2",
+                                work() + "/tree");
 }
+
+std::vector<std::string> generalUnitProjects() {
+    std::vector<std::string> names;
+    for (const QString& name : QStringLiteral(GENERAL_UNIT_PROJECTS).split(',', Qt::SkipEmptyParts))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, GeneralUnitsProject, ::testing::ValuesIn(generalUnitProjects()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 /// The project without its units of the type and their edges, as a board without screen would run it.
 QString withoutUnitsOfType(QString project, const QString& type) {
