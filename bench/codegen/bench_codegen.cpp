@@ -105,24 +105,30 @@ std::vector<std::pair<double, std::string>> timesAndValues(const std::vector<std
     return best;
 }
 
-/// The project: a counter, `adders` adders in a chain, a writer of "out".
-std::string projectText(unsigned adders) {
+/// A unit of a chain: its element (without edges) and the connectors through which the chain passes it.
+struct ChainUnit {
+    std::string id;
+    std::string element;
+    std::string input;
+    std::string output;
+};
+
+/// The project: the test counter "c", the units in a chain (the first fed by the count, each of the others by
+/// the one before), a writer of "out" fed by the last; the unit-type specialisations as given.
+std::string chainProject(const std::vector<ChainUnit>& chain, const std::string& specializations) {
     std::ostringstream units;
     std::ostringstream edges;
     units << "<md:unit md:id=\"c\" md:type=\"Orvek GmbH Codegen Counter\" md:name=\"c\" md:deviceInstanceName=\"Test\""
              " md:variantName=\"Orvek GmbH Codegen Counter\"/>\n";
     std::string from = "c";
     std::string connector = "count";
-    for (unsigned i = 0; i < adders; ++i) {
-        const std::string id = "a" + std::to_string(i);
-        units << "<md:unit md:id=\"" << id << "\" md:type=\"Orvek GmbH Codegen Add\" md:name=\"" << id
-              << "\" md:deviceInstanceName=\"Test\" md:variantName=\"Orvek GmbH Codegen Add\" md:utspec=\"f\">"
-                 "<md:inVarExprs><md:varExpr md:varname=\"b\" md:value=\"0.5\"/></md:inVarExprs></md:unit>\n";
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        units << chain[i].element << "\n";
         edges << "<md:edge md:id=\"e" << i << "\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\""
-              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << id
-              << "\" md:con=\"a\"/></md:edge>\n";
-        from = id;
-        connector = "sum";
+              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << chain[i].id << "\" md:con=\""
+              << chain[i].input << "\"/></md:edge>\n";
+        from = chain[i].id;
+        connector = chain[i].output;
     }
     units << "<md:unit md:id=\"w\" md:type=\"Orvek GmbH Global Variable Writer Float\" md:name=\"out\""
              " md:deviceInstanceName=\"Variables\" md:variantName=\"out writer\"/>\n";
@@ -135,58 +141,48 @@ std::string projectText(unsigned adders) {
            "<md:settings kv:key=\"settings\"/>\n"
            "<md:variables><md:variable var:varname=\"out\" var:type=\"float\"><var:default var:val=\"0\"/>"
            "</md:variable></md:variables>\n"
-           "<md:device><md:instance md:deviceType=\"Codegen Test\" md:instanceName=\"Test\"/></md:device>\n"
-           "<md:utspecs><md:utspec md:id=\"f\"><md:spec md:type=\"T\" md:curr=\"float\"/></md:utspec></md:utspecs>\n"
+           "<md:device><md:instance md:deviceType=\"Codegen Test\" md:instanceName=\"Test\"/>"
+           "<md:instance md:deviceType=\"Generic\" md:instanceName=\"Generic\"/></md:device>\n"
+           "<md:utspecs>" + specializations + "</md:utspecs>\n"
            "<md:sdfs><md:sdf md:name=\"Bench\" md:id=\"sdf_bench\" md:protected=\"0\">\n<md:units>\n" +
            units.str() + "</md:units>\n<md:edges>\n" + edges.str() + "</md:edges>\n</md:sdf></md:sdfs>\n<md:sfcs/>\n"
            "</md:model>\n";
 }
 
+/// The project: a counter, `adders` adders in a chain, a writer of "out".
+std::string projectText(unsigned adders) {
+    std::vector<ChainUnit> chain;
+    for (unsigned i = 0; i < adders; ++i) {
+        const std::string id = "a" + std::to_string(i);
+        chain.push_back({id,
+                         "<md:unit md:id=\"" + id + "\" md:type=\"Orvek GmbH Codegen Add\" md:name=\"" + id +
+                             "\" md:deviceInstanceName=\"Test\" md:variantName=\"Orvek GmbH Codegen Add\" md:utspec=\"f\">"
+                             "<md:inVarExprs><md:varExpr md:varname=\"b\" md:value=\"0.5\"/></md:inVarExprs></md:unit>",
+                         "a", "sum"});
+    }
+    return chainProject(chain, "<md:utspec md:id=\"f\"><md:spec md:type=\"T\" md:curr=\"float\"/></md:utspec>");
+}
+
 /// The project: a counter, a chain of `units` general units (scale, addition, mean filter in turn), a
 /// writer of "out".
 std::string generalProjectText(unsigned units) {
-    std::ostringstream text;
-    std::ostringstream edges;
-    text << "<md:unit md:id=\"c\" md:type=\"Orvek GmbH Codegen Counter\" md:name=\"c\" md:deviceInstanceName=\"Test\""
-            " md:variantName=\"Orvek GmbH Codegen Counter\"/>\n";
-    std::string from = "c";
-    std::string connector = "count";
+    const char* const types[] = {"Orvek GmbH Vantro Scale", "Orvek GmbH Basic Addition", "Orvek GmbH Mean Filter"};
+    const char* const inputs[] = {"x", "s1", "in"};
+    const char* const outputs[] = {"y", "sum", "out"};
+    const char* const settings[] = {
+        "<md:varExpr md:varname=\"func\" md:value=\"2\"/><md:varExpr md:varname=\"a\" md:value=\"0.5\"/>"
+        "<md:varExpr md:varname=\"b\" md:value=\"1\"/>",
+        "<md:varExpr md:varname=\"s2\" md:value=\"0.5\"/>", "<md:varExpr md:varname=\"n\" md:value=\"4\"/>"};
+    std::vector<ChainUnit> chain;
     for (unsigned i = 0; i < units; ++i) {
         const std::string id = "u" + std::to_string(i);
-        const char* const types[] = {"Orvek GmbH Vantro Scale", "Orvek GmbH Basic Addition", "Orvek GmbH Mean Filter"};
-        const char* const inputs[] = {"x", "s1", "in"};
-        const char* const outputs[] = {"y", "sum", "out"};
-        const char* const settings[] = {
-            "<md:varExpr md:varname=\"func\" md:value=\"2\"/><md:varExpr md:varname=\"a\" md:value=\"0.5\"/>"
-            "<md:varExpr md:varname=\"b\" md:value=\"1\"/>",
-            "<md:varExpr md:varname=\"s2\" md:value=\"0.5\"/>",
-            "<md:varExpr md:varname=\"n\" md:value=\"4\"/>"};
-        text << "<md:unit md:id=\"" << id << "\" md:type=\"" << types[i % 3] << "\" md:name=\"" << id
-             << "\" md:deviceInstanceName=\"Generic\" md:variantName=\"" << types[i % 3]
-             << "\" md:utspec=\"p\"><md:inVarExprs>" << settings[i % 3] << "</md:inVarExprs></md:unit>\n";
-        edges << "<md:edge md:id=\"e" << i << "\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\""
-              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << id << "\" md:con=\"" << inputs[i % 3]
-              << "\"/></md:edge>\n";
-        from = id;
-        connector = outputs[i % 3];
+        chain.push_back({id,
+                         "<md:unit md:id=\"" + id + "\" md:type=\"" + types[i % 3] + "\" md:name=\"" + id +
+                             "\" md:deviceInstanceName=\"Generic\" md:variantName=\"" + types[i % 3] +
+                             "\" md:utspec=\"p\"><md:inVarExprs>" + settings[i % 3] + "</md:inVarExprs></md:unit>",
+                         inputs[i % 3], outputs[i % 3]});
     }
-    text << "<md:unit md:id=\"w\" md:type=\"Orvek GmbH Global Variable Writer Float\" md:name=\"out\""
-            " md:deviceInstanceName=\"Variables\" md:variantName=\"out writer\"/>\n";
-    edges << "<md:edge md:id=\"ew\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\"" << from
-          << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"w\" md:con=\"new_value\"/></md:edge>\n";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<md:model xmlns:md=\"http://vanview.invalid/schema/model\""
-           " xmlns:var=\"http://vanview.invalid/schema/variable\""
-           " xmlns:kv=\"http://vanview.invalid/schema/keyvalue\">\n"
-           "<md:settings kv:key=\"settings\"/>\n"
-           "<md:variables><md:variable var:varname=\"out\" var:type=\"float\"><var:default var:val=\"0\"/>"
-           "</md:variable></md:variables>\n"
-           "<md:device><md:instance md:deviceType=\"Codegen Test\" md:instanceName=\"Test\"/>"
-           "<md:instance md:deviceType=\"Generic\" md:instanceName=\"Generic\"/></md:device>\n"
-           "<md:utspecs><md:utspec md:id=\"p\"/></md:utspecs>\n"
-           "<md:sdfs><md:sdf md:name=\"Bench\" md:id=\"sdf_bench\" md:protected=\"0\">\n<md:units>\n" +
-           text.str() + "</md:units>\n<md:edges>\n" + edges.str() + "</md:edges>\n</md:sdf></md:sdfs>\n<md:sfcs/>\n"
-           "</md:model>\n";
+    return chainProject(chain, "<md:utspec md:id=\"p\"/>");
 }
 
 /// The general units' work written by hand as a step function, with the units' rules: the counter's
