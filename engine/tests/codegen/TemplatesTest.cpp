@@ -1,9 +1,11 @@
 // Code templates: the choice of a tool chain's and a specialisation's code variant, the attributes,
 // the C text that a template writes in place and into functions with its placeholders, the errors
-// of a template that names what it may not use, and the inline evaluation's marks.
+// of a template that names what it may not use, the C values of unconnected inputs, and the inline
+// evaluation's marks.
 
 #include "Codegen.h"
 
+#include <engine/gen/CTypes.h>
 #include <engine/gen/CodeTemplateGenerator.h>
 #include <engine/gen/Exceptions.h>
 #include <engine/gen/InlineGenerators.h>
@@ -19,6 +21,10 @@
 #include <engine/sdf/gen/session/InlineSession.h>
 
 #include <lumutil/DOMUtil.h>
+#include <orvek/core/Geometry.h>
+#include <orvek/core/Vector.h>
+#include <orvek/core/variant/Variant.h>
+#include <orvek/math/Vector.h>
 #include <lumutil/Exception.h>
 #include <lumutil/gen/c/CFile.h>
 
@@ -235,6 +241,40 @@ TEST_F(Templates, InPlaceARowCountsThePortsTheUnitShowsBeforeTheFirstHiddenOneAn
     bindings.clear();
     EXPECT_THROW(render(type->getCodeTemplate(ActorType::Step), unit.specialization, session),
                  lumgen::gen::CodeTemplateUnknownName);
+}
+
+TEST_F(Templates, ValuesOfStructuresAreInitialisersAndInPlaceCompoundLiteralsOfTheirType) {
+    using orvek::core::PointF;
+    using orvek::core::variant::Variant;
+    const auto session = sessionFor("test-gcc");
+    const auto vectorType = TypeRegistry::singleton().getType(XmlString("vector2f"));
+    session->toolChain()->setCTypeName(vectorType->getId(false), "lm_vector2f_t");
+    const auto floatType = TypeRegistry::singleton().getType(XmlString("float"));
+
+    const struct {
+        Variant value;
+        const char* text;
+    } cases[] = {
+        {Variant(true), "1"},
+        {Variant(2.5f), "2.5"},
+        {Variant(orvek::math::Vector<float, 2>(0.5f, -1.0f)), "{0.5, -1}"},
+        {Variant(PointF{3, 4.25}), "{3, 4.25}"},
+        {Variant(orvek::core::Vector<float>{1.5f, -2.0f, 3.0f}), "{3, {1.5, -2, 3}}"},
+        {Variant(orvek::core::Vector<float>{}), "{0, {0}}"},
+        {Variant(orvek::core::Vector<PointF>{{0, 0}, {0.25, 1}}), "{2, (const float[]){0, 0, 0.25, 1}}"},
+        {Variant(orvek::core::Vector<PointF>{}), "{0, 0}"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(lumgen::gen::cValueText(test.value), test.text);
+
+    // As an expression a structure is a compound literal of the type's C name; a number stays as it is
+    // and needs no C name.
+    EXPECT_EQ(lumgen::gen::cValueExpression(*session, *vectorType, cases[2].value), "((lm_vector2f_t){0.5, -1})");
+    EXPECT_EQ(lumgen::gen::cValueExpression(*session, *floatType, cases[1].value), "2.5");
+    const auto bare = std::make_shared<CodegenSession>(std::filesystem::path(), 0, 1, nullptr, "x_");
+    bare->setToolChain(lumgen::test::testToolChain("bare"));
+    EXPECT_EQ(lumgen::gen::cValueExpression(*bare, *vectorType, cases[1].value), "2.5");
+    EXPECT_THROW(lumgen::gen::cValueExpression(*bare, *vectorType, cases[2].value), lumgen::gen::UnmappedTypeException);
 }
 
 TEST_F(Templates, NamesATemplateMayNotUseEndTheRunWithFileAndLine) {
