@@ -142,7 +142,8 @@ private:
         const auto digits = first.find_first_of("0123456789");
         if (digits == std::string::npos || first.find_first_not_of("0123456789", digits) != std::string::npos ||
             last.compare(0, digits, first, 0, digits) != 0 || last.size() <= digits ||
-            last.find_first_not_of("0123456789", digits) != std::string::npos)
+            last.find_first_not_of("0123456789", digits) != std::string::npos || first.size() - digits > 9 ||
+            last.size() - digits > 9)
             return false;
         const std::string row = first.substr(0, digits);
         const unsigned long from = std::stoul(first.substr(digits));
