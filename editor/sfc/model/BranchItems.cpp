@@ -138,7 +138,7 @@ void OpenItem::clearLinks() {
 }
 
 ModelItemPtr OpenItem::createClose(const SFCItemPtr& branching) const {
-    return CloseItem::create(model(), type() == ParallelOpenType ? ParallelCloseType : AlternativeCloseType, branching);
+    return model()->ownClose(branching);
 }
 
 // ---- CloseItem ----

@@ -60,7 +60,7 @@ public:
     /// Moves the pairings and the predecessors of `oldClose` that lie inside this bar's engine
     /// branching over to `newClose`.
     void splitClose(CloseItem* oldClose, CloseItem* newClose);
-    /// A new close bar of this bar's kind for the engine branching, added to the shown items.
+    /// A close bar of this bar's kind for the engine branching (Model::ownClose), added to the shown items.
     ModelItemPtr createClose(const SFCItemPtr& branching) const;
 
 protected:
