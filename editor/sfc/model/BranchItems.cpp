@@ -158,10 +158,6 @@ ModelItemPtr AlternativeBranchCloseItem::create(Model* model, const SFCItemPtr& 
     return adoptNew(new AlternativeBranchCloseItem(model, AlternativeCloseType, branching));
 }
 
-int AlternativeBranchCloseItem::rowSpan() const {
-    const ModelItemPtr next = firstSuccessor();
-    return next && next->type() == ParallelOpenType ? 0 : 1;
-}
 
 int CloseItem::column() const {
     if (predecessors().isEmpty() && opens_.size() == 1)
