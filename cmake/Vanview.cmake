@@ -11,6 +11,20 @@ function(vanview_add_subdirectories)
   endforeach()
 endfunction()
 
+# vanview_test_code(<target>...)
+# Test code is compiled for the compiler's time rather than for speed: at -O1 (the code under test keeps the build
+# type's optimisation) and, where a target has several sources, as one unity source, so that GoogleTest's and the
+# libraries' headers are parsed once per test program. A source that cannot share its unit with the others (a helper
+# of the same name in an anonymous namespace, say) is marked with SKIP_UNITY_BUILD_INCLUSION where it is listed.
+function(vanview_test_code)
+  foreach(target ${ARGN})
+    # A fixture in an anonymous namespace of a source that the unity source includes is no fault of the test.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>
+                           $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endforeach()
+endfunction()
+
 # vanview_add_gtest(<name> SOURCES ... LIBS ... [ENV ...])
 # A GoogleTest program, built into target/tests and registered with CTest as one test.
 function(vanview_add_gtest name)
@@ -18,6 +32,7 @@ function(vanview_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  vanview_test_code(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(env "QT_QPA_PLATFORM=offscreen" "VANVIEW_BUILD_DIR=${CMAKE_BINARY_DIR}"
           "VANVIEW_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${ARG_ENV})
