@@ -21,7 +21,7 @@ function(vanview_test_code)
     # A fixture in an anonymous namespace of a source that the unity source includes is no fault of the test.
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>
                            $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${VANVIEW_UNITY} UNITY_BUILD_BATCH_SIZE 0)
   endforeach()
 endfunction()
 
