@@ -415,6 +415,8 @@ TEST_F(DiagramSceneTest, TheMenuOfAnEmptySpotAddsATextThereAndFitsTheView) {
     entries.clear();
     menuAt(facePoint(block(right)), "");
     EXPECT_TRUE(entries.contains("Display &name")) << "a unit shows its own menu";
+    EXPECT_EQ(entries.mid(0, 4), (QStringList{"&Cut", "C&opy", "&Delete", "-"}));
+    EXPECT_FALSE(entries.contains(QString())) << "every entry has its text";
     EXPECT_FALSE(entries.contains("New &text item")) << "and the scene none";
     orvek::qt::setMenuRunner(previous);
 }
