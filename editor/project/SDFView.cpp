@@ -129,7 +129,7 @@ void SDFView::createDialog(const sdf::model::ModelIndex& unit) {
     dialog->move(graphicsView_->viewport()->mapToGlobal(inView));
     if (isVisible())
         dialog->show();
-    model_->project()->setLayoutModified(true);
+    // An open dialog is saved with the project but is no change of it: the project stays unmodified.
 }
 
 void SDFView::showDialogs() {
