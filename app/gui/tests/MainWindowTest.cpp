@@ -11,6 +11,7 @@
 
 #include <editor/Actions.h>
 #include <editor/project/ProgramPages.h>
+#include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/schematic/Model.h>
@@ -22,8 +23,10 @@
 #include <orvek/qt/log/Window.h>
 
 #include <QAction>
+#include <QFile>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QTest>
 #include <QUndoStack>
 
 using gui_test::BoxRecorder;
@@ -264,6 +267,80 @@ TEST_F(MainWindowTest, ClosingAModifiedProjectAsksAndCancelKeepsTheWindowOpen) {
     QSettings settings;
     EXPECT_EQ(settings.value("MainWindow/size").toSize(), QSize(800, 600));
     EXPECT_TRUE(settings.contains("MainWindow/state"));
+}
+
+TEST_F(MainWindowTest, CtrlZAndCtrlYUndoAndRedoAndTheEditMenuShowsTheirKeys) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* diagram = qobject_cast<wirebench::project::SDFView*>(window->programView()->widget(1));
+    ASSERT_TRUE(diagram);
+    diagram->editorModel()->createText(QPointF(40, 40), "note");
+    QUndoStack* stack = active()->undoStack();
+    ASSERT_EQ(stack->index(), 1);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stack->index(), 0);
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(stack->index(), 1);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(stack->index(), 1);
+
+    QMenu* edit = menu(*window, 1);
+    EXPECT_EQ(edit->actions().value(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_TRUE(edit->actions().value(1)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+}
+
+TEST_F(MainWindowTest, LookingAtTheProjectAndRunningItLeaveItUnmodified) {
+    BoxRecorder boxes;
+    gui_test::FileAnswers files;
+    const QString demo = folder.path("demo.tbp2");
+    ASSERT_TRUE(QFile::copy(editor_test::example("demo/demo.tbp2"), demo));
+    files.names.push_back(demo);
+    window->on_openAction_triggered();
+    window->show();
+    wirebench::project::View* view = window->programView();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(window->isWindowModified());
+
+    // Every tab once.
+    for (int tab = view->count() - 1; tab >= 0; --tab)
+        view->setCurrentIndex(tab);
+    EXPECT_FALSE(window->isWindowModified());
+
+    // A unit dialog opened, moved and closed.
+    view->setCurrentIndex(1);
+    auto* diagram = qobject_cast<wirebench::project::SDFView*>(view->currentWidget());
+    ASSERT_TRUE(diagram);
+    const auto& model = *diagram->editorModel();
+    wirebench::sdf::model::ModelIndex withDialog;
+    for (const auto& index : model.data(wirebench::sdf::model::ModelIndex::null(), wirebench::sdf::model::AllItemsRole)
+                                 .value<wirebench::sdf::model::ModelIndexList>())
+        if (model.data(index, wirebench::sdf::model::KindRole).toInt() == wirebench::sdf::model::UnitKind &&
+            model.data(index, wirebench::sdf::model::HasDialogRole).toBool())
+            withDialog = index;
+    ASSERT_FALSE(withDialog.isNull());
+    diagram->editorModel()->setData(withDialog, true, wirebench::sdf::model::DialogShownRole);
+    ASSERT_EQ(view->dialogs().size(), 1);
+    QWidget* dialog = view->dialogs().first();
+    dialog->move(dialog->pos() + QPoint(30, 20));
+    editor_test::keepProcessing(20ms);
+    dialog->close();
+    editor_test::keepProcessing(20ms);
+    EXPECT_FALSE(window->isWindowModified());
+
+    // A run to its end.
+    active()->startAllAction()->trigger();
+    ASSERT_TRUE(editor_test::waitFor([&] { return active()->getMode() == wirebench::project::Owner::Mode_Run; }));
+    ASSERT_TRUE(editor_test::waitFor([&] { return active()->getMode() == wirebench::project::Owner::Mode_Edit; }, 20s));
+    editor_test::keepProcessing(100ms);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().startsWith("demo.tbp2[*] - ")) << window->windowTitle().toStdString();
+
+    // So closing asks nothing.
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join("; ").toStdString();
 }
 
 TEST_F(MainWindowTest, TheMessagesWindowFollowsItsActionAndCopiesItsOwnText) {
