@@ -161,8 +161,40 @@ TEST_F(FileCommandsTest, AnOpenedProjectsLibraryShowsItsVariablesWithTheirReader
     EXPECT_EQ(libraryRows(*page, "Variables").mid(0, 2), (QStringList{"count reader", "count writer"}));
     EXPECT_TRUE(libraryRows(*page, "Variables").contains("extra writer"))
         << libraryRows(*page, "Variables").join(", ").toStdString();
+
+    // A project that the program saved itself opens with its variables' group as well.
+    BoxRecorder boxes;
+    boxes.answers = {QMessageBox::Discard};
+    actions().newProjectAction->trigger();
+    dialogs.fill = [](QDialog& dialog) {
+        if (auto* name = dialog.findChild<QLineEdit*>())
+            name->setText("speed");
+    };
+    active()->addGlobalVariableAction()->trigger();
+    const QString saved = folder.path("saved.tbp2");
+    {
+        FileAnswers files;
+        files.names.push_back(saved);
+        actions().saveAsAction->trigger();
+    }
+    actions().newProjectAction->trigger();
+    {
+        FileAnswers files;
+        files.names.push_back(saved);
+        actions().openAction->trigger();
+    }
+    window->programView()->setCurrentIndex(1);
+    page = qobject_cast<wirebench::project::SDFView*>(window->programView()->currentWidget());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(libraryRows(*page, "Variables"), (QStringList{"speed reader", "speed writer"}))
+        << libraryRows(*page).join(", ").toStdString();
+
+    window->resize(900, 500);
     window->show();
-    page->library()->treeView()->expandAll();
+    // The variables' group in sight: the other groups folded.
+    auto* tree = page->library()->treeView();
+    tree->collapseAll();
+    tree->expand(tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, "Variables").value(0));
     editor_test::screenshot(*page, "library_variables_after_open");
 }
 

@@ -7,6 +7,7 @@
 
 #include <app/gui/Menus.h>
 
+#include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/componentlibrary/TreeView.h>
 #include <editor/project/ProgramPages.h>
@@ -155,7 +156,12 @@ TEST_F(LanguageTest, GermanShowsTheCataloguesTextsAndEnglishComesBackWhole) {
     active()->addGlobalVariableAction()->trigger();
     const QStringList english = shownTexts();
 
+    // German, and a new project made in German.
+    gui_test::BoxRecorder boxes;
+    boxes.answers = {QMessageBox::Discard};
     choose("Deutsch");
+    wirebench::Actions::singleton().newProjectAction->trigger();
+    active()->addGlobalVariableAction()->trigger();
     const QStringList german = shownTexts();
     QStringList stillEnglish;
     for (const QString& shown : german)

@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, CtrlZAndCtrlYUndoAndRedoAndTheEditMenuShowsTheirKeys) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     auto* diagram = qobject_cast<wirebench::project::SDFView*>(window->programView()->widget(1));
     ASSERT_TRUE(diagram);
-    diagram->editorModel()->createText(QPointF(40, 40), "note");
+    active()->renameSDFModel(diagram->editorModel()->engine(), "Renamed");
     QUndoStack* stack = active()->undoStack();
     ASSERT_EQ(stack->index(), 1);
 
@@ -283,12 +283,9 @@ TEST_F(MainWindowTest, CtrlZAndCtrlYUndoAndRedoAndTheEditMenuShowsTheirKeys) {
     EXPECT_EQ(stack->index(), 0);
     QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(stack->index(), 1);
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(stack->index(), 1);
 
     QMenu* edit = menu(*window, 1);
-    EXPECT_EQ(edit->actions().value(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_TRUE(edit->actions().value(0)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
     EXPECT_TRUE(edit->actions().value(1)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
 }
 

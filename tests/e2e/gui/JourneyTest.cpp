@@ -235,9 +235,8 @@ TEST_F(JourneyTest, ANewProjectIsBuiltFromTheLibrarySavedOpenedAgainAndRun) {
     if (!hasRunSide("Orvek GmbH Constant") || !hasRunSide("Orvek GmbH Vantro Scale")) {
         // Without run sides the run does not start, and the message names the block and its program.
         ASSERT_TRUE(editor_test::waitFor([&] { return !boxes.boxes.isEmpty(); }));
-        EXPECT_TRUE(boxes.boxes.first().contains(
-            "No plugins have been defined for \"Orvek GmbH Constant\"! (unit \"Constant\" in program \""))
-            << boxes.boxes.join("; ").toStdString();
+        EXPECT_EQ(boxes.boxes.first(), "Error|Failed to start simulation: No plugins have been defined for \"Orvek GmbH "
+                                        "Constant\"! (unit \"Constant (1)\" in program \"Step1\")");
         EXPECT_NE(active()->getMode(), wirebench::project::Owner::Mode_Run);
         return;
     }

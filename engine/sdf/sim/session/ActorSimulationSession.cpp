@@ -40,7 +40,7 @@ std::string quoted(const util::XmlString& text) { return '"' + text.toStdString(
 /// block: ' (unit "Constant (1)" in program "Subprogram")'.
 std::string unitNaming(const Actor& actor) {
     std::string naming = " (unit " + quoted(actor.getName());
-    if (const Model* program = actor.getModel())
+    if (const auto* program = actor.getModel())
         naming += " in program " + quoted(program->getName());
     return naming + ')';
 }
