@@ -42,8 +42,15 @@ Variant Variable::value() const {
         return engineVariable_->read();
     case Owner::Mode_Debug:
     case Owner::Mode_Run:
-        if (ExecutionAccess* execution = owner->getExecution())
-            return execution->read(engineVariable_, nullptr);
+        if (ExecutionAccess* execution = owner->getExecution()) {
+            const Variant read = execution->read(engineVariable_, nullptr);
+            // What a view read of the run stays in sight after it, as the run's polled values do.
+            if (!read.isEmpty()) {
+                std::lock_guard<std::mutex> keep(runValueMutex_);
+                lastRunValue_ = read;
+            }
+            return read;
+        }
         return Variant();
     }
     return Variant();

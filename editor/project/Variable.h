@@ -63,7 +63,8 @@ public:
     /// cannot be shown as the type.
     QString valueText() const;
     /// The value the views show: while the project shows its last run's values (Owner::showsLastRunValues),
-    /// the last value that run delivered for the variable, when it delivered one; otherwise value().
+    /// the last value that run delivered for the variable or that value() read of it, when there is one;
+    /// otherwise value().
     orvek::core::variant::Variant shownValue() const;
     /// shownValue as display text, as valueText.
     QString shownValueText() const;
@@ -86,7 +87,8 @@ protected:
 private:
     lumgen::model::Variable* engineVariable_;
     mutable std::mutex runValueMutex_;
-    orvek::core::variant::Variant lastRunValue_;
+    /// The last value a run delivered or a view read of it; kept for shownValue.
+    mutable orvek::core::variant::Variant lastRunValue_;
 };
 
 } // namespace project
