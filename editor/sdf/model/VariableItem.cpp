@@ -116,7 +116,9 @@ void VariableItem::setData(const QVariant& value, DataRole role) {
 
 void VariableItem::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
                              const Variant& payload) {
-    keepRunValue(role, payload);
+    // A unit's ports are reset as the run's sessions go: only what a running run delivers is its value.
+    if (project()->getMode() != project::Owner::Mode_Edit)
+        keepRunValue(role, payload);
     if (QThread::currentThread() == model()->thread()) {
         handleNotification(role, payload);
         return;
