@@ -6,6 +6,8 @@
 #include "../common/PrintedValues.h"
 #include "../common/Text.h"
 
+#include <common/HostileFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -478,6 +480,29 @@ TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
         EXPECT_TRUE(contains(result.err, test.err)) << name << '\n' << result.err;
     }
     EXPECT_TRUE(contains(run({"-f", project("frame.tbp2"), "-o", "blocker"}).out, (work() + "/blocker").toStdString()));
+}
+
+// Files that grow far beyond their size when read ended the generator with an uncaught exception after it had
+// taken gigabytes: they end in one line naming the file.
+TEST_F(CodegenProgramTest, FilesThatGrowWhenReadEndInOneLineNamingTheFile) {
+    write(work() + "/project/entities.tbp2", hostile::entityExpansion());
+    write(work() + "/project/inflating.tbpx", hostile::inflationBomb());
+    const struct {
+        const char* file;
+        std::string failure;
+    } cases[] = {
+        {"project/entities.tbp2", " failed: Error parsing \"" + (work() + "/project/entities.tbp2").toStdString() +
+                                      "\": reading the document takes more than "},
+        {"project/inflating.tbpx", " failed: Could not read \"" + (work() + "/project/inflating.tbpx").toStdString() +
+                                       "\": the compressed project file inflates to more than 64 MiB\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = run({"-f", c.file, "-p", "host-linux", "-o", "out"});
+        EXPECT_EQ(result.exitCode, 2) << c.file << '\n' << result.out << result.err;
+        const std::size_t at = result.out.find(c.failure);
+        ASSERT_NE(at, std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find('\n', at), result.out.size() - 1) << "the failure is the last line: " << result.out;
+    }
 }
 
 TEST_F(CodegenProgramTest, BrokenDescriptionsAreReportedWithFileAndLineAndTheOthersLoad) {
