@@ -502,7 +502,8 @@ TEST_F(ProgramPagesTest, AReopenedProjectShowsItsDialogsWhereTheyWere) {
     dialog = dialogOf(*count, unit(*count, "add"));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->objectName(), name);
-    EXPECT_TRUE(dialog->isVisible());
+    // Shown once the window that holds the page is on the screen.
+    EXPECT_TRUE(editor_test::waitFor([&] { return dialog->isVisible(); }));
     EXPECT_EQ(dialog->pos(), QPoint(100, 80));
 }
 
