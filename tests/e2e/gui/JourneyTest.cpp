@@ -2,8 +2,8 @@
 // a new project; a global variable "total" added; a constant, a scale and the variable's writer placed from the
 // component library by drag and drop; the constant's value typed into its block, the scale's formula chosen in
 // its dialog; the blocks wired with the mouse; the project saved, closed and opened again, where the library
-// shows the variables' group; then run. The writer leaves "total" at 2 * 2.5 + 1. While the constant and the
-// scale have no run side, the run is refused with a message that names the unit and its program.
+// shows the variables' group; then run. The writer leaves "total" at 2 * 2.5 + 1, and the value stays in sight
+// after the run.
 //
 // The program's parts are those of vanview4 (its main window over the editor library started on the shipped
 // data folder); the user's answers to file questions and dialogs are given in place of a person.
@@ -24,10 +24,6 @@
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/View.h>
 
-#include <engine/sdf/ActorType.h>
-#include <engine/sdf/ActorTypeRegistry.h>
-
-#include <lumutil/PluginInfo.h>
 #include <plugin/gui/widgets/ValueEdit.h>
 
 #include <QComboBox>
@@ -51,17 +47,6 @@ using namespace wirebench::sdf::model;
 using namespace std::chrono_literals;
 
 namespace {
-
-/// Whether the unit type names a run-side library that the build made.
-bool hasRunSide(const char* typeId) {
-    auto& registry = lumgen::sdf::ActorTypeRegistry::singleton();
-    const auto type = registry.getType(registry.getId(util::XmlString(typeId)));
-    if (!type || !type->getInfo() || !type->getInfo()->pluginInfo)
-        return false;
-    const util::XmlString library = type->getInfo()->pluginInfo->getPluginLibraryName(util::XmlString("simulation"));
-    return !library.isEmpty() && QFileInfo::exists(qEnvironmentVariable("VANVIEW_BUILD_DIR") + "/" +
-                                                   QString::fromStdString(library.toStdString()) + ".so");
-}
 
 class JourneyTest : public WindowFixture {
 protected:
@@ -140,6 +125,8 @@ protected:
 };
 
 TEST_F(JourneyTest, ANewProjectIsBuiltFromTheLibrarySavedOpenedAgainAndRun) {
+    if (qEnvironmentVariableIsSet("VANVIEW_NO_XVFB"))
+        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): the journey needs an X server of its own";
     BoxRecorder boxes;
     wirebench::Actions& actions = wirebench::Actions::singleton();
     actions.newProjectAction->trigger();
@@ -232,14 +219,6 @@ TEST_F(JourneyTest, ANewProjectIsBuiltFromTheLibrarySavedOpenedAgainAndRun) {
     // The run.
     const auto total = active()->globalVariable("total");
     active()->startAllAction()->trigger();
-    if (!hasRunSide("Orvek GmbH Constant") || !hasRunSide("Orvek GmbH Vantro Scale")) {
-        // Without run sides the run does not start, and the message names the block and its program.
-        ASSERT_TRUE(editor_test::waitFor([&] { return !boxes.boxes.isEmpty(); }));
-        EXPECT_EQ(boxes.boxes.first(), "Error|Failed to start simulation: No plugins have been defined for \"Orvek GmbH "
-                                        "Constant\"! (unit \"Constant (1)\" in program \"Step1\")");
-        EXPECT_NE(active()->getMode(), wirebench::project::Owner::Mode_Run);
-        return;
-    }
     ASSERT_TRUE(editor_test::waitFor([&] { return active()->getMode() == wirebench::project::Owner::Mode_Run; }));
     ASSERT_TRUE(editor_test::waitFor([&] { return total->valueText() == "6"; }, 20s)) << total->valueText().toStdString();
     active()->terminateAction()->trigger();
