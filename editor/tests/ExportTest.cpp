@@ -175,8 +175,6 @@ TEST_F(ExportTest, TheOptionsDialogRestoresAndStoresTheChoicesOfEachExportKind) 
         EXPECT_TRUE(fullPage->isEnabled());
         EXPECT_TRUE(program.fullPage());
         EXPECT_EQ(program.paperSize(), 2);
-        program.show();
-        editor_test::screenshot(program, "export_dialog");
         program.findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Cancel)->click();
         EXPECT_FALSE(QSettings().childGroups().contains("Export"));
     }
