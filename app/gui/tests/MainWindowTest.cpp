@@ -256,6 +256,9 @@ TEST_F(MainWindowTest, TheToolbarShowsTheProjectsExecutionActionsAndItsRobotWidg
     bar->hide();
     EXPECT_FALSE(vanview::Actions::singleton().showToolbar->isChecked());
     bar->show();
+    // The demo in a window of a usual size, with its diagrams' library beside the chart.
+    window->resize(1200, 800);
+    editor_test::keepProcessing(20ms);
     editor_test::screenshot(*window, "main_window");
 }
 
