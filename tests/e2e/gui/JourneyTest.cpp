@@ -214,6 +214,10 @@ TEST_F(JourneyTest, ANewProjectIsBuiltFromTheLibrarySavedOpenedAgainAndRun) {
     EXPECT_EQ(nets(), 2);
     ASSERT_TRUE(block("Constant") && block("Constant")->widgetProxy());
     EXPECT_EQ(block("Constant")->widgetProxy()->widget()->findChild<QLineEdit*>()->text(), "2.5");
+    // The variables' group in sight: the other groups folded.
+    auto* tree = page()->library()->treeView();
+    tree->collapseAll();
+    tree->expand(libraryRow("Variables"));
     editor_test::screenshot(*window, "journey_reopened");
 
     // The run.
@@ -226,6 +230,10 @@ TEST_F(JourneyTest, ANewProjectIsBuiltFromTheLibrarySavedOpenedAgainAndRun) {
     editor_test::keepProcessing(200ms);
     // The value the run ended with stays in sight after it.
     EXPECT_EQ(total->shownValueText(), "6");
+    // The main program's page, whose variable table shows it greyed.
+    window->programView()->setCurrentIndex(0);
+    editor_test::keepProcessing(20ms);
+    editor_test::screenshot(*window, "journey_after_run");
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join("; ").toStdString();
 }
 
