@@ -401,9 +401,10 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     ASSERT_TRUE(field && connect);
     field->lineEdit()->setText(QString("127.0.0.1:%1").arg(simulator.port()));
     connect->click();
+    // Connected as the robot's widgets show it: the device reports the link on its next event round.
     ASSERT_TRUE(editor_test::waitFor([&] {
         robot->updateGui();
-        return robot->isConnected() && simulator.hasClient();
+        return robot->isConnected() && simulator.hasClient() && connect->toolTip().startsWith("Connected to");
     }, 15s));
 
     auto* dialog = qobject_cast<wirebench::project::DialogWrapper*>(robot->widget("dialog", true));
@@ -427,6 +428,9 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     };
     dialog->show();
     expectOverTheMainWindow("opened");
+    auto* dialogConnect = dialog->findChild<QToolButton*>("Orvek GmbH Vantro ConnectButton");
+    ASSERT_TRUE(dialogConnect);
+    EXPECT_TRUE(dialogConnect->toolTip().startsWith("Connected to")) << dialogConnect->toolTip().toStdString();
 
     project->startAllAction()->trigger();
     ASSERT_TRUE(editor_test::waitFor([&] { return project->getMode() == wirebench::project::Owner::Mode_Run; }));
