@@ -130,7 +130,7 @@ void SDFView::createDialog(const sdf::model::ModelIndex& unit) {
     dialog->move(unitPlace(unit));
     if (isVisible() && windowShown())
         showDialog(dialog);
-    model_->project()->setLayoutModified(true);
+    // An open dialog is saved with the project but is no change of it: the project stays unmodified.
 }
 
 QPoint SDFView::unitPlace(const sdf::model::ModelIndex& unit) const {
