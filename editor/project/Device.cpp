@@ -4,10 +4,10 @@
 #include <editor/Detail.h>
 #include <editor/HelpSystem.h>
 #include <editor/device/DeviceTypeRegistry.h>
-#include <editor/project/DialogWrapper.h>
 #include <editor/project/GlobalVariable.h>
 #include <editor/project/Texts.h>
 #include <editor/project/actions/DeviceActions.h>
+#include <editor/views/DialogWrapper.h>
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/device/model/DeviceType.h>

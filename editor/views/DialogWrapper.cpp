@@ -1,4 +1,4 @@
-#include <editor/project/DialogWrapper.h>
+#include <editor/views/DialogWrapper.h>
 
 #include <editor/gui/WindowPlacement.h>
 #include <editor/project/Manager.h>
