@@ -41,6 +41,10 @@ DialogWrapper::DialogWrapper(Device* device, QWidget* widget)
 
 DialogWrapper::~DialogWrapper() = default;
 
+QWidget* DeviceDialog::create(Device* device, QWidget* pluginWidget) {
+    return new DialogWrapper(device, pluginWidget);
+}
+
 void DialogWrapper::setVisible(bool visible) {
     if (visible && !isVisible()) {
         // A wrapper made before the main window (the device of a project opened at start-up) is owned by it from
