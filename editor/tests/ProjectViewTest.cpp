@@ -9,12 +9,12 @@
 #include "ViewFixture.h"
 
 #include <editor/Actions.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/schematic/Model.h>
 #include <editor/sfc/schematic/View.h>
+#include <editor/views/ProgramPages.h>
 
 #include <engine/sfc/Model.h>
 

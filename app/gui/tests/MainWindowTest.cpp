@@ -12,13 +12,13 @@
 
 #include <editor/Actions.h>
 #include <editor/gui/WindowPlacement.h>
-#include <editor/project/DialogWrapper.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
 #include <editor/sfc/schematic/Model.h>
+#include <editor/views/DialogWrapper.h>
+#include <editor/views/ProgramPages.h>
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/model/Variable.h>

@@ -1,17 +1,17 @@
-#include <editor/project/View.h>
+#include <editor/views/View.h>
 
 #include <editor/Actions.h>
 #include <editor/gui/RenameDialog.h>
 #include <editor/project/Manager.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/project/Project.h>
 #include <editor/project/RenameSDFValidator.h>
-#include <editor/project/ViewCloseButton.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/model/ModelItem.h>
 #include <editor/sfc/schematic/Model.h>
+#include <editor/views/ProgramPages.h>
+#include <editor/views/ViewCloseButton.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Actor.h>

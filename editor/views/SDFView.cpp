@@ -1,17 +1,17 @@
-#include <editor/project/ProgramPages.h>
+#include <editor/views/ProgramPages.h>
 
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/gui/WindowPlacement.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
 #include <editor/project/settings/Skill.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/ModelItem.h>
 #include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/views/View.h>
 
 #include <orvek/qt/MessageBox.h>
 
