@@ -109,7 +109,8 @@ void Actions::translate() {
         tr("Export the current program to a PDF, PostScript or image file"), none);
     set(newSdfAction, tr("Create new subprogram"), QString(), none);
     set(cutAction, tr("&Cut"), tr("Cut selection to clipboard"), none);
-    set(copyAction, QString(), QString(), none);
+    // The copy relay stands as "C&opy" in the unit's context menu; the Edit menu shows copyGlobalAction.
+    set(copyAction, tr("C&opy"), QString(), none);
     set(copyGlobalAction, tr("C&opy"), tr("Copy selection to clipboard"), none);
     set(pasteAction, tr("&Paste"), tr("Paste clipboard content"), none);
     set(pasteHereAction, tr("&Paste"), QString(), none);

@@ -137,7 +137,14 @@ void HelpSystem::showHelp(const QString& helpId) {
 void HelpSystem::setMainWindow(QWidget* window) { mainWindow_ = window; }
 
 QString HelpSystem::pageFolder() {
-    return helpFolder() + QDir::separator() + QSettings().value("language", "en").toString();
+    const QString language = QSettings().value("language", "en").toString();
+    const QString folder = helpFolder() + QDir::separator() + language;
+    // A language without help pages of its own (the system's "C" among them) reads the English ones.
+    const QString english = helpFolder() + QDir::separator() + "en";
+    if (!QFileInfo::exists(folder + QDir::separator() + "index.html") &&
+        QFileInfo::exists(english + QDir::separator() + "index.html"))
+        return english;
+    return folder;
 }
 
 QString HelpSystem::contentsPage() { return pageFolder() + QDir::separator() + "index.html"; }

@@ -124,7 +124,13 @@ void readIni(const QString& iniPath) {
 
     if (!store.contains("language"))
         store.setValue("language", QLocale::system().name().section('_', 0, 0));
-    translations.setLanguage(store.value("language").toString());
+    // A language that the list does not offer (the "C" of a system without locale among them) gives English,
+    // so that the texts and the language menu agree.
+    QString language = store.value("language").toString();
+    const QStringList offered = translations.languages();
+    if (!offered.isEmpty() && !offered.contains(language))
+        language = offered.contains(QStringLiteral("en")) ? QStringLiteral("en") : offered.first();
+    translations.setLanguage(language);
 }
 
 void writeIni() {

@@ -7,7 +7,7 @@
 #include <editor/device/DeviceTypeRegistry.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
+#include <editor/views/View.h>
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/device/model/DeviceType.h>

@@ -4,9 +4,9 @@
 #include <editor/Actions.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
-#include <editor/project/import/DeviceMappingDialog.h>
-#include <editor/project/import/SdfDialog.h>
+#include <editor/views/View.h>
+#include <editor/views/import/DeviceMappingDialog.h>
+#include <editor/views/import/SdfDialog.h>
 
 #include <orvek/qt/FileDialog.h>
 #include <orvek/qt/Menu.h>

@@ -14,7 +14,7 @@
 #include <editor/gui/option/Dialog.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
+#include <editor/views/View.h>
 
 #include <lumutil/Log.h>
 

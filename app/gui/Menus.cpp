@@ -4,11 +4,11 @@
 
 #include <editor/Actions.h>
 #include <editor/project/Manager.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/schematic/Model.h>
+#include <editor/views/ProgramPages.h>
+#include <editor/views/View.h>
 
 #include <orvek/qt/FileHistory.h>
 #include <orvek/qt/translation/Manager.h>

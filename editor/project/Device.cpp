@@ -4,7 +4,7 @@
 #include <editor/Detail.h>
 #include <editor/HelpSystem.h>
 #include <editor/device/DeviceTypeRegistry.h>
-#include <editor/project/DialogWrapper.h>
+#include <editor/project/DeviceDialog.h>
 #include <editor/project/GlobalVariable.h>
 #include <editor/project/Texts.h>
 #include <editor/project/actions/DeviceActions.h>
@@ -158,7 +158,7 @@ QWidget* Device::widget(const std::string& kind, bool create) {
         getInterface()->loadDeviceWidget(xmlId.c_str(), kind.c_str(), *entry.delegate, false);
     if (!pluginWidget)
         return nullptr;
-    entry.widget = kind == "dialog" ? static_cast<QWidget*>(new DialogWrapper(this, pluginWidget)) : pluginWidget;
+    entry.widget = kind == "dialog" ? DeviceDialog::create(this, pluginWidget) : pluginWidget;
     entry.delegate->translate();
     QWidget* result = entry.widget;
     widgets_.emplace(kind, std::move(entry));
@@ -181,7 +181,7 @@ void Device::on_widgetDestroyed(QObject* widget) {
 void Device::releaseRetiredDelegates() { retired_.clear(); }
 
 plugin::gui::DeviceWidget* Device::pluginDialog() {
-    auto* wrapper = qobject_cast<DialogWrapper*>(widget("dialog", true));
+    auto* wrapper = dynamic_cast<DeviceDialog*>(widget("dialog", true));
     return wrapper ? dynamic_cast<plugin::gui::DeviceWidget*>(wrapper->pluginWidget()) : nullptr;
 }
 

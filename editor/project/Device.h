@@ -51,7 +51,7 @@ using ActorVariantId = util::UniqueId<lumgen::sdf::ActorVariantDescriptor>;
 ///
 /// It loads the editor-side plug-in of the device type ("dialog" library of its plug-in description)
 /// and builds, caches and refreshes that plug-in's widgets, one per kind: the device dialog (kind
-/// "dialog", shown in a DialogWrapper) and any other kind a caller asks for ("toolbar"). Each widget
+/// "dialog", shown in a DeviceDialog window) and any other kind a caller asks for ("toolbar"). Each widget
 /// gets a delegate of its own over the engine instance, whose editor side is this device.
 ///
 /// As the plug-in widgets' editor callback it reads and changes the device's variables: while the
@@ -101,7 +101,7 @@ public:
     QString name() const;
 
     /// The plug-in widget of the kind: the cached one, or with `create` a new one (a "dialog" comes
-    /// wrapped in a DialogWrapper); null for a device without type or plug-in, without `create`, or when
+    /// wrapped in a DeviceDialog window); null for a device without type or plug-in, without `create`, or when
     /// the plug-in serves no such widget (nothing is cached then, so a later call asks again).
     QWidget* widget(const std::string& kind, bool create);
     /// The context-menu actions for a component-library entry of this device (its name and id, and

@@ -26,7 +26,10 @@ GlobalVariablePtr GlobalVariable::create(Owner* project, lumgen::model::Variable
     return GlobalVariablePtr(new GlobalVariable(project, variable));
 }
 
-void GlobalVariable::on_notify(const lumgen::observer::DataRole&, lumgen::observer::Observable*, const Variant&) {}
+void GlobalVariable::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
+                               const Variant& payload) {
+    keepRunValue(role, payload);
+}
 
 bool GlobalVariable::isEditable() const { return project_->getMode() == Owner::Mode_Edit; }
 

@@ -76,6 +76,9 @@ public:
     /// The editor project itself (what the project manager announces as active).
     virtual Project* editorProject() = 0;
     virtual Mode_t getMode() const = 0;
+    /// True from the end of a run until the project is edited or run again: the views then show the
+    /// values the run ended with (greyed) in place of the variables' own values. Any thread.
+    virtual bool showsLastRunValues() const { return false; }
     /// The recursive mutex held for every access to the project's run.
     virtual std::recursive_mutex& getExecutionMutex() const = 0;
     /// The project's current execution; null while it has none.

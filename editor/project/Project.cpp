@@ -68,6 +68,8 @@ Project::Project(QObject* parent)
     renameGlobalVariableAction_ = createRenameGlobalVariableAction(this);
 
     connect(undoStack_, &QUndoStack::indexChanged, this, &Project::on_undoStack_indexChanged);
+    // An edit ends the display of the last run's values.
+    connect(undoStack_, &QUndoStack::indexChanged, this, [this] { setLastRunShown(false); });
     connect(undoStack_, &QUndoStack::cleanChanged, this, &Project::on_undoStackCleanChanged);
     connect(startAllAction_, &QAction::triggered, this, &Project::on_startAll);
     connect(startAction_, &QAction::triggered, this, &Project::on_start);
@@ -228,15 +230,25 @@ ExecutionAccess* Project::getExecution() const { return execution_.get(); }
 
 void Project::setMode(Mode_t mode) {
     if (QThread::currentThread() != thread()) {
-        if (mode_.exchange(mode) != mode)
+        if (mode_.exchange(mode) != mode) {
+            setLastRunShown(mode == Mode_Edit);
             emit modeChanged(mode);
+        }
         return;
     }
     const bool raise = raiseTabOnModelChange();
     setRaiseTabOnModelChange(false);
-    if (mode_.exchange(mode) != mode)
+    if (mode_.exchange(mode) != mode) {
+        // A run that ends leaves its values in sight; a run that starts shows its own.
+        setLastRunShown(mode == Mode_Edit);
         emit modeChanged(mode);
+    }
     setRaiseTabOnModelChange(raise);
+}
+
+void Project::setLastRunShown(bool shown) {
+    if (lastRunShown_.exchange(shown) != shown)
+        emit lastRunValuesShownChanged(shown);
 }
 
 void Project::on_executionStateChanged(ExecutionState::State_t state) {

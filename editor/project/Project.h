@@ -177,6 +177,9 @@ public:
     lumutil::ExecutionMode_t getExecutionMode() const { return executionMode_; }
     Project* editorProject() override { return this; }
     Mode_t getMode() const override { return mode_.load(); }
+    /// True from the end of a run (mode back to 1) until the next edit (a change of the undo stack's index)
+    /// or the next run; announced by lastRunValuesShownChanged.
+    bool showsLastRunValues() const override { return lastRunShown_.load(); }
     std::recursive_mutex& getExecutionMutex() const override { return executionMutex_; }
     /// The current run's execution; null while there is none.
     ExecutionAccess* getExecution() const override;
@@ -349,6 +352,9 @@ signals:
     void globalVariableRefsChanged();
     void executionModeChanged();
     void modeChanged(wirebench::project::Owner::Mode_t mode);
+    /// showsLastRunValues changed: the views show their values again (emitted before modeChanged when a run
+    /// ends, and on the thread that changes the mode).
+    void lastRunValuesShownChanged(bool shown);
     void activeProgramChanged(wirebench::project::ProgramPtr program);
     void undoRedoPerformed();
 
@@ -402,6 +408,8 @@ private:
     /// thread than the project's (a run withdrawing its session) only the mode changes and modeChanged
     /// is emitted there (queued to the models); the view is left alone.
     void setMode(Mode_t mode);
+    /// Sets showsLastRunValues and announces a change.
+    void setLastRunShown(bool shown);
     /// Observes the new engine project (ProgramAdded 0, ProgramRemoved 1, GlobalVariableAdded 15,
     /// GlobalVariableRemoved 16, VariableRenamed 17, TypeChanged 33, ValueChanged 30, VariableHistory 51),
     /// takes its execution mode over (announced when it differs) and makes the start mode 2.
@@ -462,6 +470,7 @@ private:
     ItemList copiedTexts_;
     lumutil::ExecutionMode_t executionMode_;
     std::atomic<Mode_t> mode_;
+    std::atomic<bool> lastRunShown_{false};
     lumgen::sim::ExecutionState::State_t executionState_;
     Mode_t startMode_;
     bool startAll_;

@@ -115,12 +115,15 @@ void Project::renameSDFModel(const DataFlowProgramPtr& program, const QString& n
 
 void Project::connectModel(const DiagramPtr& model) {
     connect(this, &Project::modeChanged, model.get(), &sdf::model::Model::on_project_modeChanged);
+    connect(this, &Project::lastRunValuesShownChanged, model.get(), &sdf::model::Model::on_project_lastRunValuesShownChanged);
     connect(this, &Project::executionModeChanged, model.get(), &sdf::model::Model::on_project_executionModeChanged);
     connect(model.get(), &sdf::model::Model::globalVariableRefsChanged, this, &Project::globalVariableRefsChanged);
 }
 
 void Project::disconnectModel(const DiagramPtr& model) {
     disconnect(this, &Project::modeChanged, model.get(), &sdf::model::Model::on_project_modeChanged);
+    disconnect(this, &Project::lastRunValuesShownChanged, model.get(),
+               &sdf::model::Model::on_project_lastRunValuesShownChanged);
     disconnect(this, &Project::executionModeChanged, model.get(),
                &sdf::model::Model::on_project_executionModeChanged);
     disconnect(model.get(), &sdf::model::Model::globalVariableRefsChanged, this, &Project::globalVariableRefsChanged);

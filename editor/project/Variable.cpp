@@ -9,6 +9,9 @@
 #include <engine/model/Type.h>
 #include <engine/model/TypeRegistry.h>
 #include <engine/model/Variable.h>
+#include <engine/sim/session/VariableSession.h>
+
+#include <plugin/gui/VariableHistoryBuffer.h>
 
 #include <mutex>
 
@@ -39,11 +42,46 @@ Variant Variable::value() const {
         return engineVariable_->read();
     case Owner::Mode_Debug:
     case Owner::Mode_Run:
-        if (ExecutionAccess* execution = owner->getExecution())
-            return execution->read(engineVariable_, nullptr);
+        if (ExecutionAccess* execution = owner->getExecution()) {
+            const Variant read = execution->read(engineVariable_, nullptr);
+            // What a view read of the run stays in sight after it, as the run's polled values do.
+            if (!read.isEmpty()) {
+                std::lock_guard<std::mutex> keep(runValueMutex_);
+                lastRunValue_ = read;
+            }
+            return read;
+        }
         return Variant();
     }
     return Variant();
+}
+
+Variant Variable::shownValue() const {
+    if (project()->showsLastRunValues()) {
+        std::lock_guard<std::mutex> lock(runValueMutex_);
+        if (!lastRunValue_.isEmpty())
+            return lastRunValue_;
+    }
+    return value();
+}
+
+QString Variable::shownValueText() const { return project::valueText(shownValue(), typeName().toStdString()); }
+
+bool Variable::showsLastRunValue() const {
+    if (!project()->showsLastRunValues())
+        return false;
+    std::lock_guard<std::mutex> lock(runValueMutex_);
+    return !lastRunValue_.isEmpty();
+}
+
+void Variable::keepRunValue(const lumgen::observer::DataRole& role, const Variant& payload) {
+    if (role != roles::VariableHistory)
+        return;
+    const auto* history = payload.get<lumgen::sim::session::HistoryPayload>();
+    if (!history || !history->first || history->first->empty())
+        return;
+    std::lock_guard<std::mutex> lock(runValueMutex_);
+    lastRunValue_ = history->first->last();
 }
 
 QString Variable::typeName() const {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace lumgen {
@@ -24,7 +25,8 @@ class Owner;
 /// The editor's base of everything that shows and edits one engine variable (global variables, the
 /// variables of a diagram). It observes the variable (ValueChanged 30, PropertyChanged 32,
 /// VariableHistory 51) and the variable's type (TypeChanged 33), reads the current value from the
-/// engine or, during a run, from the run, shows it as text and changes the variable's type by name.
+/// engine or, during a run, from the run, shows it as text and changes the variable's type by name. It keeps
+/// the last value each run delivered, which the views show after the run until the project is edited.
 ///
 /// The engine variable is not owned and must outlive this object.
 ///
@@ -60,6 +62,14 @@ public:
     /// The current value as display text (ValueText.h: valueText); the null text for a value that
     /// cannot be shown as the type.
     QString valueText() const;
+    /// The value the views show: while the project shows its last run's values (Owner::showsLastRunValues),
+    /// the last value that run delivered for the variable or that value() read of it, when there is one;
+    /// otherwise value().
+    orvek::core::variant::Variant shownValue() const;
+    /// shownValue as display text, as valueText.
+    QString shownValueText() const;
+    /// Whether shownValue is a value of the project's last run (the views grey it).
+    bool showsLastRunValue() const;
     /// Makes the named type the one the variable's type template stands for. A variable whose type is
     /// no template is left alone; a type that the variable's connections cannot take leaves the
     /// previous one in place (nothing is thrown).
@@ -70,9 +80,15 @@ protected:
     /// is no template or for no type. A type the variable's connections cannot take leaves the previous
     /// one (nothing is thrown).
     void chooseType(const std::shared_ptr<lumgen::model::Type>& type);
+    /// Keeps the last value of a run's history (VariableHistory 51; other roles are ignored) for
+    /// shownValue. The subclasses call it from on_notify, on the thread that delivers the history.
+    void keepRunValue(const lumgen::observer::DataRole& role, const orvek::core::variant::Variant& payload);
 
 private:
     lumgen::model::Variable* engineVariable_;
+    mutable std::mutex runValueMutex_;
+    /// The last value a run delivered or a view read of it; kept for shownValue.
+    mutable orvek::core::variant::Variant lastRunValue_;
 };
 
 } // namespace project

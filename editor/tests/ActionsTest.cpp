@@ -55,7 +55,8 @@ TEST_F(ActionsTest, EveryActionHasItsTextToolTipIconShortcutAndCheckability) {
          "Export the current program to a PDF, PostScript or image file", nullptr, QKeySequence(), false},
         {&Actions::newSdfAction, "Create new subprogram", nullptr, ":/wirebench_lib/icons/sdfdocument.png", QKeySequence(), false},
         {&Actions::cutAction, "&Cut", "Cut selection to clipboard", ":/wirebench_lib/icons/cut16.png", QKeySequence::Cut, false},
-        {&Actions::copyAction, "", nullptr, ":/wirebench_lib/icons/copy16.png", QKeySequence(), false},
+        // The copy relay has the text its context-menu entry shows.
+        {&Actions::copyAction, "C&opy", nullptr, ":/wirebench_lib/icons/copy16.png", QKeySequence(), false},
         {&Actions::copyGlobalAction, "C&opy", "Copy selection to clipboard", ":/wirebench_lib/icons/copy16.png", QKeySequence::Copy, false},
         {&Actions::pasteAction, "&Paste", "Paste clipboard content", ":/wirebench_lib/icons/paste16.png", QKeySequence::Paste, false},
         {&Actions::pasteHereAction, "&Paste", nullptr, ":/wirebench_lib/icons/paste16.png", QKeySequence(), false},

@@ -5,9 +5,9 @@
 #include "DeviceFixture.h"
 
 #include <editor/Actions.h>
-#include <editor/project/Manager.h>
-#include <editor/project/DialogWrapper.h>
 #include <editor/project/GlobalVariable.h>
+#include <editor/project/Manager.h>
+#include <editor/views/DialogWrapper.h>
 
 #include <engine/device/model/VariableDevice.h>
 #include <engine/model/GlobalVariable.h>

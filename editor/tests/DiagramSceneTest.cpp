@@ -308,13 +308,24 @@ TEST_F(DiagramSceneTest, ValueLabelsShowWhileValuesOrDescriptionsAreShownAndTheM
         EXPECT_EQ(static_cast<int>(value->rect().width()) % 6, 5) << "a multiple of the grid minus 1";
         EXPECT_EQ(value->pos(), block(right)->pos() + value->offset());
     }
+    // A block brought back by undo shows its labels as the diagram does, whatever the menu's entry (which
+    // follows the current page) says.
+    ASSERT_FALSE(wirebench::Actions::singleton().showDataAction->isChecked());
+    block(right)->setSelected(true);
+    scene->removeSelection();
+    stack().undo();
+    ASSERT_TRUE(block(right));
+    ASSERT_FALSE(block(right)->valueItems().isEmpty());
+    for (schematic::ValueItem* value : block(right)->valueItems())
+        EXPECT_TRUE(value->isVisible());
+    const QList<schematic::ValueItem*> shown = block(right)->valueItems();
     scene->setShowToolTips(true);
     EXPECT_FALSE(scene->showData());
     EXPECT_TRUE(scene->showToolTips());
     scene->setShowData(false);
     EXPECT_TRUE(scene->showToolTips()) << "switching values off leaves descriptions on";
     scene->setShowToolTips(false);
-    for (schematic::ValueItem* value : values)
+    for (schematic::ValueItem* value : shown)
         EXPECT_FALSE(value->isVisible());
 }
 
@@ -454,6 +465,8 @@ TEST_F(DiagramSceneTest, TheMenuOfAnEmptySpotAddsATextThereAndFitsTheView) {
     entries.clear();
     menuAt(facePoint(block(right)), "");
     EXPECT_TRUE(entries.contains("Display &name")) << "a unit shows its own menu";
+    EXPECT_EQ(entries.mid(0, 4), (QStringList{"&Cut", "C&opy", "&Delete", "-"}));
+    EXPECT_FALSE(entries.contains(QString())) << "every entry has its text";
     EXPECT_FALSE(entries.contains("New &text item")) << "and the scene none";
     orvek::qt::setMenuRunner(previous);
 }

@@ -11,12 +11,12 @@
 #include <editor/gui/TimeSliceDialog.h>
 #include <editor/gui/WindowPlacement.h>
 #include <editor/gui/option/Dialog.h>
-#include <editor/project/TabView.h>
-#include <editor/project/ViewCloseButton.h>
 #include <editor/project/actions/CommandIds.h>
 #include <editor/project/actions/DeviceActions.h>
 #include <editor/project/actions/ProgramActions.h>
 #include <editor/variablemanager/NameValidator.h>
+#include <editor/views/TabView.h>
+#include <editor/views/ViewCloseButton.h>
 
 #include <engine/model/TypeRegistry.h>
 

@@ -10,6 +10,8 @@
 #include "ChartChecks.h"
 #include "SystemFixture.h"
 
+#include <editor/componentlibrary/DragPayload.h>
+#include <editor/componentlibrary/Library.h>
 #include <editor/project/Texts.h>
 #include <editor/sdf/model/ActorItem.h>
 #include <editor/sdf/model/Model.h>
@@ -30,6 +32,9 @@
 #include <engine/sdf/Model.h>
 
 #include <QDir>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QImage>
 #include <QPainter>
 #include <QUndoStack>
@@ -223,6 +228,46 @@ TEST_F(ExampleSceneTest, TheViewFitsEveryExampleProgramWithItsRoutes) {
         }
         delete project;
     }
+}
+
+TEST_F(ExampleSceneTest, TheConstantShowsItsValueEditorInItsBlockWhichSetsItsValue) {
+    wirebench::project::Project* project = manager().createNewProject();
+    ASSERT_TRUE(project);
+    const std::shared_ptr<Model> diagram = project->sdfModels().value(0);
+    ASSERT_TRUE(diagram);
+    const auto scene = schematic::Model::create(diagram);
+    // The constant dragged from the library as the diagram view takes it.
+    const QModelIndexList rows = diagram->library()->match(diagram->library()->index(0, 0), Qt::DisplayRole, "Constant",
+                                                          1, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(rows.isEmpty());
+    const std::unique_ptr<QMimeData> payload(diagram->library()->mimeData({rows.first()}));
+    DragActorDescriptor descriptor;
+    ASSERT_TRUE(wirebench::componentlibrary::readDragPayload(*payload, descriptor));
+    ASSERT_TRUE(scene->actorDragEnter(descriptor, QPointF(60, 60)));
+    scene->actorDropped(QPointF(60, 60));
+    ASSERT_EQ(scene->actorItems().size(), 1);
+    schematic::ActorItem* block = scene->actorItems().first();
+
+    ASSERT_TRUE(block->widgetProxy()) << "the block embeds the plug-in's value editor";
+    auto* editor = block->widgetProxy()->widget()->findChild<plugin::gui::widgets::ValueEdit*>();
+    ASSERT_TRUE(editor);
+    auto* text = editor->findChild<QLineEdit*>();
+    ASSERT_TRUE(text);
+    QUndoStack& stack = *project->undoStack();
+    const int steps = stack.index();
+    text->setText("2.5");
+    emit text->editingFinished();
+    EXPECT_EQ(stack.index(), steps + 1);
+    const auto unit = std::dynamic_pointer_cast<ActorItem>(diagram->item(block->index()));
+    ASSERT_TRUE(unit);
+    EXPECT_FLOAT_EQ(unit->unit()->readInput("value").toFloat(), 2.5f);
+
+    QGraphicsView view(scene.get());
+    view.resize(260, 160);
+    view.centerOn(block);
+    view.show();
+    editor_test::screenshot(view, "constant_block_with_editor");
+    delete project;
 }
 
 TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTheGlobalVariable) {

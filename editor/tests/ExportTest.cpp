@@ -6,10 +6,10 @@
 
 #include "SystemFixture.h"
 
-#include <editor/project/Export.h>
-#include <editor/project/exportdialogs/PdfPsExportDialog.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/views/Export.h>
+#include <editor/views/exportdialogs/PdfPsExportDialog.h>
 
 #include <orvek/qt/Menu.h>
 #include <orvek/qt/MessageBox.h>

@@ -170,6 +170,23 @@ TEST_F(HelpSystemTest, AMissingHelpFolderOrMapIsReportedOnlyWhenHelpIsShown) {
                              help_.path("nowhere") + "/fr/index.html");
 }
 
+TEST_F(HelpSystemTest, ALanguageWithoutHelpPagesOfItsOwnReadsTheEnglishOnes) {
+    // The C/POSIX locale of a fresh system gives the language "C"; French has no help pages either.
+    const QString shipped = qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/vanview2/help";
+    for (const char* language : {"C", "fr"}) {
+        start(shipped, language);
+        wirebench::Actions::singleton().helpContentsAction->trigger();
+        HelpSystem::singleton().showHelp("global_variables");
+        ASSERT_EQ(opened_.size(), 2) << language;
+        EXPECT_EQ(opened_[0].toLocalFile(), QFileInfo(shipped + "/en/index.html").absoluteFilePath()) << language;
+        EXPECT_EQ(opened_[1].toLocalFile(), QFileInfo(shipped + "/en/global_variables.html").absoluteFilePath())
+            << language;
+        EXPECT_TRUE(boxes_.isEmpty()) << language;
+        opened_.clear();
+        HelpSystem::done();
+    }
+}
+
 TEST_F(HelpSystemTest, AMalformedMapLeavesEveryHelpActionDisabled) {
     writeHelp("<map><topic id=\"x\"><main value=\"5\"/></map>");
     start(help_.path());

@@ -6,8 +6,8 @@
 #include "ProjectFixture.h"
 
 #include <editor/project/Device.h>
-#include <editor/project/import/DeviceMappingDialog.h>
-#include <editor/project/import/SdfDialog.h>
+#include <editor/views/import/DeviceMappingDialog.h>
+#include <editor/views/import/SdfDialog.h>
 
 #include <engine/device/model/DeviceType.h>
 

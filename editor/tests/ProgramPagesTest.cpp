@@ -13,7 +13,6 @@
 
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/project/settings/Skill.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/ActorItem.h>
@@ -26,6 +25,7 @@
 #include <editor/sfc/schematic/ModelItem.h>
 #include <editor/sfc/schematic/View.h>
 #include <editor/variablemanager/MainView.h>
+#include <editor/views/ProgramPages.h>
 
 #include <engine/sfc/Model.h>
 

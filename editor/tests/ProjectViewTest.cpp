@@ -9,12 +9,12 @@
 #include "ViewFixture.h"
 
 #include <editor/Actions.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/schematic/Model.h>
 #include <editor/sfc/schematic/View.h>
+#include <editor/views/ProgramPages.h>
 
 #include <engine/sfc/Model.h>
 
@@ -82,12 +82,12 @@ TEST_F(ProjectViewTest, SwitchesTabsAroundTheEndsAndBindsTheDisplayActionsToData
     EXPECT_TRUE(actions.dynamicHelpAction->isEnabled());
     EXPECT_EQ(project->activeProgram(), std::static_pointer_cast<wirebench::project::Program>(
                                             project->getModelController(program("Negate"))));
-    // The close button is hidden on the chart's tab only; a change of tab counts as a change of the layout.
+    // The close button is hidden on the chart's tab only; a change of tab leaves the project unmodified.
     EXPECT_TRUE(view->cornerWidget()->isVisibleTo(view));
     project->setLayoutModified(false);
     view->setCurrentIndex(0);
     EXPECT_FALSE(view->cornerWidget()->isVisibleTo(view));
-    EXPECT_TRUE(project->isLayoutModified());
+    EXPECT_FALSE(project->isModified());
 
     // Ctrl+PageDown and Ctrl+PageUp are the view's shortcuts.
     QStringList shortcuts;

@@ -17,6 +17,7 @@
 #include <editor/sfc/schematic/ItemEditors.h>
 #include <editor/sfc/schematic/Items.h>
 #include <editor/sfc/schematic/Model.h>
+#include <editor/variablemanager/Model.h>
 
 #include <engine/model/DataRole.h>
 #include <engine/model/Project.h>
@@ -28,6 +29,8 @@
 #include <plugin/gui/VariableHistoryBuffer.h>
 
 #include <QAction>
+#include <QBrush>
+#include <QColor>
 
 #include <map>
 #include <mutex>
@@ -252,6 +255,22 @@ TEST_F(RunTest, ARunWhoseChartEndsWindsItselfUpAndShowsItsLastValues) {
     EXPECT_FALSE(view.running(diagramNamed("Double")->engine())) << "left again";
     EXPECT_EQ(result.last(), "30");
 
+    // The values the run ended with stay in sight, greyed, in the global-variable manager's table until
+    // the project is edited; the variables keep their own values.
+    const auto variable = project->getGlobalVariable("result");
+    wirebench::variablemanager::Model table(nullptr, project);
+    const auto cellOf = [&] { return table.item(table.row(variable), 2); };
+    EXPECT_TRUE(project->showsLastRunValues());
+    EXPECT_EQ(variable->shownValueText(), "30");
+    EXPECT_EQ(variable->valueText(), "0");
+    EXPECT_EQ(cellOf()->text(), "30");
+    EXPECT_EQ(cellOf()->foreground().color(), QColor(Qt::gray));
+    ASSERT_TRUE(project->getGlobalVariable("limit")->setValueText("4"));
+    EXPECT_FALSE(project->showsLastRunValues());
+    EXPECT_EQ(variable->shownValueText(), "0");
+    EXPECT_EQ(cellOf()->text(), "0");
+    EXPECT_NE(cellOf()->foreground().color(), QColor(Qt::gray));
+
     // A new run starts from the editor's values again.
     project->startAllAction()->trigger();
     ASSERT_TRUE(reaches(ExecutionState::Running));
@@ -313,7 +332,10 @@ TEST_F(RunTest, TheDiagramsValueLabelsShowTheRunsValuesAsTheRefreshPollsThem) {
     project->terminateAction()->trigger();
     ASSERT_TRUE(reaches(ExecutionState::Terminated));
     ASSERT_TRUE(waitFor([&] { return !simulation()->isRefreshing(); }));
-    // Back in editing, the label shows the connector's own value again.
+    // Back in editing, the label keeps the value the run ended with until the project is edited.
+    keepProcessing(100ms);
+    EXPECT_EQ(label->text(), held);
+    ASSERT_TRUE(project->getGlobalVariable("limit")->setValueText("5"));
     EXPECT_EQ(label->text(), before);
 }
 

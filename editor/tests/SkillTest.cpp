@@ -5,10 +5,10 @@
 
 #include "ProjectFixture.h"
 
-#include <editor/project/settings/SettingsDialog.h>
-#include <editor/project/settings/Skill.h>
-#include <editor/project/settings/SkillSlider.h>
 #include <editor/project/actions/SettingsActions.h>
+#include <editor/project/settings/Skill.h>
+#include <editor/views/settings/SettingsDialog.h>
+#include <editor/views/settings/SkillSlider.h>
 
 #include <engine/model/ProjectSettings.h>
 

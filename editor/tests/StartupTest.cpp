@@ -166,6 +166,16 @@ TEST_F(StartupTest, TheStartPrintsTheDirectoriesAndTheLanguagesAndSetsTheStoredL
     EXPECT_EQ(QSettings().value("language").toString(), "en");
 }
 
+TEST_F(StartupTest, ALanguageThatTheListDoesNotOfferGivesEnglish) {
+    const QString translations = sourceDir() + "/vanview2/translations";
+    for (const char* language : {"C", "fr", ""}) {
+        orvek::qt::translation::Manager::singleton().setLanguage("de");
+        QSettings().setValue("language", language);
+        readIni(("[General]\ntranslationsdir=" + translations + "\n").toUtf8());
+        EXPECT_EQ(orvek::qt::translation::Manager::singleton().currentLanguage(), "en") << language;
+    }
+}
+
 TEST_F(StartupTest, WithoutAStoredLanguageTheSystemsLanguageIsTaken) {
     readIni("[General]\n");
     EXPECT_EQ(QSettings().value("language").toString(), QLocale::system().name().section('_', 0, 0));

@@ -7,7 +7,7 @@
 #include "SystemFixture.h"
 
 #include <editor/gui/RenameDialog.h>
-#include <editor/project/View.h>
+#include <editor/views/View.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>

@@ -4,6 +4,7 @@
 
 #include <orvek/qt/translation/Manager.h>
 
+#include <QBrush>
 #include <QStandardItem>
 
 namespace wirebench {
@@ -39,6 +40,10 @@ Model::Model(QObject* parent, project::Project* project) : QStandardItemModel(pa
     connect(project_, &project::Project::variableTypeChanged, this, &Model::on_project_variableTypeChanged);
     connect(project_, &project::Project::variableValueChanged, this, &Model::on_project_variableValueChanged);
     connect(project_, &project::Project::modeChanged, this, &Model::on_project_modeChanged);
+    connect(project_, &project::Project::lastRunValuesShownChanged, this, [this] {
+        for (const GlobalVariablePtr& variable : project_->globalVariables())
+            on_project_variableValueChanged(variable);
+    });
     for (const GlobalVariablePtr& variable : project_->globalVariables())
         on_project_variableAdded(variable);
     connect(&orvek::qt::translation::Manager::singleton(), &orvek::qt::translation::Manager::languageChanged, this,
@@ -105,8 +110,11 @@ void Model::on_project_variableTypeChanged(GlobalVariablePtr variable) {
 }
 
 void Model::on_project_variableValueChanged(GlobalVariablePtr variable) {
-    if (QStandardItem* value = values_.item(variable))
-        value->setText(variable->valueText());
+    if (QStandardItem* value = values_.item(variable)) {
+        // After a run the value it ended with stays in sight, greyed, until the project is edited or run again.
+        value->setText(variable->shownValueText());
+        value->setData(variable->showsLastRunValue() ? QVariant(QBrush(Qt::gray)) : QVariant(), Qt::ForegroundRole);
+    }
 }
 
 void Model::on_project_modeChanged(project::Owner::Mode_t mode) {

@@ -175,7 +175,10 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
         protection_ = static_cast<Protection_t>(
             static_cast<std::uint32_t>(DOMUtil::getUnsignedLongLongAttribute(element, "md:protected")));
     } catch (const util::Exception&) {
-        Log::singleton() << Log::Warning << "No protected attribute found" << '\n';
+        // The writer leaves the attribute out for an unprotected program: only a value that does not read
+        // is worth a warning.
+        const bool present = DOMUtil::hasAttribute(element, util::XmlString("md:protected"));
+        Log::singleton() << (present ? Log::Warning : Log::Verbose) << "No protected attribute found" << '\n';
         protection_ = Protection_None;
     }
 

@@ -89,8 +89,11 @@ std::shared_ptr<Model> Model::create(lumgen::model::Project* project, const XERC
             } catch (const util::Exception&) {
             }
         }
+        // The writer leaves the attribute out for an unprotected chart: only a value that does not read is
+        // worth a warning.
         if (!protectionRead)
-            Log::singleton() << Log::Warning << Log::logFile(element) << "No protected attribute found" << '\n';
+            Log::singleton() << (DOMUtil::hasAttribute(element, XmlString("md:protected")) ? Log::Warning : Log::Verbose)
+                             << Log::logFile(element) << "No protected attribute found" << '\n';
 
         const auto* sequence = DOMUtil::getUniqueChildElementByName(element, XmlString("md:sfcSequence"), true);
         chart->parseSFCSequences(nullptr, sequence, ids, defaultTimeSlice, created);

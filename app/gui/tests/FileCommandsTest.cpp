@@ -7,7 +7,10 @@
 #include "GuiTest.h"
 
 #include <editor/Actions.h>
+#include <editor/componentlibrary/LibraryWidget.h>
+#include <editor/componentlibrary/TreeView.h>
 #include <editor/project/Device.h>
+#include <editor/project/ProgramPages.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QUndoStack>
 
@@ -107,6 +111,91 @@ TEST_F(FileCommandsTest, OpenShowsTheProjectWithItsTabsAndRemembersIt) {
     window->on_recentFilesTriggered(demo);
     EXPECT_NE(active(), before);
     EXPECT_EQ(tabTexts().size(), 4);
+}
+
+/// The texts of the rows that a diagram page's library tree shows below the top-level row `group` (the
+/// top-level rows without one); "<missing>" when there is no such row.
+QStringList libraryRows(wirebench::project::SDFView& page, const QString& group = QString()) {
+    const QAbstractItemModel* shown = page.library()->treeView()->model();
+    QModelIndex parent;
+    if (!group.isEmpty()) {
+        const QModelIndexList found = shown->match(shown->index(0, 0), Qt::DisplayRole, group, 1, Qt::MatchExactly);
+        if (found.isEmpty())
+            return {"<missing>"};
+        parent = found.first();
+    }
+    QStringList texts;
+    for (int row = 0; row < shown->rowCount(parent); ++row)
+        texts << shown->index(row, 0, parent).data().toString();
+    return texts;
+}
+
+TEST_F(FileCommandsTest, AnOpenedProjectsLibraryShowsItsVariablesWithTheirReadersAndWriters) {
+    const QString demo = editor_test::example("demo/demo.tbp2");
+    const QStringList demoRows{"count reader",  "count writer", "limit reader",  "limit writer",
+                               "result reader", "result writer", "sum reader", "sum writer"};
+    for (const bool recent : {false, true}) {
+        SCOPED_TRACE(recent ? "recent files" : "open");
+        if (recent) {
+            window->on_recentFilesTriggered(demo);
+        } else {
+            FileAnswers files;
+            files.names.push_back(demo);
+            actions().openAction->trigger();
+        }
+        window->programView()->setCurrentIndex(1);
+        auto* page = qobject_cast<wirebench::project::SDFView*>(window->programView()->currentWidget());
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(libraryRows(*page).contains("Variables")) << libraryRows(*page).join(", ").toStdString();
+        EXPECT_EQ(libraryRows(*page, "Variables"), demoRows);
+    }
+
+    // A variable added after opening joins the group.
+    auto* page = qobject_cast<wirebench::project::SDFView*>(window->programView()->currentWidget());
+    DialogAnswers dialogs;
+    dialogs.fill = [](QDialog& dialog) {
+        if (auto* name = dialog.findChild<QLineEdit*>())
+            name->setText("extra");
+    };
+    active()->addGlobalVariableAction()->trigger();
+    EXPECT_EQ(libraryRows(*page, "Variables").mid(0, 2), (QStringList{"count reader", "count writer"}));
+    EXPECT_TRUE(libraryRows(*page, "Variables").contains("extra writer"))
+        << libraryRows(*page, "Variables").join(", ").toStdString();
+
+    // A project that the program saved itself opens with its variables' group as well.
+    BoxRecorder boxes;
+    boxes.answers = {QMessageBox::Discard};
+    actions().newProjectAction->trigger();
+    dialogs.fill = [](QDialog& dialog) {
+        if (auto* name = dialog.findChild<QLineEdit*>())
+            name->setText("speed");
+    };
+    active()->addGlobalVariableAction()->trigger();
+    const QString saved = folder.path("saved.tbp2");
+    {
+        FileAnswers files;
+        files.names.push_back(saved);
+        actions().saveAsAction->trigger();
+    }
+    actions().newProjectAction->trigger();
+    {
+        FileAnswers files;
+        files.names.push_back(saved);
+        actions().openAction->trigger();
+    }
+    window->programView()->setCurrentIndex(1);
+    page = qobject_cast<wirebench::project::SDFView*>(window->programView()->currentWidget());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(libraryRows(*page, "Variables"), (QStringList{"speed reader", "speed writer"}))
+        << libraryRows(*page).join(", ").toStdString();
+
+    window->resize(900, 500);
+    window->show();
+    // The variables' group in sight: the other groups folded.
+    auto* tree = page->library()->treeView();
+    tree->collapseAll();
+    tree->expand(tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, "Variables").value(0));
+    editor_test::screenshot(*page, "library_variables_after_open");
 }
 
 TEST_F(FileCommandsTest, AFileThatIsMissingOrDoesNotLoadLeavesTheProjectAsItWas) {

@@ -10,7 +10,7 @@
 
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
+#include <editor/views/View.h>
 
 #include <orvek/qt/FileDialog.h>
 #include <orvek/qt/FileHistory.h>

@@ -12,12 +12,13 @@
 
 #include <editor/Actions.h>
 #include <editor/gui/WindowPlacement.h>
-#include <editor/project/DialogWrapper.h>
-#include <editor/project/ProgramPages.h>
-#include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/unitdialog/UnitDialog.h>
 #include <editor/sfc/schematic/Model.h>
+#include <editor/views/DialogWrapper.h>
+#include <editor/views/ProgramPages.h>
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/model/Variable.h>
@@ -38,6 +39,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWindow>
@@ -254,6 +256,9 @@ TEST_F(MainWindowTest, TheToolbarShowsTheProjectsExecutionActionsAndItsRobotWidg
     bar->hide();
     EXPECT_FALSE(vanview::Actions::singleton().showToolbar->isChecked());
     bar->show();
+    // The demo in a window of a usual size, with its diagrams' library beside the chart.
+    window->resize(1200, 800);
+    editor_test::keepProcessing(20ms);
     editor_test::screenshot(*window, "main_window");
 }
 
@@ -294,6 +299,77 @@ TEST_F(MainWindowTest, ClosingAModifiedProjectAsksAndCancelKeepsTheWindowOpen) {
     EXPECT_TRUE(settings.contains("MainWindow/state"));
 }
 
+TEST_F(MainWindowTest, CtrlZAndCtrlYUndoAndRedoAndTheEditMenuShowsTheirKeys) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* diagram = qobject_cast<wirebench::project::SDFView*>(window->programView()->widget(1));
+    ASSERT_TRUE(diagram);
+    active()->renameSDFModel(diagram->editorModel()->engine(), "Renamed");
+    QUndoStack* stack = active()->undoStack();
+    ASSERT_EQ(stack->index(), 1);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(stack->index(), 0);
+    QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(stack->index(), 1);
+
+    QMenu* edit = menu(*window, 1);
+    EXPECT_TRUE(edit->actions().value(0)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+    EXPECT_TRUE(edit->actions().value(1)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+}
+
+TEST_F(MainWindowTest, LookingAtTheProjectAndRunningItLeaveItUnmodified) {
+    BoxRecorder boxes;
+    gui_test::FileAnswers files;
+    const QString demo = folder.path("demo.tbp2");
+    ASSERT_TRUE(QFile::copy(editor_test::example("demo/demo.tbp2"), demo));
+    files.names.push_back(demo);
+    window->on_openAction_triggered();
+    window->show();
+    wirebench::project::View* view = window->programView();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(window->isWindowModified());
+
+    // Every tab once.
+    for (int tab = view->count() - 1; tab >= 0; --tab)
+        view->setCurrentIndex(tab);
+    EXPECT_FALSE(window->isWindowModified());
+
+    // A unit dialog opened, moved and closed.
+    view->setCurrentIndex(1);
+    auto* diagram = qobject_cast<wirebench::project::SDFView*>(view->currentWidget());
+    ASSERT_TRUE(diagram);
+    const auto& model = *diagram->editorModel();
+    wirebench::sdf::model::ModelIndex withDialog;
+    for (const auto& index : model.data(wirebench::sdf::model::ModelIndex::null(), wirebench::sdf::model::AllItemsRole)
+                                 .value<wirebench::sdf::model::ModelIndexList>())
+        if (model.data(index, wirebench::sdf::model::KindRole).toInt() == wirebench::sdf::model::UnitKind &&
+            model.data(index, wirebench::sdf::model::HasDialogRole).toBool())
+            withDialog = index;
+    ASSERT_FALSE(withDialog.isNull());
+    diagram->editorModel()->setData(withDialog, true, wirebench::sdf::model::DialogShownRole);
+    ASSERT_EQ(view->dialogs().size(), 1);
+    QWidget* dialog = view->dialogs().first();
+    dialog->move(dialog->pos() + QPoint(30, 20));
+    editor_test::keepProcessing(20ms);
+    dialog->close();
+    editor_test::keepProcessing(20ms);
+    EXPECT_FALSE(window->isWindowModified());
+
+    // A run to its end.
+    active()->startAllAction()->trigger();
+    ASSERT_TRUE(editor_test::waitFor([&] { return active()->getMode() == wirebench::project::Owner::Mode_Run; }));
+    ASSERT_TRUE(editor_test::waitFor([&] { return active()->getMode() == wirebench::project::Owner::Mode_Edit; }, 20s));
+    editor_test::keepProcessing(100ms);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->windowTitle().startsWith("demo.tbp2[*] - ")) << window->windowTitle().toStdString();
+
+    // So closing asks nothing.
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join("; ").toStdString();
+}
+
 TEST_F(MainWindowTest, TheMessagesWindowFollowsItsActionAndCopiesItsOwnText) {
     window->show();
     QAction* toggle = wirebench::Actions::singleton().messagesWindowAction;
@@ -325,9 +401,10 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     ASSERT_TRUE(field && connect);
     field->lineEdit()->setText(QString("127.0.0.1:%1").arg(simulator.port()));
     connect->click();
+    // Connected as the robot's widgets show it: the device reports the link on its next event round.
     ASSERT_TRUE(editor_test::waitFor([&] {
         robot->updateGui();
-        return robot->isConnected() && simulator.hasClient();
+        return robot->isConnected() && simulator.hasClient() && connect->toolTip().startsWith("Connected to");
     }, 15s));
 
     auto* dialog = qobject_cast<wirebench::project::DialogWrapper*>(robot->widget("dialog", true));
@@ -351,6 +428,9 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     };
     dialog->show();
     expectOverTheMainWindow("opened");
+    auto* dialogConnect = dialog->findChild<QToolButton*>("Orvek GmbH Vantro ConnectButton");
+    ASSERT_TRUE(dialogConnect);
+    EXPECT_TRUE(dialogConnect->toolTip().startsWith("Connected to")) << dialogConnect->toolTip().toStdString();
 
     project->startAllAction()->trigger();
     ASSERT_TRUE(editor_test::waitFor([&] { return project->getMode() == wirebench::project::Owner::Mode_Run; }));

@@ -7,6 +7,7 @@
 
 #include <app/gui/GuiStartup.h>
 
+#include <editor/Startup.h>
 #include <editor/project/Device.h>
 
 #include <engine/device/model/DeviceInstance.h>
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 
 using gui_test::BoxRecorder;
 
@@ -98,6 +101,26 @@ TEST(Settings, TheUserFolderIsFilledWithoutReplacingWhatIsThere) {
     QFile b(target + "/b.txt");
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     EXPECT_EQ(b.readAll(), "mine");
+    QDir(target).removeRecursively();
+}
+
+TEST(Settings, TheShippedSettingsFileNamesTheProductFormThePackagesAndAUserTemplateThatExist) {
+    // The test program runs in the shipped data folder, as the program does from the build tree.
+    editor_test::application();
+    wirebench::readIni("vanview2.ini");
+    vanview::initSettings("vanview2.ini");
+    const QSettings store;
+    EXPECT_EQ(store.value("forming").toString(), "VantroView");
+    const QString packages = store.value("packages_dir").toString();
+    for (const QString& file : {store.value("pkgtools").toString(), packages + "/Packages", packages + "/Packages.gz"})
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    ASSERT_TRUE(QFileInfo(store.value("userdir").toString()).isDir());
+
+    const QString target = QDir::home().filePath("Brandel/VantroView4");
+    QDir(target).removeRecursively();
+    vanview::setupUserDirectory();
+    EXPECT_TRUE(QFileInfo(target + "/units").isDir());
+    EXPECT_TRUE(QFileInfo(target + "/devices").isDir());
     QDir(target).removeRecursively();
 }
 

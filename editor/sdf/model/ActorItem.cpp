@@ -49,6 +49,16 @@ std::shared_ptr<util::PluginInfo> pluginInfoOf(const lumgen::sdf::Actor& unit) {
     return type && type->getInfo() ? type->getInfo()->pluginInfo : nullptr;
 }
 
+/// The kind whose library serves the unit's editor plug-in: "dialog", or "schematic" for a plug-in
+/// that only draws inside the block (the constant). Both kinds of widget come from that one library.
+util::XmlString editorPluginKind(const lumgen::sdf::Actor& unit) {
+    const auto info = pluginInfoOf(unit);
+    if (info && info->getPluginLibraryName(util::XmlString("dialog")).isEmpty() &&
+        !info->getPluginLibraryName(util::XmlString("schematic")).isEmpty())
+        return util::XmlString("schematic");
+    return util::XmlString("dialog");
+}
+
 std::string text(const char* name) { return name ? std::string(name) : std::string(); }
 
 lumutil::Log& warning() { return lumutil::Log::singleton() << lumutil::Log::Warning; }
@@ -59,7 +69,7 @@ ActorItem::ActorItem(Model* model, ModelItem* parent, const std::shared_ptr<lumg
                      const QPointF& position, const QSize& size, bool nameShown, bool temporary)
     : ModelItem(model, parent, UnitKind),
       Plugin(pluginIdOf(*unit), pluginInfoOf(*unit), util::XmlString(plugin::gui::interfaceEntrySymbol),
-             util::XmlString("dialog")),
+             editorPluginKind(*unit)),
       position_(model->snap(position)), size_(size), unit_(unit), nameShown_(nameShown), dialogShown_(false),
       renamable_(true), temporary_(temporary) {}
 

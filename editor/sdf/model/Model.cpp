@@ -408,6 +408,11 @@ void Model::dropTemporaryActor() {
 
 // ---- the project's and the engine's news ----
 
+void Model::on_project_lastRunValuesShownChanged(bool shown) {
+    if (!shown && project()->getMode() == project::Owner::Mode_Edit)
+        on_project_modeChanged(project::Owner::Mode_Edit);
+}
+
 void Model::on_project_modeChanged(project::Owner::Mode_t mode) {
     if (mode != project::Owner::Mode_Edit)
         return;

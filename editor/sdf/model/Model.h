@@ -276,6 +276,9 @@ public slots:
     /// After a run (mode 1): every connector and state variable announces ValueRole, without bringing
     /// the program's tab to the front.
     void on_project_modeChanged(wirebench::project::Owner::Mode_t mode);
+    /// The last run's values went out of sight (an edit): every connector and state variable announces
+    /// ValueRole, as after a run.
+    void on_project_lastRunValuesShownChanged(bool shown);
     /// Hands the project's execution mode to every unit (ExecutionModeRole).
     void on_project_executionModeChanged();
     /// Every unit of the device announces DeviceNameRole.

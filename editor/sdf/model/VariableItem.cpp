@@ -74,7 +74,9 @@ QVariant VariableItem::data(DataRole role) const {
     case RunValueRole:
         return QVariant::fromValue(value());
     case ValueTextRole: {
-        const Variant converted = orvek::core::variant::Converter::singleton().convert(value(), typeName().toStdString());
+        // After a run its last values stay in sight until the project is edited or run again.
+        const Variant converted =
+            orvek::core::variant::Converter::singleton().convert(shownValue(), typeName().toStdString());
         return converted.isEmpty() ? QString() : QString::fromStdString(converted.toString());
     }
     case OwnerUnitRole:
@@ -114,6 +116,9 @@ void VariableItem::setData(const QVariant& value, DataRole role) {
 
 void VariableItem::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
                              const Variant& payload) {
+    // A unit's ports are reset as the run's sessions go: only what a running run delivers is its value.
+    if (project()->getMode() != project::Owner::Mode_Edit)
+        keepRunValue(role, payload);
     if (QThread::currentThread() == model()->thread()) {
         handleNotification(role, payload);
         return;

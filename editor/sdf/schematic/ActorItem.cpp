@@ -263,8 +263,8 @@ void ActorItem::updateLayout() {
     bottomBar_ = QRectF(pictureRect_.left(), pictureRect_.bottom(), pictureRect_.width(), bottomBarHeight);
     bodyRect_ = pictureRect_.united(topBar_).united(bottomBar_);
 
-    const Actions& actions = Actions::singleton();
-    setValuesDisplayed(actions.showDataAction->isChecked() || actions.showToolTipsAction->isChecked());
+    // The diagram's own display mode: the menu's entries follow whichever page is current.
+    setValuesDisplayed(scene_->showData() || scene_->showToolTips());
     // The left side is placed and measured first, then the right.
     placeSide(leftConnectors_, leftValues_, pictureRect_.left() - 6, true);
     placeSide(rightConnectors_, rightValues_, pictureRect_.right() + 5, false);

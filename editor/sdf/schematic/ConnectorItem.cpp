@@ -1,5 +1,6 @@
 #include <editor/sdf/schematic/ConnectorItem.h>
 
+#include <editor/project/Project.h>
 #include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/NetItem.h>
@@ -251,6 +252,9 @@ void ValueItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     QFont font = painter->font();
     font.setPixelSize(labelFontPixels);
     painter->setFont(font);
+    // A value that a run ended with, shown until the project is edited, is greyed.
+    if (scene_->model()->project()->showsLastRunValues())
+        painter->setPen(QPen(Qt::gray));
     painter->drawText(rect_, Qt::AlignCenter, shownText_);
 }
 

@@ -254,15 +254,13 @@ void UnitDialog::mousePressEvent(QMouseEvent* event) {
     QDockWidget::mousePressEvent(event);
 }
 
-void UnitDialog::moveEvent(QMoveEvent* event) {
-    model_->project()->setLayoutModified(true);
-    event->accept();
-}
+// Where a dialog stands and whether it is open are saved with the project but are no change of it: moving,
+// opening and closing a dialog leave the project unmodified.
+void UnitDialog::moveEvent(QMoveEvent* event) { event->accept(); }
 
 void UnitDialog::closeEvent(QCloseEvent* event) {
     if (model_->item(unit_))
         model_->setData(unit_, false, DialogShownRole);
-    model_->project()->setLayoutModified(true);
     event->accept();
 }
 

@@ -36,7 +36,9 @@ void Connection::loadPlugin() { createDevice(); }
 void Connection::createDevice() {
     auto& log = lumutil::Log::singleton();
     if (!getInterface()) {
-        log << lumutil::Log::Warning << "No plugins have been defined for \"" << getPluginId() << "\"!\n";
+        // The "Generic" device (no plug-in id) has no plug-in by design: no warning for it.
+        log << (getPluginId().isEmpty() ? lumutil::Log::Verbose : lumutil::Log::Warning)
+            << "No plugins have been defined for \"" << getPluginId() << "\"!\n";
         return;
     }
     const util::CharString id(getPluginId());

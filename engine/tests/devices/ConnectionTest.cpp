@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -111,7 +112,8 @@ TEST_F(ConnectionTest, DeviceWhosePluginCannotBeMadeStaysWithoutOneAndUsable) {
          {"Refusing to load plugin library \"x..y\": a library name must not contain \"..\""},
          {"No plugins have been defined for \"Dots\"!"}, false},
         {"no simulation library", "Silent", "", "", {}, {"No plugins have been defined for \"Silent\"!"}, false},
-        {"generic type", "Generic", "dev_test_sim", "", {}, {"No plugins have been defined for \"\"!"}, false},
+        // The generic device has no plug-in by design: that is a verbose note, no warning.
+        {"generic type", "Generic", "dev_test_sim", "", {}, {}, false},
         {"library that does not load", "Broken", "dev_broken_sim", broken.directory(),
          {"Failed to load \"" + broken.path() + "\": "}, {"No plugins have been defined for \"Broken\"!"}, true},
         {"type the plug-in does not serve", "Orvek GmbH Unknown Device", "dev_test_sim", "",
@@ -129,7 +131,13 @@ TEST_F(ConnectionTest, DeviceWhosePluginCannotBeMadeStaysWithoutOneAndUsable) {
         for (std::size_t i = 0; i < errors.size(); ++i)
             EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << errors[i];
         EXPECT_EQ(linesAt(log, Log::Warning), c.warnings);
-        EXPECT_EQ(linesAt(log, Log::Verbose).size(), c.loadAttempted ? 1u : 0u);
+        const auto notes = linesAt(log, Log::Verbose);
+        EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                                [](const std::string& note) { return note.rfind("Loading symbol ", 0) == 0; }),
+                  c.loadAttempted ? 1 : 0);
+        if (c.typeId == "Generic") {
+            EXPECT_EQ(notes, std::vector<std::string>{"No plugins have been defined for \"\"!"});
+        }
 
         EXPECT_FALSE(device->connection());
         EXPECT_FALSE(device->connect());

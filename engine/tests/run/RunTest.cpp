@@ -252,9 +252,11 @@ TEST_F(RunTest, AUnitPluginThatCannotBeLoadedStopsTheRunBeforeItStarts) {
     };
     const std::vector<Case> cases = {
         {"Orvek GmbH Test Missing Library", false,
-         "Failed to start simulation: No plugins have been defined for \"Orvek GmbH Test Missing Library\"!"},
+         "Failed to start simulation: No plugins have been defined for \"Orvek GmbH Test Missing Library\"! (unit "
+         "\"failing\" in program \"main\")"},
         {"Orvek GmbH Test Unserved", true,
-         "Failed to start simulation: Failed to create plugin for \"Orvek GmbH Test Unserved\"!"},
+         "Failed to start simulation: Failed to create plugin for \"Orvek GmbH Test Unserved\"! (unit \"failing\" in "
+         "program \"other\")"},
     };
     unit("counter", "Orvek GmbH Test Counter");
     for (const Case& c : cases) {

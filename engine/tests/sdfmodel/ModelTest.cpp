@@ -379,7 +379,6 @@ TEST_F(ModelTest, ReadingAppliesValuesPropertiesAndChosenTypes) {
 
     EXPECT_EQ(linesAt(log, Log::Warning),
               (std::vector<std::string>{
-                  "No protected attribute found",
                   "Input connector \"gone\" not defined for actor \"src\" (actor type \"Orvek GmbH Sum\"). The "
                   "connector's value and properties will probably not be initialized as expected. Maybe the interface "
                   "of the actor type has recently changed?",

@@ -145,15 +145,23 @@ TEST_F(XmlFormTest, AJumpToABranchingDissolvedInAChartReadEarlierIsUnresolved) {
     EXPECT_NE(errors[0].find("Unable to resolve jump destination \"inner\"!"), std::string::npos) << errors[0];
 }
 
-TEST_F(XmlFormTest, MissingProtectionIsWarnedWithItsPosition) {
+TEST_F(XmlFormTest, MissingProtectionIsAVerboseNoteAndAnUnreadableOneAWarningWithItsPosition) {
+    // The writer leaves the attribute out of an unprotected chart: reading that back is no cause for a warning.
     const auto chart = read("<md:sfc md:id=\"c\"><md:sfcSequence/></md:sfc>");
     EXPECT_EQ(chart->getRootItem(), nullptr);
     EXPECT_EQ(chart->protection(), Protection_None);
+    EXPECT_TRUE(logged(lumutil::Log::Warning).empty());
+    const auto notes = logged(lumutil::Log::Verbose);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("No protected attribute found (test.xml, line 1, column ", 0), 0u) << notes[0];
+    // Written again, the attribute stays away.
+    EXPECT_EQ(write({chart}).find("md:protected"), std::string::npos);
+
+    const auto unreadable = read("<md:sfc md:id=\"d\" md:protected=\"high\"><md:sfcSequence/></md:sfc>");
+    EXPECT_EQ(unreadable->protection(), Protection_None);
     const auto warnings = logged(lumutil::Log::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("No protected attribute found (test.xml, line 1, column ", 0), 0u) << warnings[0];
-    // Written again, the attribute stays away.
-    EXPECT_EQ(write({chart}).find("md:protected"), std::string::npos);
 }
 
 TEST_F(XmlFormTest, UnresolvableJumpIsLoggedAndLeftWithoutDestination) {

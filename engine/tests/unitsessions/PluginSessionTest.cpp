@@ -191,7 +191,7 @@ TEST_F(PluginSessionTest, EverySessionInitialisesTheInterfaceOnceAndReleasesItWh
     // is released at once.
     const auto unserved = unit("unserved", "Orvek GmbH Test Unserved");
     EXPECT_EQ(messageOf<util::Exception>([&] { session(unserved); }),
-              "Failed to create plugin for \"Orvek GmbH Test Unserved\"!");
+              "Failed to create plugin for \"Orvek GmbH Test Unserved\"! (unit \"unserved\" in program \"main\")");
     EXPECT_EQ(failingCounts(), std::make_pair(before.first + 4, before.second + 4));
 }
 
@@ -202,10 +202,17 @@ TEST_F(PluginSessionTest, UnitsThatCannotBeLoadedFailWithTheirExactTexts) {
         std::vector<std::string> errors; // what the loader logged
     };
     const std::vector<Case> cases = {
-        {"Orvek GmbH Sum", "No plugins have been defined for \"Orvek GmbH Sum\"!", {}},
-        {"Orvek GmbH Test Missing Library", "No plugins have been defined for \"Orvek GmbH Test Missing Library\"!",
+        // The type's id, then the unit and its program, so that the user finds the block.
+        {"Orvek GmbH Sum",
+         "No plugins have been defined for \"Orvek GmbH Sum\"! (unit \"unit of Orvek GmbH Sum\" in program \"main\")", {}},
+        {"Orvek GmbH Test Missing Library",
+         "No plugins have been defined for \"Orvek GmbH Test Missing Library\"! (unit \"unit of Orvek GmbH Test Missing "
+         "Library\" in program \"main\")",
          {"Unable to locate shared library \"blk_test_missing.so\"!"}},
-        {"Orvek GmbH Test Unserved", "Failed to create plugin for \"Orvek GmbH Test Unserved\"!", {}},
+        {"Orvek GmbH Test Unserved",
+         "Failed to create plugin for \"Orvek GmbH Test Unserved\"! (unit \"unit of Orvek GmbH Test Unserved\" in program "
+         "\"main\")",
+         {}},
         // The plug-in's own failure while making the unit.
         {"Orvek GmbH Test Throw On Load", "cannot make unit", {}},
     };

@@ -2,6 +2,7 @@
 
 #include <orvek/qt/translation/Manager.h>
 
+#include <QKeySequence>
 #include <QUndoStack>
 
 namespace orvek {
@@ -17,6 +18,11 @@ UndoAction::UndoAction(Kind kind, QUndoStack* stack, QObject* parent) : QAction(
         connect(stack, kind == Undo ? &QUndoStack::undoTextChanged : &QUndoStack::redoTextChanged, this,
                 &UndoAction::translate);
     }
+    // The platform's keys, and Ctrl+Y for redo wherever the platform's own list lacks it.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(kind == Undo ? QKeySequence::Undo : QKeySequence::Redo);
+    if (kind == Redo && !keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        keys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    setShortcuts(keys);
     connect(this, &QAction::triggered, this, &UndoAction::on_triggered);
     connect(&translation::Manager::singleton(), &translation::Manager::languageChanged, this, &UndoAction::translate);
     translate();

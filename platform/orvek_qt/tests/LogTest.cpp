@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -90,6 +92,39 @@ TEST_F(LogTest, TheViewShowsTheLogAndFollowsNewEntriesAtTheBottom) {
     log.log("more");
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(LogTest, DebugAndVerboseEntriesAreHiddenUntilTheViewIsAskedForThem) {
+    Log log;
+    View view(&log);
+    view.resize(300, 200);
+    view.show();
+    log.log("Loading symbol", Log::Verbose);
+    log.log("Opened", Log::Note);
+    log.log("trace", Log::Debug);
+    log.log("plain");
+    log.log("careful", Log::Warning);
+    QCoreApplication::processEvents();
+    const auto shownLines = [&] {
+        QStringList shown;
+        for (QTextBlock block = log.begin(); block.isValid(); block = block.next())
+            if (block.isVisible() && log.documentLayout()->blockBoundingRect(block).height() > 0)
+                shown << block.text();
+        return shown;
+    };
+    EXPECT_EQ(shownLines(), (QStringList{"Opened", "plain", "careful"}));
+    EXPECT_EQ(log.entries(), "Loading symbol\nOpened\ntrace\nplain\ncareful") << "everything is kept";
+
+    QAction* verbose = view.verboseAction();
+    EXPECT_EQ(verbose->text(), "Show &verbose messages");
+    EXPECT_FALSE(verbose->isChecked());
+    verbose->setChecked(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownLines(), (QStringList{"Loading symbol", "Opened", "trace", "plain", "careful"}));
+    log.log("more", Log::Verbose);
+    verbose->setChecked(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownLines(), (QStringList{"Opened", "plain", "careful"}));
 }
 
 } // namespace

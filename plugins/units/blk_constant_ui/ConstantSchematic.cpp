@@ -33,8 +33,10 @@ QString ConstantSchematic::typeText() const {
 void ConstantSchematic::translate() { editor_->translate(); }
 
 void ConstantSchematic::update(const plugin::gui::UnitHistoryBundle& bundle) {
+    // An update without a history of "value" (another variable's, a change of type) keeps the constant in
+    // sight: the editor shows the unit's own value rather than an empty one.
     const auto value = bundle.getInputHistory("value");
-    editor_->update(value ? value->last() : orvek::core::Variant(), typeText(), true);
+    editor_->update(value && !value->empty() ? value->last() : readInput("value"), typeText(), true);
 }
 
 QSize ConstantSchematic::sizeHint() const { return editor_->sizeHint(); }

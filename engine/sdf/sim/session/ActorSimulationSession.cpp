@@ -4,6 +4,7 @@
 #include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeRegistry.h>
 #include <engine/sdf/ActorTypeSpecialization.h>
+#include <engine/sdf/Model.h>
 #include <engine/sdf/SpecialActorTypes.h>
 #include <engine/sim/PluginCall.h>
 
@@ -34,6 +35,15 @@ std::shared_ptr<util::PluginInfo> descriptionOf(const Actor& actor) {
 }
 
 std::string quoted(const util::XmlString& text) { return '"' + text.toStdString() + '"'; }
+
+/// Names the unit and its program after a message that names the unit's type, so that the user finds the
+/// block: ' (unit "Constant (1)" in program "Subprogram")'.
+std::string unitNaming(const Actor& actor) {
+    std::string naming = " (unit " + quoted(actor.getName());
+    if (const auto* program = actor.getModel())
+        naming += " in program " + quoted(program->getName());
+    return naming + ')';
+}
 
 /// Calls into the unit's plug-in; failures leave as PluginExceptions (see lumgen::sim::callPlugin).
 template <class Call>
@@ -79,10 +89,11 @@ void ActorSimulationSession::loadPlugin() {
         const std::string typeId = getPluginId().toStdString();
         ::plugin::simulation::Unit* unit = interface->loadUnit(typeId.c_str(), getUnitDelegate());
         if (!unit)
-            throw util::Exception("Failed to create plugin for " + quoted(getPluginId()) + "!");
+            throw util::Exception("Failed to create plugin for " + quoted(getPluginId()) + "!" + unitNaming(*getActor()));
         setPluginObject(unit);
     } else if (requiresPlugin_) {
-        throw util::Exception("No plugins have been defined for " + quoted(getPluginId()) + "!");
+        throw util::Exception("No plugins have been defined for " + quoted(getPluginId()) + "!" +
+                              unitNaming(*getActor()));
     }
 }
 

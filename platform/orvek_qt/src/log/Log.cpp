@@ -90,6 +90,16 @@ void Log::clear() {
     hasEntries_ = false;
 }
 
+void Log::setLowestShownVerbosity(int verbosity) {
+    if (verbosity == lowestShown_)
+        return;
+    lowestShown_ = verbosity;
+    // The block before the first entry has no verbosity (-1): it is shown, as a plain entry is.
+    for (QTextBlock block = begin(); block.isValid(); block = block.next())
+        block.setVisible(block.userState() < 0 || block.userState() >= lowestShown_);
+    markContentsDirty(0, characterCount());
+}
+
 int Log::verbosity(const QTextBlock& block) { return block.userState(); }
 
 QString Log::entries() const { return toPlainText(); }
@@ -116,6 +126,10 @@ void Log::append(const QString& line, int verbosity) {
                              : line;
     cursor.insertText(text, format);
     cursor.block().setUserState(verbosity);
+    if (verbosity < lowestShown_) {
+        cursor.block().setVisible(false);
+        markContentsDirty(cursor.block().position(), cursor.block().length());
+    }
     emit entryAdded(verbosity, line);
 }
 

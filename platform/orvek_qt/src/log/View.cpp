@@ -2,6 +2,7 @@
 
 #include <orvek/qt/Menu.h>
 #include <orvek/qt/log/Log.h>
+#include <orvek/qt/translation/Manager.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -12,7 +13,14 @@ namespace orvek {
 namespace qt {
 namespace log {
 
-View::View(Log* log, QWidget* parent) : QPlainTextEdit(parent) {
+View::View(Log* log, QWidget* parent) : QPlainTextEdit(parent), verboseAction_(new QAction(this)) {
+    verboseAction_->setCheckable(true);
+    connect(verboseAction_, &QAction::toggled, this, [this](bool on) {
+        if (log_)
+            log_->setLowestShownVerbosity(on ? Log::Debug : Log::Note);
+    });
+    connect(&translation::Manager::singleton(), &translation::Manager::languageChanged, this, &View::translate);
+    translate();
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -31,6 +39,7 @@ void View::setLog(Log* log) {
     if (!log)
         return;
     setDocument(log);
+    verboseAction_->setChecked(log->lowestShownVerbosity() < Log::Note);
     entryConnection_ = connect(log, &Log::entryAdded, this, &View::on_log_entryAdded);
     moveCursor(QTextCursor::End);
 }
@@ -39,6 +48,10 @@ void View::setHelpAction(QAction* action) { helpAction_ = action; }
 
 void View::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu(event->pos());
+    if (log_) {
+        menu->addSeparator();
+        menu->addAction(verboseAction_);
+    }
     if (helpAction_) {
         menu->addSeparator();
         menu->addAction(helpAction_);
@@ -46,6 +59,8 @@ void View::contextMenuEvent(QContextMenuEvent* event) {
     execMenu(*menu, event->globalPos());
     delete menu;
 }
+
+void View::translate() { verboseAction_->setText(tr("Show &verbose messages")); }
 
 void View::on_log_entryAdded() {
     if (following_)

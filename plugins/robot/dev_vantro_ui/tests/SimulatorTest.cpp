@@ -5,7 +5,7 @@
 
 #include "DeviceFixture.h"
 
-#include <editor/project/DialogWrapper.h>
+#include <editor/views/DialogWrapper.h>
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/model/Variable.h>

@@ -71,11 +71,13 @@ TEST_F(ConstantTest, TheEditorFollowsTheRunsValueAndTheType) {
     host.deliver(VariableKind::Input, "value", Variant(true));
     EXPECT_EQ(editor->typeName(), "bool");
     EXPECT_TRUE(editor->getValue().toBool());
-    // Without a history of "value" the editor still hears of the type, with an empty value.
+    // Without a history of "value" the editor still hears of the type, with the unit's own value: the constant
+    // stays in sight.
     host.setProperty(VariableKind::Input, "value", "type", Variant(std::string("string")));
+    host.setValue(VariableKind::Input, "value", Variant(std::string("kept")));
     host.deliver(VariableKind::Output, "out", Variant(1));
     EXPECT_EQ(editor->typeName(), "string");
-    EXPECT_TRUE(editor->getValue().isEmpty());
+    EXPECT_EQ(editor->getValue().toString(), "kept");
     EXPECT_TRUE(host.calls().empty());
 }
 

@@ -10,7 +10,8 @@ namespace qt {
 
 /// The undo or the redo action of an undo stack. Triggering it undoes or redoes the stack's command
 /// at the index; its text names that command ("&Undo %1", "&Redo %1", translated in this class's
-/// context) and follows the stack and the current language.
+/// context) and follows the stack and the current language. Its shortcuts are the platform's undo (redo)
+/// keys, for redo together with Ctrl+Y.
 ///
 /// Unlike QUndoStack's own actions it leaves enabling to its owner, who may refuse an undo or redo
 /// that the stack would allow (and say why in the tool tip): it starts enabled exactly when the

@@ -15,7 +15,8 @@ namespace qt {
 namespace log {
 
 /// A log document: one line (text block) per entry, in the order the entries arrived, coloured by
-/// their verbosity (errors red, warnings orange, debug and verbose entries grey). A View shows it.
+/// their verbosity (errors red, warnings orange, debug and verbose entries grey). A View shows it; the
+/// entries below the lowest shown verbosity (debug and verbose, unless asked for) are hidden.
 ///
 /// There is one process-wide log (init, singleton, done), which the editor fills with the engine's
 /// log; dialogs keep logs of their own.
@@ -70,6 +71,11 @@ public:
     /// Removes every entry.
     void clear() override;
 
+    /// Entries of a lower verbosity are kept but not shown (hidden blocks); plain entries are always shown.
+    /// Note by default, so that the debug and verbose lines of the developers stay out of sight.
+    void setLowestShownVerbosity(int verbosity);
+    int lowestShownVerbosity() const { return lowestShown_; }
+
     /// The verbosity of the entry that a block of this document holds.
     static int verbosity(const QTextBlock& block);
     /// The entries' texts, one per line, oldest first.
@@ -91,6 +97,7 @@ private:
 
     bool showTimes_;
     bool hasEntries_ = false;
+    int lowestShown_ = Note;
     /// Posted entries: verbosity and text.
     Handover<std::pair<int, QString>> posted_;
 

@@ -11,7 +11,8 @@ namespace log {
 class Log;
 
 /// A read-only text view of a Log. It follows new entries while it shows the last line, and its
-/// context menu offers, after the text edit's own entries (copy, select all), the help action set
+/// context menu offers, after the text edit's own entries (copy, select all), the checkable "Show
+/// &verbose messages" (the log's debug and verbose entries, hidden by default) and the help action set
 /// with setHelpAction.
 class View : public QPlainTextEdit {
     Q_OBJECT
@@ -29,6 +30,12 @@ public:
     void setHelpAction(QAction* action);
     QAction* helpAction() const { return helpAction_; }
 
+    /// The context menu's "Show &verbose messages": checked while the log shows its debug and verbose entries.
+    QAction* verboseAction() const { return verboseAction_; }
+
+public slots:
+    void translate();
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -37,6 +44,7 @@ private:
 
     QPointer<Log> log_;
     QPointer<QAction> helpAction_;
+    QAction* verboseAction_;
     QMetaObject::Connection entryConnection_;
     bool following_ = true;
 };

@@ -1,4 +1,4 @@
-#include <editor/project/import/DeviceMappingDialog.h>
+#include <editor/views/import/DeviceMappingDialog.h>
 
 #include <editor/project/Device.h>
 #include <editor/project/Project.h>

@@ -1,4 +1,4 @@
-#include <editor/project/TabView.h>
+#include <editor/views/TabView.h>
 
 #include <QCursor>
 #include <QGraphicsView>

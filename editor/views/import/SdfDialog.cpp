@@ -1,4 +1,4 @@
-#include <editor/project/import/SdfDialog.h>
+#include <editor/views/import/SdfDialog.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <editor/project/TabView.h>
 #include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/ModelIndex.h>
 #include <editor/sfc/model/DataRole.h>
+#include <editor/views/TabView.h>
 
 #include <QList>
 #include <QString>

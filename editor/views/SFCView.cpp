@@ -1,14 +1,14 @@
-#include <editor/project/ProgramPages.h>
+#include <editor/views/ProgramPages.h>
 
 #include <editor/Actions.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/model/ModelItem.h>
 #include <editor/sfc/schematic/Model.h>
 #include <editor/sfc/schematic/View.h>
 #include <editor/variablemanager/MainView.h>
+#include <editor/views/View.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>

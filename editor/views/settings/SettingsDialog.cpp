@@ -1,8 +1,8 @@
-#include <editor/project/settings/SettingsDialog.h>
+#include <editor/views/settings/SettingsDialog.h>
 
 #include <editor/project/Project.h>
 #include <editor/project/settings/Skill.h>
-#include <editor/project/settings/SkillSlider.h>
+#include <editor/views/settings/SkillSlider.h>
 
 #include <orvek/qt/translation/Manager.h>
 

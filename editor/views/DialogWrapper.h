@@ -1,6 +1,7 @@
 #pragma once
 
 #include <editor/project/Device.h>
+#include <editor/project/DeviceDialog.h>
 #include <editor/project/Project.h>
 
 #include <QWidget>
@@ -17,7 +18,7 @@ namespace project {
 /// device's project is the active one and hides while another is.
 ///
 /// Deleting the wrapper deletes the plug-in widget with it.
-class DialogWrapper : public QWidget {
+class DialogWrapper : public QWidget, public DeviceDialog {
     Q_OBJECT
 
 public:
@@ -26,7 +27,7 @@ public:
     ~DialogWrapper() override;
 
     /// The plug-in's widget.
-    QWidget* pluginWidget() const { return widget_; }
+    QWidget* pluginWidget() const override { return widget_; }
 
     /// Showing: the main window becomes the owner when it is not yet, and the first showing places the
     /// window (see the class).

@@ -1,4 +1,4 @@
-#include <editor/project/ExportFile.h>
+#include <editor/views/ExportFile.h>
 
 #include <QCoreApplication>
 #include <QDir>

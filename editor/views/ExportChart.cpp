@@ -1,4 +1,4 @@
-#include <editor/project/Export.h>
+#include <editor/views/Export.h>
 #include <editor/project/Project.h>
 #include <editor/sfc/schematic/Model.h>
 

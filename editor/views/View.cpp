@@ -1,17 +1,17 @@
-#include <editor/project/View.h>
+#include <editor/views/View.h>
 
 #include <editor/Actions.h>
 #include <editor/gui/RenameDialog.h>
 #include <editor/project/Manager.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/project/Project.h>
 #include <editor/project/RenameSDFValidator.h>
-#include <editor/project/ViewCloseButton.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/model/ModelItem.h>
 #include <editor/sfc/schematic/Model.h>
+#include <editor/views/ProgramPages.h>
+#include <editor/views/ViewCloseButton.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Actor.h>
@@ -21,6 +21,7 @@
 
 #include <orvek/qt/Menu.h>
 #include <orvek/qt/MessageBox.h>
+#include <orvek/qt/translation/Manager.h>
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +79,13 @@ View::View(Project* project, QWidget* parent)
         close();
     });
     connect(&Manager::singleton(), &Manager::activeProjectChanged, this, &View::on_activeProjectChanged);
+    // The main program's tab shows the chart's name in the current language.
+    connect(&orvek::qt::translation::Manager::singleton(), &orvek::qt::translation::Manager::languageChanged, this,
+            [this] {
+                if (SFCView* chart = sfcView())
+                    setTabText(indexOf(chart),
+                               chart->editorModel()->data(sfc::model::modelIndex, sfc::model::NameRole).toString());
+            });
 
     prevTabAction_->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_PageUp));
     nextTabAction_->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_PageDown));
@@ -383,7 +391,7 @@ void View::on_currentChanged(int index) {
     const bool mainProgram =
         !program || (project_->sfcModel() && program->program() == project_->sfcModel()->program());
     closeButton_->setVisible(!mainProgram);
-    project_->setLayoutModified(true);
+    // Which tab is current is saved with the project but is no change of it: the project stays unmodified.
     if (page) {
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(page, &activate);

@@ -1,4 +1,4 @@
-#include <editor/project/settings/SkillSlider.h>
+#include <editor/views/settings/SkillSlider.h>
 
 #include <QLabel>
 

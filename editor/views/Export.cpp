@@ -1,11 +1,11 @@
-#include <editor/project/Export.h>
+#include <editor/views/Export.h>
 
-#include <editor/project/ExportFile.h>
 #include <editor/project/Project.h>
-#include <editor/project/exportdialogs/PdfPsExportDialog.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
+#include <editor/views/ExportFile.h>
+#include <editor/views/exportdialogs/PdfPsExportDialog.h>
 
 #include <orvek/qt/Menu.h>
 #include <orvek/qt/MessageBox.h>

@@ -1,4 +1,4 @@
-#include <editor/project/ViewCloseButton.h>
+#include <editor/views/ViewCloseButton.h>
 
 #include <orvek/qt/translation/Manager.h>
 

@@ -1,4 +1,4 @@
-#include <editor/project/DialogWrapper.h>
+#include <editor/views/DialogWrapper.h>
 
 #include <editor/gui/WindowPlacement.h>
 #include <editor/project/Manager.h>
@@ -40,6 +40,10 @@ DialogWrapper::DialogWrapper(Device* device, QWidget* widget)
 }
 
 DialogWrapper::~DialogWrapper() = default;
+
+QWidget* DeviceDialog::create(Device* device, QWidget* pluginWidget) {
+    return new DialogWrapper(device, pluginWidget);
+}
 
 void DialogWrapper::setVisible(bool visible) {
     if (visible && !isVisible()) {

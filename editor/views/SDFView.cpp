@@ -1,17 +1,17 @@
-#include <editor/project/ProgramPages.h>
+#include <editor/views/ProgramPages.h>
 
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/gui/WindowPlacement.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
 #include <editor/project/settings/Skill.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/ModelItem.h>
 #include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/views/View.h>
 
 #include <orvek/qt/MessageBox.h>
 
@@ -130,7 +130,7 @@ void SDFView::createDialog(const sdf::model::ModelIndex& unit) {
     dialog->move(unitPlace(unit));
     if (isVisible() && windowShown())
         showDialog(dialog);
-    model_->project()->setLayoutModified(true);
+    // An open dialog is saved with the project but is no change of it: the project stays unmodified.
 }
 
 QPoint SDFView::unitPlace(const sdf::model::ModelIndex& unit) const {

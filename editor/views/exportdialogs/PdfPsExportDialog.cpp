@@ -1,4 +1,4 @@
-#include <editor/project/exportdialogs/PdfPsExportDialog.h>
+#include <editor/views/exportdialogs/PdfPsExportDialog.h>
 
 #include <QCheckBox>
 #include <QComboBox>

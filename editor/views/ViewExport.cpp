@@ -1,7 +1,7 @@
 // The export of programs from the project's view.
-#include <editor/project/Export.h>
 #include <editor/project/Project.h>
-#include <editor/project/View.h>
+#include <editor/views/Export.h>
+#include <editor/views/View.h>
 
 namespace wirebench {
 namespace project {
