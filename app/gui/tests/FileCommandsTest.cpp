@@ -10,7 +10,7 @@
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/componentlibrary/TreeView.h>
 #include <editor/project/Device.h>
-#include <editor/project/ProgramPages.h>
+#include <editor/views/ProgramPages.h>
 
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>

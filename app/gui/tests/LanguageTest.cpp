@@ -10,7 +10,7 @@
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/componentlibrary/TreeView.h>
-#include <editor/project/ProgramPages.h>
+#include <editor/views/ProgramPages.h>
 
 #include <orvek/qt/log/Window.h>
 #include <orvek/qt/translation/Manager.h>

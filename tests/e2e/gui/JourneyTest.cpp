@@ -16,13 +16,13 @@
 #include <editor/componentlibrary/TreeView.h>
 #include <editor/gui/CreateVariableDialog.h>
 #include <editor/project/GlobalVariable.h>
-#include <editor/project/ProgramPages.h>
 #include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/ConnectorItem.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/View.h>
+#include <editor/views/ProgramPages.h>
 
 #include <plugin/gui/widgets/ValueEdit.h>
 
