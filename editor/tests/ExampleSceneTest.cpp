@@ -3,7 +3,8 @@
 // a selected unit rises above the lines; moving, removing, copying and pasting through the scene are single undo
 // steps whose undo and redo give back the same picture, pixel for pixel. A plug-in widget's block is resized
 // through the scene the same way. With VANVIEW_SCREENSHOT_DIR set, the view of every example's programs is saved.
-// The unit dialog of a global variable's reader edits the global variable itself.
+// The unit dialog of a global variable's reader edits the global variable itself; the oscilloscope's dialog with all
+// its channels stays within the screen.
 
 #include "SystemFixture.h"
 
@@ -18,16 +19,24 @@
 #include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/StateWidget.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/project/Device.h>
 #include <editor/project/GlobalVariable.h>
+#include <editor/project/settings/Skill.h>
 
 #include <plugin/gui/widgets/ValueEdit.h>
 
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/device/model/DeviceType.h>
 #include <engine/model/Project.h>
+#include <engine/sdf/ActorVariantDescriptor.h>
+#include <engine/sdf/ActorVariantRegistry.h>
 #include <engine/sdf/Model.h>
 
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QSpinBox>
 #include <QUndoStack>
 
 using editor_test::SystemFixture;
@@ -95,6 +104,14 @@ void expectItemsOfTheModel(schematic::Model& scene, const Model& model) {
         EXPECT_EQ(text->pos(), model.data(index, PositionRole).toPointF());
         EXPECT_EQ(text->text(), model.data(index, TextRole).toString());
     }
+}
+
+/// The project's program of that name, or none.
+std::shared_ptr<Model> programOf(wirebench::project::Project& project, const QString& name) {
+    for (const auto& candidate : project.sdfModels())
+        if (wirebench::project::toQString(candidate->engine()->getName()) == name)
+            return candidate;
+    return nullptr;
 }
 
 class ExampleSceneTest : public SystemFixture {};
@@ -225,10 +242,7 @@ TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTh
     wirebench::project::Project* project =
         manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2")));
     ASSERT_TRUE(project);
-    std::shared_ptr<Model> diagram;
-    for (const auto& candidate : project->sdfModels())
-        if (wirebench::project::toQString(candidate->engine()->getName()) == "Count")
-            diagram = candidate;
+    const std::shared_ptr<Model> diagram = programOf(*project, "Count");
     ASSERT_TRUE(diagram);
     const auto scene = schematic::Model::create(diagram);
     ModelIndex reader;
@@ -260,6 +274,55 @@ TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTh
     stack.undo();
     EXPECT_EQ(project->getGlobalVariable("sum")->valueText(), before);
     delete dialog;
+    delete project;
+}
+
+TEST_F(ExampleSceneTest, TheOscilloscopesDialogWithAllItsChannelsStaysWithinTheScreen) {
+    wirebench::project::Project* project =
+        manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2")));
+    ASSERT_TRUE(project);
+    const std::shared_ptr<Model> diagram = programOf(*project, "Count");
+    ASSERT_TRUE(diagram);
+    std::shared_ptr<lumgen::sdf::ActorVariantDescriptor> scope;
+    const auto& variants = project->lumgenProject()->actorVariantRegistry();
+    for (auto it = variants->getByIdBegin(); it != variants->getByIdEnd(); ++it) {
+        const auto& variant = variants->valueFromIterator(it);
+        if (variant->getModel() == diagram->engine().get() &&
+            variant->getName() == util::XmlString("Orvek GmbH Oscilloscope"))
+            scope = variant;
+    }
+    ASSERT_TRUE(scope);
+    lumgen::device::model::DeviceInstance* generic = nullptr;
+    for (const auto& device : project->devices())
+        if (device->deviceInstance()->deviceType() &&
+            device->deviceInstance()->deviceType()->getXmlId() == util::XmlString("Generic"))
+            generic = device->deviceInstance().get();
+    ASSERT_TRUE(generic);
+    const auto unit = diagram->createActor(scope->getActorTypeId(), QPointF(600, 60), QSize(), generic, scope->getId(),
+                                           false);
+    ASSERT_TRUE(unit);
+    const auto scene = schematic::Model::create(diagram);
+    // With its settings only, and with its settings and variables on two tabs.
+    for (const int skill : {-1, 0}) {
+        SCOPED_TRACE(skill);
+        project->skill()->setTypeSystemFeatureSkillLevel(skill);
+        auto* dialog = new wirebench::sdf::unitdialog::UnitDialog("scopeDialog", scene, unit->index(), nullptr);
+        dialog->show();
+        QSpinBox* channels = nullptr;
+        for (QSpinBox* box : dialog->findChildren<QSpinBox*>())
+            if (box->maximum() == 16)
+                channels = box;
+        ASSERT_TRUE(channels) << "the number of channels";
+        channels->setValue(16);
+        QCoreApplication::processEvents();
+        const QRect area = dialog->screen()->availableGeometry();
+        EXPECT_GT(dialog->sizeHint().height() + 40, area.height()) << "the legend of 16 channels asks for more";
+        EXPECT_LE(dialog->frameGeometry().height(), area.height());
+        EXPECT_GE(dialog->frameGeometry().top(), area.top());
+        if (skill == -1)
+            editor_test::screenshot(*dialog, "scope_dialog");
+        delete dialog;
+    }
     delete project;
 }
 

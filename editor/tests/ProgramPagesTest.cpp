@@ -4,7 +4,7 @@
 // paste questions answered through the message-box facade, closing the dialogs of every page, protection, the
 // insert commands following the chart's selection, a subprogram left without a step opening its tab in the
 // background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, and the
-// export of the current page.
+// export of the current page, and a project export that leaves the tabs as they were.
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
@@ -27,6 +27,7 @@
 
 #include <engine/sfc/Model.h>
 
+#include <orvek/qt/Menu.h>
 #include <orvek/qt/translation/Manager.h>
 
 #include <QGraphicsSceneMouseEvent>
@@ -516,6 +517,32 @@ TEST_F(ProgramPagesTest, TheCurrentPageExportsAsAPictureAndAnEmptyOneIsRefused) 
     EXPECT_EQ(boxes.boxes,
               (QStringList{"Empty program|The program is empty and therefore cannot be exported to an image."}));
     EXPECT_FALSE(QFileInfo::exists(folder.path("empty.bmp")));
+}
+
+TEST_F(ProgramPagesTest, AProjectExportLeavesTheSameTabCurrentAndTheSameTabsOpen) {
+    editor_test::TempFolder folder;
+    const orvek::qt::DialogRunner previous =
+        orvek::qt::setDialogRunner([](QDialog& dialog) { dialog.accept(); return int(QDialog::Accepted); });
+    view->show();
+    for (const QString& current : {QString(), QStringLiteral("Double")}) {
+        SCOPED_TRACE(current.toStdString());
+        if (!current.isNull())
+            view->setCurrentIndex(view->getTab(page(current)->editorModel().get()));
+        else
+            view->setCurrentIndex(0);
+        const int index = view->currentIndex();
+        const int tabs = view->count();
+        QWidget* shown = view->currentWidget();
+        BoxRecorder boxes;
+        view->exportProjectToPdfPs(folder.path("project.pdf"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder.path("project.pdf")));
+        EXPECT_EQ(view->currentIndex(), index);
+        EXPECT_EQ(view->currentWidget(), shown);
+        EXPECT_EQ(view->count(), tabs);
+    }
+    orvek::qt::setDialogRunner(previous);
 }
 
 } // namespace
