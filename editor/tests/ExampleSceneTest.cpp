@@ -4,7 +4,7 @@
 // steps whose undo and redo give back the same picture, pixel for pixel. A plug-in widget's block is resized
 // through the scene the same way. With VANVIEW_SCREENSHOT_DIR set, the view of every example's programs is saved.
 // The unit dialog of a global variable's reader edits the global variable itself; the oscilloscope's dialog with all
-// its channels stays within the screen.
+// its channels stays within the screen. Lines of different sources never run on top of each other.
 
 #include "SystemFixture.h"
 
@@ -38,6 +38,10 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QUndoStack>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using editor_test::SystemFixture;
 namespace schematic = wirebench::sdf::schematic;
@@ -114,7 +118,50 @@ std::shared_ptr<Model> programOf(wirebench::project::Project& project, const QSt
     return nullptr;
 }
 
-class ExampleSceneTest : public SystemFixture {};
+/// The length over which two routes run on top of each other, leaving out their end legs: those stay on their
+/// connectors' rows, and the inputs a script unit's text declares are drawn on one row (they share it).
+double sharedLength(const QPolygonF& a, const QPolygonF& b) {
+    double shared = 0.0;
+    for (int i = 1; i + 2 < a.size(); ++i)
+        for (int k = 1; k + 2 < b.size(); ++k) {
+            const QPointF &a1 = a[i], &a2 = a[i + 1], &b1 = b[k], &b2 = b[k + 1];
+            if (a1.y() == a2.y() && b1.y() == b2.y() && a1.y() == b1.y())
+                shared += std::max(0.0, std::min(std::max(a1.x(), a2.x()), std::max(b1.x(), b2.x())) -
+                                            std::max(std::min(a1.x(), a2.x()), std::min(b1.x(), b2.x())));
+            else if (a1.x() == a2.x() && b1.x() == b2.x() && a1.x() == b1.x())
+                shared += std::max(0.0, std::min(std::max(a1.y(), a2.y()), std::max(b1.y(), b2.y())) -
+                                            std::max(std::min(a1.y(), a2.y()), std::min(b1.y(), b2.y())));
+        }
+    return shared;
+}
+
+/// The route's points, "x,y x,y ...".
+std::string routeText(const QPolygonF& route) {
+    std::string text;
+    for (const QPointF& point : route)
+        text += (text.empty() ? "" : " ") + QString("%1,%2").arg(point.x()).arg(point.y()).toStdString();
+    return text;
+}
+
+class ExampleSceneTest : public SystemFixture {
+protected:
+    /// Calls check with the example's name, the program's name and the program's scene, for every program of
+    /// every shipped example.
+    void forEveryExampleScene(
+        const std::function<void(const QString&, const QString&, schematic::Model&)>& check) {
+        for (const QString& name : editor_test::shippedExamples()) {
+            wirebench::project::Project* project =
+                manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
+            ASSERT_TRUE(project) << name.toStdString();
+            for (const auto& diagram : project->sdfModels()) {
+                const QString program = wirebench::project::toQString(diagram->engine()->getName());
+                SCOPED_TRACE((name + " " + program).toStdString());
+                check(name, program, *schematic::Model::create(diagram));
+            }
+            delete project;
+        }
+    }
+};
 
 TEST_F(ExampleSceneTest, EveryExampleProgramShowsItsItemsAndEditsThroughTheSceneWithUndoRestoringThePicture) {
     int programs = 0;
@@ -215,27 +262,36 @@ TEST_F(ExampleSceneTest, EveryExampleProgramShowsItsItemsAndEditsThroughTheScene
 }
 
 TEST_F(ExampleSceneTest, TheViewFitsEveryExampleProgramWithItsRoutes) {
-    for (const QString& name : editor_test::shippedExamples()) {
-        wirebench::project::Project* project = manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
-        ASSERT_TRUE(project) << name.toStdString();
-        for (const auto& diagram : project->sdfModels()) {
-            const QString program = wirebench::project::toQString(diagram->engine()->getName());
-            SCOPED_TRACE((name + " " + program).toStdString());
-            const auto scene = schematic::Model::create(diagram);
-            schematic::View view(scene.get(), nullptr);
-            view.resize(640, 420);
-            view.show();
-            view.fit();
-            EXPECT_LE(view.transform().m11(), 1.0);
-            const QRect shown = view.mapFromScene(scene->actorRect()).boundingRect();
-            // The fit measures the view with its scroll bars, so the drawing is as large as the view at most.
-            EXPECT_LE(shown.width(), view.width() + 2);
-            EXPECT_LE(shown.height(), view.height() + 2);
-            EXPECT_TRUE(shown.intersects(view.viewport()->rect()));
-            editor_test::screenshot(view, "diagram_view_" + QFileInfo(name).completeBaseName() + "_" + program);
-        }
-        delete project;
-    }
+    forEveryExampleScene([](const QString& name, const QString& program, schematic::Model& scene) {
+        schematic::View view(&scene, nullptr);
+        view.resize(640, 420);
+        view.show();
+        view.fit();
+        EXPECT_LE(view.transform().m11(), 1.0);
+        const QRect shown = view.mapFromScene(scene.actorRect()).boundingRect();
+        // The fit measures the view with its scroll bars, so the drawing is as large as the view at most.
+        EXPECT_LE(shown.width(), view.width() + 2);
+        EXPECT_LE(shown.height(), view.height() + 2);
+        EXPECT_TRUE(shown.intersects(view.viewport()->rect()));
+        editor_test::screenshot(view, "diagram_view_" + QFileInfo(name).completeBaseName() + "_" + program);
+    });
+}
+
+TEST_F(ExampleSceneTest, LinesOfDifferentSourcesNeverRunOnTopOfEachOther) {
+    // Where two lines from different outputs shared a stretch, no one could tell which output feeds which input.
+    forEveryExampleScene([](const QString&, const QString&, schematic::Model& scene) {
+        std::vector<QPolygonF> routes;
+        for (schematic::ModelItem* child : scene.linesNode()->childNodes())
+            if (auto* line = dynamic_cast<schematic::LineItem*>(child))
+                routes.push_back(line->polygon());
+        for (std::size_t a = 0; a < routes.size(); ++a)
+            for (std::size_t b = a + 1; b < routes.size(); ++b) {
+                if (routes[a].first() == routes[b].first())
+                    continue;  // one output's lines share their way out of it
+                EXPECT_EQ(sharedLength(routes[a], routes[b]), 0.0)
+                    << routeText(routes[a]) << " and " << routeText(routes[b]);
+            }
+    });
 }
 
 TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTheGlobalVariable) {
