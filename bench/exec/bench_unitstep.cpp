@@ -1,11 +1,13 @@
 // Time per unit step of the engine's data-flow cycle, for a Counter feeding N Increment units in a
 // chain and in a fan-out (N = 100, 1,000, 10,000), against a plain C++ loop doing the same
 // additions. Every unit steps in every cycle. The cycles run back to back on this thread without
-// deadlines; the device passes are empty.
+// deadlines; the device passes are empty. Then a chain of general units (scale, addition, mean filter) with their
+// run-side plug-ins (GeneralChain.h).
 //
 // Usage: bench_unitstep [total unit steps per measurement, default 3,000,000]
 
 #include "BenchProgram.h"
+#include "GeneralChain.h"
 
 #include <engine/sdf/sim/SimulationGenerators.h>
 #include <engine/sdf/sim/session/ExecutionSession.h>
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
                         engine / plain);
         }
     }
+    bench::benchGeneralChain(totalSteps);
     std::fprintf(stderr, "(%g)\n", sink);
     lumgen::singletons_done();
     return 0;
