@@ -380,7 +380,7 @@ TEST_F(ExampleSceneTest, TheOscilloscopesDialogWithAllItsChannelsStaysWithinTheS
         EXPECT_LE(dialog->frameGeometry().height(), area.height());
         EXPECT_GE(dialog->frameGeometry().top(), area.top());
         if (skill == -1)
-            editor_test::screenshot(*dialog, "scope_dialog");
+            editor_test::screenshot(*dialog, "unit_dialog_scope_all_channels");
         delete dialog;
     }
     delete project;
