@@ -98,7 +98,7 @@ void Model::init() {
         }
         case LineKind:
             if (model_->item(toModelIndex(data(index, LineNetRole))))
-                addLineItem(index);
+                makeLineItem(index);
             break;
         case TextKind:
             makeTextItem(index);
@@ -171,10 +171,14 @@ ActorItem* Model::addActorItem(const ModelIndex& unit) {
 
 void Model::addLineItem(const ModelIndex& line) {
     clearSelection();
+    makeLineItem(line);
+    growSceneRect();
+}
+
+void Model::makeLineItem(const ModelIndex& line) {
     auto* item = new LineItem(this, linesItem_, line);
     addItem(item);
     item->dataChanged(data(line, GeometryRole), GeometryRole);
-    growSceneRect();
 }
 
 TextItem* Model::makeTextItem(const ModelIndex& text) {
