@@ -29,7 +29,6 @@
 #include <QPixmap>
 #include <QUndoStack>
 
-#include <ctime>
 #include <functional>
 #include <map>
 
@@ -38,12 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace schematic = wirebench::sdf::schematic;
 using namespace wirebench::sdf::model;
-
-double threadMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 /// Counts the paint events of a widget.
 class PaintCounter : public QObject {
@@ -76,14 +69,14 @@ public:
     void time(Case& figures, const std::function<void()>& edit) {
         const int paints = painted_.paints;
         const auto start = Clock::now();
-        const double startProcessor = threadMilliseconds();
+        const double startProcessor = bench::threadMilliseconds();
         edit();
         figures.followed.push_back(bench::millisecondsSince(start));
         const auto deadline = Clock::now() + std::chrono::seconds(2);
         while (painted_.paints == paints && Clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         figures.wall.push_back(bench::millisecondsSince(start));
-        figures.processor.push_back(threadMilliseconds() - startProcessor);
+        figures.processor.push_back(bench::threadMilliseconds() - startProcessor);
         if (painted_.paints == paints)
             ++unpainted;
     }

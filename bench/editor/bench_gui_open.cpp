@@ -3,7 +3,8 @@
 // pages one after the other. The main window is made and shown first, as the program does at its start; then the
 // program's own open (openProjectFile) reads the file and shows the project's view. Timed from the call until a
 // diagram view has painted the first page, and until the call has returned and the events have settled. Goal: the
-// first page shown within 2 s, the median.
+// first page shown within 2 s, the median. Beside it, the processor time of the main thread until then tells what
+// the open costs on a machine busy with other work.
 //
 //     bench_gui_open [repetitions]
 
@@ -18,7 +19,6 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 
-#include <ctime>
 
 namespace {
 
@@ -29,18 +29,24 @@ class FirstPaint : public QObject {
 public:
     void arm(Clock::time_point from) {
         start = from;
-        milliseconds = -1;
+        startProcessor = bench::threadMilliseconds();
+        milliseconds = processor = -1;
     }
     bool seen() const { return milliseconds >= 0; }
 
     Clock::time_point start;
+    double startProcessor = 0;
     double milliseconds = -1;
+    double processor = -1;  ///< of the main thread, until the paint
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::Paint && milliseconds < 0 && object->isWidgetType() &&
             dynamic_cast<wirebench::sdf::schematic::View*>(object->parent()))
+        {
             milliseconds = bench::millisecondsSince(start);
+            processor = bench::threadMilliseconds() - startProcessor;
+        }
         return false;
     }
 };
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
                 int(pages.size()) * pages[0].units, lines, repetitions, bench::machineLoad().c_str());
     std::printf("  editor library started in %.0f ms\n", started);
 
-    std::vector<double> shown, settled;
+    std::vector<double> shown, processor, settled;
     for (int r = 0; r < repetitions; ++r) {
         const auto start = Clock::now();
         painted.arm(start);
@@ -87,11 +93,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         shown.push_back(painted.milliseconds);
-        std::printf("  run %d: first page shown after %.0f ms, settled after %.0f ms\n", r + 1, painted.milliseconds,
-                    settled.back());
+        processor.push_back(painted.processor);
+        std::printf("  run %d: first page shown after %.0f ms (processor %.0f ms), settled after %.0f ms\n", r + 1,
+                    painted.milliseconds, painted.processor, settled.back());
     }
     const double m = bench::median(shown);
-    std::printf("  first page shown          median %7.0f ms  goal <= 2000 ms  %s\n", m, m <= 2000.0 ? "met" : "MISSED");
+    std::printf("  first page shown          median %7.0f ms (processor %.0f ms)  goal <= 2000 ms  %s\n", m,
+                bench::median(processor), m <= 2000.0 ? "met" : "MISSED");
     std::printf("  open returned and settled median %7.0f ms\n", bench::median(settled));
     std::printf("  load after: %s\n", bench::machineLoad().c_str());
 
