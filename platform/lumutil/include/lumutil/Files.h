@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace util {
@@ -12,5 +13,7 @@ std::string readFile(const std::string& path);
 /// `path`, so a failed write leaves an existing file as it was; a replaced file keeps its
 /// permissions. Throws util::Exception "Could not save "<path>": <reason>".
 void writeFileAtomically(const std::string& path, const std::string& bytes);
+/// The same for `size` bytes at `bytes`.
+void writeFileAtomically(const std::string& path, const char* bytes, std::size_t size);
 
 } // namespace util
