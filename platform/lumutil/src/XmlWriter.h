@@ -1,7 +1,7 @@
 #pragma once
 
-// Writing a document as text the way the parser library's serializer writes it, without the
-// library's serializer (not installed).
+// Writing a document as text the way the parser library's serializer writes it, without going
+// through the library's serializer, which spends long on every node.
 
 #include <xercesc/dom/DOMNode.hpp>
 
