@@ -147,6 +147,7 @@ void Interpreter::setDefaultPaths(std::string& userDirectory) {
 void Interpreter::addPluginSearchPath() { util::PluginLoader::singleton().addGlobalSearchPath(applicationDirectory()); }
 
 bool Interpreter::loadTypes() {
+    const LoadingScope loading(loading_);
     lumlab::interpreter::loadTypes(directories_);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <orvek/core/Map.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -99,16 +100,22 @@ public:
     /// Makes and starts the run of the project's first sequence chart (cycle time 0.01 s); false,
     /// with a message, when there is no project or no chart.
     bool startProgram();
-    /// Terminates the run and waits for its thread; nothing without a run.
+    /// Terminates the run and waits for its thread; nothing without a run. After requestEnd it waits
+    /// at most terminationGrace from the request (see there).
     void terminateProgram();
+    /// How long a run may take to stop once the end was requested.
+    static constexpr std::chrono::milliseconds terminationGrace{1000};
     /// Disconnects every device whose connection was started and waits until each has answered.
     void disconnectDevices();
 
-    /// Asks the program to end as a termination does (an interrupt or a termination signal): the
-    /// wait for a device and the run's main loop end, no further device is connected and no run
-    /// starts; the run is then terminated and the devices are disconnected by the usual steps.
-    /// Safe to call from any thread.
-    void requestEnd();
+    /// Asks the program to end as a termination does (an interrupt or a termination signal, whose
+    /// number is given): the wait for a device and the run's main loop end, no further device is
+    /// connected and no run starts; the run is then terminated and the devices are disconnected by
+    /// the usual steps. Two things cannot be cut short, so the process ends at once with the signal's
+    /// exit code, printing why: a load of the types or of the project file under way (a large or
+    /// hostile file would keep it long), and a run that has not stopped terminationGrace after the
+    /// request (it may be stuck in a unit or still be starting). Safe to call from any thread.
+    void requestEnd(int signal = 0);
     /// Whether requestEnd was called.
     bool endRequested() const { return endRequested_; }
 
@@ -140,6 +147,22 @@ private:
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
 
+    /// Sets the flag while it lives.
+    class LoadingScope {
+    public:
+        explicit LoadingScope(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+        ~LoadingScope() { flag_ = false; }
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+
+    private:
+        std::atomic<bool>& flag_;
+    };
+
+    /// Prints why and ends the process at once with the exit code of the signal that asked for the
+    /// end (2 without one).
+    [[noreturn]] void endAtOnce(const std::string& why);
+
     std::filesystem::path projectFile_;
     std::shared_ptr<lumgen::model::Project> project_;
     std::int32_t outputInterval_ = 0;
@@ -161,6 +184,11 @@ private:
     std::atomic<bool> deviceLost_{false};
     /// Set by requestEnd, on the thread that watches for signals.
     std::atomic<bool> endRequested_{false};
+    /// The signal given to requestEnd (0 for none) and when it came.
+    std::atomic<int> endSignal_{0};
+    std::atomic<std::chrono::steady_clock::rep> endRequestedAt_{0};
+    /// Set while the types or the project file are loaded.
+    std::atomic<bool> loading_{false};
 
     static Interpreter* instance_;
 };

@@ -2,6 +2,7 @@
 
 #include "GlobalVariableOutput.h"
 #include "Interpreter.h"
+#include "TerminationSignals.h"
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/device/model/DeviceType.h>
@@ -19,6 +20,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace lumlab {
@@ -63,7 +66,10 @@ bool writeText(lumgen::model::Variable& variable, const std::string& text) {
 } // namespace
 
 bool Interpreter::loadProject() {
-    project_ = loadProjectFile(projectFile_);
+    {
+        const LoadingScope loading(loading_);
+        project_ = loadProjectFile(projectFile_);
+    }
     if (!project_)
         return false;
 
@@ -168,10 +174,14 @@ bool Interpreter::run() {
     output.stop();
     if (programEnded_)
         writeConsole(std::cout, "Program terminated.\n");
-    bool failed = deviceLost_;
-    if (executionThread_)
-        failed = failed || executionThread_->getSim().failed();
+    // The run's record outlives its thread.
+    const std::shared_ptr<lumgen::sim::Execution> execution = executionThread_->getExecution();
+    const auto& simulation = static_cast<const lumgen::sim::Simulation&>(*execution);
     terminateProgram();
+    // The reason a run failed is printed also when the log is not.
+    const bool failed = deviceLost_ || simulation.failed();
+    if (simulation.failed())
+        writeConsole(std::cout, "Error: " + simulation.failure() + "\n");
     return programEnded_ && !failed;
 }
 
@@ -203,7 +213,16 @@ void Interpreter::terminateProgram() {
     const auto execution = executionThread_->getExecution();
     execution->deregisterObserver(roles::ExecutionSessionChanged, this);
     execution->terminate();
-    execution->sync();
+    // The run meets this thread once it has stopped; after an end request it gets terminationGrace.
+    while (!execution->sync(std::chrono::milliseconds(runWaitMs))) {
+        if (!endRequested_)
+            continue;
+        const auto since = std::chrono::steady_clock::now() -
+                           std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(endRequestedAt_));
+        if (since >= terminationGrace)
+            endAtOnce(" the run did not stop within " + std::to_string(terminationGrace.count()) +
+                      " ms: the program ends without it.\n");
+    }
     executionThread_.reset();
     writeConsole(std::cout, " done.\n");
     running_ = false;
@@ -240,9 +259,20 @@ void Interpreter::disconnectDevices() {
     writeConsole(std::cout, " done.\n");
 }
 
-void Interpreter::requestEnd() {
+void Interpreter::requestEnd(int signal) {
+    endSignal_ = signal;
+    endRequestedAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     endRequested_ = true;
     running_ = false;
+    if (loading_)
+        endAtOnce(" interrupted.\n");
+}
+
+void Interpreter::endAtOnce(const std::string& why) {
+    writeConsole(std::cout, why);
+    std::fflush(nullptr);
+    // Threads may still be inside the engine: no destructor runs.
+    std::_Exit(endSignal_ ? TerminationSignals::exitCodeFor(endSignal_) : 2);
 }
 
 void Interpreter::on_notify(const lumgen::observer::DataRole& role, ObservableType* source, const Variant& payload) {

@@ -27,7 +27,7 @@ enum ExitCode { ExitRan = 0, ExitCommandLine = 1, ExitNotRun = 2 };
 /// Loads the types and the project, runs it and disconnects the devices; the exit code. An interrupt
 /// or a termination signal ends what is going on as a termination does.
 int loadAndRun(Interpreter& interpreter) {
-    TerminationSignals terminationSignals([&interpreter](int) { interpreter.requestEnd(); });
+    TerminationSignals terminationSignals([&interpreter](int signal) { interpreter.requestEnd(signal); });
 
     int exitCode = ExitRan;
     try {

@@ -115,7 +115,8 @@ void MainWindow::on_importSdfAction_triggered() {
     const QString path = orvek::qt::getOpenFileName(this, tr("Choose Project"), start, projectOpenFilter(*this));
     if (path.isEmpty())
         return;
-    QSettings().setValue("importLoadDirectory", path);
+    // The folder of the chosen file, where the next import begins.
+    QSettings().setValue("importLoadDirectory", QFileInfo(path).absolutePath());
 
     QMap<QString, QStringList> programs;
     QMap<QString, QString> devices;

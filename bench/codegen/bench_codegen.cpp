@@ -9,6 +9,11 @@
 // the three programs taking turns), the ratios of generated to hand-written (goal: at most 1.2) and
 // of the engine to generated, and checks that the C programs end with the same value.
 //
+// Then the same for a program of general units: the counter feeding a chain of N units that are in
+// turn a scale (y = 0.5x + 1), a basic addition (+ 0.5, an unconnected input) and a mean filter (depth
+// 4), against a hand-written step function doing the same work with the same rules (a result that is
+// no finite number written as 0, each filter's last 1000 values in a ring of its own).
+//
 // What the generated cycle does beyond the loop in main: it is a function of its own, called once
 // per cycle, so the counter's state is stored in its state array and loaded again in the next cycle
 // (a store and a load on the chain from one cycle to the next); every port is a variable that other
@@ -100,24 +105,30 @@ std::vector<std::pair<double, std::string>> timesAndValues(const std::vector<std
     return best;
 }
 
-/// The project: a counter, `adders` adders in a chain, a writer of "out".
-std::string projectText(unsigned adders) {
+/// A unit of a chain: its element (without edges) and the connectors through which the chain passes it.
+struct ChainUnit {
+    std::string id;
+    std::string element;
+    std::string input;
+    std::string output;
+};
+
+/// The project: the test counter "c", the units in a chain (the first fed by the count, each of the others by
+/// the one before), a writer of "out" fed by the last; the unit-type specialisations as given.
+std::string chainProject(const std::vector<ChainUnit>& chain, const std::string& specializations) {
     std::ostringstream units;
     std::ostringstream edges;
     units << "<md:unit md:id=\"c\" md:type=\"Orvek GmbH Codegen Counter\" md:name=\"c\" md:deviceInstanceName=\"Test\""
              " md:variantName=\"Orvek GmbH Codegen Counter\"/>\n";
     std::string from = "c";
     std::string connector = "count";
-    for (unsigned i = 0; i < adders; ++i) {
-        const std::string id = "a" + std::to_string(i);
-        units << "<md:unit md:id=\"" << id << "\" md:type=\"Orvek GmbH Codegen Add\" md:name=\"" << id
-              << "\" md:deviceInstanceName=\"Test\" md:variantName=\"Orvek GmbH Codegen Add\" md:utspec=\"f\">"
-                 "<md:inVarExprs><md:varExpr md:varname=\"b\" md:value=\"0.5\"/></md:inVarExprs></md:unit>\n";
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        units << chain[i].element << "\n";
         edges << "<md:edge md:id=\"e" << i << "\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\"><md:from md:unit=\""
-              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << id
-              << "\" md:con=\"a\"/></md:edge>\n";
-        from = id;
-        connector = "sum";
+              << from << "\" md:con=\"" << connector << "\"/><md:to md:unit=\"" << chain[i].id << "\" md:con=\""
+              << chain[i].input << "\"/></md:edge>\n";
+        from = chain[i].id;
+        connector = chain[i].output;
     }
     units << "<md:unit md:id=\"w\" md:type=\"Orvek GmbH Global Variable Writer Float\" md:name=\"out\""
              " md:deviceInstanceName=\"Variables\" md:variantName=\"out writer\"/>\n";
@@ -130,11 +141,101 @@ std::string projectText(unsigned adders) {
            "<md:settings kv:key=\"settings\"/>\n"
            "<md:variables><md:variable var:varname=\"out\" var:type=\"float\"><var:default var:val=\"0\"/>"
            "</md:variable></md:variables>\n"
-           "<md:device><md:instance md:deviceType=\"Codegen Test\" md:instanceName=\"Test\"/></md:device>\n"
-           "<md:utspecs><md:utspec md:id=\"f\"><md:spec md:type=\"T\" md:curr=\"float\"/></md:utspec></md:utspecs>\n"
+           "<md:device><md:instance md:deviceType=\"Codegen Test\" md:instanceName=\"Test\"/>"
+           "<md:instance md:deviceType=\"Generic\" md:instanceName=\"Generic\"/></md:device>\n"
+           "<md:utspecs>" + specializations + "</md:utspecs>\n"
            "<md:sdfs><md:sdf md:name=\"Bench\" md:id=\"sdf_bench\" md:protected=\"0\">\n<md:units>\n" +
            units.str() + "</md:units>\n<md:edges>\n" + edges.str() + "</md:edges>\n</md:sdf></md:sdfs>\n<md:sfcs/>\n"
            "</md:model>\n";
+}
+
+/// The project: a counter, `adders` adders in a chain, a writer of "out".
+std::string projectText(unsigned adders) {
+    std::vector<ChainUnit> chain;
+    for (unsigned i = 0; i < adders; ++i) {
+        const std::string id = "a" + std::to_string(i);
+        chain.push_back({id,
+                         "<md:unit md:id=\"" + id + "\" md:type=\"Orvek GmbH Codegen Add\" md:name=\"" + id +
+                             "\" md:deviceInstanceName=\"Test\" md:variantName=\"Orvek GmbH Codegen Add\" md:utspec=\"f\">"
+                             "<md:inVarExprs><md:varExpr md:varname=\"b\" md:value=\"0.5\"/></md:inVarExprs></md:unit>",
+                         "a", "sum"});
+    }
+    return chainProject(chain, "<md:utspec md:id=\"f\"><md:spec md:type=\"T\" md:curr=\"float\"/></md:utspec>");
+}
+
+/// The project: a counter, a chain of `units` general units (scale, addition, mean filter in turn), a
+/// writer of "out".
+std::string generalProjectText(unsigned units) {
+    const char* const types[] = {"Orvek GmbH Vantro Scale", "Orvek GmbH Basic Addition", "Orvek GmbH Mean Filter"};
+    const char* const inputs[] = {"x", "s1", "in"};
+    const char* const outputs[] = {"y", "sum", "out"};
+    const char* const settings[] = {
+        "<md:varExpr md:varname=\"func\" md:value=\"2\"/><md:varExpr md:varname=\"a\" md:value=\"0.5\"/>"
+        "<md:varExpr md:varname=\"b\" md:value=\"1\"/>",
+        "<md:varExpr md:varname=\"s2\" md:value=\"0.5\"/>", "<md:varExpr md:varname=\"n\" md:value=\"4\"/>"};
+    std::vector<ChainUnit> chain;
+    for (unsigned i = 0; i < units; ++i) {
+        const std::string id = "u" + std::to_string(i);
+        chain.push_back({id,
+                         "<md:unit md:id=\"" + id + "\" md:type=\"" + types[i % 3] + "\" md:name=\"" + id +
+                             "\" md:deviceInstanceName=\"Generic\" md:variantName=\"" + types[i % 3] +
+                             "\" md:utspec=\"p\"><md:inVarExprs>" + settings[i % 3] + "</md:inVarExprs></md:unit>",
+                         inputs[i % 3], outputs[i % 3]});
+    }
+    return chainProject(chain, "<md:utspec md:id=\"p\"/>");
+}
+
+/// The general units' work written by hand as a step function, with the units' rules: the counter's
+/// state, then along the chain y = 0.5x + 1, x + 0.5 and the mean of a filter's last 4 values (each
+/// filter keeping its last 1000 values in a ring of its own), a result that is no finite number
+/// written as 0; the variable.
+std::string generalHandWritten(unsigned units) {
+    const unsigned filters = units / 3;
+    return "#define _POSIX_C_SOURCE 200809L\n"
+           "#include <math.h>\n#include <stdio.h>\n#include <stdlib.h>\n#include <time.h>\n\n"
+           "#define UNITS " + std::to_string(units) + "\n#define FILTERS " + std::to_string(filters ? filters : 1) +
+           "\n\nvolatile float out = 0;\n\n"
+           "static float steps = 0;\n"
+           "static float rings[FILTERS][1000];\n"
+           "static int taken[FILTERS];\n"
+           "static int newest[FILTERS];\n\n"
+           "static float finite(float value) { return isfinite(value) ? value : 0.0f; }\n\n"
+           "static float mean(unsigned filter, float value)\n{\n"
+           "    float* ring = rings[filter];\n"
+           "    float sum = 0.0f;\n"
+           "    int count, age;\n"
+           "    newest[filter] = taken[filter] == 0 ? 0 : (newest[filter] + 1) % 1000;\n"
+           "    ring[newest[filter]] = value;\n"
+           "    if (taken[filter] < 1000)\n"
+           "        taken[filter] += 1;\n"
+           "    count = taken[filter] < 4 ? taken[filter] : 4;\n"
+           "    for (age = count - 1; age >= 0; --age)\n"
+           "        sum += ring[(newest[filter] + 1000 - age) % 1000];\n"
+           "    return finite(sum / (float)count);\n"
+           "}\n\n"
+           "__attribute__((noinline)) void step(void)\n{\n"
+           "    float value;\n"
+           "    unsigned filter;\n"
+           "    steps += 1;\n"
+           "    value = steps;\n"
+           "    for (filter = 0; filter < UNITS / 3; ++filter)\n"
+           "        value = mean(filter, finite(0.0f + finite(0.5f * value + 1.0f) + 0.5f));\n"
+           "    if (UNITS % 3 > 0)\n"
+           "        value = finite(0.5f * value + 1.0f);\n"
+           "    if (UNITS % 3 > 1)\n"
+           "        value = finite(0.0f + value + 0.5f);\n"
+           "    out = value;\n"
+           "}\n\n"
+           "int main(int argc, char** argv)\n{\n"
+           "  unsigned long cycles = argc > 1 ? strtoul(argv[1], NULL, 10) : 1;\n"
+           "  struct timespec begin, end;\n"
+           "  clock_gettime(CLOCK_MONOTONIC, &begin);\n"
+           "  for (; cycles > 0; --cycles)\n"
+           "    step();\n"
+           "  clock_gettime(CLOCK_MONOTONIC, &end);\n"
+           "  printf(\"time %.9f s\\n## out;;%.9g ##\\n\", (double)(end.tv_sec - begin.tv_sec) +\n"
+           "         (double)(end.tv_nsec - begin.tv_nsec) / 1e9, (double)out);\n"
+           "  return 0;\n}\n";
 }
 
 /// The same work written by hand: the counter's state, the chain of additions, the variable. Either
@@ -195,16 +296,21 @@ double engineCycle(const std::shared_ptr<lumgen::model::Project>& project,
     return std::chrono::duration<double>(statistics.totalBusyTime).count() / double(statistics.cycles);
 }
 
-/// Generates, builds and runs the program of `adders` adders; prints its row.
-bool measure(const fs::path& work, unsigned adders, unsigned long cycles, double seconds) {
+/// A generated program's project and the program itself.
+struct Generated {
+    std::shared_ptr<lumgen::model::Project> project;
+    std::shared_ptr<lumgen::sdf::Model> program;
+};
+
+/// Writes the project into the folder, generates its C tree for the host and builds it in Release with the
+/// compiler and optimisation of the hand-written programs (the image in work/build).
+Generated generateAndBuild(const fs::path& work, const std::string& projectText) {
     fs::create_directories(work);
-    std::ofstream(work / "bench.tbp2") << projectText(adders);
+    std::ofstream(work / "bench.tbp2") << projectText;
     const auto project = lumgen::model::ProjectFile::load((work / "bench.tbp2").string());
     const auto program = std::dynamic_pointer_cast<lumgen::sdf::Model>(
         lumgen::model::Project::sdfModelFromIterator(project->getSDFModelsBegin()));
     project->setProgramRef(program);
-
-    // The generated program, built in Release for the host.
     {
         lumgen::gen::StandardGenerator generator(work / "tree", lumgen::gen::NoService, 1,
                                                  lumgen::gen::report::ReportSet::create(), "b_");
@@ -216,12 +322,23 @@ bool measure(const fs::path& work, unsigned adders, unsigned long cycles, double
         platform->acceptGenerator(generator);
         project->acceptGenerator(generator);
     }
-    // The same compiler and optimisation as the hand-written loops below.
     run(std::string(CMAKE_PROGRAM) + " -S " + quoted(work / "tree") + " -B " + quoted(work / "build") +
         " -G 'Unix Makefiles' -DCMAKE_BUILD_TYPE=Release '-DCMAKE_C_COMPILER=" C_COMPILER "'"
         " '-DCMAKE_C_FLAGS_RELEASE=-O3 -DNDEBUG'"
         " '-DCMAKE_C_FLAGS=-std=c99 -DLM_HOST_PROGRAM=sdfmodel_bench -DLM_HOST_PREFIX=b_'");
     run(std::string(CMAKE_PROGRAM) + " --build " + quoted(work / "build"));
+    return {project, program};
+}
+
+/// The command line that runs the generated image for the cycles and prints the time and "out".
+std::string imageCommand(const fs::path& work, unsigned long cycles) {
+    return quoted(work / "build" / "image") + " --time --cycles " + std::to_string(cycles) +
+           " --global out=b_global_out:float";
+}
+
+/// Generates, builds and runs the program of `adders` adders; prints its row.
+bool measure(const fs::path& work, unsigned adders, unsigned long cycles, double seconds) {
+    const auto [project, program] = generateAndBuild(work, projectText(adders));
 
     // The hand-written loops.
     for (const bool stepFunction : {false, true}) {
@@ -231,9 +348,7 @@ bool measure(const fs::path& work, unsigned adders, unsigned long cycles, double
             quoted(work / name));
     }
     const auto measured =
-        timesAndValues({quoted(work / "build" / "image") + " --time --cycles " + std::to_string(cycles) +
-                            " --global out=b_global_out:float",
-                        quoted(work / "hand") + " " + std::to_string(cycles),
+        timesAndValues({imageCommand(work, cycles), quoted(work / "hand") + " " + std::to_string(cycles),
                         quoted(work / "handstep") + " " + std::to_string(cycles)},
                        repetitions);
     const auto& generated = measured[0];
@@ -254,6 +369,28 @@ bool measure(const fs::path& work, unsigned adders, unsigned long cycles, double
             same = false;
         }
     return same;
+}
+
+/// Generates, builds and runs the program of `units` general units; prints its row.
+bool measureGeneral(const fs::path& work, unsigned units, unsigned long cycles, double seconds) {
+    const auto [project, program] = generateAndBuild(work, generalProjectText(units));
+    std::ofstream(work / "handstep.c") << generalHandWritten(units);
+    run(std::string(C_COMPILER) + " -std=c99 -O3 -DNDEBUG " + quoted(work / "handstep.c") + " -o " +
+        quoted(work / "handstep") + " -lm");
+    const auto measured =
+        timesAndValues({imageCommand(work, cycles), quoted(work / "handstep") + " " + std::to_string(cycles)},
+                       repetitions);
+    const double engine = engineCycle(project, program, seconds);
+    const double generatedCycle = measured[0].first / double(cycles);
+    const double stepCycle = measured[1].first / double(cycles);
+    std::printf("%7u %10.1f %10s %10.1f %12.1f %11s %11.2f %12.0f\n", units, generatedCycle * 1e9, "-",
+                stepCycle * 1e9, engine * 1e9, "-", generatedCycle / stepCycle, engine / generatedCycle);
+    if (measured[1].second != measured[0].second) {
+        std::fprintf(stderr, "%u general units: the C programs end with different values (%s, %s)\n", units,
+                     measured[0].second.c_str(), measured[1].second.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -295,7 +432,18 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    std::printf("times in ns per cycle; goal: generated / hand-written at most 1.2\n"
+    std::printf("%7s (scale, addition and mean filter in turn)\n", "units");
+    for (const unsigned units : sizes) {
+        try {
+            if (!measureGeneral(work / ("general" + std::to_string(units)), units, cycles / 10, seconds))
+                status = 1;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_codegen: %s\n", error.what());
+            status = 1;
+        }
+    }
+    std::printf("times in ns per cycle (the general units' C programs run a tenth of the cycles); goal: generated /\n"
+                "hand-written at most 1.2\n"
                 "(the hand step keeps its state between calls, as the generated step must; the hand loop keeps it\n"
                 "in a register)\n");
     std::error_code ignored;

@@ -88,7 +88,7 @@ public:
     /// The chain's last unit (the counter in a fan-out).
     std::shared_ptr<lumgen::sdf::Actor> last;
 
-private:
+protected:
     std::shared_ptr<lumgen::sdf::ActorVariantDescriptor> offer(const std::string& name, const std::string& unitType) {
         device->addDynamicActorVariant(util::XmlString(name), util::XmlString(unitType), false, true,
                                        util::XmlString(), util::XmlString(), 0, nullptr);

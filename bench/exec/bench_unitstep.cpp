@@ -2,11 +2,13 @@
 // chain and in a fan-out (N = 100, 1,000, 10,000), against a plain C++ loop doing the same
 // additions. Every unit steps in every cycle. The cycles run back to back on this thread without
 // deadlines; the device passes are empty. The engine's figure is the median of five rounds of
-// cycles, against the goal of 100 ns per unit step.
+// cycles, against the goal of 100 ns per unit step. Then a chain of general units (scale, addition,
+// mean filter) with their run-side plug-ins (GeneralChain.h).
 //
 // Usage: bench_unitstep [total unit steps per round, default 3,000,000]
 
 #include "BenchProgram.h"
+#include "GeneralChain.h"
 
 #include <engine/sdf/sim/SimulationGenerators.h>
 #include <engine/sdf/sim/session/ExecutionSession.h>
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
                         engine / plain, engine <= goalNanoseconds ? "meets the goal" : "over the goal");
         }
     }
+    bench::benchGeneralChain(totalSteps);
     std::fprintf(stderr, "(%g)\n", sink);
     lumgen::singletons_done();
     return 0;

@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace wirebench {
 namespace componentlibrary {
 
@@ -40,14 +42,44 @@ void Library::reload() {
     endResetModel();
 }
 
+namespace {
+
+bool isVariableDevice(const project::Device& device) {
+    return dynamic_cast<lumgen::device::model::VariableDevice*>(device.deviceInstance().get()) != nullptr;
+}
+
+} // namespace
+
 void Library::addDevice(project::Device* device) {
     auto* row = new DeviceItem(owner_, device, device->deviceInstance().get());
-    if (row->isVariableDevice() && rowCount() > 1)
-        insertRow(2, row);
+    if (row->isVariableDevice())
+        insertRow(rowCount() > 1 ? 2 : rowCount(), row);
     else
-        appendRow(row);
+        insertRow(placeOf(device), row);
     devices_.insert(device, row);
     follow(device);
+}
+
+int Library::placeOf(project::Device* device) const {
+    QList<project::Device*> order;
+    project::Device* variables = nullptr;
+    int variablesPlace = 0;
+    for (const project::DevicePtr& each : owner_->project()->devices()) {
+        if (each.get() != device && !devices_.contains(each.get()))
+            continue;
+        if (isVariableDevice(*each)) {
+            variables = each.get();
+            variablesPlace = std::min(order.size(), 2);
+        } else {
+            order.append(each.get());
+        }
+    }
+    if (variables)
+        order.insert(variablesPlace, variables);
+    const int place = order.indexOf(device);
+    if (place < 0 || place + 1 >= order.size())
+        return rowCount();
+    return devices_.value(order.at(place + 1))->row();
 }
 
 void Library::removeDevice(project::Device* device) {

@@ -40,7 +40,9 @@ class ActorVariantItem;
 /// into the diagram. It keeps no list of its own: every row mirrors an editor device (one top-level
 /// DeviceItem each, in the project's device order, except that the variables device goes to the third
 /// row when two rows are there already), a sub-device of its engine instance (a DeviceItem below it) or
-/// a unit variant (a row of three ActorVariantItem cells), and the library follows their signals.
+/// a unit variant (a row of three ActorVariantItem cells), and the library follows their signals. A
+/// device that comes back to the project (an undone removal) takes its row back at the place the
+/// project's order gives it.
 ///
 /// The diagram model owns the library (its owner and Qt parent), fills it once with reload and reports
 /// every device the project adds (addDevice) or removes (removeDevice). The library follows the editor
@@ -65,8 +67,9 @@ public:
 
     /// Rebuilds every row from the project's devices, as one reset of the model.
     void reload();
-    /// Adds the top-level row of the device (see the class comment for its place) and follows its name
-    /// and unit-variant signals.
+    /// Adds the top-level row of the device and follows its name and unit-variant signals. The variables
+    /// device's row goes third when two rows are there already, else last; any other device's row goes
+    /// before the row of the device that follows it in the order reload gives (placeOf).
     void addDevice(project::Device* device);
     /// Removes the device's row and stops following the device; nothing for a device without row.
     void removeDevice(project::Device* device);
@@ -106,6 +109,11 @@ private:
     /// The device-signal connections of addDevice, made or undone.
     void follow(project::Device* device);
     void unfollow(project::Device* device);
+    /// Where the row of the device (not the variables device) goes: before the row of the device that follows
+    /// it in the order reload gives, among the devices with a row and this one (the project's device order,
+    /// the variables device moved up to the third place when more than two come before it); the end when
+    /// none follows.
+    int placeOf(project::Device* device) const;
     /// refreshVariantRows for the cell of that variant, when one shows it.
     void refreshVariant(const project::ActorVariantId& id);
 

@@ -1,28 +1,18 @@
 #include <editor/project/DialogWrapper.h>
 
+#include <editor/gui/WindowPlacement.h>
 #include <editor/project/Manager.h>
 
-#include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QFont>
 #include <QLabel>
 
 namespace wirebench {
 namespace project {
 
-namespace {
-
-QWidget* mainWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QLatin1String("MainWindow"))
-            return widget;
-    return nullptr;
-}
-
-} // namespace
-
 DialogWrapper::DialogWrapper(Device* device, QWidget* widget)
-    : QWidget(mainWindow(), Qt::Window), device_(device), widget_(widget), iconLabel_(new QLabel(this)),
+    : QWidget(gui::mainWindow(), Qt::Dialog), device_(device), widget_(widget), iconLabel_(new QLabel(this)),
       titleLabel_(new QLabel(this)) {
     widget_->setParent(this);
 
@@ -50,6 +40,25 @@ DialogWrapper::DialogWrapper(Device* device, QWidget* widget)
 }
 
 DialogWrapper::~DialogWrapper() = default;
+
+void DialogWrapper::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // A wrapper made before the main window (the device of a project opened at start-up) is owned by it from
+        // its first showing on.
+        QWidget* main = gui::mainWindow();
+        if (main && parentWidget() != main)
+            setParent(main, windowFlags());
+        if (!placed_) {
+            placed_ = true;
+            resize(sizeHint());
+            const QPoint centre = main ? main->frameGeometry().center() : gui::availableGeometryAt(QCursor::pos()).center();
+            const QMargins frame = gui::windowFrame(*this);
+            const QSize outer(width() + frame.left() + frame.right(), height() + frame.top() + frame.bottom());
+            gui::placeOnScreen(*this, centre - QPoint(outer.width() / 2, outer.height() / 2), centre);
+        }
+    }
+    QWidget::setVisible(visible);
+}
 
 void DialogWrapper::on_nameChanged(DevicePtr device) {
     if (!device)

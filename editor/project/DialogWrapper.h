@@ -11,9 +11,10 @@ namespace wirebench {
 namespace project {
 
 /// The window of a device's plug-in dialog: the device's icon and name above the plug-in's widget, a
-/// separate window owned by the main window (the top-level widget named "MainWindow", when there is
-/// one). Its title follows the device's name; it shows while the device's project is the active one
-/// and hides while another is.
+/// separate dialog window owned by the main window (the top-level widget named "MainWindow", when there is
+/// one), so that it stays above it. It opens the first time in its contents' size over the middle of the
+/// main window, wholly on that window's screen. Its title follows the device's name; it shows while the
+/// device's project is the active one and hides while another is.
 ///
 /// Deleting the wrapper deletes the plug-in widget with it.
 class DialogWrapper : public QWidget {
@@ -27,6 +28,10 @@ public:
     /// The plug-in's widget.
     QWidget* pluginWidget() const { return widget_; }
 
+    /// Showing: the main window becomes the owner when it is not yet, and the first showing places the
+    /// window (see the class).
+    void setVisible(bool visible) override;
+
 public slots:
     /// Sets the title label and the window title to the device's name.
     void on_nameChanged(wirebench::project::DevicePtr device);
@@ -38,6 +43,7 @@ private:
     QWidget* widget_;
     QLabel* iconLabel_;
     QLabel* titleLabel_;
+    bool placed_ = false;
 };
 
 } // namespace project

@@ -31,6 +31,9 @@ namespace schematic {
 class Model;
 class View;
 } // namespace schematic
+namespace unitdialog {
+class UnitDialog;
+} // namespace unitdialog
 } // namespace sdf
 namespace sfc {
 namespace model {
@@ -128,8 +131,15 @@ private:
     /// Opens the unit's dialog (or finds the open one) at the unit's place; see the class comment for the
     /// skill rule.
     void createDialog(const sdf::model::ModelIndex& unit);
+    /// Shows the floating dialogs (nothing while the page is hidden).
     void showDialogs();
     void hideDialogs();
+    /// Shows the dialog wholly on the screen that shows its unit, above the main window.
+    void showDialog(sdf::unitdialog::UnitDialog* dialog);
+    /// The global point of the unit's place in the view, where its dialog opens.
+    QPoint unitPlace(const sdf::model::ModelIndex& unit) const;
+    /// Whether the window that holds the page is on the screen.
+    bool windowShown() const;
     /// Enables the six edit actions when the program is not protected, disables them otherwise.
     void updateActions();
     /// Eight pseudo-random numbers in lowercase hexadecimal, for a dialog without a name of its own.

@@ -2,6 +2,7 @@
 
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
+#include <editor/gui/WindowPlacement.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
 #include <editor/project/View.h>
@@ -20,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QWindow>
 
 namespace wirebench {
 namespace project {
@@ -125,17 +127,37 @@ void SDFView::createDialog(const sdf::model::ModelIndex& unit) {
     dialog->setAllowedAreas(Qt::NoDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, dialog);
     dialog->setFloating(true);
-    const QPoint inView = graphicsView_->mapFromScene(QPointF(graphicsView_->unitDialogPosition(unit)));
-    dialog->move(graphicsView_->viewport()->mapToGlobal(inView));
-    if (isVisible())
-        dialog->show();
+    dialog->move(unitPlace(unit));
+    if (isVisible() && windowShown())
+        showDialog(dialog);
     model_->project()->setLayoutModified(true);
 }
 
+QPoint SDFView::unitPlace(const sdf::model::ModelIndex& unit) const {
+    const QPoint inView = graphicsView_->mapFromScene(QPointF(graphicsView_->unitDialogPosition(unit)));
+    return graphicsView_->viewport()->mapToGlobal(inView);
+}
+
+bool SDFView::windowShown() const {
+    const QWindow* handle = window()->windowHandle();
+    return handle && handle->isVisible();
+}
+
+void SDFView::showDialog(UnitDialog* dialog) {
+    // Wholly on the screen that shows the unit, and above the main window, which owns it.
+    gui::placeOnScreen(*dialog, dialog->pos(), unitPlace(dialog->unit()));
+    gui::keepAboveOwner(*dialog);
+    dialog->show();
+    gui::keepAboveOwner(*dialog);
+    dialog->raise();
+}
+
 void SDFView::showDialogs() {
+    if (!isVisible())
+        return;
     for (UnitDialog* dialog : findChildren<UnitDialog*>())
         if (dialog->isFloating())
-            dialog->show();
+            showDialog(dialog);
 }
 
 void SDFView::hideDialogs() {
@@ -163,7 +185,12 @@ void SDFView::on_modelChanged(sdf::model::Model*, sdf::model::ModelIndex index, 
 }
 
 void SDFView::showEvent(QShowEvent* event) {
-    showDialogs();
+    // A page shown with its main window (the dialogs a project reopens at start-up) shows its dialogs once that
+    // window is on the screen, so that they come above it and their places are known.
+    if (windowShown())
+        showDialogs();
+    else
+        QMetaObject::invokeMethod(this, &SDFView::showDialogs, Qt::QueuedConnection);
     event->accept();
     updateActions();
 }

@@ -144,6 +144,9 @@ void View::on_raiseView(const std::shared_ptr<lumgen::sfc::Model>&) {
         connect(chart.get(), &sfc::model::Model::modelChanged, this,
                 qOverload<sfc::model::Model*, sfc::model::ModelIndex, sfc::model::DataRole>(&View::on_modelChanged),
                 Qt::UniqueConnection);
+        // A step's "Go to subprogram" (its menu, its shortcut, a double-click) comes through the chart model.
+        connect(chart.get(), &sfc::model::Model::raiseSDFView, this,
+                qOverload<const std::shared_ptr<sfc::model::ModelItem>&>(&View::on_raiseView), Qt::UniqueConnection);
         auto* page = new SFCView(this, chart);
         index = addTab(page, chart->data(sfc::model::modelIndex, sfc::model::NameRole).toString());
         setTabIcon(index, idleIcon_);

@@ -37,44 +37,6 @@ protected:
 
     std::shared_ptr<ChartModel> chartModel() const { return project->chartModel(); }
 
-    /// The shown item of a token of the text form: "s:Name" a step, "t:cond" the transition with that
-    /// condition, "j:Name" the jump to that step; "aopen:", "aclose:", "popen:", "pclose:" followed by a
-    /// token the bar of the branching that holds that item (the innermost).
-    ModelIndex id(const std::string& token) const {
-        const auto colon = token.find(':');
-        const std::string kind = token.substr(0, colon);
-        const std::string rest = token.substr(colon + 1);
-        if (kind.size() > 1) {
-            const ModelIndex inner = id(rest);
-            const auto* parent = model().item(inner)->sfcItem()->getParent();
-            const int type = kind == "popen" ? ParallelOpenType : kind == "pclose" ? ParallelCloseType
-                             : kind == "aopen" ? AlternativeOpenType : AlternativeCloseType;
-            for (const auto& entry : model().items())
-                if (entry.second->sfcItem().get() == parent && entry.second->type() == type)
-                    return entry.first;
-            ADD_FAILURE() << "no bar " << token;
-            return 0;
-        }
-        for (const auto& entry : model().items()) {
-            const ChartItem& item = *entry.second;
-            const bool matches =
-                (kind == "s" && (item.type() == StepType || item.type() == InitialStepType) &&
-                 item.data(NameRole).toString().toStdString() == rest) ||
-                (kind == "t" && item.type() == TransitionType && item.data(ConditionRole).toString().toStdString() == rest) ||
-                (kind == "j" && item.type() == JumpType && item.data(JumpDestinationRole).toString().toStdString() == rest);
-            if (matches)
-                return entry.first;
-        }
-        ADD_FAILURE() << "no item " << token;
-        return 0;
-    }
-    Ids ids(std::initializer_list<const char*> tokens) const {
-        Ids found;
-        for (const char* token : tokens)
-            found.append(id(token));
-        return found;
-    }
-
     /// The chart's text form with the steps whose names the built chart did not have shown as "s:+".
     std::string chartText() const {
         std::istringstream in(text(chart()->getRootItem()));
@@ -123,6 +85,7 @@ protected:
         EXPECT_EQ(state().text, after.text);
         EXPECT_EQ(state().dump, after.dump);
         EXPECT_EQ(state().xml, after.xml);
+        expectSound("redo after undo");
         // The same engine objects with their chart items.
         EXPECT_EQ(shownIds(), shown);
         project->undoStack()->undo();
@@ -193,6 +156,8 @@ TEST_F(ChartCommandTest, AStepWithATransitionIsInsertedUndoneAndRedoneWithTheSam
         {"t:b", 0, "Insert step transition (before).", "s:Init t:a s:+ t:false s:S1 t:b P( s:S5 | s:S7 ) t:i j:Init"},
         {"j:Init", 0, "Insert step transition (before).", "s:Init t:a s:S1 t:b P( s:S5 | s:S7 ) t:i s:+ t:false j:Init"},
         {"s:S7", 0, "Insert step transition (before).", "s:Init t:a s:S1 t:b P( s:S5 | s:+ t:false s:S7 ) t:i j:Init"},
+        // Before a transition behind a close bar the new transition comes first, so that they keep alternating.
+        {"t:i", 0, "Insert step transition (before).", "s:Init t:a s:S1 t:b P( s:S5 | s:S7 ) t:false s:+ t:i j:Init"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
@@ -411,6 +376,15 @@ TEST_F(ChartCommandTest, RemovingAnItemTakesItsPartnerAlongDissolvesAndMergesBra
         // A branch left with nothing but a nested branching gives its branches to the enclosing one.
         {"s:Init t:a A( t:c s:S2 t:d | t:e s:S3 A( t:m | t:n ) ) s:S4 t:g j:Init", "t:e", false,
          "s:Init t:a A( t:c s:S2 t:d | t:m | t:n ) s:S4 t:g j:Init"},
+        // Charts whose branches do not end as the commands make them, as files may hold: an alternative branch
+        // that ends with a step goes with its transition (the branching dissolves when two are left), and undo
+        // puts it back as the branch it was; a transition behind another one goes alone; the transition that
+        // ends a chart behind its initial step goes alone.
+        {"s:Init t:a A( t:c s:S2 | t:e s:S3 ) t:g j:Init", "s:S2", false, "s:Init t:a t:e s:S3 t:g j:Init"},
+        {"s:Init t:a A( t:c s:S2 | t:e s:S3 | t:h s:S4 ) t:g j:Init", "s:S3", false,
+         "s:Init t:a A( t:c s:S2 | t:h s:S4 ) t:g j:Init"},
+        {"s:Init t:a s:S1 t:b t:c s:S2 t:d j:Init", "t:c", false, "s:Init t:a s:S1 t:b s:S2 t:d j:Init"},
+        {"s:Init t:a", "t:a", false, "s:Init"},
         // Whole branches.
         {"s:Init t:a A( t:c s:S2 t:d | t:e s:S3 t:f | t:h ) s:S4 t:g j:Init", "s:S2", true,
          "s:Init t:a A( t:e s:S3 t:f | t:h ) s:S4 t:g j:Init"},

@@ -11,7 +11,7 @@
 // branching whose branches are separated by "|" and which ends with ")". The first element is the
 // root step "s:Init".
 
-#include "ChartDump.h"
+#include "ChartChecks.h"
 #include "ProjectFixture.h"
 
 #include <editor/sfc/model/BranchItems.h>
@@ -208,6 +208,46 @@ protected:
         model().refresh();
     }
 
+    // ---- items by token ----
+    /// The shown item of a token of the text form: "s:Name" a step, "t:cond" the transition with that
+    /// condition, "j:Name" the jump to that step; "aopen:", "aclose:", "popen:", "pclose:" followed by a
+    /// token the bar of the branching that holds that item (the innermost).
+    ModelIndex id(const std::string& token) const {
+        const auto colon = token.find(':');
+        const std::string kind = token.substr(0, colon);
+        const std::string rest = token.substr(colon + 1);
+        if (kind.size() > 1) {
+            const ModelIndex inner = id(rest);
+            const auto* parent = model().item(inner)->sfcItem()->getParent();
+            const int type = kind == "popen" ? wirebench::sfc::model::ParallelOpenType : kind == "pclose" ? wirebench::sfc::model::ParallelCloseType
+                             : kind == "aopen" ? wirebench::sfc::model::AlternativeOpenType : wirebench::sfc::model::AlternativeCloseType;
+            for (const auto& entry : model().items())
+                if (entry.second->sfcItem().get() == parent && entry.second->type() == type)
+                    return entry.first;
+            ADD_FAILURE() << "no bar " << token;
+            return 0;
+        }
+        for (const auto& entry : model().items()) {
+            const ChartItem& item = *entry.second;
+            const bool matches =
+                (kind == "s" && (item.type() == wirebench::sfc::model::StepType || item.type() == wirebench::sfc::model::InitialStepType) &&
+                 item.data(wirebench::sfc::model::NameRole).toString().toStdString() == rest) ||
+                (kind == "t" && item.type() == wirebench::sfc::model::TransitionType && item.data(wirebench::sfc::model::ConditionRole).toString().toStdString() == rest) ||
+                (kind == "j" && item.type() == wirebench::sfc::model::JumpType && item.data(wirebench::sfc::model::JumpDestinationRole).toString().toStdString() == rest);
+            if (matches)
+                return entry.first;
+        }
+        ADD_FAILURE() << "no item " << token;
+        return 0;
+    }
+    QList<ModelIndex> ids(std::initializer_list<const char*> tokens) const {
+        QList<ModelIndex> found;
+        for (const char* token : tokens)
+            found.append(id(token));
+        return found;
+    }
+
+
     // ---- checks ----
     /// The chart as text with the items numbered in the order of the model's refresh.
     std::string dump() const { return wirebench::sfc::tools::dumpChart(model(), true).toStdString(); }
@@ -217,115 +257,14 @@ protected:
         return wirebench::sfc::tools::dumpChart(*fresh, true).toStdString();
     }
 
-    /// What is wrong with the graph, one line each; empty when nothing is. `cells` checks that no two
-    /// steps, transitions or jumps share a cell, which the placement promises for charts whose
-    /// branches begin and end as sequence charts do (not for any shape the engine accepts).
-    std::string violations(bool cells = true) const {
-        using namespace wirebench::sfc::model;
-        std::ostringstream out;
-        const ChartModel& chartModel = model();
-        // The items reached from the initial step are the items shown.
-        const std::vector<ChartItem*> order = chartModel.shownOrder();
-        const std::set<ChartItem*> reached(order.begin(), order.end());
-        for (ChartItem* item : order)
-            if (!chartModel.item(item->id()))
-                out << "item " << item->id() << " is reached but not shown\n";
-        for (const auto& entry : chartModel.items())
-            if (!reached.count(entry.second.get()))
-                out << "item " << entry.first << " (type " << entry.second->type() << ") is shown but not reached\n";
-        // Every link both ways, as often; every pairing mirrored.
-        for (ChartItem* item : order) {
-            for (const auto& successor : item->successors())
-                if (item->successors().count(successor) != successor->predecessors().count(item))
-                    out << "link " << item->id() << " -> " << successor->id() << " is not mirrored\n";
-            for (ChartItem* predecessor : item->predecessors())
-                if (item->predecessors().count(predecessor) != predecessor->successors().count(item->ptr()))
-                    out << "link " << predecessor->id() << " <- " << item->id() << " is not mirrored\n";
-            if (OpenItem* open = item->asOpen())
-                for (const auto& close : open->closes())
-                    if (!close->asClose() || !close->asClose()->opens().contains(open))
-                        out << "pairing " << item->id() << " - " << close->id() << " is not mirrored\n";
-            if (CloseItem* close = item->asClose())
-                for (OpenItem* open : close->opens())
-                    if (!open->closes().contains(item->ptr()))
-                        out << "pairing " << open->id() << " - " << item->id() << " is not mirrored\n";
-        }
-        // No two steps, transitions or jumps in one cell.
-        std::map<std::pair<int, int>, ChartItem*> cellsTaken;
-        for (ChartItem* item : order) {
-            if (!cells || item->isOpen() || item->isClose())
-                continue;
-            const auto cell = std::make_pair(item->row(), item->column());
-            if (cell.first < 0 || cell.second < 0)
-                out << "item " << item->id() << " lies outside the grid\n";
-            const auto [found, added] = cellsTaken.emplace(cell, item);
-            if (!added)
-                out << "items " << found->second->id() << " and " << item->id() << " share row " << cell.first
-                    << ", column " << cell.second << "\n";
-        }
-        // Every engine item has its one item.
-        const auto shownFor = [&](const lumgen::sfc::SFCItem* engine, bool bars, bool open) {
-            int count = 0;
-            for (ChartItem* item : order)
-                if (item->sfcItem().get() == engine &&
-                    (!bars || (open ? item->isOpen() : item->isClose())))
-                    ++count;
-            return count;
-        };
-        std::vector<EnginePtr> engineItems;
-        collect(chart()->getRootItem(), engineItems);
-        for (const EnginePtr& engine : engineItems) {
-            auto* complex = dynamic_cast<lumgen::sfc::SFCComplex*>(engine.get());
-            if (!complex) {
-                if (shownFor(engine.get(), false, false) != 1)
-                    out << "engine item " << engine.get() << " has " << shownFor(engine.get(), false, false)
-                        << " items\n";
-                continue;
-            }
-            const bool first = engine->getParent() && engine->getPrev().get() == engine->getParent();
-            const bool last = engine->getParent() && !engine->getNext();
-            const bool merged = first && typeid(*engine->getParent()) == typeid(*engine);
-            if (shownFor(engine.get(), true, true) != (merged ? 0 : 1))
-                out << "branching " << engine.get() << " has " << shownFor(engine.get(), true, true) << " open bars\n";
-            if (shownFor(engine.get(), true, false) != (last && !first && complex->getNumBranches() > 0 ? 0 : 1))
-                out << "branching " << engine.get() << " has " << shownFor(engine.get(), true, false)
-                    << " close bars\n";
-        }
-        return out.str();
-    }
+    /// What is wrong with the graph, one line each; empty when nothing is (chartViolations).
+    std::string violations(bool cells = true) const { return chartViolations(model(), chart(), cells); }
 
     /// The engine chart in the text form (jumps to the root step as "j:Init" whatever its name).
-    static std::string text(const EnginePtr& item) {
-        std::string out;
-        for (EnginePtr current = item; current; current = current->getNext()) {
-            if (!out.empty())
-                out += ' ';
-            if (auto* s = dynamic_cast<lumgen::sfc::SFCSimple*>(current.get())) {
-                out += "s:" + s->getName().toStdString();
-            } else if (auto* t = dynamic_cast<lumgen::sfc::SFCTransition*>(current.get())) {
-                out += "t:" + t->getExprStr().toStdString();
-            } else if (auto* j = dynamic_cast<lumgen::sfc::SFCJump*>(current.get())) {
-                const auto destination = std::dynamic_pointer_cast<lumgen::sfc::SFCSimple>(j->getJumpDestination());
-                out += "j:" + (destination ? destination->getName().toStdString() : std::string("TERMINATE"));
-            } else if (auto* b = dynamic_cast<lumgen::sfc::SFCComplex*>(current.get())) {
-                out += dynamic_cast<lumgen::sfc::SFCAlternative*>(b) ? "A(" : "P(";
-                for (unsigned i = 0; i < b->getNumBranches(); ++i)
-                    out += (i ? " | " : " ") + text(b->getStartItem(i));
-                out += " )";
-            }
-        }
-        return out;
-    }
+    static std::string text(const EnginePtr& item) { return chartText(item); }
 
     /// Every engine item from the item on, branchings before their branches.
-    static void collect(const EnginePtr& item, std::vector<EnginePtr>& items) {
-        for (EnginePtr current = item; current; current = current->getNext()) {
-            items.push_back(current);
-            if (auto* complex = dynamic_cast<lumgen::sfc::SFCComplex*>(current.get()))
-                for (auto it = complex->getStartItemsBegin(); it != complex->getStartItemsEnd(); ++it)
-                    collect(*it, items);
-        }
-    }
+    static void collect(const EnginePtr& item, std::vector<EnginePtr>& items) { collectChart(item, items); }
 
     /// The graph holds its invariants and equals a model built afresh.
     void expectSound(const std::string& context = std::string()) const {

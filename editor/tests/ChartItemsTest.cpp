@@ -1,10 +1,16 @@
 // The chart items through the chart model: what each kind answers and takes, and what it announces when
 // its engine item changes by another road (a transition's condition set on the engine, a step's
-// subprogram renamed, a jump's destination renamed or removed).
+// subprogram renamed, a jump's destination renamed or removed, a global variable that guards name renamed).
 
 #include "ChartFixture.h"
 
+#include <editor/project/actions/GlobalVariableActions.h>
+
+#include <engine/model/GlobalVariable.h>
+#include <engine/model/TypeRegistry.h>
 #include <engine/sdf/Model.h>
+
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +180,46 @@ TEST_F(ChartItemsTest, AStepsSubprogramIsChosenByNameAndItsRenameIsAnnounced) {
     EXPECT_EQ(recorder.changes, (std::vector<ChartChange>{{stepOne->id(), NameRole}}));
     EXPECT_NE(model().data(stepOne->id(), NameRole).toString(), QStringLiteral("Init"));
     EXPECT_EQ(model().data(stepOne->id(), NameRole).toString(), QString::fromStdString(engineStep->getName().toStdString()));
+}
+
+TEST_F(ChartItemsTest, GuardsFollowTheRenameOfAGlobalVariableTheyNameInTheSameUndoStep) {
+    const auto global = [&](const std::string& name) {
+        const auto made = lumgen::model::GlobalVariable::create(
+            lumgen::model::TypeRegistry::singleton().getType(util::XmlString("float")),
+            lumgen::model::VariableType::ReadWrite, name, project->lumgenProject().get());
+        project->lumgenProject()->addGlobalVariable(made);
+        return made;
+    };
+    const auto count = global("count");
+    global("count2");
+    build("s:Init t:count<=3&&count2>1 s:S1 A( t:!(count>3) s:S2 | t:count2==count ) t:true j:Init");
+    const auto conditions = [&] {
+        std::vector<std::string> texts;
+        for (ChartItem* item : model().shownOrder())
+            if (item->type() == TransitionType) {
+                texts.push_back(item->data(ConditionRole).toString().toStdString());
+                EXPECT_TRUE(item->data(ConditionValidRole).toBool()) << texts.back() << " is not red";
+            }
+        return texts;
+    };
+    const std::vector<std::string> before = conditions();
+
+    QUndoStack& stack = *project->undoStack();
+    const int steps = stack.index();
+    stack.push(new wirebench::project::actions::RenameGlobalVariable(count, "counter"));
+    EXPECT_EQ(stack.index(), steps + 1) << "one step";
+    const std::vector<std::string> renamed{"counter<=3&&count2>1", "!(counter>3)", "true", "count2==counter"};
+    EXPECT_EQ(conditions(), renamed);
+    stack.undo();
+    EXPECT_EQ(count->getVarName(), "count");
+    EXPECT_EQ(conditions(), before);
+    stack.redo();
+    EXPECT_EQ(conditions(), renamed);
+
+    // Only whole names change, and numbers are no names.
+    using wirebench::project::actions::RenameGlobalVariable;
+    EXPECT_EQ(RenameGlobalVariable::renamedInCondition("a_1 >= 2a && xa_1 || a_1", "a_1", "b"), "b >= 2a && xa_1 || b");
+    EXPECT_EQ(RenameGlobalVariable::renamedInCondition("1.5 < a && 2a > 0", "a", "b"), "1.5 < b && 2b > 0");
 }
 
 TEST_F(ChartItemsTest, WhatNamesNoItemGivesNothingAndChangesNothing) {

@@ -68,47 +68,16 @@ protected:
             ids.push_back(item->id());
         return ids;
     }
-    /// A point of the item's own area that no editor covers: the lower right corner of a step's box, the
-    /// bar of a transition, the arrowhead of a jump, the left end of a bar.
-    static QPointF hitPoint(GraphicsItem* item) {
-        if (dynamic_cast<wirebench::sfc::schematic::StepItem*>(item))
-            return item->mapToScene(QPointF(76, 36));
-        if (dynamic_cast<wirebench::sfc::schematic::TransitionItem*>(item))
-            return item->mapToScene(QPointF(40, 20));
-        if (dynamic_cast<wirebench::sfc::schematic::JumpItem*>(item))
-            return item->mapToScene(QPointF(70, 20));
-        return item->mapToScene(item->rect().topLeft() + QPointF(1, 0));
-    }
+    /// A point of the item's own area that no editor covers (chartHitPoint).
+    static QPointF hitPoint(GraphicsItem* item) { return chartHitPoint(item); }
 
     /// Sends a press and a release of the button at the scene point.
     void click(const QPointF& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                Qt::MouseButton button = Qt::LeftButton) {
-        for (auto type : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
-            QGraphicsSceneMouseEvent event(type);
-            event.setScenePos(at);
-            event.setScreenPos(at.toPoint());
-            event.setButton(button);
-            event.setButtons(type == QEvent::GraphicsSceneMousePress ? Qt::MouseButtons(button) : Qt::NoButton);
-            event.setButtonDownScenePos(button, at);
-            event.setModifiers(modifiers);
-            QApplication::sendEvent(scene.get(), &event);
-        }
+        clickChart(*scene, at, modifiers, button);
     }
     /// Sends a press, a release and a double-click of the left button at the scene point, as a view does.
-    void doubleClick(const QPointF& at) {
-        click(at);
-        QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
-        event.setScenePos(at);
-        event.setScreenPos(at.toPoint());
-        event.setButton(Qt::LeftButton);
-        event.setButtons(Qt::LeftButton);
-        event.setButtonDownScenePos(Qt::LeftButton, at);
-        QApplication::sendEvent(scene.get(), &event);
-        QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
-        release.setScenePos(at);
-        release.setButton(Qt::LeftButton);
-        QApplication::sendEvent(scene.get(), &release);
-    }
+    void doubleClick(const QPointF& at) { doubleClickChart(*scene, at); }
     void key(int code, const QString& text = QString()) {
         QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier, text);
         QApplication::sendEvent(scene.get(), &event);

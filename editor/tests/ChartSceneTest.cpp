@@ -159,6 +159,26 @@ TEST_F(ChartSceneTest, StepsThatEndAnAlternativeBranchReachDownToItsClosingBarTh
     expectJoined({"X", "Y"});
 }
 
+TEST_F(ChartSceneTest, AParallelBranchingRightAfterAnAlternativeOneOpensInTheRowBelowItsClosingBar) {
+    build("s:Init t:a s:S1 A( t:c s:S2 t:d | t:e s:S3 t:f ) P( s:P1 | s:P2 ) t:g j:Init");
+    const ModelIndex close = firstOfType(model::AlternativeCloseType);
+    const ModelIndex open = firstOfType(model::ParallelOpenType);
+    ASSERT_TRUE(close && open);
+    EXPECT_EQ(model().data(open, model::RowRole).toInt(), model().data(close, model::RowRole).toInt() + 1);
+    GraphicsItem* bar = graphics(open);
+    // Its double line lies below the conditions of the transitions that end the alternative's branches, and a
+    // line leads down to it from the row's top, where the closing bar's stub ends.
+    for (const char* condition : {"d", "f"}) {
+        const QRectF label = graphics<schematic::TransitionItem>(transition(condition))->conditionEditor()->sceneBoundingRect();
+        EXPECT_GT(bar->mapToScene(QPointF(40, 33)).y(), label.bottom()) << condition;
+    }
+    const QImage picture = wirebench::sfc::tools::chartPicture(*scene);
+    const QPoint top = (bar->mapToScene(QPointF(40, 0)) + QPointF(wirebench::sfc::tools::pictureOrigin)).toPoint();
+    for (int y = 1; y < 33; y += 4)
+        EXPECT_EQ(picture.pixelColor(top + QPoint(0, y)), QColor(Qt::black)) << "the line at y " << y;
+    EXPECT_TRUE(bar->boundingRect().contains(QPointF(40, 1)));
+}
+
 TEST_F(ChartSceneTest, AClickSelectsTheItemUnderItCtrlClickAddsAndTakesOutAndEmptyGroundClears) {
     const ModelIndex init = stepId("Init");
     const ModelIndex step = stepId("Step1");

@@ -318,6 +318,45 @@ TEST_F(DiagramSceneTest, ValueLabelsShowWhileValuesOrDescriptionsAreShownAndTheM
         EXPECT_FALSE(value->isVisible());
 }
 
+TEST_F(DiagramSceneTest, ALongValueIsShortenedInItsLabelAndWholeInItsToolTip) {
+    scene->setShowData(true);
+    schematic::ValueItem* value = nullptr;
+    for (schematic::ConnectorItem* item : block(right)->connectorItems())
+        if (scene->data(item->index(), NameRole).toString() == "in")
+            value = item->valueItem();
+    ASSERT_TRUE(value);
+    ASSERT_TRUE(value->isVisible());
+    const QString description = scene->data(input(*right, "in")->index(), DescriptionRole).toString();
+    EXPECT_EQ(value->shownText(), value->text());
+    EXPECT_EQ(value->toolTip(), description);
+
+    // The text a run's laser scan gives (its distances), far wider than a label may be.
+    QStringList distances;
+    for (int i = 0; i < 180; ++i)
+        distances << QString::number(0.5 + i * 0.013, 'f', 3);
+    const QString scan = "(" + distances.join(' ') + ")";
+    value->setText(scan);
+    EXPECT_EQ(value->text(), scan);
+    EXPECT_TRUE(value->shownText().endsWith(QChar(0x2026))) << value->shownText().toStdString();
+    EXPECT_TRUE(scan.startsWith(value->shownText().chopped(1)));
+    EXPECT_LE(value->rect().width(), (schematic::ValueItem::maximumTextWidth + 1) * 6 - 1);
+    EXPECT_EQ(value->toolTip(), description + "\n" + scan);
+    EXPECT_EQ(value->pos(), block(right)->pos() + value->offset()) << "placed by its shortened width";
+
+    const QRectF area = scene->itemsBoundingRect().adjusted(-10, -10, 10, 10);
+    QImage picture(area.size().toSize(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    scene->render(&painter, QRectF(QPointF(0, 0), area.size()), area);
+    painter.end();
+    editor_test::screenshot(picture, "long_value_label");
+
+    // A short value is shown whole again, with the connector's text as its tool tip.
+    value->setText("1.5");
+    EXPECT_EQ(value->shownText(), "1.5");
+    EXPECT_EQ(value->toolTip(), description);
+}
+
 TEST_F(DiagramSceneTest, TheNameUnderABlockIsEditedInPlaceAndAnotherUnitsNameIsRefused) {
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(scene.get(), &activate);

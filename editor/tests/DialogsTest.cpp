@@ -1,13 +1,15 @@
 // The editor's small dialogs and what the project view shares: the new-variable and rename dialogs
 // with their validators, the time-slice dialog's units, the preferences dialog with its pages, the tab
 // base and the close button, the command ids of the undo commands, and the German texts of them all
-// from the shipped catalogues. When VANVIEW_SCREENSHOT_DIR names a folder, each dialog is saved there.
+// from the shipped catalogues, and where the editor's windows open on the screen. When VANVIEW_SCREENSHOT_DIR names a
+// folder, each dialog is saved there.
 
 #include "ProjectFixture.h"
 
 #include <editor/gui/CreateVariableDialog.h>
 #include <editor/gui/RenameDialog.h>
 #include <editor/gui/TimeSliceDialog.h>
+#include <editor/gui/WindowPlacement.h>
 #include <editor/gui/option/Dialog.h>
 #include <editor/project/TabView.h>
 #include <editor/project/ViewCloseButton.h>
@@ -25,13 +27,16 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +148,44 @@ TEST_F(DialogsTest, TheVariableNameRuleTakesAsciiNamesThatNoOtherVariableHas) {
 }
 
 // ---- time slice ----
+
+TEST_F(DialogsTest, AWindowIsPlacedWhollyOnTheScreenThatShowsItsAnchorMovedBackAndMadeSmallerAsNeeded) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget probe;
+    const QMargins frame = wirebench::gui::windowFrame(probe);
+    const int room = area.height() - frame.top() - frame.bottom();
+    const struct {
+        QPoint wanted;
+        QSize size;
+        QPoint place; // the frame's top left corner afterwards
+        QSize sizeAfter;
+    } cases[] = {
+        {{100, 80}, {200, 150}, {100, 80}, {200, 150}}, // fits: nothing changes
+        {{area.right() - 50, area.bottom() - 50}, {200, 150},
+         {area.right() + 1 - 200 - frame.left() - frame.right(), area.bottom() + 1 - 150 - frame.top() - frame.bottom()},
+         {200, 150}}, // past the right and bottom edges: moved back
+        {{area.left() - 30, area.top() - 30}, {200, 150}, area.topLeft(), {200, 150}}, // past the left and top edges
+        {{100, 50}, {300, area.height() + 200}, {100, area.top()}, {300, room}},       // taller than the screen
+    };
+    for (const auto& c : cases) {
+        QWidget window(nullptr, Qt::Dialog);
+        window.resize(c.size);
+        wirebench::gui::placeOnScreen(window, c.wanted, area.center());
+        EXPECT_EQ(window.pos(), c.place) << c.wanted.x() << "," << c.wanted.y();
+        EXPECT_EQ(window.size(), c.sizeAfter) << c.wanted.x() << "," << c.wanted.y();
+        EXPECT_TRUE(area.contains(QRect(window.pos(), window.size().grownBy(frame)))) << "frame included";
+    }
+    // The main window owns the windows that should stay above it.
+    QWidget main;
+    main.setObjectName("MainWindow");
+    EXPECT_EQ(wirebench::gui::mainWindow(), &main);
+    QWidget owned(&main, Qt::Tool);
+    main.show();
+    owned.show();
+    owned.windowHandle()->setTransientParent(nullptr);
+    wirebench::gui::keepAboveOwner(owned);
+    EXPECT_EQ(owned.windowHandle()->transientParent(), main.windowHandle());
+}
 
 TEST_F(DialogsTest, TheTimeSliceOpensInTheUnitThatFitsWithItsRangeAndDecimals) {
     struct Case {

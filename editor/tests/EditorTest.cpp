@@ -65,11 +65,16 @@ bool speakGerman() {
 }
 
 void screenshot(QWidget& widget, const QString& name) {
+    if (!qEnvironmentVariable("VANVIEW_SCREENSHOT_DIR").isEmpty())
+        screenshot(widget.grab().toImage(), name);
+}
+
+void screenshot(const QImage& picture, const QString& name) {
     const QString folder = qEnvironmentVariable("VANVIEW_SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 TempFolder::TempFolder() = default;

@@ -49,6 +49,8 @@ private:
 /// Saves what the widget draws as <name>.png into the folder that VANVIEW_SCREENSHOT_DIR names, when it
 /// names one, so that the screens can be looked at.
 void screenshot(QWidget& widget, const QString& name);
+/// The same for a picture that a test composed (several windows as the screen shows them).
+void screenshot(const QImage& picture, const QString& name);
 
 /// Loads the shipped catalogues of the user interface (vanview2/translations) and makes German the
 /// language; false when the catalogues do not load.

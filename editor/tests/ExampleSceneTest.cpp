@@ -3,8 +3,11 @@
 // a selected unit rises above the lines; moving, removing, copying and pasting through the scene are single undo
 // steps whose undo and redo give back the same picture, pixel for pixel. A plug-in widget's block is resized
 // through the scene the same way. With VANVIEW_SCREENSHOT_DIR set, the view of every example's programs is saved.
-// The unit dialog of a global variable's reader edits the global variable itself.
+// The unit dialog of a global variable's reader edits the global variable itself. The main chart of every example
+// takes seeded random runs of chart edits through its scene, undone to the start and redone to the end with every
+// state given back.
 
+#include "ChartChecks.h"
 #include "SystemFixture.h"
 
 #include <editor/project/Texts.h>
@@ -18,6 +21,7 @@
 #include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/StateWidget.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/sfc/schematic/Model.h>
 #include <editor/project/GlobalVariable.h>
 
 #include <plugin/gui/widgets/ValueEdit.h>
@@ -261,6 +265,23 @@ TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTh
     EXPECT_EQ(project->getGlobalVariable("sum")->valueText(), before);
     delete dialog;
     delete project;
+}
+
+TEST_F(ExampleSceneTest, EveryExampleChartTakesRandomEditsUndoneToTheStartAndRedoneToTheEnd) {
+    for (const QString& name : editor_test::shippedExamples()) {
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            wirebench::project::Project* project =
+                manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
+            ASSERT_TRUE(project) << name.toStdString();
+            const auto scene = wirebench::sfc::schematic::Model::create(project->chartModel());
+            editor_test::expectRandomEditsUndoAndRedo(seed, 25, *project->lumgenProject(), *scene,
+                                                      *project->undoStack(),
+                                                      name.toStdString() + ", seed " + std::to_string(seed));
+            delete project;
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <editor/project/GlobalVariable.h>
 #include <editor/project/ValueText.h>
+#include <editor/project/actions/GlobalVariableActions.h>
 
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Type.h>
@@ -228,6 +229,24 @@ TEST_F(GlobalVariableTest, TheTypeTemplateTakesANewTypeByName) {
     EXPECT_EQ(speed->typeName(), QStringLiteral("float"));
     EXPECT_TRUE(speed->isDebugProperty("debug"));
     EXPECT_FALSE(speed->isDebugProperty("visible"));
+}
+
+TEST_F(GlobalVariableTest, TheTypeCommandTurnsRaisingOffWhileItRunsAndLeavesTheSettingAsItFoundIt) {
+    for (const bool raise : {true, false}) {
+        SCOPED_TRACE(raise ? "raising" : "not raising");
+        const GlobalVariablePtr speed = variable("int32", raise ? "speed" : "distance");
+        project->raise = raise;
+        project->raiseChanges.clear();
+        project->push(new wirebench::project::actions::SetVariableType(speed, QStringLiteral("float")));
+        EXPECT_EQ(speed->typeName(), QStringLiteral("float"));
+        EXPECT_EQ(project->raise, raise) << "after redo";
+        project->undoStack()->undo();
+        EXPECT_EQ(speed->typeName(), QStringLiteral("int32"));
+        EXPECT_EQ(project->raise, raise) << "after undo";
+        project->undoStack()->redo();
+        EXPECT_EQ(project->raise, raise) << "after the second redo";
+        EXPECT_EQ(project->raiseChanges, (std::vector<bool>{false, raise, false, raise, false, raise}));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "LibraryFixture.h"
 
 #include <editor/componentlibrary/DragPayload.h>
+#include <editor/project/actions/DeviceActions.h>
 #include <editor/project/actions/GlobalVariableActions.h>
 
 #include <engine/device/model/VariableDevice.h>
@@ -13,6 +14,7 @@
 
 #include <QBrush>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -105,6 +107,29 @@ TEST_F(LibraryTest, TheVariablesDeviceGoesToTheThirdRowWhenTwoRowsAreThereAlread
     for (int row = 0; row < other.rowCount(); ++row)
         texts.append(other.item(row)->text());
     EXPECT_EQ(texts, (QStringList{"Generic", "Vantro", "Variables", "Lamp box"}));
+}
+
+TEST_F(LibraryTest, AnUndoneRemovalPutsTheRowBackAtItsPlaceAlsoWhenTheVariablesDeviceCameLast) {
+    ASSERT_TRUE(addDevice(robotTypeId));
+    ASSERT_TRUE(addDevice(lampBoxTypeId));
+    const TempFolder folder;
+    const QString path = folder.path("devices.tbp2");
+    ASSERT_TRUE(project->saveAs(QFileInfo(path)));
+    // Read from its file, the project lists the variables device last, and the library shows it third.
+    project = manager().createProjectFromFile(QFileInfo(path));
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->devices().last(), device(nullptr));
+    const QStringList read = rows();
+    ASSERT_EQ(read, (QStringList{"Generic", "Vantro", "Variables", "Lamp box"}));
+
+    // The robot's row comes back before the variables', the lamp box's after it.
+    for (const char* typeId : {robotTypeId, lampBoxTypeId}) {
+        SCOPED_TRACE(typeId);
+        stack().push(new wirebench::project::actions::RemoveDeviceInstance(device(typeId)));
+        EXPECT_EQ(rows().size(), 3);
+        stack().undo();
+        EXPECT_EQ(rows(), read);
+    }
 }
 
 TEST_F(LibraryTest, TheDevicesOfTheRowsAreTheirOwnExceptGenericAndSubDevicesAndVariants) {

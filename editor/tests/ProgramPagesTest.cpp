@@ -3,8 +3,10 @@
 // current page, the edit actions acting only on the current page of the active project (two projects open), the
 // paste questions answered through the message-box facade, closing the dialogs of every page, protection, the
 // insert commands following the chart's selection, a subprogram left without a step opening its tab in the
-// background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, and the
-// export of the current page.
+// background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, the
+// export of the current page, and programs of general units (a first one of constants, scale, addition, oscilloscope
+// and a global variable's writer; the signals example) that run from their pages while the oscilloscope's dialog
+// draws their curves (saved as "general_units_scope" and "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set).
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
@@ -27,12 +29,14 @@
 
 #include <engine/sfc/Model.h>
 
+#include <orvek/qt/scope/View.h>
 #include <orvek/qt/translation/Manager.h>
 
 #include <QGraphicsSceneMouseEvent>
 #include <QSplitter>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <set>
 
 using editor_test::BoxRecorder;
@@ -498,7 +502,8 @@ TEST_F(ProgramPagesTest, AReopenedProjectShowsItsDialogsWhereTheyWere) {
     dialog = dialogOf(*count, unit(*count, "add"));
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->objectName(), name);
-    EXPECT_TRUE(dialog->isVisible());
+    // Shown once the window that holds the page is on the screen.
+    EXPECT_TRUE(editor_test::waitFor([&] { return dialog->isVisible(); }));
     EXPECT_EQ(dialog->pos(), QPoint(100, 80));
 }
 
@@ -516,6 +521,76 @@ TEST_F(ProgramPagesTest, TheCurrentPageExportsAsAPictureAndAnEmptyOneIsRefused) 
     EXPECT_EQ(boxes.boxes,
               (QStringList{"Empty program|The program is empty and therefore cannot be exported to an image."}));
     EXPECT_FALSE(QFileInfo::exists(folder.path("empty.bmp")));
+}
+
+TEST_F(ProgramPagesTest, AProgramOfGeneralUnitsRunsFromItsPageAndTheScopesDialogDrawsItsCurves) {
+    const struct {
+        QString path;
+        QString program;
+        int channels;
+        const char* screenshot;
+    } projects[] = {
+        {qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/tests/e2e/units/fixtures/scope.tbp2", "Program", 2,
+         "general_units_scope"},
+        {editor_test::example("signals/signals.tbp2"), "Measure", 3, "signals_scope"},
+    };
+    for (const auto& shown : projects) {
+        SCOPED_TRACE(shown.path.toStdString());
+        others.append(view); // the view before stays aside
+        open(shown.path);
+        view->show();
+        SDFView* program = page(shown.program);
+        ASSERT_TRUE(program);
+        view->setCurrentIndex(view->getTab(program->editorModel().get()));
+        const sdfmodel::ModelIndex scope = unit(*program, "scope");
+        requestDialog(*program, scope);
+        auto* dialog = dialogOf(*program, scope);
+        ASSERT_TRUE(dialog);
+        dialog->resize(520, 480);
+        auto* screen = dialog->findChild<orvek::qt::scope::View*>();
+        ASSERT_TRUE(screen);
+
+        // Start current: the program alone, cycle after cycle, until it is stopped. The refresh brings the newest
+        // point of each channel, until the curves reach across the screen (10 divisions of 100 ms, a cycle counting
+        // as 10 ms).
+        project->setActiveProgram(program->editorModel());
+        project->startAction()->trigger();
+        ASSERT_TRUE(
+            editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Running; }));
+        const auto across = [&](int channel) {
+            const QVector<QPointF> curve = screen->sweep(channel);
+            return curve.size() >= 10 && curve.last().x() - curve.first().x() >= 900;
+        };
+        ASSERT_TRUE(editor_test::waitFor([&] {
+            for (int channel = 0; channel < shown.channels; ++channel)
+                if (!across(channel))
+                    return false;
+            return true;
+        })) << screen->pointCount(0) << " " << logText();
+        EXPECT_EQ(screen->numChannels(), shown.channels);
+        editor_test::screenshot(*dialog, shown.screenshot);
+        if (shown.channels == 2) {
+            // The sum (3) and the scale (2 * 0.5 + 1 = 2).
+            for (int channel = 0; channel < 2; ++channel)
+                for (const QPointF& point : screen->sweep(channel))
+                    EXPECT_EQ(point.y(), channel == 0 ? 3.0 : 2.0);
+            EXPECT_EQ(project->getGlobalVariable("total")->valueText(), "3");
+        } else {
+            // The scaled sine runs between 0 and 10 and its mean follows it; the lamp is 0 or 1.
+            QVector<double> wave;
+            for (const QPointF& point : screen->sweep(0))
+                wave.append(point.y());
+            EXPECT_LT(*std::min_element(wave.begin(), wave.end()), 2.0);
+            EXPECT_GT(*std::max_element(wave.begin(), wave.end()), 8.0);
+            for (const QPointF& point : screen->sweep(2))
+                EXPECT_TRUE(point.y() == 0.0 || point.y() == 1.0) << point.y();
+        }
+
+        project->terminateAction()->trigger();
+        ASSERT_TRUE(
+            editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }));
+    }
+    EXPECT_FALSE(logged("No plugins have been defined for \"Orvek")) << logText();
 }
 
 } // namespace

@@ -1,5 +1,14 @@
 #include "ProjectDocuments.h"
 
+#include <engine/gen/XMLGenerator.h>
+#include <engine/gen/session/SerializationIdSession.h>
+#include <engine/model/Project.h>
+#include <engine/model/ProjectFile.h>
+
+#include <lumutil/XmlSerializer.h>
+
+#include <xercesc/dom/DOM.hpp>
+
 namespace editor_test {
 
 QString robotDevice(const QString& name, const QString& address) {
@@ -38,6 +47,13 @@ QByteArray projectDocument(const QStringList& instances) {
 )")
         .arg(instances.join("\n    "))
         .toUtf8();
+}
+
+std::string projectXml(lumgen::model::Project& project) {
+    const auto document = lumgen::model::ProjectFile::createDocument();
+    lumgen::XMLGenerator writer(document->getDocumentElement(), lumgen::gen::session::SerializationIdSession::create());
+    project.acceptGenerator(writer);
+    return util::XmlSerializer().saveToString(document.get());
 }
 
 } // namespace editor_test

@@ -7,6 +7,8 @@
 
 #include "ProjectFixture.h"
 
+#include <common/HostileFiles.h>
+
 #include <editor/project/actions/ProgramActions.h>
 #include <editor/sdf/model/ConnectorItem.h>
 
@@ -240,6 +242,10 @@ TEST_F(ProjectFileTest, AFileThatCannotBeReadOrLacksItsLayoutIsRefusedWithTheRea
                      "<md:nets/><md:texts/></md:sdf></md:sdfs><md:sfcs/></md:layout>"),
          "md:units"},
         {"corrupt.tbpx", "\x1f\x8b not really gzip", "corrupt"},
+        // Files that grow far beyond their size when read: refused in a second or so, not after gigabytes.
+        {"entities.tbp2", QByteArray::fromStdString(hostile::entityExpansion()),
+         "reading the document takes more than"},
+        {"inflating.tbpx", QByteArray::fromStdString(hostile::inflationBomb()), "inflates to more than 64 MiB"},
     };
     for (const auto& file : cases) {
         const QString path = file.content.isNull() ? folder.path(file.name) : folder.write(file.name, file.content);
@@ -338,6 +344,34 @@ TEST_F(ProjectFileTest, ARemovedProgramIsNotWrittenAndAFailedSaveChangesNothing)
     EXPECT_EQ(project->fileInfo().absoluteFilePath(), path);
     EXPECT_FALSE(project->undoStack()->isClean());
     EXPECT_EQ(contentOf(path), content) << "the previous file stays";
+}
+
+// Saving through a symbolic link replaced the link with a file of its own, so the user's changes were not where
+// they had opened the project, and a file without write permission was replaced all the same.
+TEST_F(ProjectFileTest, SavingThroughALinkWritesTheLinkedFileAndAReadOnlyFileIsRefused) {
+    const QString real = folder.path("real.tbp2");
+    ASSERT_TRUE(project->saveAs(QFileInfo(real)));
+    const QByteArray before = contentOf(real);
+    const QString link = folder.path("link.tbp2");
+    ASSERT_TRUE(QFile::link(real, link));
+    const auto second = lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Second"));
+    project->addSDFModel(second);
+    ASSERT_TRUE(project->saveAs(QFileInfo(link)));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(contentOf(real), before);
+    EXPECT_TRUE(contentOf(real).contains("Second"));
+    EXPECT_EQ(project->fileInfo().absoluteFilePath(), link) << "the project stays where it was opened";
+
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray saved = contentOf(real);
+    project->removeSDFModel(second, false);
+    log.clear();
+    EXPECT_FALSE(project->saveAs(QFileInfo(real)));
+    EXPECT_TRUE(logged("Error writing to file \"" + real.toStdString() + "\": Could not save \"" + real.toStdString() +
+                       "\": Permission denied"));
+    EXPECT_FALSE(project->saveAs(QFileInfo(link)));
+    EXPECT_EQ(contentOf(real), saved);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(ProjectFileTest, TheDocumentInMemoryIsThePlainFile) {

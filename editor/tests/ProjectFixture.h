@@ -8,6 +8,7 @@
 // write the engine's part of the project as the engine's project writer writes it. The "Generic" device offers
 // the system's type cast too.
 
+#include "ProjectDocuments.h"
 #include "RegistryFixture.h"
 
 #include <editor/HelpSystem.h>
@@ -167,13 +168,7 @@ protected:
     }
 
     /// The engine's part of the project as the engine's project writer writes it.
-    std::string engineXml() const {
-        const auto document = lumgen::model::ProjectFile::createDocument();
-        lumgen::XMLGenerator writer(document->getDocumentElement(),
-                                    lumgen::gen::session::SerializationIdSession::create());
-        project->lumgenProject()->acceptGenerator(writer);
-        return util::XmlSerializer().saveToString(document.get());
-    }
+    std::string engineXml() const { return projectXml(*project->lumgenProject()); }
 
     QUndoStack& stack() const { return *project->undoStack(); }
 

@@ -5,11 +5,13 @@
 
 #include "ProjectFixture.h"
 
+#include <editor/componentlibrary/Library.h>
 #include <editor/gui/CreateVariableDialog.h>
 #include <editor/gui/RenameDialog.h>
 #include <editor/project/RenameSDFValidator.h>
 #include <editor/project/actions/DeviceActions.h>
 #include <editor/project/actions/SettingsActions.h>
+#include <editor/sdf/model/Model.h>
 
 #include <engine/device/model/DeviceType.h>
 #include <engine/model/GlobalVariable.h>
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStandardItem>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,46 @@ TEST_F(ProjectTest, ADeviceIsAddedRenamedAndRemovedThroughCommandsAndUndoRestore
     EXPECT_EQ(project->devices().size(), 2);
 
     EXPECT_FALSE(project->addDevice(util::UniqueId<lumgen::device::model::DeviceType>::fromValue(99999)));
+}
+
+TEST_F(ProjectTest, UndoingTheRemovalOfADeviceInTheMiddlePutsItBackAtItsPlaceInTheListAndTheLibrary) {
+    const auto typeId = lumgen::device::model::DeviceTypeRegistry::singleton()
+                            .getByXmlId(util::XmlString("Orvek GmbH Test UI Device"))
+                            ->getId();
+    const auto first = project->addDevice(typeId);
+    const auto middle = project->addDevice(typeId);
+    const auto last = project->addDevice(typeId);
+    ASSERT_TRUE(first && middle && last);
+    const auto deviceNames = [this] {
+        QStringList names;
+        for (const auto& device : project->devices())
+            names.append(device->name());
+        return names;
+    };
+    const auto libraryRows = [this] {
+        QStringList texts;
+        const auto& library = *diagram()->library();
+        for (int row = 0; row < library.rowCount(); ++row)
+            texts.append(library.item(row)->text());
+        return texts;
+    };
+    const QStringList all{"Generic", "Variables", first->name(), middle->name(), last->name()};
+    ASSERT_EQ(deviceNames(), all);
+    ASSERT_EQ(libraryRows(), all);
+    const std::string withDevices = engineXml();
+
+    stack().push(new wirebench::project::actions::RemoveDeviceInstance(middle));
+    const QStringList without{"Generic", "Variables", first->name(), last->name()};
+    EXPECT_EQ(deviceNames(), without);
+    EXPECT_EQ(libraryRows(), without);
+    for (int round = 0; round < 2; ++round) {
+        stack().undo();
+        EXPECT_EQ(deviceNames(), all) << round;
+        EXPECT_EQ(engineXml(), withDevices) << round;
+        EXPECT_EQ(libraryRows(), all) << round;
+        stack().redo();
+        EXPECT_EQ(deviceNames(), without) << round;
+    }
 }
 
 TEST_F(ProjectTest, ADeviceThatAUnitUsesStaysAndTheCommandChangesNothing) {

@@ -1,10 +1,11 @@
 // The project's view on the shipped demo project and on new projects: the chart tab and the subprogram
 // tabs it opens, tab switching, closing with its questions (answered through the message-box facade),
-// renaming and new subprograms through the name dialog, locking and hiding through the tab menu, the run
+// renaming and new subprograms through the name dialog, a step's "Go to subprogram" (double-click, menu, shortcut), locking and hiding through the tab menu, the run
 // icons that follow a run, the global actions bound to the current tab, and the layout values the project
 // file asks of it.
 
 #include "BoxRecorder.h"
+#include "ChartChecks.h"
 #include "ViewFixture.h"
 
 #include <editor/Actions.h>
@@ -13,11 +14,14 @@
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/model/Model.h>
 #include <editor/sfc/schematic/Model.h>
+#include <editor/sfc/schematic/View.h>
 
 #include <engine/sfc/Model.h>
 
 #include <orvek/qt/MessageBox.h>
 
+#include <QGraphicsSceneContextMenuEvent>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -167,6 +171,71 @@ TEST_F(ProjectViewTest, NewSubprogramsGetTheFirstFreeProposalAndRenamesFollowInT
     const int before = view->count();
     view->newSdf(wirebench::sfc::model::modelIndex);
     EXPECT_EQ(view->count(), before);
+}
+
+TEST_F(ProjectViewTest, AStepGoesToItsSubprogramByDoubleClickMenuAndShortcutAndOneWithoutGetsANewOne) {
+    open(editor_test::example("demo/demo.tbp2"));
+    SFCView* page = view->sfcView();
+    ASSERT_TRUE(page);
+    wirebench::sfc::schematic::Model& scene = *page->model();
+    const auto at = [&](const QString& step) {
+        wirebench::sfc::schematic::ModelItem* item = editor_test::chartStep(scene, step);
+        EXPECT_TRUE(item) << step.toStdString();
+        return item ? editor_test::chartHitPoint(item) : QPointF();
+    };
+    const auto current = [&] { return view->tabText(view->currentIndex()); };
+
+    view->setCurrentIndex(0);
+    editor_test::doubleClickChart(scene, at("Double"));
+    EXPECT_EQ(current(), "Double") << "a double-click on the step";
+
+    view->setCurrentIndex(0);
+    {
+        MenuAnswer menu("&Go to subprogram");
+        QGraphicsSceneContextMenuEvent event(QEvent::GraphicsSceneContextMenu);
+        event.setScenePos(at("Negate"));
+        QCoreApplication::sendEvent(&scene, &event);
+        EXPECT_TRUE(menu.offered.contains("&Go to subprogram"));
+    }
+    EXPECT_EQ(current(), "Negate") << "the step's menu";
+
+    view->setCurrentIndex(0);
+    editor_test::clickChart(scene, at("Count"));
+    QTest::keyClick(page->graphicsView()->viewport(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(current(), "Count") << "the shortcut on the selected step";
+
+    // A step without a subprogram asks for the name of a new one, which it runs from then on; one undo step
+    // takes both back.
+    view->setCurrentIndex(0);
+    editor_test::clickChart(scene, at("Negate"));
+    scene.insertStepTransitionAfter();
+    QString fresh;
+    for (const auto& [id, item] : scene.graphicsItems())
+        if (dynamic_cast<wirebench::sfc::schematic::StepItem*>(item) &&
+            scene.data(id, wirebench::sfc::model::SubprogramRole).toString().isEmpty())
+            fresh = scene.data(id, wirebench::sfc::model::NameRole).toString();
+    ASSERT_FALSE(fresh.isEmpty());
+    const int steps = project->undoStack()->index();
+    DialogAnswer dialogs;
+    dialogs.name = "Lift";
+    editor_test::doubleClickChart(scene, at(fresh));
+    EXPECT_EQ(dialogs.titles, QStringList{"New Subprogram"});
+    ASSERT_TRUE(program("Lift"));
+    EXPECT_EQ(current(), "Lift");
+    const auto step = project->chartModel()->sfcModel()->findSFCSimple(fresh.toStdString());
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->getSDFModel(), program("Lift"));
+    EXPECT_EQ(project->undoStack()->index(), steps + 1);
+    project->undoStack()->undo();
+    EXPECT_FALSE(step->getSDFModel());
+    EXPECT_FALSE(program("Lift"));
+
+    // Cancelled, nothing is made.
+    dialogs.name = QString();
+    view->setCurrentIndex(0);
+    editor_test::doubleClickChart(scene, at(fresh));
+    EXPECT_EQ(project->undoStack()->index(), steps);
+    EXPECT_EQ(current(), view->tabText(0));
 }
 
 TEST_F(ProjectViewTest, LocksAndHidesProgramsThroughTheTabMenuOnceThePasswordIsKnown) {

@@ -115,8 +115,11 @@ TEST_F(UploadTest, TheRobotReceivesTheSavedProjectCompressedUnderItsNameWithTheC
     const auto uploads = robot->uploads();
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0].name, "saved.tbpx");
-    EXPECT_EQ(uploads[0].size, static_cast<long long>(uploads[0].data.size()));
-    EXPECT_EQ(gunzip(QByteArray::fromStdString(uploads[0].data)), document) << "exactly the saved project";
+    QFile stored(QString::fromStdString(uploads[0].file));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << uploads[0].file;
+    const QByteArray data = stored.readAll();
+    EXPECT_EQ(uploads[0].size, static_cast<long long>(data.size()));
+    EXPECT_EQ(gunzip(data), document) << "exactly the saved project";
     EXPECT_TRUE(logged("Uploading saved.tbpx with " + std::to_string(uploads[0].size) +
                        " bytes to http://127.0.0.1/data/uploadProgram"));
     EXPECT_TRUE(logged("Program \"saved.tbpx\" received (" + std::to_string(uploads[0].size) + " bytes)"));

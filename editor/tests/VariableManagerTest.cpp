@@ -397,8 +397,12 @@ TEST_F(VariableManagerTest, RemoveTakesTheCurrentRowsVariableUnlessAProgramUsesI
                            project->lumgenProject()->variableDevice().get(), reader->getId(), false);
     click("used");
     EXPECT_FALSE(view.removeButton()->isEnabled());
+    EXPECT_EQ(view.removeButton()->toolTip(),
+              QStringLiteral("Variable can not be removed because it is used in at least one subprogram."))
+        << "the greyed-out button says why";
     click("free");
     EXPECT_TRUE(view.removeButton()->isEnabled());
+    EXPECT_EQ(view.removeButton()->toolTip(), QString());
     view.removeButton()->click();
     EXPECT_EQ(rowNames(), QStringList{"used"});
     EXPECT_EQ(commandTexts(stack()), QStringList{"Remove global variable \"free\"."});

@@ -60,6 +60,8 @@ void MainView::translate() {
     model_->translate();
     addButton_->setText(tr("Add..."));
     removeButton_->setText(tr("Remove"));
+    if (!removeButton_->toolTip().isEmpty())
+        removeButton_->setToolTip(inUseText());
 }
 
 void MainView::on_projectModeChanged(project::Owner::Mode_t) { updateButtons(); }
@@ -67,6 +69,8 @@ void MainView::on_projectModeChanged(project::Owner::Mode_t) { updateButtons(); 
 void MainView::on_view_clicked(const QModelIndex&) { updateButtons(); }
 
 void MainView::updateButtons() {
+    // A remove button greyed out for a variable that is in use says why.
+    removeButton_->setToolTip(QString());
     if (project_->getMode() == project::Owner::Mode_Debug) {
         addButton_->setEnabled(false);
         removeButton_->setEnabled(false);
@@ -83,11 +87,14 @@ void MainView::updateButtons() {
         const auto engineVariable = variable->lumgenVariable();
         if (engineVariable && project_->lumgenProject()->isGlobalVariableReferenced(engineVariable)) {
             removeButton_->setEnabled(false);
+            removeButton_->setToolTip(inUseText());
             return;
         }
     }
     removeButton_->setEnabled(static_cast<bool>(variable));
 }
+
+QString MainView::inUseText() { return tr("Variable can not be removed because it is used in at least one subprogram."); }
 
 void MainView::on_addButton_clicked() {
     project_->addGlobalVariableAction()->trigger();

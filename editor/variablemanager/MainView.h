@@ -56,6 +56,9 @@ public slots:
     void translate();
 
 private:
+    /// The remove button's tool tip while the current variable is in use and cannot be removed.
+    static QString inUseText();
+
     project::Project* project_;
     Model* model_;
     QTableView* view_;

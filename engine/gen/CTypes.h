@@ -50,8 +50,16 @@ std::shared_ptr<model::Type> specializedType(const sdf::ActorTypeSpecialization*
                                              const std::shared_ptr<model::Type>& declared);
 
 /// The C text of a value that generated code initialises or compares with: a truth value as 1 or
-/// 0, every other value in its type's text form.
+/// 0, a 2-D vector or point as the initialiser "{x, y}", a float vector as "{n, {v1, v2, ...}}", a
+/// list of points as "{n, (const float[]){x1, y1, x2, y2, ...}}" ("{0, 0}" when empty), every other
+/// value in its type's text form. The structures are laid out as the runtime's lm/stdtypes.h
+/// declares lm_vector2f_t, lm_pointf_t, lm_floatvector_t and lm_pointfvector_t.
 std::string cValueText(const orvek::core::variant::Variant& value);
+/// The value as a C expression of the type: the initialiser of a structure as the compound literal
+/// "((C type){...})", every other value as cValueText gives it. Throws as cTypeName for a structure
+/// whose type the tool chain does not map.
+std::string cValueExpression(const session::CodegenSession& session, const model::Type& type,
+                             const orvek::core::variant::Variant& value);
 
 } // namespace gen
 } // namespace lumgen

@@ -109,6 +109,8 @@ public:
             return typeName(name.substr(5), text);
         if (!actorType_)
             return false;
+        if (name.rfind("shown:", 0) == 0)
+            return shownPorts(name.substr(6), text);
         if (name == "unit") {
             text = session_.prefix() + unit_->getIdentifier(session_.serializationIds(), nullptr);
             return true;
@@ -128,6 +130,40 @@ public:
     }
 
 private:
+    /// "A..B" (two connectors of one row, "s1..s10"): the number of its ports, from A on, that the unit
+    /// shows before the first one it hides. Known only where the code is written in place for a unit,
+    /// whose visibility of each connector is bound as "visible:" and the connector's name.
+    bool shownPorts(const std::string& range, std::string& text) const {
+        const auto dots = range.find("..");
+        if (dots == std::string::npos)
+            return false;
+        const std::string first = trimmed(range.substr(0, dots));
+        const std::string last = trimmed(range.substr(dots + 2));
+        const auto digits = first.find_first_of("0123456789");
+        if (digits == std::string::npos || first.find_first_not_of("0123456789", digits) != std::string::npos ||
+            last.compare(0, digits, first, 0, digits) != 0 || last.size() <= digits ||
+            last.find_first_not_of("0123456789", digits) != std::string::npos || first.size() - digits > 9 ||
+            last.size() - digits > 9)
+            return false;
+        const std::string row = first.substr(0, digits);
+        const unsigned long from = std::stoul(first.substr(digits));
+        const unsigned long to = std::stoul(last.substr(digits));
+        if (to < from || to - from > 1000)
+            return false;
+        const auto& bindings = session_.templateBindings();
+        unsigned long shown = 0;
+        bool counting = true;
+        for (unsigned long number = from; number <= to; ++number) {
+            const auto bound = bindings.find("visible:" + row + std::to_string(number));
+            if (bound == bindings.end())
+                return false;
+            counting = counting && bound->second.second == "1";
+            shown += counting ? 1 : 0;
+        }
+        text = std::to_string(shown);
+        return true;
+    }
+
     /// A unit's value: the expression bound to the name; without one, while the code goes into a
     /// function of the unit type, the function's parameter.
     bool value(const std::string& name, const std::string& parameter, std::string& text) const {
@@ -231,6 +267,13 @@ void CodeTemplateGenerator::visitCodeTemplate(const std::shared_ptr<CodeTemplate
     const auto* variant =
         codeTemplate->selectVariant(session_->toolChain().get(), specialization_, session_->serializationIds());
     auto* includes = dynamic_cast<lumutil::gen::c::CIncludeCollector*>(&file());
+    if (includes)
+        for (const auto* include : DOMUtil::getChildElementsByName(variant, XmlString("tmpl:include")))
+            includes->addInclude(lumutil::gen::c::CInclude::create(
+                DOMUtil::getAttribute(include, XmlString("tmpl:file")).toStdString(),
+                DOMUtil::getAttribute(include, XmlString("tmpl:type")) == XmlString("system")
+                    ? lumutil::gen::c::SystemInclude
+                    : lumutil::gen::c::UserInclude));
     renderCodeTemplate(file(), variant, Placeholders(*session_, specialization_, *codeTemplate, includes));
 }
 

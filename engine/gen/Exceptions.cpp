@@ -33,5 +33,9 @@ UnitWithoutCodeException::UnitWithoutCodeException(const std::string& type, cons
                       quoted(program) + " has no code template for the tool chain " + quoted(toolChain) + "!") {}
 UnitWithoutCodeException::~UnitWithoutCodeException() = default;
 
+ProgramNotScheduledException::ProgramNotScheduledException(const std::string& program, const std::string& reason)
+    : util::Exception("The SDF model " + quoted(program) + " cannot be scheduled: " + reason) {}
+ProgramNotScheduledException::~ProgramNotScheduledException() = default;
+
 } // namespace gen
 } // namespace lumgen

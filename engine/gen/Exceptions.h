@@ -51,5 +51,17 @@ public:
     ~UnitWithoutCodeException() override;
 };
 
+/// A generated data-flow program whose units the engine cannot schedule (rates without solution, a
+/// cycle without enough delay, or a schedule that no longer fits the rates): its generated step
+/// would do nothing, or read ports that hold no value yet.
+class ProgramNotScheduledException : public util::Exception {
+public:
+    /// "The SDF model "<program>" cannot be scheduled: <reason>", the reason being the engine's
+    /// message ("The graph is inconsistent.").
+    ProgramNotScheduledException(const std::string& program, const std::string& reason);
+    ProgramNotScheduledException(const ProgramNotScheduledException&) = default;
+    ~ProgramNotScheduledException() override;
+};
+
 } // namespace gen
 } // namespace lumgen

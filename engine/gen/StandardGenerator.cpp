@@ -25,15 +25,19 @@
 #include <engine/sdf/CodeTemplate.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SDFGraph.h>
+#include <engine/sdf/SDFScheduler.h>
 #include <engine/sdf/gen/ActiveActorTypeSpecializationGenerator.h>
 #include <engine/sdf/gen/ActorTypeGenerators.h>
+#include <engine/sdf/gen/PortAllocationGenerator.h>
 #include <engine/sdf/gen/SDFGenerator.h>
 #include <engine/sdf/gen/session/ActorTypeSpecializationSession.h>
+#include <engine/sdf/gen/session/PortMappingSession.h>
 #include <engine/sfc/Model.h>
 #include <engine/sfc/gen/SFCGenerator.h>
 
 #include <lumutil/Exception.h>
 #include <lumutil/Log.h>
+#include <lumutil/gen/GeneratedFile.h>
 #include <lumutil/gen/c/CFile.h>
 
 #include <cstdint>
@@ -170,6 +174,39 @@ void requireUnitCode(const sdf::Model& program, const session::CodegenSession& r
     }
 }
 
+/// Throws ProgramNotScheduledException, with the engine's reason, for a program with units whose
+/// schedule is missing (the rates have no solution, or a cycle lacks delay) or does not fit its rates
+/// any more: its generated step would do nothing, or read ports before anything was written to them.
+/// A program without units is generated as it is.
+void requireSchedule(const std::shared_ptr<sdf::Model>& program) {
+    const auto& graph = program->getSDFGraph();
+    if (!graph || graph->getGraph().numVertices() == 0)
+        return;
+    const std::string name = program->getName().toStdString();
+    try {
+        if (program->isEmpty()) {
+            // The program keeps no schedule; scheduling it again gives the engine's reason.
+            sdf::SDFValidScheduler().schedule(graph);
+            throw ProgramNotScheduledException(name, "it has no schedule.");
+        }
+        // One period of the schedule on token counters, on a mapping that the run does not keep.
+        sdf::gen::PortAllocationGenerator trial(sdf::gen::session::PortMappingSession::create(), 0);
+        program->acceptGenerator(trial);
+    } catch (const ProgramNotScheduledException&) {
+        throw;
+    } catch (const util::Exception& error) {
+        throw ProgramNotScheduledException(name, error.what());
+    }
+}
+
+/// Drops every file registered in the session, so that none is written.
+void discardFiles(const session::CMakeSession& files) {
+    for (const auto& variable : files.variables())
+        for (const auto& entry : variable.second)
+            if (entry.file)
+                entry.file->discard();
+}
+
 } // namespace
 
 template <class HeaderGenerator, class SourceGenerator>
@@ -218,11 +255,20 @@ void StandardGenerator::visitProject(const std::shared_ptr<model::Project>& proj
         project->acceptGenerator(globals);
     }
 
-    // 3. The unit-type specialisations that each generated data-flow program uses; every unit must
-    //    have code for the tool chain.
+    // 3. Every generated data-flow program must have a schedule that fits its rates and code for the
+    //    tool chain for each of its units; otherwise the run ends before any file of the tree is
+    //    written, those of the platform's templates included. Then the unit-type specialisations that
+    //    each of them uses.
     const auto programs = generatedPrograms(*project, run.programSet());
-    for (const auto& program : programs)
-        requireUnitCode(*program, run);
+    try {
+        for (const auto& program : programs) {
+            requireSchedule(program);
+            requireUnitCode(*program, run);
+        }
+    } catch (...) {
+        discardFiles(*cmakeSession_);
+        throw;
+    }
     for (const auto& program : programs) {
         sdf::ActiveActorTypeSpecializationGenerator collector(run.getSpecializationSession(program.get()));
         program->acceptGenerator(collector);

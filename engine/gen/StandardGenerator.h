@@ -92,8 +92,10 @@ public:
 
     /// Writes the rest of the tree for the project, which the session keeps from now on; the
     /// session's platform and tool chain must be set (util::Exception otherwise, before anything is
-    /// written). A unit of a generated program whose type has no code for the tool chain throws
-    /// UnitWithoutCodeException before anything is written. Exceptions of the applied generators
+    /// written). A generated data-flow program with units whose schedule is missing or does not fit
+    /// its rates throws ProgramNotScheduledException, and a unit of a generated program whose type has
+    /// no code for the tool chain UnitWithoutCodeException; both before anything is written (the
+    /// platform's template files are dropped too). Exceptions of the applied generators
     /// (among them the charts the sequence-chart generator refuses) pass through unchanged: the
     /// files made before stay, and the CMake project and the report are not written. At the
     /// debugging level the project keeps the run's remote session afterwards; otherwise it has none.

@@ -13,11 +13,13 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 
 namespace lumgen {
 namespace model {
@@ -77,6 +79,15 @@ std::string decompress(const std::string& bytes, const std::string& path) {
     if (inflateInit2(&stream, gzipWindowBits) != Z_OK)
         failReading(path, "the decompressor could not be started");
     std::string content;
+    // The trailer's size of the content (modulo 4 GiB) spares the copies of a growing string; it is only
+    // a hint, never more than the largest document.
+    if (bytes.size() >= 18) {
+        const auto byte = [&bytes](std::size_t back) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(bytes[bytes.size() - back]));
+        };
+        const std::size_t size = byte(4) | byte(3) << 8 | byte(2) << 16 | byte(1) << 24;
+        content.reserve(std::min(size, util::XmlSerializer::maxDocumentBytes + chunkSize));
+    }
     std::size_t offset = 0;
     int result = Z_OK;
     while (result != Z_STREAM_END) {
@@ -91,6 +102,12 @@ std::string decompress(const std::string& bytes, const std::string& path) {
         stream.avail_out = sizeof buffer;
         result = inflate(&stream, Z_NO_FLUSH);
         content.append(buffer, sizeof buffer - stream.avail_out);
+        // A small file may inflate to gigabytes: no document that large is read.
+        if (content.size() > util::XmlSerializer::maxDocumentBytes) {
+            inflateEnd(&stream);
+            failReading(path, "the compressed project file inflates to more than " +
+                                  std::to_string(util::XmlSerializer::maxDocumentBytes >> 20) + " MiB");
+        }
         if (result == Z_STREAM_END)
             break;
         if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR) {
@@ -166,6 +183,11 @@ ProjectFile::Document ProjectFile::readDocument(const std::string& path, bool co
     const util::XmlSerializer parser;
     if (!compressed)
         return Document(parser.load(path, true));
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_size) > util::XmlSerializer::maxDocumentBytes)
+        failReading(path, "the file is larger than " + std::to_string(util::XmlSerializer::maxDocumentBytes >> 20) +
+                              " MiB");
     const std::string content = decompress(util::readFile(path), path);
     return Document(parser.loadFromMem(content.data(), content.size(), true, path));
 }

@@ -58,7 +58,9 @@ public:
     static util::XTime defaultTimeSlice();
 
     /// Parses the file, decompressing a .tbpx first, with md:id marked as ID attribute. A file that
-    /// is missing, unreadable, malformed, or a corrupt or truncated .tbpx, is reported naming it.
+    /// is missing, unreadable, malformed, or a corrupt or truncated .tbpx, is reported naming it, and
+    /// so is one whose document is larger than util::XmlSerializer::maxDocumentBytes (a .tbpx is
+    /// inflated no further) or takes more memory to read than the serializer allows.
     static Document readDocument(const std::string& path);
     /// The same, with the caller deciding whether the file is gzip-compressed.
     static Document readDocument(const std::string& path, bool compressed);

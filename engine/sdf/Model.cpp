@@ -257,6 +257,28 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
     }
     // The outermost end of the update schedules the program once, with every unit and edge in.
     update.close(true);
+    refuseUnboundedPeriod(edges, *session);
+}
+
+void Model::refuseUnboundedPeriod(DOMElement* edges, const lumgen::gen::session::SerializationIdSession& session) {
+    // A graph that cannot be scheduled loads (the editor shows it to be mended), but one whose period
+    // would fire its units or carry tokens beyond the scheduler's bounds only comes from a damaged or
+    // hostile file: it is refused here, naming the edge, rather than left to a run.
+    if (schedule_ || graph_->getGraph().numVertices() == 0)
+        return;
+    try {
+        SDFValidScheduler().schedule(graph_);
+    } catch (const SDFRepetitionCountOverflow& error) {
+        for (DOMElement* edge : DOMUtil::getChildElementsByName(edges, "md:edge")) {
+            const XmlString edgeId = DOMUtil::getAttribute(edge, "md:id");
+            if (session.getEdge(edgeId).toString() == error.edgeId())
+                throw ProjectParserException(edge, "Data-flow program " + quoted(name_) + ": " +
+                                                       error.messageNaming(quoted(edgeId)));
+        }
+        throw ProjectParserException(edges, "Data-flow program " + quoted(name_) + ": " + error.what());
+    } catch (const util::Exception&) {
+        // Logged by the rescheduling already.
+    }
 }
 
 void Model::parseVarExprs(DOMElement* unit, const std::string& containerName, VarExprValues& values,

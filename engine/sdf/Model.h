@@ -76,7 +76,9 @@ public:
     /// The program read from an md:sdf element, its program, units and edges registered in the id
     /// session under the file's ids; scheduled once, after all units and edges are in. Throws
     /// ActorTypeNotRegistered, ProjectParserException and the exceptions of the graph; the failing
-    /// unit or edge is logged first where the format says so.
+    /// unit or edge is logged first where the format says so. A program that cannot be scheduled
+    /// is read (its rescheduling logs why), unless one period of it would go beyond the bounds of
+    /// SDFValidScheduler: that is a ProjectParserException naming the edge.
     static std::shared_ptr<Model> create(lumgen::model::Project* project, XERCES_CPP_NAMESPACE::DOMElement* element,
                                          const SessionPtr& session);
     ~Model() override;
@@ -135,6 +137,10 @@ private:
                                         const lumgen::model::TypeId& typeId);
     /// Reads the units and edges of an md:sdf element into the graph (inside an update).
     void read(XERCES_CPP_NAMESPACE::DOMElement* element, const SessionPtr& session);
+    /// Throws ProjectParserException, naming the edge, when a period of the program just read would go
+    /// beyond the scheduler's bounds (SDFValidScheduler).
+    void refuseUnboundedPeriod(XERCES_CPP_NAMESPACE::DOMElement* edges,
+                               const lumgen::gen::session::SerializationIdSession& session);
 
     util::XmlString name_;
     Protection_t protection_;

@@ -25,12 +25,15 @@ SDFRepetitionCountOverflow::SDFRepetitionCountOverflow(const std::string& edgeId
                                                        const std::string& outConnector,
                                                        const util::XmlString& targetActor,
                                                        const std::string& inConnector, std::uint32_t production,
-                                                       std::uint32_t consumption)
-    : util::Exception("The edge " + edgeId + " from actor " + quoted(sourceActor.toStdString()) + ", connector " +
-                      quoted(outConnector) + " to actor " + quoted(targetActor.toStdString()) + ", connector " +
-                      quoted(inConnector) + " (production " + std::to_string(production) + ", consumption " +
-                      std::to_string(consumption) +
-                      ") makes the repetition counts of the graph exceed 4294967295; choose smaller rates.") {}
+                                                       std::uint32_t consumption, std::uint32_t delay,
+                                                       const std::string& consequence)
+    : util::Exception(std::string()), edgeId_(edgeId),
+      rest_(" from actor " + quoted(sourceActor.toStdString()) + ", connector " + quoted(outConnector) +
+            " to actor " + quoted(targetActor.toStdString()) + ", connector " + quoted(inConnector) +
+            " (production " + std::to_string(production) + ", consumption " + std::to_string(consumption) +
+            ", delay " + std::to_string(delay) + ") " + consequence) {
+    setMessage(messageNaming(edgeId));
+}
 
 SDFRepetitionCountOverflow::~SDFRepetitionCountOverflow() = default;
 
@@ -44,7 +47,7 @@ using Edge = Graph::edge_descriptor;
 using WholeGraph = util::graph::filter::WholeGraphFilterPredicate<Graph>;
 using View = util::graph::filter::FilteredGraph<Graph, WholeGraph>;
 
-constexpr std::uint64_t maxCount = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t maxCount = SDFValidScheduler::maxFiringsPerPeriod;
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
 /// Numbers of nodes by their address: an open-addressing table sized once, so that numbering a
@@ -155,18 +158,26 @@ void checkRates(const DenseGraph& graph) {
     }
 }
 
-[[noreturn]] void throwOverflow(const DenseGraph& graph, std::uint32_t e) {
+/// Names the edge at which one period went beyond the firings allowed.
+[[noreturn]] void throwOverflow(const DenseGraph& graph, std::uint32_t e, bool tokens = false) {
     const SDFedgeBundle& bundle = graph.edges[e]->bundle;
+    const std::string consequence =
+        tokens ? "makes one period of the program carry more than " +
+                     std::to_string(SDFValidScheduler::maxTokensPerPeriod) +
+                     " tokens on its edges; choose smaller rates or delays."
+               : "makes one period of the program fire its units more than " +
+                     std::to_string(SDFValidScheduler::maxFiringsPerPeriod) + " times; choose smaller rates.";
     throw SDFRepetitionCountOverflow(bundle.id.toString(), actorName(bundle.outConnector),
                                      connectorName(bundle.outConnector), actorName(bundle.inConnector),
-                                     connectorName(bundle.inConnector), bundle.production, bundle.consumption);
+                                     connectorName(bundle.inConnector), bundle.production, bundle.consumption,
+                                     bundle.delay, consequence);
 }
 
 /// The smallest whole repetition counts that solve the balance equations, per connected component
-/// (edge directions ignored). The counts are propagated as exact fractions in lowest terms; since a
-/// unit's fraction is its final count divided by the count of the component's first unit, every
-/// numerator and denominator of a graph whose counts fit 32 bits fits 32 bits too, so products of
-/// two of them never overflow 64 bits.
+/// (edge directions ignored), within the bounds of one period. The counts are propagated as exact
+/// fractions in lowest terms; since a unit's fraction is its final count divided by the count of the
+/// component's first unit, every numerator and denominator of a graph whose counts are within the
+/// bound is within it too, so products of two of them never overflow 64 bits.
 std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
     const std::size_t n = graph.size();
     std::vector<std::uint64_t> numerator(n, 0), denominator(n, 1);
@@ -174,6 +185,19 @@ std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
     std::vector<std::uint32_t> counts(n, 0);
     std::vector<std::uint32_t> component;
     component.reserve(n);
+    std::uint64_t firings = 0;
+    // The firings of all units passed the bound at unit v: named by the edge that reached v, or by
+    // one of v's own edges when v began its component; a unit without edges has none to name.
+    auto throwFirings = [&](std::uint32_t v) {
+        if (reachedBy[v] != none)
+            throwOverflow(graph, reachedBy[v]);
+        if (graph.outBegin(v) != graph.outEnd(v))
+            throwOverflow(graph, *graph.outBegin(v));
+        if (graph.inBegin(v) != graph.inEnd(v))
+            throwOverflow(graph, *graph.inBegin(v));
+        throw util::Exception("One period of the program fires its units more than " + std::to_string(maxCount) +
+                              " times; choose smaller rates.");
+    };
 
     // Sets unit w to the fraction of unit v times factor / divisor, reached by edge e.
     auto propagate = [&](std::uint32_t v, std::uint32_t w, std::uint64_t factor, std::uint64_t divisor,
@@ -226,13 +250,21 @@ std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
             if (count > maxCount)
                 throwOverflow(graph, reachedBy[v]);
             counts[v] = static_cast<std::uint32_t>(count);
+            firings += count;
+            if (firings > maxCount)
+                throwFirings(v);
         }
     }
 
-    for (std::size_t e = 0; e < graph.edges.size(); ++e)
-        if (std::uint64_t(counts[graph.source[e]]) * graph.production[e] !=
-            std::uint64_t(counts[graph.target[e]]) * graph.consumption[e])
+    std::uint64_t tokens = 0;
+    for (std::size_t e = 0; e < graph.edges.size(); ++e) {
+        const std::uint64_t produced = std::uint64_t(counts[graph.source[e]]) * graph.production[e];
+        if (produced != std::uint64_t(counts[graph.target[e]]) * graph.consumption[e])
             throw SDFInconsistentGraph();
+        tokens += produced + graph.delay[e];
+        if (tokens > SDFValidScheduler::maxTokensPerPeriod)
+            throwOverflow(graph, static_cast<std::uint32_t>(e), true);
+    }
     return counts;
 }
 

@@ -9,15 +9,27 @@
 
 namespace lumgen {
 
-/// The repetition counts that balance the graph's rates do not fit the schedule's 32-bit counts.
-/// The message names the edge at which the counts left the range, its units and its rates.
+/// One period of the graph's schedule goes beyond the bounds of SDFValidScheduler: its units fire
+/// more often, or its edges carry more tokens, than a period may. The message names the edge at which
+/// the bound was passed, its units and its rates, and `consequence` tells what passed it ("makes one
+/// period ... ; choose smaller rates.").
 class SDFRepetitionCountOverflow : public util::Exception {
 public:
     SDFRepetitionCountOverflow(const std::string& edgeId, const util::XmlString& sourceActor,
                                const std::string& outConnector, const util::XmlString& targetActor,
-                               const std::string& inConnector, std::uint32_t production, std::uint32_t consumption);
+                               const std::string& inConnector, std::uint32_t production, std::uint32_t consumption,
+                               std::uint32_t delay, const std::string& consequence);
     SDFRepetitionCountOverflow(const SDFRepetitionCountOverflow&) = default;
     ~SDFRepetitionCountOverflow() override;
+
+    /// The edge's id in its graph.
+    const std::string& edgeId() const { return edgeId_; }
+    /// The message with the edge named otherwise (by its id in a file, say).
+    std::string messageNaming(const std::string& edgeName) const { return "The edge " + edgeName + rest_; }
+
+private:
+    std::string edgeId_;
+    std::string rest_;
 };
 
 namespace sdf {
@@ -38,12 +50,20 @@ public:
 /// period in which units fire as soon as their input tokens allow. The root is a list node with
 /// count 1 whose children are actor nodes in firing order; a unit may appear in several children.
 ///
+/// One period is bounded, so that neither computing nor running one can take hours or exhaust the
+/// memory (a file may give any rates): its units fire at most maxFiringsPerPeriod times in all, and
+/// its edges carry at most maxTokensPerPeriod tokens in all (each edge its delay and what its source
+/// puts on it in one period), which also bounds the ring buffers of a run.
+///
 /// Throws SDFInconsistentGraph ("The graph is inconsistent.") when the rates have no solution or one
 /// period cannot run (a cycle without enough delay), SDFInvalidEdgeRate for an edge with a rate of
-/// 0, and SDFRepetitionCountOverflow when the counts do not fit 32 bits. The computation runs in
+/// 0, and SDFRepetitionCountOverflow when a period goes beyond the bounds. The computation runs in
 /// time linear in the size of the graph and the length of the schedule, and keeps no state.
 class SDFValidScheduler : public SDFScheduler {
 public:
+    static constexpr std::uint32_t maxFiringsPerPeriod = 1000000;
+    static constexpr std::uint64_t maxTokensPerPeriod = 1000000;
+
     SDFValidScheduler() = default;
     ~SDFValidScheduler() override;
     std::shared_ptr<SDFScheduleNode> schedule(const std::shared_ptr<SDFGraph>& graph) override;

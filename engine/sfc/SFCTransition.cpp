@@ -181,6 +181,18 @@ std::shared_ptr<expr::model::BooleanExpression> SFCTransition::getExpr(lumgen::g
     return expression;
 }
 
+std::set<std::string> SFCTransition::getLocalNames() const {
+    std::set<std::string> names;
+    for (const auto& step : getSFCSimples())
+        if (const std::shared_ptr<sdf::Model> program = step->getSDFModel()) {
+            InterfaceSession outputs;
+            collectOutputInterfaces(*program, outputs);
+            for (const auto& entry : outputs)
+                names.insert(entry.first);
+        }
+    return names;
+}
+
 SFCSimpleSet SFCTransition::getSFCSimples() const {
     SFCItem::Ptr prev = getPrev();
     while (std::dynamic_pointer_cast<SFCAlternative>(prev))

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
@@ -59,6 +60,9 @@ public:
     void setExprStr(const util::XmlString& text);
     /// Sets the current text again.
     void refresh();
+    /// The names of the condition's local scope: the output-interface variables of the programs of the steps
+    /// before it, which hide global variables of the same names.
+    std::set<std::string> getLocalNames() const;
 
     /// The condition's tree: the cached one, or the text parsed against the interface variables of
     /// the steps before the transition and the global variables. Empty (and not cached) when the

@@ -57,7 +57,11 @@ void Execution::changedTo(ExecutionState::State_t state) {
     Log::singleton() << Log::Note << "Execution state changed to \"" << ExecutionState::word(state) << "\"\n";
 }
 
-void Execution::sync() {
+void Execution::sync() { meet(nullptr); }
+
+bool Execution::sync(std::chrono::milliseconds within) { return meet(&within); }
+
+bool Execution::meet(const std::chrono::milliseconds* within) {
     std::unique_lock<std::mutex> lock(barrierMutex_);
     const unsigned long generation = generation_;
     if (--missing_ == 0) {
@@ -65,9 +69,17 @@ void Execution::sync() {
         missing_ = barrierParties();
         lock.unlock();
         barrierCondition_.notify_all();
-        return;
+        return true;
     }
-    barrierCondition_.wait(lock, [this, generation] { return generation_ != generation; });
+    const auto roundOver = [this, generation] { return generation_ != generation; };
+    if (!within) {
+        barrierCondition_.wait(lock, roundOver);
+        return true;
+    }
+    if (barrierCondition_.wait_for(lock, *within, roundOver))
+        return true;
+    ++missing_; // this party leaves the round it waited in
+    return false;
 }
 
 ExecutionState::State_t Execution::getExecutionState() const { return state_.getState(); }

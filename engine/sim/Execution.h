@@ -3,6 +3,7 @@
 #include <engine/model/Observer.h>
 #include <engine/sim/ExecutionState.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,10 @@ public:
     /// Meets the other party at the two-party barrier. The run thread's first call pairs with the
     /// owner's first, its last with the owner's second.
     void sync();
+    /// The same, waiting at most `within`: false when the other party did not come in that time,
+    /// and this call then counts as not made (a later sync meets the other party as this one would
+    /// have). An owner uses it not to wait without end for a run that does not reach the barrier.
+    bool sync(std::chrono::milliseconds within);
 
     ExecutionState::State_t getExecutionState() const;
     const ProjectPtr& getProject() const { return project_; }
@@ -81,6 +86,8 @@ protected:
 
 private:
     void changedTo(ExecutionState::State_t state);
+    /// sync, without end when `within` is null.
+    bool meet(const std::chrono::milliseconds* within);
 
     ExecutionState state_;
     ProjectPtr project_;

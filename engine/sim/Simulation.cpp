@@ -33,34 +33,50 @@ void passDevices(const std::shared_ptr<model::Project>& project,
         model::Project::deviceInstanceFromIterator(it)->acceptGenerator(pass);
 }
 
-/// Builds the run's session; empty, with the failure logged, when it cannot be built.
-std::shared_ptr<session::ExecutionSession> startSession(const std::shared_ptr<model::Project>& project) {
+/// Builds the run's session; empty, with the reason in `failure`, when it cannot be built.
+std::shared_ptr<session::ExecutionSession> startSession(const std::shared_ptr<model::Project>& project,
+                                                        std::string& failure) {
     try {
         return session::SimulationSession::create(project);
     } catch (const std::exception& error) {
-        Log::singleton() << Log::Error << "Failed to start simulation: " << error.what() << '\n';
+        failure = std::string("Failed to start simulation: ") + error.what();
     }
     return nullptr;
 }
 
 /// Tells the run's observers of its session, or of its end with an empty one. Their failure (an
-/// observer reaches plug-in code through the delegates) is logged and reported, never let out of
-/// the run's thread.
-bool announceSession(Simulation& run, const std::shared_ptr<session::ExecutionSession>& session) {
+/// observer reaches plug-in code through the delegates) is given in `failure`, never let out of the
+/// run's thread.
+bool announceSession(Simulation& run, const std::shared_ptr<session::ExecutionSession>& session,
+                     std::string& failure) {
     try {
         run.notify(roles::ExecutionSessionChanged, &run, Variant(session));
         return true;
     } catch (const std::exception& error) {
-        Log::singleton() << Log::Error << "Simulation failed with the following generic error: " << error.what()
-                         << '\n';
+        failure = std::string("Simulation failed with the following generic error: ") + error.what();
     } catch (...) {
-        Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
-                         << "unknown exception while announcing the run's session" << '\n';
+        failure = "Simulation failed with the following generic error: unknown exception while announcing the "
+                  "run's session";
     }
     return false;
 }
 
 } // namespace
+
+void Simulation::fail(const std::string& reason) {
+    Log::singleton() << Log::Error << reason << '\n';
+    {
+        std::lock_guard<std::mutex> lock(failureMutex_);
+        if (failure_.empty())
+            failure_ = reason;
+    }
+    failed_ = true;
+}
+
+std::string Simulation::failure() const {
+    std::lock_guard<std::mutex> lock(failureMutex_);
+    return failure_;
+}
 
 Simulation::Simulation(ProjectPtr project, lumgen::observer::Observer* projectObserver,
                        std::shared_ptr<model::Program> program, const util::XTime& cycleTime)
@@ -74,12 +90,13 @@ void Simulation::operator()() {
     tightenTimerSlack();
     Log::singleton() << Log::Note << "Simulation thread ready" << '\n';
 
-    std::shared_ptr<session::ExecutionSession> session = startSession(getProject());
+    std::string failure;
+    std::shared_ptr<session::ExecutionSession> session = startSession(getProject(), failure);
     if (!session)
-        failed_ = true;
-    const bool announced = announceSession(*this, session);
+        fail(failure);
+    const bool announced = announceSession(*this, session, failure);
     if (!announced)
-        failed_ = true;
+        fail(failure);
 
     if (session && announced) {
         {
@@ -90,31 +107,25 @@ void Simulation::operator()() {
                 if (getProject())
                     getProject()->acceptGenerator(simulator);
             } catch (const plugin::simulation::PluginException& error) {
-                failed_ = true;
-                Log::singleton() << Log::Error << "Simulation plugin failed with the following error: " << error.what()
-                                 << '\n';
+                fail(std::string("Simulation plugin failed with the following error: ") + error.what());
             } catch (const ExecutionTerminatedException&) {
                 // The normal end of a terminated run.
             } catch (const std::exception& error) {
                 // No failure may leave the run thread: the owner waits for it at the barrier.
-                failed_ = true;
-                Log::singleton() << Log::Error << "Simulation failed with the following generic error: "
-                                 << error.what() << '\n';
+                fail(std::string("Simulation failed with the following generic error: ") + error.what());
             }
             try {
                 passDevices<device::sim::StopSimulator>(getProject(), session);
             } catch (const std::exception& error) {
-                failed_ = true;
-                Log::singleton() << Log::Error << "Simulation failed with the following message: " << error.what()
-                                 << '\n';
+                fail(std::string("Simulation failed with the following message: ") + error.what());
             }
             simulator.removeAsChildObservable(this);
         }
     }
 
     terminate();
-    if (!announceSession(*this, nullptr))
-        failed_ = true;
+    if (!announceSession(*this, nullptr, failure))
+        fail(failure);
     // Whoever still holds the session reads the run's last values; the project is no longer its.
     if (session)
         session->detach();

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace lumgen {
 namespace model {
@@ -45,14 +47,22 @@ public:
     /// engine failed, devices could not be stopped) rather than by termination or its program's
     /// end. Meaningful once the run has met its owner at the barrier the second time.
     bool failed() const { return failed_.load(); }
+    /// The log line of the first failure that ended the run ("Failed to start simulation: ...",
+    /// "Simulation plugin failed with the following error: ...", ...); empty while there was none.
+    std::string failure() const;
 
     const std::shared_ptr<model::Program>& getProgram() const { return program_; }
     const util::XTime& getCycleTime() const { return cycleTime_; }
 
 private:
+    /// Logs the reason as an Error line, keeps it unless an earlier failure was kept, and marks the run failed.
+    void fail(const std::string& reason);
+
     std::shared_ptr<model::Program> program_;
     util::XTime cycleTime_;
     std::atomic<bool> failed_{false};
+    mutable std::mutex failureMutex_;
+    std::string failure_;
 };
 
 } // namespace sim

@@ -1,5 +1,6 @@
 // The robot's HTTP program upload: "PUT /data/uploadProgram" with a JSON body {"name", "size", "data" (Base64)},
-// answered with a JSON object whose "message" says what happened.
+// answered with a JSON object whose "message" says what happened. The whole request must arrive within the time
+// limit; the program is stored as a file and not kept in memory.
 
 #include "Json.h"
 #include "Server.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -20,7 +23,6 @@ namespace vantrosim {
 
 namespace {
 
-constexpr int httpTimeoutMs = 5000;
 constexpr std::size_t maxHeaderBytes = 16 * 1024;
 constexpr std::size_t maxBodyBytes = 64 * 1024 * 1024;
 const char* const uploadPath = "/data/uploadProgram";
@@ -57,25 +59,54 @@ void answer(int fd, const Reply& reply)
     protocol::sendAll(fd, response.data(), response.size(), error);
 }
 
-// Receives more bytes into `buffer`; false on time-out, end of stream or error.
-bool receive(int fd, std::string& buffer)
+enum class Received { Some, End, Late };
+
+// Receives more bytes into `buffer`: Late once the deadline has passed, End at the end of the stream or on an error.
+Received receive(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline)
 {
-    if (protocol::waitFor(fd, -1, httpTimeoutMs) != protocol::Wait::Ready) {
-        return false;
+    for (;;) {
+        const int left = protocol::millisecondsUntil(deadline);
+        if (left == 0) {
+            return Received::Late;
+        }
+        const protocol::Wait waited = protocol::waitFor(fd, -1, left);
+        if (waited == protocol::Wait::Ready) {
+            break;
+        }
+        if (waited != protocol::Wait::TimedOut) {
+            return Received::End;
+        }
     }
     char chunk[16384];
     const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
     if (got <= 0) {
-        return false;
+        return Received::End;
     }
     buffer.append(chunk, static_cast<std::size_t>(got));
-    return true;
+    return Received::Some;
 }
 
 std::string lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+// The decimal number of a header's value (digits only, no sign); -1 for anything else or a number beyond `limit`,
+// which then stands for "too large" as `limit` + 1.
+long long byteCount(const std::string& text, long long limit)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    long long value = 0;
+    for (const char digit : text) {
+        value = value * 10 + (digit - '0');
+        if (value > limit) {
+            return limit + 1;
+        }
+    }
+    return value;
 }
 
 // A name that stays a plain file name inside the upload directory.
@@ -89,6 +120,8 @@ bool plainName(const std::string& name)
 
 void Server::serveHttp(int fd)
 {
+    // The whole request must arrive within the time limit, however slowly it trickles in.
+    const auto deadline = std::chrono::steady_clock::now() + options_.requestTimeLimit;
     std::string buffer;
     std::size_t headerEnd;
     while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
@@ -96,7 +129,12 @@ void Server::serveHttp(int fd)
             answer(fd, {400, "The request's header is too long"});
             return;
         }
-        if (!receive(fd, buffer)) {
+        const Received received = receive(fd, buffer, deadline);
+        if (received == Received::Late) {
+            answer(fd, {408, "The request did not arrive within " + std::to_string(options_.requestTimeLimit.count())
+                                 + " ms"});
+        }
+        if (received != Received::Some) {
             return;
         }
     }
@@ -117,7 +155,7 @@ void Server::serveHttp(int fd)
         value.erase(0, value.find_first_not_of(" \t"));
         value.erase(value.find_last_not_of(" \t\r") + 1);
         if (name == "content-length") {
-            length = std::atoll(value.c_str());
+            length = byteCount(value, static_cast<long long>(maxBodyBytes));
         } else if (name == "expect" && lower(value) == "100-continue") {
             expectContinue = true;
         }
@@ -152,8 +190,9 @@ void Server::serveHttp(int fd)
         protocol::sendAll(fd, proceed.data(), proceed.size(), error);
     }
     std::string body = buffer.substr(headerEnd + 4);
+    buffer.clear();
     while (body.size() < static_cast<std::size_t>(length)) {
-        if (!receive(fd, body)) {
+        if (receive(fd, body, deadline) != Received::Some) {
             answer(fd, {408, "The upload ended before its " + std::to_string(length) + " bytes"});
             return;
         }
@@ -162,19 +201,26 @@ void Server::serveHttp(int fd)
 
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(body), &parseError);
+    body.clear();
+    body.shrink_to_fit();
     const QJsonObject object = document.object();
     Reply reply;
     Upload upload;
+    QByteArray data;
+    const double size = object.value("size").toDouble();
     if (document.isNull() || !document.isObject()) {
         reply = {400, "The upload is not a JSON object: " + parseError.errorString().toStdString()};
     } else if (!object.value("name").isString() || !object.value("size").isDouble()
                || !object.value("data").isString()) {
         reply = {400, "The upload needs \"name\" (text), \"size\" (number) and \"data\" (Base64 text)"};
+    } else if (!(size >= 0 && size <= static_cast<double>(maxBodyBytes)) || size != std::floor(size)) {
+        // Checked before it becomes an integer: a size of 1e300 or -1 is no byte count.
+        reply = {400, "The upload's \"size\" is not a number of bytes from 0 to " + std::to_string(maxBodyBytes)};
     } else {
         upload.name = object.value("name").toString().toStdString();
-        upload.size = static_cast<long long>(object.value("size").toDouble());
-        const auto decoded = QByteArray::fromBase64Encoding(object.value("data").toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        upload.size = static_cast<long long>(size);
+        auto decoded = QByteArray::fromBase64Encoding(object.value("data").toString().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded) {
             reply = {400, "The upload's \"data\" is not Base64"};
         } else if (static_cast<long long>(decoded.decoded.size()) != upload.size) {
@@ -183,15 +229,16 @@ void Server::serveHttp(int fd)
         } else if (!plainName(upload.name)) {
             reply = {400, "The program's name \"" + upload.name + "\" is not a plain file name"};
         } else {
-            upload.data = decoded.decoded.toStdString();
+            data = std::move(decoded.decoded);
             reply = {200, "Program \"" + upload.name + "\" received (" + std::to_string(upload.size) + " bytes)"};
         }
     }
-    if (reply.status == 200 && !options_.uploadDir.empty()) {
-        upload.file = options_.uploadDir + "/" + upload.name;
+    if (reply.status == 200) {
+        // Kept on disk only.
+        upload.file = uploadFolder_ + "/" + upload.name;
         const std::string temporary = upload.file + ".part";
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(upload.data.data(), static_cast<std::streamsize>(upload.data.size()));
+        out.write(data.constData(), static_cast<std::streamsize>(data.size()));
         if (!out.flush() || std::rename(temporary.c_str(), upload.file.c_str()) != 0) {
             std::remove(temporary.c_str());
             reply = {500, "The robot cannot store \"" + upload.name + "\""};

@@ -7,7 +7,10 @@
 #include <sys/socket.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace vantrosim {
 
@@ -65,6 +68,17 @@ void Server::start()
     if (!listener_.valid()) {
         throw std::runtime_error(error);
     }
+    uploadFolder_ = options_.uploadDir;
+    if (uploadFolder_.empty()) {
+        // Uploads are kept on disk, not in memory: without a folder of the user's, in one of our own.
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vantro_sim_uploads_XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            listener_.reset();
+            throw std::runtime_error("Cannot make a folder for uploads in " + pattern.substr(0, pattern.rfind('/')));
+        }
+        uploadFolder_ = temporaryUploads_ = pattern;
+    }
     port_ = protocol::localPort(listener_.get());
     if (options_.httpPort >= 0) {
         httpListener_ = protocol::listenTcp(options_.host, static_cast<std::uint16_t>(options_.httpPort), error);
@@ -108,6 +122,11 @@ void Server::stop()
     sessions.clear();
     listener_.reset();
     httpListener_.reset();
+    if (!temporaryUploads_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryUploads_, ignored);
+        temporaryUploads_.clear();
+    }
     {
         std::lock_guard<std::mutex> lock(recordMutex_);
         if (commandLog_) {
@@ -160,11 +179,20 @@ void Server::acceptLoop()
             if (!accepted.valid()) {
                 continue;
             }
-            protocol::configureStream(accepted.get(), sendTimeoutMs);
             std::lock_guard<std::mutex> lock(sessionMutex_);
+            if (sessions_.size() >= Simulator::maxConnections) {
+                continue; // closed at once: the connections served now hold the memory and threads allowed
+            }
+            protocol::configureStream(accepted.get(), sendTimeoutMs);
             auto session = std::make_shared<Session>(*this, std::move(accepted), nextSession_++);
+            try {
+                session->start();
+            } catch (const std::exception& error) {
+                // No thread for it: the connection is closed, the simulator goes on.
+                std::fprintf(stderr, "vantro_sim: connection %u refused: %s\n", session->number(), error.what());
+                continue;
+            }
             sessions_.push_back(session);
-            session->start();
         }
     }
 }

@@ -127,6 +127,9 @@ private:
     std::deque<CommandRecord> commands_;
     std::FILE* commandLog_ = nullptr;
     std::vector<Upload> uploads_;
+    /// Where uploads are stored: the upload directory, or our temporary folder (removed by stop).
+    std::string uploadFolder_;
+    std::string temporaryUploads_;
 
     protocol::Fd listener_;
     protocol::Fd httpListener_;

@@ -6,13 +6,17 @@
 
 #include <sys/socket.h>
 
+#include <cstdio>
 #include <cstring>
+#include <exception>
 
 namespace vantrosim {
 
 namespace {
 
 constexpr int greetingTimeoutMs = 3000;
+/// The longest frame taken before the greeting (a greeting is a version and a name).
+constexpr std::uint32_t maxGreetingPayload = 4096;
 constexpr unsigned int maxQueuedDroppable = 2;
 constexpr std::size_t maxQueuedFrames = 20000; // a client this far behind is cut off
 
@@ -95,6 +99,23 @@ void Session::close(bool graceful)
 
 void Session::writeLoop()
 {
+    try {
+        writeQueued();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vantro_sim: connection %u ended: %s\n", number_, error.what());
+    }
+    // Whatever ended the writer ends the connection; the reader sees it and leaves.
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        closing_ = true;
+        writerDone_ = true;
+    }
+    wake_.raise();
+    ::shutdown(socket_.get(), SHUT_RDWR);
+}
+
+void Session::writeQueued()
+{
     for (;;) {
         std::pair<std::vector<std::uint8_t>, bool> next;
         {
@@ -110,18 +131,34 @@ void Session::writeLoop()
         }
         std::string error;
         if (!protocol::sendAll(socket_.get(), next.first.data(), next.first.size(), error)) {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            closing_ = true;
-            writerDone_ = true;
-            break;
+            return;
         }
     }
-    // Whatever ended the writer ends the connection; the reader sees it and leaves.
-    wake_.raise();
-    ::shutdown(socket_.get(), SHUT_RDWR);
 }
 
 void Session::run()
+{
+    // Nothing a peer sends may end the process: a failure (memory, say) ends this connection only.
+    try {
+        serve();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vantro_sim: connection %u ended: %s\n", number_, error.what());
+        server_.clientGone(*this);
+    } catch (...) {
+        std::fprintf(stderr, "vantro_sim: connection %u ended by an unknown failure\n", number_);
+        server_.clientGone(*this);
+    }
+    ::shutdown(socket_.get(), SHUT_RDWR);
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        closing_ = true;
+        graceful_ = false;
+        queueChanged_.notify_all();
+    }
+    finished_ = true;
+}
+
+void Session::serve()
 {
     const int fd = socket_.get();
     char first[4] = {};
@@ -136,14 +173,6 @@ void Session::run()
         protocol::FrameReader reader;
         serveClient(reader);
     }
-    ::shutdown(fd, SHUT_RDWR);
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        closing_ = true;
-        graceful_ = false;
-        queueChanged_.notify_all();
-    }
-    finished_ = true;
 }
 
 void Session::serveClient(protocol::FrameReader& reader)
@@ -151,7 +180,8 @@ void Session::serveClient(protocol::FrameReader& reader)
     const int fd = socket_.get();
     protocol::Frame frame;
     std::string error;
-    // The greeting.
+    // The greeting, small and soon.
+    reader.setMaxPayload(maxGreetingPayload);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(greetingTimeoutMs);
     while (!reader.next(frame, error)) {
         if (!error.empty()
@@ -180,7 +210,11 @@ void Session::serveClient(protocol::FrameReader& reader)
         }
         return;
     }
+    reader.setMaxPayload(protocol::maxPayload);
     writer_ = std::thread(&Session::writeLoop, this);
+    // A client sends at least its pings; one that falls silent (gone without a word, or only reading) frees the
+    // robot after the link's silence time-out.
+    const auto silence = server_.options().silenceTimeout;
     for (;;) {
         while (reader.next(frame, error)) {
             server_.handleCommand(frame, *this);
@@ -188,7 +222,9 @@ void Session::serveClient(protocol::FrameReader& reader)
         if (!error.empty()) {
             break;
         }
-        if (protocol::waitFor(fd, wake_.fd(), -1) != protocol::Wait::Ready || !reader.fill(fd, error)) {
+        const auto heardUntil = std::chrono::steady_clock::now() + silence;
+        if (protocol::waitFor(fd, wake_.fd(), protocol::millisecondsUntil(heardUntil)) != protocol::Wait::Ready
+            || !reader.fill(fd, error)) {
             break;
         }
     }

@@ -45,8 +45,10 @@ public:
 
 private:
     void run();
+    void serve();
     void serveClient(protocol::FrameReader& reader);
     void writeLoop();
+    void writeQueued();
 
     Server& server_;
     protocol::Fd socket_;

@@ -12,6 +12,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,12 @@ public:
         return text;
     }
     void signal(int number) { ::kill(pid_, number); }
+    /// Limits the memory the process may allocate (its data segment and private mappings) from now on.
+    bool limitMemory(std::uint64_t bytes)
+    {
+        const rlimit limit{bytes, bytes};
+        return pid_ > 0 && ::prlimit(pid_, RLIMIT_DATA, &limit, nullptr) == 0;
+    }
     /// The exit status, or -1 when it did not end within 10 s.
     int wait()
     {
@@ -151,6 +158,48 @@ TEST(SimulatorProgram, AClientOfAKilledSimulatorGetsErrorThenClosed)
         << client.com.events[1];
     EXPECT_EQ(client.com.events[2], "closed");
     EXPECT_FALSE(client.com.isConnected());
+}
+
+// A dozen clients that each announce a frame of the protocol's largest size before their greeting made every
+// connection allocate it at once, and a simulator without that much memory ended with an uncaught exception. Now a
+// frame before the greeting is small, memory is taken as bytes arrive and no connection ends the process.
+TEST(SimulatorProgram, SurvivesClientsThatAnnounceHugeFramesAndServesAProperClientAfterThem)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory does not fit a limited process";
+#endif
+    Child child({"-p", "0"});
+    ASSERT_TRUE(child.limitMemory(std::uint64_t(512) << 20));
+    const std::uint16_t port = portOf(child.line());
+    ASSERT_NE(port, 0);
+    std::vector<protocol::Fd> clients;
+    const std::vector<std::uint8_t> part(64 * 1024, 0);
+    for (int i = 0; i < 12; ++i) {
+        std::string error;
+        clients.push_back(protocol::connectTcp("127.0.0.1", port, 5000, -1, 5000, error));
+        ASSERT_TRUE(clients.back().valid()) << error;
+        // Header: payload length, type Hello, reserved; then the first part of the payload.
+        const std::uint32_t length = protocol::maxPayload;
+        const std::uint8_t header[8] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                        static_cast<std::uint8_t>(length >> 16),
+                                        static_cast<std::uint8_t>(length >> 24),
+                                        static_cast<std::uint8_t>(protocol::Type::Hello), 0, 0, 0};
+        protocol::sendAll(clients.back().get(), header, sizeof header, error);
+        protocol::sendAll(clients.back().get(), part.data(), part.size(), error);
+    }
+    for (const auto& client : clients) {
+        char buffer[256];
+        EXPECT_EQ(protocol::waitFor(client.get(), -1, 10000), protocol::Wait::Ready);
+        EXPECT_LE(::recv(client.get(), buffer, sizeof buffer, MSG_DONTWAIT), 0) << "closed by the robot";
+    }
+    clients.clear();
+    {
+        Client client(port);
+        ASSERT_TRUE(client.connect()) << client.eventsText();
+    }
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.line(), "vantro_sim: stopped after serving 1 clients");
+    EXPECT_EQ(child.wait(), 0);
 }
 
 TEST(SimulatorProgram, EndsOnSigtermAndWritesThePictureOfTheRobotsPath)
@@ -243,7 +292,7 @@ TEST(SimulatorUpload, StoresAProgramPutToDataUploadProgramAndSaysSo)
     const auto uploads = simulator.uploads();
     ASSERT_EQ(uploads.size(), 3u);
     EXPECT_EQ(uploads[0].name, "demo.tbpx");
-    EXPECT_EQ(uploads[0].data, "hello");
+    EXPECT_EQ(uploads[0].file, (dir.path / "demo.tbpx").string());
     std::ifstream stored(dir.path / "demo.tbpx");
     std::string content;
     std::getline(stored, content);
@@ -269,6 +318,15 @@ TEST(SimulatorUpload, RefusesWhatIsNotAProgramUpload)
          "The upload's \\\"size\\\" 9 differs from its data's 5 bytes"},
         {put("/data/uploadProgram", R"({"name": "../a", "size": 5, "data": "aGVsbG8="})"), "400",
          "is not a plain file name"},
+        // Sizes that are no byte count are refused before they become an integer.
+        {put("/data/uploadProgram", R"({"name": "a", "size": 1e300, "data": "aGVsbG8="})"), "400",
+         "The upload's \\\"size\\\" is not a number of bytes from 0 to 67108864"},
+        {put("/data/uploadProgram", R"({"name": "a", "size": -5, "data": "aGVsbG8="})"), "400",
+         "is not a number of bytes"},
+        {put("/data/uploadProgram", R"({"name": "a", "size": 4.5, "data": "aGVsbG8="})"), "400",
+         "is not a number of bytes"},
+        {"PUT /data/uploadProgram HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", "413",
+         "The upload is larger than 67108864 bytes"},
     };
     for (const auto& c : cases) {
         const std::string response = http(simulator.port(), c.request);
@@ -276,4 +334,25 @@ TEST(SimulatorUpload, RefusesWhatIsNotAProgramUpload)
         EXPECT_NE(response.find(c.message), std::string::npos) << response;
     }
     EXPECT_TRUE(simulator.uploads().empty());
+}
+
+// Uploads were kept in memory, data included, as long as the simulator ran: they are kept on disk only, in a
+// temporary folder of the simulator's own when no upload directory is given, which goes when it stops.
+TEST(SimulatorUpload, KeepsUploadsOnDiskOnlyAndWithoutAnUploadDirectoryInAFolderThatGoesWithIt)
+{
+    Simulator simulator(simtest::testOptions());
+    simulator.start();
+    const std::string response =
+        http(simulator.port(), put("/data/uploadProgram", R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})"));
+    EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    const auto uploads = simulator.uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    const std::filesystem::path stored = uploads[0].file;
+    EXPECT_EQ(stored.filename(), "demo.tbpx");
+    std::ifstream in(stored);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "hello");
+    simulator.stop();
+    EXPECT_FALSE(std::filesystem::exists(stored.parent_path()));
 }

@@ -63,6 +63,41 @@ TEST(RobotDrive, DrivesStraightAndCountsItsOdometry)
     EXPECT_FALSE(robot.bumper);
 }
 
+TEST(RobotDrive, OdometrySetToThePoseFollowsItInEveryDirectionAndHeading)
+{
+    struct Case {
+        double heading; // degrees
+        double vx;
+        double vy;
+    };
+    const Case cases[] = {
+        {0, 0, 0.3},      // to the robot's left: along +y
+        {0, 0, -0.2},     // to its right: along -y
+        {90, 0, 0.3},     // to its left: along -x
+        {90, 0.2, 0},     // ahead: along +y
+        {90, 0.2, -0.1},  // ahead and to the right: along +x and +y
+        {210, 0.1, 0.25}, // obliquely against both axes
+    };
+    const World world = World::parse("room 10 10\n", "w");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "heading " << c.heading << ", vx " << c.vx << ", vy " << c.vy);
+        Robot robot(world, 0);
+        const double phi = c.heading * M_PI / 180;
+        robot.pose = {5, 5, phi};
+        robot.odometry = robot.pose;
+        robot.setVelocity(c.vx, c.vy, 0);
+        for (auto& motor : robot.motors) {
+            motor.velocity = motor.setPoint; // at speed from the start: every step moves by the same amount
+        }
+        run(robot, world, 1.0);
+        EXPECT_NEAR(robot.pose.x, 5 + c.vx * std::cos(phi) - c.vy * std::sin(phi), 1e-6);
+        EXPECT_NEAR(robot.pose.y, 5 + c.vx * std::sin(phi) + c.vy * std::cos(phi), 1e-6);
+        EXPECT_NEAR(robot.odometry.x, robot.pose.x, 1e-9);
+        EXPECT_NEAR(robot.odometry.y, robot.pose.y, 1e-9);
+        EXPECT_NEAR(robot.odometry.phi, robot.pose.phi, 1e-9);
+    }
+}
+
 TEST(RobotDrive, StopsAtAWallWithTheBumperClosedAndBacksAway)
 {
     const World world = World::parse("room 4 3\nstart 3 1.5 0\n", "w");

@@ -207,7 +207,7 @@ TEST_F(FileCommandsTest, ImportTakesTheChosenSubprogramsOfAnotherFile) {
     actions().importSdfAction->trigger();
     EXPECT_EQ(files.captions, (QStringList{"Choose Project"}));
     EXPECT_EQ(files.starts, (QStringList{folder.path()}));
-    EXPECT_EQ(QSettings().value("importLoadDirectory").toString(), demo);
+    EXPECT_EQ(QSettings().value("importLoadDirectory").toString(), QFileInfo(demo).absolutePath()) << "its folder";
     // The demo's units use no device that needs mapping: only the choice of programs is asked.
     EXPECT_EQ(dialogs.shown, (QStringList{"wirebench::project::import::SdfDialog"}));
     EXPECT_TRUE(hasProgram("Count"));
@@ -222,7 +222,7 @@ TEST_F(FileCommandsTest, ImportTakesTheChosenSubprogramsOfAnotherFile) {
     files.names.push_back(folder.write("broken.tbp2", "nothing"));
     actions().importSdfAction->trigger();
     EXPECT_TRUE(boxes.boxes.contains("Invalid project|The specified project could not be loaded."));
-    EXPECT_EQ(files.starts.last(), demo);
+    EXPECT_EQ(files.starts.last(), QFileInfo(demo).absolutePath());
 }
 
 TEST_F(FileCommandsTest, ImportMapsTheFilesDevicesOntoTheProjectsAndRenamesAProgramWhoseNameIsTaken) {

@@ -1,6 +1,7 @@
 // The main window as the program builds it: the new project with its robot device, the title and
 // modified mark, the menus and the tool bar with what they list, errors of the log as message boxes,
-// the geometry in the settings, and closing with the question about unsaved changes.
+// the geometry in the settings, closing with the question about unsaved changes, and the robot's dialog, which
+// opens over the main window, owned by it, and stays so while a run against the simulated robot goes on.
 
 #include "GuiTest.h"
 
@@ -10,21 +11,36 @@
 #include <app/robottasks/TaskView.h>
 
 #include <editor/Actions.h>
+#include <editor/gui/WindowPlacement.h>
+#include <editor/project/DialogWrapper.h>
 #include <editor/project/ProgramPages.h>
+#include <editor/sdf/unitdialog/UnitDialog.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sfc/schematic/Model.h>
 
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/model/Variable.h>
 #include <engine/sdf/Model.h>
 
 #include <lumutil/Log.h>
 
 #include <orvek/qt/log/Window.h>
 
+#include <vantrosim/Simulator.h>
+
 #include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QUndoStack>
+#include <QWindow>
 
 using gui_test::BoxRecorder;
 using gui_test::WindowFixture;
@@ -43,6 +59,18 @@ QStringList entries(const QMenu& menu) {
 }
 
 QMenu* menu(vanview::MainWindow& window, int index) { return window.menus()->actions().at(index)->menu(); }
+
+/// Saves the screen as a user sees it (VANVIEW_SCREENSHOT_DIR): the main window with the window above it.
+void screenshotAbove(QWidget& main, QWidget& above, const QString& name) {
+    const QRect screen = main.screen()->geometry();
+    QImage picture(screen.size(), QImage::Format_RGB32);
+    picture.fill(QColor(90, 110, 130));
+    QPainter painter(&picture);
+    painter.drawPixmap(main.geometry().topLeft() - screen.topLeft(), main.grab());
+    painter.drawPixmap(above.geometry().topLeft() - screen.topLeft(), above.grab());
+    painter.end();
+    editor_test::screenshot(picture, name);
+}
 
 class MainWindowTest : public WindowFixture {};
 
@@ -274,6 +302,116 @@ TEST_F(MainWindowTest, TheMessagesWindowFollowsItsActionAndCopiesItsOwnText) {
     EXPECT_TRUE(window->messagesWindow()->isVisible());
     window->messagesWindow()->close();
     EXPECT_FALSE(toggle->isChecked());
+}
+
+TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoDuringARun) {
+    vantrosim::Options options;
+    options.port = 0;
+    vantrosim::Simulator simulator(options);
+    simulator.start();
+    window->show();
+    ASSERT_TRUE(editor_test::waitFor([&] { return window->windowHandle() && window->windowHandle()->isVisible(); }));
+    wirebench::project::Project* project = active();
+    wirebench::project::DevicePtr robot;
+    for (const auto& device : project->devices())
+        if (device->name() == "Vantro")
+            robot = device;
+    ASSERT_TRUE(robot);
+    // Connected through its tool bar, as a user connects it.
+    QWidget* toolbar = robot->widget("toolbar", true);
+    ASSERT_TRUE(toolbar);
+    auto* field = toolbar->findChild<QComboBox*>("addressInput");
+    auto* connect = toolbar->findChild<QToolButton*>("Orvek GmbH Vantro ConnectButton");
+    ASSERT_TRUE(field && connect);
+    field->lineEdit()->setText(QString("127.0.0.1:%1").arg(simulator.port()));
+    connect->click();
+    ASSERT_TRUE(editor_test::waitFor([&] {
+        robot->updateGui();
+        return robot->isConnected() && simulator.hasClient();
+    }, 15s));
+
+    auto* dialog = qobject_cast<wirebench::project::DialogWrapper*>(robot->widget("dialog", true));
+    ASSERT_TRUE(dialog);
+    const auto expectOverTheMainWindow = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->windowType(), Qt::Dialog) << "a dialog window stays above the window that owns it";
+        EXPECT_EQ(dialog->parentWidget(), window.get());
+        ASSERT_TRUE(dialog->windowHandle());
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), window->windowHandle());
+        // Wholly on the main window's screen, frame included, in its contents' size as far as the screen allows
+        // (the offscreen screen is 800 x 600), over the middle of the main window.
+        const QRect area = window->screen()->availableGeometry();
+        const QRect outer = dialog->geometry().marginsAdded(wirebench::gui::windowFrame(*dialog));
+        EXPECT_TRUE(area.contains(outer)) << "on the screen";
+        // (Placed before its first showing, it leaves room for a title bar the window system may add.)
+        EXPECT_EQ(dialog->width(), dialog->sizeHint().width());
+        EXPECT_GE(dialog->height(), std::min(dialog->sizeHint().height(), area.height() - 40));
+        EXPECT_LE(std::abs(outer.center().x() - window->frameGeometry().center().x()), 4);
+    };
+    dialog->show();
+    expectOverTheMainWindow("opened");
+
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(editor_test::waitFor([&] { return project->getMode() == wirebench::project::Owner::Mode_Run; }));
+    expectOverTheMainWindow("during the run");
+
+    // The screen as a user sees it: the main window with the robot's dialog above it.
+    screenshotAbove(*window, *dialog, "robot_dialog_over_main_window_during_run");
+
+    project->terminateAction()->trigger();
+    EXPECT_TRUE(editor_test::waitFor([&] { return project->getMode() == wirebench::project::Owner::Mode_Edit; }, 20s));
+    dialog->hide();
+    simulator.stop();
+}
+
+/// Notes whether the main window was on the screen when the watched window first showed.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(QWidget& main) : main_(main) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !seen) {
+            seen = true;
+            mainShown = main_.windowHandle() && main_.windowHandle()->isVisible();
+        }
+        return false;
+    }
+    bool seen = false;
+    bool mainShown = false;
+
+private:
+    QWidget& main_;
+};
+
+TEST_F(MainWindowTest, UnitDialogsAProjectReopensComeAboveTheMainWindowOnceItShowsAndWhollyOnTheScreen) {
+    // The demo project with the dialog of its Lua script unit open, opened before the window shows, as the
+    // program opens the project of its command line.
+    QFile demo(editor_test::example("demo/demo.tbp2"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(demo.readAll());
+    const QString lua = R"(md:unit="c_lua" md:nameDisplay="visible"/>)";
+    ASSERT_TRUE(text.contains(lua));
+    text.replace(lua, R"(md:unit="c_lua" md:nameDisplay="visible"><md:unitDialogLayout md:objectName="luaDialog"/></md:unit>)");
+    vanview::openProjectFile(*window, folder.write("demo.tbp2", text.toUtf8()));
+    ASSERT_TRUE(window->programView());
+    window->programView()->setCurrentIndex(1);
+    auto* dialog = window->findChild<wirebench::sdf::unitdialog::UnitDialog*>("luaDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    ShowWatch watch(*window);
+    dialog->installEventFilter(&watch);
+
+    window->show();
+    ASSERT_TRUE(editor_test::waitFor([&] { return dialog->isVisible(); }));
+    EXPECT_TRUE(watch.mainShown) << "shown after the main window, so that it comes above it";
+    ASSERT_TRUE(dialog->windowHandle());
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), window->windowHandle());
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(dialog->geometry().marginsAdded(wirebench::gui::windowFrame(*dialog))))
+        << "wholly on the screen";
+
+    screenshotAbove(*window, *dialog, "unit_dialog_reopened_over_main_window");
+    dialog->removeEventFilter(&watch);
 }
 
 } // namespace

@@ -9,8 +9,13 @@
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Project.h>
 #include <engine/model/TypeRegistry.h>
+#include <engine/sfc/Model.h>
+#include <engine/sfc/SFCItem.h>
+#include <engine/sfc/SFCTransition.h>
 
 #include <QCoreApplication>
+
+#include <cctype>
 
 namespace wirebench {
 namespace project {
@@ -54,9 +59,78 @@ RenameGlobalVariable::RenameGlobalVariable(const std::shared_ptr<lumgen::model::
                 .arg(name));
 }
 
-void RenameGlobalVariable::doRedo() { variable_->setVarName(name_); }
+RenameGlobalVariable::~RenameGlobalVariable() = default;
 
-void RenameGlobalVariable::doUndo() { variable_->setVarName(oldName_); }
+std::string RenameGlobalVariable::renamedInCondition(const std::string& condition, const std::string& from,
+                                                     const std::string& to) {
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string result;
+    std::size_t i = 0;
+    while (i < condition.size()) {
+        const char c = condition[i];
+        std::size_t end = i + 1;
+        if (letter(c)) {
+            while (end < condition.size() && (letter(condition[end]) || digit(condition[end])))
+                ++end;
+            const std::string word = condition.substr(i, end - i);
+            result += word == from ? to : word;
+        } else if (digit(c)) {
+            // A number, whatever letters follow it (they begin a name of their own).
+            while (end < condition.size() && digit(condition[end]))
+                ++end;
+            result += condition.substr(i, end - i);
+        } else {
+            result += c;
+        }
+        i = end;
+    }
+    return result;
+}
+
+namespace {
+
+/// Every transition of the chart from the item on, branches included.
+void collectTransitions(const lumgen::sfc::SFCItem::Ptr& item,
+                        std::vector<std::shared_ptr<lumgen::sfc::SFCTransition>>& transitions) {
+    for (lumgen::sfc::SFCItem::Ptr current = item; current; current = current->getNext()) {
+        if (auto transition = std::dynamic_pointer_cast<lumgen::sfc::SFCTransition>(current))
+            transitions.push_back(transition);
+        else if (auto* branching = dynamic_cast<lumgen::sfc::SFCComplex*>(current.get()))
+            for (auto it = branching->getStartItemsBegin(); it != branching->getStartItemsEnd(); ++it)
+                collectTransitions(*it, transitions);
+    }
+}
+
+} // namespace
+
+void RenameGlobalVariable::doRedo() {
+    guards_.clear();
+    if (lumgen::model::Project* project = variable_->getProject()) {
+        std::vector<std::shared_ptr<lumgen::sfc::SFCTransition>> transitions;
+        for (auto it = project->getSFCModelsBegin(); it != project->getSFCModelsEnd(); ++it)
+            if (const auto chart =
+                    std::dynamic_pointer_cast<lumgen::sfc::Model>(lumgen::model::Project::sfcModelFromIterator(it)))
+                collectTransitions(chart->getRootItem(), transitions);
+        for (const auto& transition : transitions) {
+            const std::string before = transition->getExprStr().toStdString();
+            if (transition->getLocalNames().count(oldName_) != 0)
+                continue;
+            const std::string after = renamedInCondition(before, oldName_, name_);
+            if (after != before)
+                guards_.push_back({transition, before, after});
+        }
+    }
+    variable_->setVarName(name_);
+    for (const Guard& guard : guards_)
+        guard.transition->setExprStr(util::XmlString(guard.after));
+}
+
+void RenameGlobalVariable::doUndo() {
+    variable_->setVarName(oldName_);
+    for (const Guard& guard : guards_)
+        guard.transition->setExprStr(util::XmlString(guard.before));
+}
 
 SetGlobalVariableValue::SetGlobalVariableValue(const GlobalVariablePtr& variable, const Variant& value)
     : Action(ids::SetGlobalVariableValue, false), variable_(variable->engineVariable()->getPtr()),

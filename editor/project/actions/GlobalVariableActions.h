@@ -9,8 +9,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumgen {
+namespace sfc {
+class SFCTransition;
+} // namespace sfc
 namespace model {
 class GlobalVariable;
 class Variable;
@@ -54,19 +58,35 @@ private:
     Project* project_;
 };
 
-/// Id 18: renames a global variable; undo gives back the name it had when the command was made.
+/// Id 18: renames a global variable; undo gives back the name it had when the command was made. The transition
+/// conditions of the project's charts that name the variable follow the rename in the same step (the name as a
+/// whole word of the condition, where no output interface of the steps before the transition hides the
+/// variable under that name), so that no guard is left naming a variable that no longer exists; undo gives them
+/// their texts back.
 class RenameGlobalVariable : public Action {
 public:
     RenameGlobalVariable(const std::shared_ptr<lumgen::model::GlobalVariable>& variable, const QString& name);
+    ~RenameGlobalVariable() override;
+
+    /// The condition with every identifier `from` replaced by `to`; identifiers as the condition language
+    /// reads them (a letter or "_", then letters, digits and "_"; digits that begin a number are no name).
+    static std::string renamedInCondition(const std::string& condition, const std::string& from, const std::string& to);
 
 protected:
     void doRedo() override;
     void doUndo() override;
 
 private:
+    struct Guard {
+        std::shared_ptr<lumgen::sfc::SFCTransition> transition;
+        std::string before;
+        std::string after;
+    };
+
     std::shared_ptr<lumgen::model::GlobalVariable> variable_;
     std::string oldName_;
     std::string name_;
+    std::vector<Guard> guards_; // the conditions the last redo changed
 };
 
 /// Id 20: sets a global variable's value. It keeps the engine variable and finds the editor variable

@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -123,12 +124,19 @@ void ConnectorItem::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {}
 
 // ---- ValueItem
 
+namespace {
+
+/// The pixel size of a value label's font.
+constexpr int labelFontPixels = 9;
+
+} // namespace
+
 ValueItem::ValueItem(Model* scene, const ModelIndex& unit, const ModelIndex& connector)
     : scene_(scene), unit_(unit), connector_(connector), count_(0), textWidth_(0), textHeight_(0) {
     text_ = scene->data(connector, ValueTextRole).toString();
     const ConnectorItem* item = connectorItem();
     textHeight_ = item ? static_cast<int>(item->rect().height()) : 11;
-    setToolTip(scene->data(connector, DescriptionRole).toString());
+    updateToolTip();
     setAcceptHoverEvents(false);
     setZValue(valueZ);
 }
@@ -142,14 +150,28 @@ void ValueItem::setDisplayed(bool on) {
         setText(scene_->data(connector_, ValueTextRole).toString());
 }
 
+void ValueItem::updateToolTip() {
+    const QString description = scene_->data(connector_, DescriptionRole).toString();
+    setToolTip(shownText_ == text_ ? description : description + QLatin1Char('\n') + text_);
+}
+
 void ValueItem::setText(const QString& text) {
     text_ = text;
+    shownText_ = text;
     prepareGeometryChange();
     if (isVisible()) {
         const double g = scene_->data(GridRole).toDouble();
         QImage image(1, 1, QImage::Format_Mono);
         QPainter painter(&image);
-        const QRectF measured = painter.boundingRect(QRectF(0, 0, 1, 1), Qt::AlignCenter, text_);
+        QRectF measured = painter.boundingRect(QRectF(0, 0, 1, 1), Qt::AlignCenter, text_);
+        const double widest = maximumTextWidth * g;
+        if (g > 0 && measured.width() > widest) {
+            // Shortened in the label's own font, to fill the widest label.
+            QFont font = painter.font();
+            font.setPixelSize(labelFontPixels);
+            shownText_ = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, widest - 6);
+            measured.setWidth(widest - 2);
+        }
         int k = 2;
         while (k * g - 1 <= measured.width() && g > 0)
             ++k;
@@ -159,6 +181,7 @@ void ValueItem::setText(const QString& text) {
         textWidth_ = 0;
         rect_ = QRectF();
     }
+    updateToolTip();
     relayout();
     update();
 }
@@ -213,7 +236,7 @@ void ValueItem::relayout() {
 
 void ValueItem::dataChanged(const QVariant&, DataRole role) {
     if (role == ConnectorTextsRole || role == TypeNameRole) {
-        setToolTip(scene_->data(connector_, DescriptionRole).toString());
+        updateToolTip();
         if (scene_->showToolTips() && isVisible())
             setText(scene_->data(connector_, ValueTextRole).toString());
     } else if ((role == ValueRole || role == RunValueRole) && isVisible()) {
@@ -226,9 +249,9 @@ void ValueItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->setBrush(QColor(255, 255, 222));
     painter->drawRect(rect_.adjusted(0, 0, -1, -1));
     QFont font = painter->font();
-    font.setPixelSize(9);
+    font.setPixelSize(labelFontPixels);
     painter->setFont(font);
-    painter->drawText(rect_, Qt::AlignCenter, text_);
+    painter->drawText(rect_, Qt::AlignCenter, shownText_);
 }
 
 } // namespace schematic

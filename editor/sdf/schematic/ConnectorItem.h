@@ -65,7 +65,9 @@ private:
 
 /// The yellow label beside a unit block that shows a connector's value or description while the diagram shows
 /// connector values or descriptions. It is a top-level scene item (z 30) that its block places and deletes; it is
-/// as wide as the text, rounded up to a multiple of the grid minus 1, and as high as the connector square.
+/// as wide as the text, rounded up to a multiple of the grid minus 1, and as high as the connector square. A text
+/// wider than 25 grid spacings (a laser scan's list of distances, say) is shortened with "…" at its end, so that the
+/// label does not cover the units beside it; the tool tip then holds the whole text below the connector's text.
 ///
 /// Threads: GUI thread only.
 class ValueItem : public QGraphicsItem {
@@ -79,7 +81,11 @@ public:
     void relayout();
     virtual void dataChanged(const QVariant& value, model::DataRole role);
 
+    /// The whole text; shownText is what the label shows of it.
     const QString& text() const { return text_; }
+    const QString& shownText() const { return shownText_; }
+    /// The widest text a label shows unshortened, in grid spacings.
+    static constexpr int maximumTextWidth = 25;
     const QRectF& rect() const { return rect_; }
     const QPointF& offset() const { return offset_; }
 
@@ -88,6 +94,8 @@ public:
 
 private:
     ConnectorItem* connectorItem() const;
+    /// The connector's text (role 12), followed by the whole text when the label shows it shortened.
+    void updateToolTip();
 
     Model* scene_;
     model::ModelIndex unit_;
@@ -97,6 +105,7 @@ private:
     int textWidth_;
     int textHeight_;
     QString text_;
+    QString shownText_;
     QPointF basePos_;
     QPointF offset_;
 };

@@ -138,7 +138,7 @@ void OpenItem::clearLinks() {
 }
 
 ModelItemPtr OpenItem::createClose(const SFCItemPtr& branching) const {
-    return CloseItem::create(model(), type() == ParallelOpenType ? ParallelCloseType : AlternativeCloseType, branching);
+    return model()->ownClose(branching);
 }
 
 // ---- CloseItem ----
@@ -158,10 +158,6 @@ ModelItemPtr AlternativeBranchCloseItem::create(Model* model, const SFCItemPtr& 
     return adoptNew(new AlternativeBranchCloseItem(model, AlternativeCloseType, branching));
 }
 
-int AlternativeBranchCloseItem::rowSpan() const {
-    const ModelItemPtr next = firstSuccessor();
-    return next && next->type() == ParallelOpenType ? 0 : 1;
-}
 
 int CloseItem::column() const {
     if (predecessors().isEmpty() && opens_.size() == 1)

@@ -60,7 +60,7 @@ public:
     /// Moves the pairings and the predecessors of `oldClose` that lie inside this bar's engine
     /// branching over to `newClose`.
     void splitClose(CloseItem* oldClose, CloseItem* newClose);
-    /// A new close bar of this bar's kind for the engine branching, added to the shown items.
+    /// A close bar of this bar's kind for the engine branching (Model::ownClose), added to the shown items.
     ModelItemPtr createClose(const SFCItemPtr& branching) const;
 
 protected:
@@ -133,11 +133,12 @@ private:
     using CloseItem::CloseItem;
 };
 
-/// The close bar of an alternative branching (type 6); row span 0 before a parallel open bar, else 1.
+/// The close bar of an alternative branching (type 6); row span 1, so that a parallel open bar right after it
+/// stands in the next row, below the labels of the transitions that end the alternative's branches.
 class AlternativeBranchCloseItem : public CloseItem {
 public:
     static ModelItemPtr create(Model* model, const SFCItemPtr& branching);
-    int rowSpan() const override;
+    int rowSpan() const override { return 1; }
 
 private:
     using CloseItem::CloseItem;

@@ -130,6 +130,35 @@ void Model::buildBranches(const SFCItemPtr& engineItem, const ModelItemPtr& item
 
 // ---- insertions ----
 
+void Model::enterBranching(const ModelItemPtr& item) {
+    OpenItem* open = item->asOpen();
+    if (!open || !open->predecessors().isEmpty())
+        return;
+    // A branching that enters the chart may have been shown before and keep the links it had then, inside and
+    // to its branches; the engine may have changed it since. Its items start afresh, so that its branches are
+    // built from the engine as they are now (buildBranches), with the same items and close bars as before.
+    std::vector<SFCItemPtr> inside{open->sfcItem()};
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        if (const auto* branching = dynamic_cast<const SFCComplex*>(inside[i].get()))
+            for (auto it = branching->getStartItemsBegin(); it != branching->getStartItemsEnd(); ++it)
+                for (SFCItemPtr current = *it; current; current = current->getNext())
+                    inside.push_back(current);
+    for (const SFCItemPtr& engine : inside) {
+        const ModelItemPtr kept = registeredItem(engine.get());
+        if (kept)
+            kept->clearLinks();
+        const auto close = ownCloses_.find(engine);
+        if (close != ownCloses_.end())
+            close->second->clearLinks();
+    }
+    for (const SFCItemPtr& engine : inside) {
+        const ModelItemPtr kept = registeredItem(engine.get());
+        const auto close = ownCloses_.find(engine);
+        if (kept && kept->asOpen() && close != ownCloses_.end())
+            pair(kept->asOpen(), close->second);
+    }
+}
+
 ModelItemPtr ModelItem::insertAfter(const SFCItemPtr& inserted) {
     Model* m = model_;
     const ModelItemPtr self = ptr();
@@ -157,6 +186,7 @@ ModelItemPtr ModelItem::insertAfter(const SFCItemPtr& inserted) {
     // An item made while this notification was being delivered hears it too; it finds it done.
     if (after == item)
         return item;
+    m->enterBranching(item);
     m->addItem(item);
     if (OpenItem* open = item->asOpen()) {
         const ModelItemPtr ownClose = open->closeItem() ? open->closeItem()->ptr() : ModelItemPtr();
@@ -207,6 +237,7 @@ ModelItemPtr ModelItem::insertBefore(const SFCItemPtr& inserted) {
         Log::singleton() << Log::Error << "A chart item of an unknown kind cannot be shown!" << '\n';
         return item;
     }
+    m->enterBranching(item);
     ModelItemPtr end = item;
     if (OpenItem* open = item->asOpen()) {
         CloseItem* ownClose = open->closeFor(inserted.get());
@@ -257,6 +288,7 @@ ModelItemPtr OpenItem::addBranch(const SFCItemPtr& start, int index, bool merge)
         Log::singleton() << Log::Error << "A chart item of an unknown kind cannot be shown!" << '\n';
         return branch;
     }
+    m->enterBranching(branch);
     m->addItem(branch);
     m->unmergeOpen(this);
     m->unlinkEmpty(this);
@@ -327,7 +359,7 @@ void OpenItem::removeBranch(const SFCItemPtr& start) {
     }
     if (close && end.get() == close) {
         // The branch was one branching that shared this bar: it gets a close bar of its own again.
-        const ModelItemPtr ownClose = CloseItem::create(m, close->type(), start);
+        const ModelItemPtr ownClose = m->ownClose(start);
         branch->asOpen()->splitClose(close, ownClose->asClose());
         end = ownClose;
     } else if (const ModelItemPtr after = end->firstSuccessor()) {
@@ -418,7 +450,7 @@ void Model::itemRemoved(const SFCItemPtr& removed) {
             // It ended its branch: the item before it now leads straight to the branch's close bar,
             // and the removed branching keeps a close bar of its own.
             const ModelItemPtr keepClose = close->ptr();
-            const ModelItemPtr ownClose = CloseItem::create(this, close->type(), removed);
+            const ModelItemPtr ownClose = this->ownClose(removed);
             open->splitClose(close, ownClose->asClose());
             close->addPredecessor(predecessor);
             predecessor->replaceSuccessor(item.get(), keepClose);

@@ -37,6 +37,7 @@ Model::~Model() {
     for (const ModelItemPtr& item : made_)
         item->clearLinks();
     registry_.clear();
+    ownCloses_.clear();
     activeSteps_.clear();
     sfcModel_.reset();
     initialItem_.reset();
@@ -219,7 +220,27 @@ ModelItemPtr Model::makeItem(const SFCItemPtr& engineItem) {
         return nullptr;
     }
     pair(open->asOpen(), close);
+    ownCloses_[engineItem] = close;
     return open;
+}
+
+ModelItemPtr Model::ownClose(const SFCItemPtr& branching) {
+    const int type = dynamic_cast<const lumgen::sfc::SFCParallel*>(branching.get()) ? ParallelCloseType
+                                                                                    : AlternativeCloseType;
+    const auto kept = ownCloses_.find(branching);
+    if (kept != ownCloses_.end()) {
+        // The branching's close bar of before, when nothing holds it any more: a branching that comes back
+        // to a close bar of its own is shown with the same bar as before.
+        const ModelItemPtr close = kept->second;
+        if (close->type() == type && items_.count(close->id()) == 0 && close->predecessors().isEmpty() &&
+            close->successors().isEmpty() && close->asClose()->opens().isEmpty()) {
+            addItem(close);
+            return close;
+        }
+    }
+    const ModelItemPtr made = CloseItem::create(this, type, branching);
+    ownCloses_[branching] = made;
+    return made;
 }
 
 void Model::addItem(const ModelItemPtr& item) {

@@ -130,7 +130,7 @@ public:
     void insertStepTransition(const ModelItemPtr& selected, bool before, SFCItemPtr& step, SFCItemPtr& transition);
     /// Links the step and the transition: before the selected item they read step, transition, item
     /// (in front of the step that precedes a selected transition, or as the new start of the branch
-    /// the item starts); after it: item, step, transition (or item, transition, step where the item is
+    /// the item starts; transition, step, item before a transition that follows a branching); after it: item, step, transition (or item, transition, step where the item is
     /// a step that ends its sequence or stands before a branching; after a step's own transition
     /// otherwise).
     void linkStepTransition(const ModelItemPtr& selected, bool before, const SFCItemPtr& step,
@@ -158,6 +158,11 @@ public:
     void addItem(const ModelItemPtr& item);
     /// Hides the item (ItemRemovedRole first) when it is shown.
     void removeItem(const ModelItem* item);
+    /// A close bar of the engine branching's own kind, added to the shown items: the one made for it before
+    /// when nothing holds that one any more, so that a branching keeps its bar through edits and their undo;
+    /// a new one otherwise. (A branching that shared the close bar of a branching of the other kind gets a bar
+    /// of its own kind back.)
+    ModelItemPtr ownClose(const SFCItemPtr& branching);
     /// Keeps a new item until the model goes (every item's factory calls it).
     void adopt(const ModelItemPtr& item);
     /// Builds the graph of the sequence from the engine item on behind its item.
@@ -166,6 +171,10 @@ public:
     void linkEmpty(OpenItem* open);
     /// Undoes linkEmpty before the first branch comes.
     void unlinkEmpty(OpenItem* open);
+    /// Before an open bar is linked into the graph as its branching enters the chart: the links that the bar,
+    /// its close bar and every item inside kept from an earlier time in the chart are dropped, and each
+    /// branching inside is paired with its own close bar again, so that the branches are built afresh.
+    void enterBranching(const ModelItemPtr& item);
     /// Builds the branches of an engine branching whose open bar has none yet (a branching linked with
     /// its branches in place; the build).
     void buildBranches(const SFCItemPtr& engineItem, const ModelItemPtr& item);
@@ -239,6 +248,7 @@ private:
     ChartPtr sfcModel_;
     std::set<ModelIndex> activeSteps_;
     std::map<SFCItemPtr, ModelItemPtr, std::owner_less<SFCItemPtr>> registry_;
+    std::map<SFCItemPtr, ModelItemPtr, std::owner_less<SFCItemPtr>> ownCloses_; // the latest close bar of each branching
     bool removingItems_;
     std::vector<ModelItemPtr> made_;
 };

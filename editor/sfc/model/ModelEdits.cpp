@@ -52,9 +52,16 @@ void Model::linkStepTransition(const ModelItemPtr& selected, bool before, const 
         // Before a transition the pair goes in front of the step that precedes it. In front of the
         // first item of a branch the engine makes the step the branch's new start.
         const SFCItemPtr previous = item->getPrev();
+        const bool behindBranching = dynamic_cast<SFCComplex*>(previous.get()) && item->getParent() != previous.get();
         if (!dynamic_cast<SFCComplex*>(previous.get()) && selected->type() == TransitionType && previous)
             item = previous;
         item->insertBefore(step);
+        if (behindBranching && selected->type() == TransitionType) {
+            // A transition behind a branching's close bar: the new step stands right before it and the new
+            // transition before the step, so that steps and transitions keep alternating.
+            step->insertBefore(transition);
+            return;
+        }
         step->insertAfter(transition);
         return;
     }

@@ -141,12 +141,23 @@ BranchItem::BranchItem(Model* scene, model::ModelIndex id, double top, double he
 
 void BranchItem::updateLayout() {
     const int width = data(model::DisplayWidthRole).toInt();
+    prepareGeometryChange();
     setRect(QRectF(40, top_, width * columnWidth, height_));
+    const model::ModelIndex predecessor = firstOf(model::PredecessorsRole);
+    lineAbove_ = typeOf(id()) == model::ParallelOpenType && predecessor != 0 &&
+                 typeOf(predecessor) == model::AlternativeCloseType && rowOf(predecessor) < row();
     update();
+}
+
+QRectF BranchItem::boundingRect() const {
+    const QRectF bar = ModelItem::boundingRect();
+    return lineAbove_ ? bar.united(QRectF(39, -1, 2, top_ + 1)) : bar;
 }
 
 void BranchItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     painter->setPen(blackPen());
+    if (lineAbove_)
+        painter->drawLine(QLineF(40, 0, 40, top_));
     if (height_ > 0) {
         painter->drawLine(QLineF(rect().topLeft(), rect().topRight()));
         painter->drawLine(QLineF(rect().bottomLeft(), rect().bottomRight()));

@@ -130,8 +130,11 @@ class BranchItem : public ModelItem {
     Q_OBJECT
 
 public:
-    /// The rectangle (40, top, width × 100, height) from the display width.
+    /// The rectangle (40, top, width × 100, height) from the display width; a parallel open bar right after an
+    /// alternative close bar (in the row above) gets the line down to it.
     void updateLayout() override;
+    /// Also covers the line down to the bar.
+    QRectF boundingRect() const override;
     /// A parallel bar's two lines, an alternative bar's one line (with its stub below for a close bar).
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -142,6 +145,7 @@ private:
     double top_;
     double height_;
     bool stub_;
+    bool lineAbove_ = false;
 };
 
 /// The open bar of a parallel branching: a double line at y 33 and 35.

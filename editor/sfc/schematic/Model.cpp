@@ -13,7 +13,9 @@
 #include <QAction>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QPen>
 
 #include <algorithm>
@@ -213,6 +215,22 @@ void Model::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
 void Model::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
     if (!magnifying())
         QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+void Model::keyPressEvent(QKeyEvent* event) {
+    auto* editing = dynamic_cast<QGraphicsTextItem*>(focusItem());
+    if (selection_.size() == 1 && !magnifying() &&
+        !(editing && (editing->textInteractionFlags() & Qt::TextEditable))) {
+        const QKeySequence pressed(static_cast<int>(event->modifiers()) | event->key());
+        for (QAction* action : selection_.first()->actions())
+            if (action->isEnabled() && !action->shortcut().isEmpty() &&
+                action->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+                event->accept();
+                action->trigger();
+                return;
+            }
+    }
+    QGraphicsScene::keyPressEvent(event);
 }
 
 void Model::clearSelection() {

@@ -113,6 +113,10 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    /// The shortcut of an action of the one selected item ("Go to subprogram" Ctrl+G, "Set timeslice..."
+    /// Ctrl+T of a step) triggers it, unless an in-place editor is being edited: the items' actions belong to
+    /// no window, so no window's shortcuts reach them. Any other key goes to the focus item.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void on_dataChanged(wirebench::sfc::model::ModelIndex index, wirebench::sfc::model::DataRole role);

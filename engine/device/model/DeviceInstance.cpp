@@ -380,7 +380,7 @@ DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
         result.push_back(copy);
         notifyVariant(roles::ActorVariantAdded, *copy);
     }
-    buildVariantNamesAndTypes();
+    variantArraysChanged();
     if (connection_ && connection_->pluginDevice())
         connection_->pluginDevice()->on_actorVariantAdded(name.toStdString().c_str(),
                                                           variant->getActorTypeXmlId().toStdString().c_str());
@@ -435,7 +435,7 @@ DeviceInstance::ActorVariantList DeviceInstance::removeDynamicActorVariant(const
             usage->removeResource(privateResource->second);
         dynamicResources_.erase(privateResource);
     }
-    buildVariantNamesAndTypes();
+    variantArraysChanged();
     if (connection_ && connection_->pluginDevice())
         connection_->pluginDevice()->on_actorVariantRemoved(name.toStdString().c_str());
     return result;
@@ -467,7 +467,7 @@ void DeviceInstance::reinsertDynamicActorVariant(const ActorVariantList& variant
     }
     if (resource && offered)
         enterResource(offered, resource);
-    buildVariantNamesAndTypes();
+    variantArraysChanged();
     if (offered && connection_ && connection_->pluginDevice())
         connection_->pluginDevice()->on_actorVariantAdded(offered->getName().toStdString().c_str(),
                                                           offered->getActorTypeXmlId().toStdString().c_str());
@@ -515,7 +515,7 @@ void DeviceInstance::renameDynamicActorVariant(const util::XmlString& oldNameGiv
         boundVariants_.add(copy);
         notifyVariant(roles::ActorVariantChanged, *copy);
     }
-    buildVariantNamesAndTypes();
+    variantArraysChanged();
 }
 
 void DeviceInstance::setDynamicActorVariantDisplayName(const util::XmlString& name, const util::XmlString& displayName,
@@ -541,7 +541,13 @@ void DeviceInstance::setDynamicActorVariantDisplayName(const util::XmlString& na
                                                                        displayName.toStdString().c_str());
 }
 
+void DeviceInstance::variantArraysChanged() {
+    std::lock_guard<std::mutex> lock(variantArraysMutex_);
+    variantArraysStale_ = true;
+}
+
 void DeviceInstance::buildVariantNamesAndTypes() const {
+    variantArraysStale_ = false;
     freeNames(variantNames_, variantCount_);
     freeNames(variantTypes_, variantCount_);
     variantCount_ = static_cast<int>(offeredVariants_.size());
@@ -949,6 +955,9 @@ bool DeviceInstance::hasActorVariant(const char* variant) const {
 void DeviceInstance::getActorVariants(char*** names, char*** unitTypes, int* count) const {
     if (!names || !unitTypes || !count)
         return;
+    std::lock_guard<std::mutex> lock(variantArraysMutex_);
+    if (variantArraysStale_)
+        buildVariantNamesAndTypes();
     *names = variantNames_;
     *unitTypes = variantTypes_;
     *count = variantCount_;

@@ -378,7 +378,11 @@ private:
     /// Whether a unit of the offered variant of that name is in a program.
     bool isActorVariantInUse(const util::XmlString& name) const;
     void notifyVariant(lumgen::observer::DataRole role, const sdf::ActorVariantDescriptor& variant);
-    /// Rebuilds the variant arrays handed to the plug-in.
+    /// Marks the variant arrays handed to the plug-in as out of date: they are rebuilt when next asked
+    /// for, so that offering many variants one after the other (a project's global variables) costs
+    /// time linear in their number.
+    void variantArraysChanged();
+    /// Rebuilds the variant arrays handed to the plug-in; under variantArraysMutex_.
     void buildVariantNamesAndTypes() const;
     /// Rebuilds the names array of the dynamic inputs or outputs.
     void buildVars(VarT kind) const;
@@ -417,6 +421,10 @@ private:
     mutable char** variantNames_;
     mutable char** variantTypes_;
     mutable int variantCount_;
+    /// Guards the variant arrays and their staleness: the editing thread changes the variants while a
+    /// run's device plug-in asks for the arrays on the run's thread.
+    mutable std::mutex variantArraysMutex_;
+    mutable bool variantArraysStale_ = false;
     mutable char** dynamicInputNames_;
     mutable char** dynamicOutputNames_;
     mutable int dynamicInputCount_;

@@ -60,11 +60,16 @@ std::string portExpression(Session& session, Port& port) {
     return text;
 }
 
-std::string valueText(const Connector& connector) { return lumgen::gen::cValueText(connector.read()); }
+std::string valueText(Session& session, const Connector& connector) {
+    const orvek::core::variant::Variant value = connector.read();
+    if (!connector.getType())
+        return lumgen::gen::cValueText(value);
+    return lumgen::gen::cValueExpression(session, *connector.getType(), value);
+}
 
 std::string inputExpression(Session& session, const Connector& input) {
     const std::shared_ptr<Port> port = portOf(session, input);
-    return port ? portExpression(session, *port) : valueText(input);
+    return port ? portExpression(session, *port) : valueText(session, input);
 }
 
 std::string dummyName(Session& session, const lumgen::model::Type& type) {

@@ -61,8 +61,9 @@ std::shared_ptr<Port> portOf(Session& session, const Connector& connector);
 /// How generated code names the port's value: P and the port's identifier; a port of more than one
 /// slot holds the newest value in its first element, so it is named with "[0]".
 std::string portExpression(Session& session, Port& port);
-/// The C text of the connector's current value.
-std::string valueText(const Connector& connector);
+/// The connector's current value as a C expression of the connector's C type (a structure as a
+/// compound literal).
+std::string valueText(Session& session, const Connector& connector);
 /// An input's argument: its port's value, or without port the text of its value.
 std::string inputExpression(Session& session, const Connector& input);
 /// The dummy variable that takes the values of unconnected outputs of the type:

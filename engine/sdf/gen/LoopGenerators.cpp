@@ -40,12 +40,21 @@ std::string loopVariable(int depth, int position) {
     return "i_" + std::to_string(depth) + "_" + std::to_string(position);
 }
 
+/// Binds "visible:" and each connector's name to "1" when the unit shows the connector, else "0":
+/// templates that work on the row of ports a unit shows count them (${shown:...}).
+template <class Iterator>
+void bindVisibility(CodegenSession::TemplateBindings& bindings, Iterator begin, Iterator end) {
+    for (auto it = begin; it != end; ++it)
+        bindings["visible:" + it->first] = {
+            std::string(), it->second->getProperty(lumgen::model::Variable::visibleProperty).toBool() ? "1" : "0"};
+}
+
 /// An input of a global-variable writer: the port of its first edge, else its value's text.
 std::string writerInput(CodegenSession& session, const Connector& input) {
     if (input.getNumConnectedEdges() != 0)
         if (const auto port = session.portMapping().getPort(*input.getConnectedEdgesBegin()))
             return gen::portExpression(session, *port);
-    return gen::valueText(input);
+    return gen::valueText(session, input);
 }
 
 } // namespace
@@ -268,6 +277,8 @@ void LoopImplementationGenerator::writeUnit(const std::shared_ptr<Actor>& unit) 
             for (auto it = unit->getInConnectorsBegin(); it != unit->getInConnectorsEnd(); ++it)
                 bindings[it->first] = {lumgen::gen::cTypeName(session, *it->second->getType(), out),
                                        gen::inputExpression(session, *it->second)};
+            bindVisibility(bindings, unit->getInConnectorsBegin(), unit->getInConnectorsEnd());
+            bindVisibility(bindings, unit->getOutConnectorsBegin(), unit->getOutConnectorsEnd());
             out << "/* Implementation of " << session.prefix() << "step_" << identifier << " BEGIN */" << '\n';
             gen::writeInPlace(this->session(), filePtr(), *codeTemplate, specialization);
             out << "/* Implementation of " << session.prefix() << "step_" << identifier << " END */" << '\n' << '\n';

@@ -126,8 +126,11 @@ ExecutionSession::VariableSessionPtr ExecutionSession::addGlobalVariableSession(
         if (!filed)
             filed = VariableSession::create(*variable);
         session = filed;
+        // Only this one joins the index: indexing them all again for each made a run of many variables start
+        // in time growing with the square of their number.
+        globalsByName_[variable->getVarName()] = session;
     }
-    indexGlobalVariables();
+    globalsGeneration_.fetch_add(1, std::memory_order_acq_rel);
     return session;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Codegen.h"
 
+#include <engine/gen/Exceptions.h>
 #include <engine/gen/ProgramAllocGenerator.h>
 #include <engine/gen/StandardGenerator.h>
 #include <engine/gen/build/Platform.h>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -373,35 +375,70 @@ TEST_F(DataFlow, TheProgramSetHoldsTheChartItsStepsProgramsAndTheirUnitsNumbered
     }
 }
 
-TEST_F(DataFlow, RatesThatTheScheduleDoesNotFitEndTheRunWithTheirMessages) {
+TEST_F(DataFlow, AProgramWithoutAScheduleThatFitsItsRatesEndsTheRunNamingItBeforeAnythingIsWritten) {
     const struct {
-        const char* edge; // the edge whose rate changes without a new schedule
+        const char* edge; // the edge whose rate changes: in the file, or after the program was scheduled
         bool production;
         std::uint32_t rate;
+        bool whenRead;
         const char* message;
     } cases[] = {
-        {"g", true, 2, "The graph is inconsistent."},
-        {"a", false, 2, "A read was performed on an empty buffer."},
+        {"g", true, 2, false, "The SDF model \"Main\" cannot be scheduled: The graph is inconsistent."},
+        {"a", false, 2, false, "The SDF model \"Main\" cannot be scheduled: A read was performed on an empty buffer."},
+        {"spare", true, 2, true, "The SDF model \"Main\" cannot be scheduled: The graph is inconsistent."},
     };
     for (const auto& test : cases) {
-        const auto project =
-            lumgen::model::ProjectFile::load((lumgen::test::codegenFixtures() / "projects" / "program.tbp2").string());
+        SCOPED_TRACE(test.message);
+        fs::path file = lumgen::test::codegenFixtures() / "projects" / "program.tbp2";
+        if (test.whenRead) {
+            // A program read with rates that have no solution keeps no schedule at all: the float adder
+            // "spare" would have to fire once and twice per firing of the counter.
+            std::string text = readText(file);
+            const std::string add = "md:utspec=\"add_int32\"";
+            text.replace(text.find(add), add.size(), "md:utspec=\"plain\"");
+            text.insert(text.find("      </md:edges>"),
+                        "        <md:edge md:id=\"e_s1\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\">\n"
+                        "          <md:from md:unit=\"u_c\" md:con=\"count\"/><md:to md:unit=\"u_spare\" md:con=\"a\"/>\n"
+                        "        </md:edge>\n"
+                        "        <md:edge md:id=\"e_s2\" md:prod=\"2\" md:cons=\"1\" md:delay=\"0\">\n"
+                        "          <md:from md:unit=\"u_c\" md:con=\"count\"/><md:to md:unit=\"u_spare\" md:con=\"b\"/>\n"
+                        "        </md:edge>\n");
+            file = out / "unscheduled.tbp2";
+            std::ofstream(file) << text;
+        }
+        const auto project = lumgen::model::ProjectFile::load(file.string());
         const auto program = programNamed(*project, "Main");
         const auto& graph = program->getSDFGraph();
-        program->beginUpdate();
-        for (auto edge : graph->getGraph().edges())
-            if (graph->getEdgeInConnector(edge)->getActor()->getName() == XmlString(test.edge)) {
-                if (test.production)
-                    graph->setProduction(edge, test.rate);
-                else
-                    graph->setConsumption(edge, test.rate);
-            }
-        program->endUpdate(false);
+        if (test.whenRead) {
+            EXPECT_TRUE(program->isEmpty());
+        } else {
+            // The rates change without a new schedule: the program keeps the one it had.
+            program->beginUpdate();
+            for (auto edge : graph->getGraph().edges())
+                if (graph->getEdgeInConnector(edge)->getActor()->getName() == XmlString(test.edge)) {
+                    if (test.production)
+                        graph->setProduction(edge, test.rate);
+                    else
+                        graph->setConsumption(edge, test.rate);
+                }
+            program->endUpdate(false);
+        }
+
+        // The platform's template would be the first file of the tree.
+        const fs::path folder = out / (std::string(test.edge) + (test.whenRead ? "-read" : ""));
+        auto platform = Platform::create(XmlString("test-host"), "/p");
+        platform->addTemplate(lumgen::test::codegenFixtures() / "templates" / "main.xml", fs::path());
         try {
-            generate(out / test.edge, project);
-            ADD_FAILURE() << "no exception for " << test.message;
-        } catch (const util::Exception& error) {
+            StandardGenerator generator(folder, lumgen::gen::NoService, 1, lumgen::gen::report::ReportSet::create(),
+                                        "x_");
+            generator.session()->setPlatform(platform);
+            generator.session()->setToolChain(lumgen::test::testToolChain());
+            platform->acceptGenerator(generator);
+            project->acceptGenerator(generator);
+            ADD_FAILURE() << "no exception";
+        } catch (const lumgen::gen::ProgramNotScheduledException& error) {
             EXPECT_STREQ(error.what(), test.message);
         }
+        EXPECT_FALSE(fs::exists(folder));
     }
 }

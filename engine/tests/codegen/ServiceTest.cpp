@@ -193,8 +193,8 @@ TEST_F(Service, AUnitWithoutCodeForTheToolChainEndsTheRunBeforeAnythingIsWritten
     } cases[] = {
         {"Board", "The unit type \"Test Board Only\" of the unit \"out\" in the SDF model \"Board\" has no code "
                   "template for the tool chain \"test-gcc\"!"},
-        {"Vectors", "The unit type \"Orvek GmbH Vector2f Addition\" of the unit \"sum\" in the SDF model \"Vectors\" "
-                    "has no code template for the tool chain \"test-gcc\"!"},
+        {"Scope", "The unit type \"Orvek GmbH Oscilloscope\" of the unit \"scope\" in the SDF model \"Scope\" has "
+                  "no code template for the tool chain \"test-gcc\"!"},
     };
     for (const auto& test : cases) {
         try {

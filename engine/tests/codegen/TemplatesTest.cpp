@@ -1,9 +1,11 @@
 // Code templates: the choice of a tool chain's and a specialisation's code variant, the attributes,
 // the C text that a template writes in place and into functions with its placeholders, the errors
-// of a template that names what it may not use, and the inline evaluation's marks.
+// of a template that names what it may not use, the C values of unconnected inputs, and the inline
+// evaluation's marks.
 
 #include "Codegen.h"
 
+#include <engine/gen/CTypes.h>
 #include <engine/gen/CodeTemplateGenerator.h>
 #include <engine/gen/Exceptions.h>
 #include <engine/gen/InlineGenerators.h>
@@ -19,6 +21,10 @@
 #include <engine/sdf/gen/session/InlineSession.h>
 
 #include <lumutil/DOMUtil.h>
+#include <orvek/core/Geometry.h>
+#include <orvek/core/Vector.h>
+#include <orvek/core/variant/Variant.h>
+#include <orvek/math/Vector.h>
 #include <lumutil/Exception.h>
 #include <lumutil/gen/c/CFile.h>
 
@@ -194,6 +200,83 @@ TEST_F(Templates, PlaceholdersStandForParametersInFunctionsAndForTheBoundExpress
                  lumgen::gen::CodeTemplateUnknownName);
 }
 
+TEST_F(Templates, InPlaceARowCountsThePortsTheUnitShowsBeforeTheFirstHiddenOneAndIncludesGoToTheFile) {
+    const auto type = unitType("Test Template Row");
+    Unit unit(type, {});
+    const auto session = sessionFor("test-gcc");
+    auto& bindings = session->templateBindings();
+    bindings["out"] = {"float", "x_port_1"};
+    session->setInPlace(true);
+    const struct {
+        const char* s1;
+        const char* s2;
+        const char* s3;
+        const char* text;
+    } cases[] = {
+        {"1", "1", "0", "  x_port_1 = sqrtf(2 + 1);\n"},
+        {"1", "1", "1", "  x_port_1 = sqrtf(3 + 2);\n"},
+        {"0", "1", "1", "  x_port_1 = sqrtf(0 + 2);\n"},
+    };
+    for (const auto& test : cases) {
+        bindings["visible:s1"] = {"", test.s1};
+        bindings["visible:s2"] = {"", test.s2};
+        bindings["visible:s3"] = {"", test.s3};
+        EXPECT_EQ(render(type->getCodeTemplate(ActorType::Step), unit.specialization, session), test.text);
+    }
+
+    // The code variant's includes go to the file it is written into.
+    ScratchFolder folder;
+    const auto file = lumutil::gen::c::CSourceFile::create(folder.path(), "", "t.c");
+    file->discard();
+    CodeTemplateGenerator generator(file, unit.specialization, session);
+    type->getCodeTemplate(ActorType::Step)->acceptGenerator(generator);
+    EXPECT_NE(file->content().find("#include <math.h>\n#include \"lm/extra.h\"\n"), std::string::npos)
+        << file->content();
+
+    // Where the unit's visibility is not bound (in a function of the unit type) the row is unknown.
+    bindings.erase("visible:s3");
+    EXPECT_THROW(render(type->getCodeTemplate(ActorType::Step), unit.specialization, session),
+                 lumgen::gen::CodeTemplateUnknownName);
+    session->setInPlace(false);
+    bindings.clear();
+    EXPECT_THROW(render(type->getCodeTemplate(ActorType::Step), unit.specialization, session),
+                 lumgen::gen::CodeTemplateUnknownName);
+}
+
+TEST_F(Templates, ValuesOfStructuresAreInitialisersAndInPlaceCompoundLiteralsOfTheirType) {
+    using orvek::core::PointF;
+    using orvek::core::variant::Variant;
+    const auto session = sessionFor("test-gcc");
+    const auto vectorType = TypeRegistry::singleton().getType(XmlString("vector2f"));
+    session->toolChain()->setCTypeName(vectorType->getId(false), "lm_vector2f_t");
+    const auto floatType = TypeRegistry::singleton().getType(XmlString("float"));
+
+    const struct {
+        Variant value;
+        const char* text;
+    } cases[] = {
+        {Variant(true), "1"},
+        {Variant(2.5f), "2.5"},
+        {Variant(orvek::math::Vector<float, 2>(0.5f, -1.0f)), "{0.5, -1}"},
+        {Variant(PointF{3, 4.25}), "{3, 4.25}"},
+        {Variant(orvek::core::Vector<float>{1.5f, -2.0f, 3.0f}), "{3, {1.5, -2, 3}}"},
+        {Variant(orvek::core::Vector<float>{}), "{0, {0}}"},
+        {Variant(orvek::core::Vector<PointF>{{0, 0}, {0.25, 1}}), "{2, (const float[]){0, 0, 0.25, 1}}"},
+        {Variant(orvek::core::Vector<PointF>{}), "{0, 0}"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(lumgen::gen::cValueText(test.value), test.text);
+
+    // As an expression a structure is a compound literal of the type's C name; a number stays as it is
+    // and needs no C name.
+    EXPECT_EQ(lumgen::gen::cValueExpression(*session, *vectorType, cases[2].value), "((lm_vector2f_t){0.5, -1})");
+    EXPECT_EQ(lumgen::gen::cValueExpression(*session, *floatType, cases[1].value), "2.5");
+    const auto bare = std::make_shared<CodegenSession>(std::filesystem::path(), 0, 1, nullptr, "x_");
+    bare->setToolChain(lumgen::test::testToolChain("bare"));
+    EXPECT_EQ(lumgen::gen::cValueExpression(*bare, *vectorType, cases[1].value), "2.5");
+    EXPECT_THROW(lumgen::gen::cValueExpression(*bare, *vectorType, cases[2].value), lumgen::gen::UnmappedTypeException);
+}
+
 TEST_F(Templates, NamesATemplateMayNotUseEndTheRunWithFileAndLine) {
     const std::string file = (codegenFixtures() / "units" / "Templates.unit" / "unit.xml").string();
     const auto session = sessionFor("test-gcc");
@@ -205,7 +288,7 @@ TEST_F(Templates, NamesATemplateMayNotUseEndTheRunWithFileAndLine) {
         } catch (const lumgen::gen::CodeTemplateUnknownName& error) {
             EXPECT_EQ(std::string(error.what()), "Unknown name \"in\" in the stop code template of unit type "
                                                  "\"Test Template Text\" (" +
-                                                     file + ", line 119)!");
+                                                     file + ", line 121)!");
         }
     }
     {
@@ -216,7 +299,7 @@ TEST_F(Templates, NamesATemplateMayNotUseEndTheRunWithFileAndLine) {
         } catch (const lumgen::gen::CodeTemplateUnclosedName& error) {
             EXPECT_EQ(std::string(error.what()), "Unclosed \"${\" in the step code template of unit type "
                                                  "\"Test Template Broken\" (" +
-                                                     file + ", line 138)!");
+                                                     file + ", line 140)!");
         }
     }
     // A type that the tool chain does not map.

@@ -2,7 +2,10 @@
 // trace in the registries. Faults that the format tolerates are logged with their position and
 // skipped.
 
+#include <common/HostileFiles.h>
 #include <projectfile/ProjectFileSupport.h>
+
+#include <lumutil/XmlSerializer.h>
 
 #include <pthread.h>
 
@@ -145,6 +148,60 @@ TEST_F(ProjectFileTest, BrokenFilesAreReportedWithTheirPositionAndLeaveNoTrace) 
             << broken.name;
         EXPECT_EQ(registeredTypes(), typesBefore) << broken.name;
     }
+}
+
+// A rate or delay from a file could make one period of a program fire its units billions of times, and the
+// run's start then computed for hours: such a program is refused when it loads, naming the edge.
+TEST_F(ProjectFileTest, RatesThatWouldMakeAPeriodUnboundedAreRefusedNamingTheEdge) {
+    const std::string output = R"(<md:unit md:id="o" md:type="Orvek GmbH Output Interface" md:name="out" )"
+                               R"(md:deviceInstanceName="Generic" md:variantName="Orvek GmbH Output Interface" md:utspec="plain"/>)";
+    const auto withEdge = [&](const std::string& rates) {
+        Parts parts;
+        parts.sdfs = Parts::program(Parts::unit() + output,
+                                    "<md:edge md:id=\"e1\" " + rates +
+                                        R"(><md:from md:unit="u" md:con="value"/><md:to md:unit="o" md:con="value"/></md:edge>)");
+        return parts.text();
+    };
+    const std::string edge = "Data-flow program \"P\": The edge \"e1\" from actor \"in\", connector \"value\" to actor "
+                             "\"out\", connector \"value\" ";
+    const std::string firings = " makes one period of the program fire its units more than 1000000 times; choose "
+                                "smaller rates. ({file}, line 6, column ";
+    const struct {
+        const char* rates;
+        std::string message;
+    } cases[] = {
+        {R"(md:prod="4294967295" md:cons="1" md:delay="0")", edge + "(production 4294967295, consumption 1, delay 0)" + firings},
+        {R"(md:prod="10000000" md:cons="1" md:delay="0")", edge + "(production 10000000, consumption 1, delay 0)" + firings},
+        {R"(md:prod="1" md:cons="4294967295" md:delay="0")", edge + "(production 1, consumption 4294967295, delay 0)" + firings},
+        {R"(md:prod="1" md:cons="1" md:delay="4294967295")",
+         edge + "(production 1, consumption 1, delay 4294967295) makes one period of the program carry more than "
+                "1000000 tokens on its edges; choose smaller rates or delays. ({file}, line 6, column "},
+    };
+    const std::string typesBefore = registeredTypes();
+    for (const auto& c : cases) {
+        const auto path = file("rates.tbp2", withEdge(c.rates));
+        const std::string message = failureOf([&] { ProjectFile::load(path.string()); });
+        EXPECT_EQ(message.substr(0, message.rfind(' ') + 1), replaced(c.message, path.string())) << c.rates;
+        EXPECT_EQ(registeredTypes(), typesBefore);
+    }
+    // Rates within the bounds load, and so does a graph that cannot be scheduled (the editor shows it to be
+    // mended); its rescheduling logs why.
+    EXPECT_NO_THROW(ProjectFile::load(file("fine.tbp2", withEdge(R"(md:prod="1000" md:cons="1" md:delay="5")")).string()));
+}
+
+TEST_F(ProjectFileTest, FilesThatGrowFarBeyondTheirSizeWhenReadAreRefusedNamingTheFile) {
+    const auto entities = file("entities.tbp2", hostile::entityExpansion());
+    const auto inflating = file("inflating.tbpx", hostile::inflationBomb());
+    EXPECT_LT(std::filesystem::file_size(inflating), 1u << 20);
+    const std::string typesBefore = registeredTypes();
+    EXPECT_EQ(failureOf([&] { ProjectFile::load(entities.string()); }),
+              "Error parsing \"" + entities.string() + "\": reading the document takes more than " +
+                  std::to_string(util::XmlSerializer::memoryLimitFor(std::filesystem::file_size(entities)) >> 20) +
+                  " MiB of memory");
+    EXPECT_EQ(failureOf([&] { ProjectFile::load(inflating.string()); }),
+              "Could not read \"" + inflating.string() + "\": the compressed project file inflates to more than " +
+                  std::to_string(util::XmlSerializer::maxDocumentBytes >> 20) + " MiB");
+    EXPECT_EQ(registeredTypes(), typesBefore);
 }
 
 TEST_F(ProjectFileTest, BrokenCompressedFilesAreReportedNamingTheFile) {

@@ -77,9 +77,10 @@ protected:
         return programSession ? programSession->getCycleStatistics().cycles : 0;
     }
 
-    /// Runs the main program until `whileRunning` returns, then terminates the run as its owner.
+    /// Runs the main program until `whileRunning` returns, then terminates the run as its owner; the
+    /// reason the run failed (empty when it did not).
     template <class WhileRunning>
-    void runProgram(const std::shared_ptr<lumgen::model::Program>& main, WhileRunning&& whileRunning) {
+    std::string runProgram(const std::shared_ptr<lumgen::model::Program>& main, WhileRunning&& whileRunning) {
         Watchdog watchdog("a run of the main program");
         SimulationThread thread(project, main, util::XTime(cycleTime));
         auto& sim = thread.getSim();
@@ -89,10 +90,12 @@ protected:
         whileRunning(sim);
         sim.terminate();
         sim.sync();
+        return sim.failure();
     }
 
-    /// Lets a run that ends by itself go: the owner's two barrier meetings.
-    void runToItsOwnEnd(const std::shared_ptr<lumgen::model::Program>& main) {
+    /// Lets a run that ends by itself go: the owner's two barrier meetings. The reason the run failed
+    /// (empty when it did not).
+    std::string runToItsOwnEnd(const std::shared_ptr<lumgen::model::Program>& main) {
         Watchdog watchdog("a run that ends by itself");
         SimulationThread thread(project, main, util::XTime(cycleTime));
         auto& sim = thread.getSim();
@@ -100,6 +103,7 @@ protected:
         sim.sync();
         waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
         sim.sync();
+        return sim.failure();
     }
 
     int count(DataRole role) const {
@@ -263,7 +267,8 @@ TEST_F(RunTest, AUnitPluginThatCannotBeLoadedStopsTheRunBeforeItStarts) {
         ASSERT_TRUE(failing);
         log.clear();
         recorder.clear();
-        runToItsOwnEnd(program);
+        // The run keeps the reason for its owner, who may show no log.
+        EXPECT_EQ(runToItsOwnEnd(program), c.error);
         const auto errors = linesAt(log, Log::Error);
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.back(), c.error);
@@ -292,7 +297,7 @@ TEST_F(RunTest, APluginFailureEndsTheRunCleanly) {
         ++expected["stop"];
         log.clear();
         recorder.clear();
-        runToItsOwnEnd(program);
+        EXPECT_EQ(runToItsOwnEnd(program), c.error);
         EXPECT_EQ(linesAt(log, Log::Error), (std::vector<std::string>{c.error}));
         // Devices stopped, the session withdrawn, the run's own termination announced.
         const auto after = counts();
@@ -332,12 +337,13 @@ TEST_F(RunTest, ADevicePluginFailureEndsTheRunCleanlyWhateverItThrows) {
         const auto before = counts();
         log.clear();
         recorder.clear();
-        runProgram(program, [&](lumgen::sim::Simulation& sim) {
+        const std::string failure = runProgram(program, [&](lumgen::sim::Simulation& sim) {
             if (c.endsByItself)
                 waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
             else
                 waitUntil([&] { return cyclesRun() > 0; });
         });
+        EXPECT_EQ(failure, c.error);
         EXPECT_EQ(linesAt(log, Log::Error), (std::vector<std::string>{c.error}));
         // The other device was started and stopped; the session was withdrawn.
         const auto after = counts();
@@ -388,7 +394,7 @@ TEST_F(RunTest, AnObserverFailingAtTheSessionsAnnouncementEndsTheRunBeforeItStar
 }
 
 TEST_F(RunTest, ARunWithoutMainProgramStartsAndStopsTheDevicesAndEndsAtOnce) {
-    runToItsOwnEnd(nullptr);
+    EXPECT_EQ(runToItsOwnEnd(nullptr), "");
     EXPECT_EQ(deviceRunCounters(), "start=1 read=0 write=0 stop=1");
     EXPECT_EQ(recorder.sessions(), (std::vector<bool>{true, false}));
     EXPECT_TRUE(linesAt(log, Log::Error).empty());

@@ -98,7 +98,26 @@ const GraphCase graphCases[] = {
     {"consumer first, consumption 2", {"B", "A"}, {{"A", "B", "a", 1, 2}}, "A*2 B*1"},
     {"consumer first, rates 3 and 2", {"B", "A"}, {{"A", "B", "a", 3, 2}}, "A*2 B*3"},
     {"consumers first along a chain", {"C", "B", "A"}, {{"A", "B", "a", 2, 3}, {"B", "C", "a", 5, 1}}, "A*3 B*2 C*10"},
-    {"rates beyond 31 bits", {"A", "B"}, {{"A", "B", "a", 3000000000u, 1}}, "A*1 B*3000000000"},
+    // One period is bounded: at most a million firings and a million tokens on the edges.
+    {"a period at the bounds", {"A", "B"}, {{"A", "B", "a", 999999, 1}}, "A*1 B*999999"},
+    {"firings beyond the bound",
+     {"A", "B"},
+     {{"A", "B", "a", 1000000, 1}},
+     "The edge @1 from actor \"A\", connector \"sum\" to actor \"B\", connector \"a\" (production 1000000, "
+     "consumption 1, delay 0) makes one period of the program fire its units more than 1000000 times; choose "
+     "smaller rates."},
+    {"firings beyond the bound in all",
+     {"A", "B", "C"},
+     {{"A", "B", "a", 600000, 1}, {"A", "C", "a", 600000, 1}},
+     "The edge @2 from actor \"A\", connector \"sum\" to actor \"C\", connector \"a\" (production 600000, "
+     "consumption 1, delay 0) makes one period of the program fire its units more than 1000000 times; choose "
+     "smaller rates."},
+    {"tokens beyond the bound",
+     {"A", "B"},
+     {{"A", "B", "a", 1, 1, 1000000}},
+     "The edge @1 from actor \"A\", connector \"sum\" to actor \"B\", connector \"a\" (production 1, "
+     "consumption 1, delay 1000000) makes one period of the program carry more than 1000000 tokens on its edges; "
+     "choose smaller rates or delays."},
     {"cycle without delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a"}}, inconsistent},
     {"cycle with delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a", 1, 1, 1}}, "A*1 B*1"},
     {"cycle with too little delay", {"A", "B"}, {{"A", "B", "a", 2, 1}, {"B", "A", "a", 1, 2, 1}}, inconsistent},
@@ -123,8 +142,9 @@ const GraphCase graphCases[] = {
     {"repetition counts beyond 32 bits",
      {"A", "B", "C"},
      {{"A", "B", "a", 4000000000u, 3}, {"B", "C", "a", 4000000000u, 3}},
-     "The edge @2 from actor \"B\", connector \"sum\" to actor \"C\", connector \"a\" (production 4000000000, "
-     "consumption 3) makes the repetition counts of the graph exceed 4294967295; choose smaller rates."},
+     "The edge @1 from actor \"A\", connector \"sum\" to actor \"B\", connector \"a\" (production 4000000000, "
+     "consumption 3, delay 0) makes one period of the program fire its units more than 1000000 times; choose "
+     "smaller rates."},
 };
 
 TEST_F(ScheduleTest, SchedulesOfSmallGraphs) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using namespace lumgen;
 using lumgen::sfc::SFCItem;
 using orvek::core::variant::Variant;
@@ -102,6 +105,7 @@ TEST_F(StepsTransitionsTest, TransitionAfterParallelSeesTheLastStepOfEveryBranch
         sync->setExprStr(util::XmlString(hidden));
         EXPECT_EQ(sync->getExpr(nullptr), nullptr) << hidden;
     }
+    EXPECT_EQ(sync->getLocalNames(), (std::set<std::string>{"a", "c", "e"})) << "the names that hide globals";
 }
 
 TEST_F(StepsTransitionsTest, OneOutputNameInTwoPrecedingStepsIsAmbiguousWithoutSession) {

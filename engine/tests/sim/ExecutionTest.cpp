@@ -227,6 +227,23 @@ TEST(ExecutionTest, OwnersFirstSyncWaitsForTheRunThread) {
     EXPECT_TRUE(run->finished);
 }
 
+// An owner that may not wait without end for the run (the interpreter after an interrupt) gives up after a
+// time and finds the barrier as before: a later meeting still pairs with the run's call.
+TEST(ExecutionTest, ABoundedSyncGivesUpWithoutTheOtherPartyAndLeavesTheBarrierAsItWas) {
+    CountingExecution run;
+    EXPECT_FALSE(run.sync(std::chrono::milliseconds(20)));
+    EXPECT_FALSE(run.sync(std::chrono::milliseconds(0)));
+    bounded("two parties meeting after the owner gave up", [&] {
+        std::thread other([&] { run.sync(); });
+        EXPECT_TRUE(run.sync(std::chrono::seconds(60)));
+        other.join();
+        // And the next round pairs as well, whichever party comes first.
+        std::thread later([&] { EXPECT_TRUE(run.sync(std::chrono::seconds(60))); });
+        run.sync();
+        later.join();
+    });
+}
+
 TEST(ExecutionTest, SuspendBlocksAtTheWaitPointAndStartLetsTheRunGoOn) {
     auto run = std::make_shared<CountingExecution>();
     bounded("suspend and resume", [&] {

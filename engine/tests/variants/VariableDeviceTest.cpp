@@ -2,6 +2,7 @@
 // the variable's renames and removal; a writer can be placed once per program, a reader any number
 // of times.
 
+#include <common/AllocationCount.h>
 #include <common/DataFlow.h>
 
 #include <engine/device/model/DeviceResource.h>
@@ -224,3 +225,28 @@ TEST(VariableDevice, AProjectWithADeviceCalledVariablesNamesItsOwnVariablesTwo) 
 }
 
 } // namespace
+
+// Each variable offered made the device rebuild the arrays of all its variants, so a project of 10,000
+// global variables took minutes to load. The work of offering one more variable no longer grows with the
+// number offered before it, and the arrays handed to a plug-in are whole when it asks.
+TEST_F(VariableDeviceTest, OfferingManyVariablesTakesWorkLinearInTheirNumber) {
+    const auto allocationsFor = [&](int first, int count) {
+        const std::size_t before = lumgen::test::allocations;
+        for (int i = first; i < first + count; ++i)
+            addVariable("v" + std::to_string(10000 + i), "float");
+        return lumgen::test::allocations - before;
+    };
+    const std::size_t firstThousand = allocationsFor(0, 1000);
+    const std::size_t secondThousand = allocationsFor(1000, 1000);
+    EXPECT_LT(secondThousand, firstThousand * 3 / 2) << firstThousand << " allocations, then " << secondThousand;
+
+    char** names = nullptr;
+    char** unitTypes = nullptr;
+    int count = 0;
+    device->getActorVariants(&names, &unitTypes, &count);
+    ASSERT_EQ(count, 4000);
+    EXPECT_STREQ(names[0], "v10000 reader");
+    EXPECT_STREQ(unitTypes[0], "Orvek GmbH Global Variable Reader Float");
+    EXPECT_STREQ(names[count - 1], "v11999 writer");
+    EXPECT_STREQ(unitTypes[count - 1], "Orvek GmbH Global Variable Writer Float");
+}

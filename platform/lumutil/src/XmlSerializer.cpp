@@ -12,16 +12,23 @@
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 #include <sys/stat.h>
 
@@ -67,6 +74,87 @@ public:
         : DOMElementNSImpl(document, uri, prefix, localName, qualifiedName) {}
 };
 
+/// The memory the parser may hold while it reads one document on this thread, null while none is read.
+struct ParseBudget {
+    explicit ParseBudget(std::size_t bytes) : limit(bytes) {}
+    std::size_t limit;
+    std::size_t used = 0;
+    bool exceeded = false;
+    /// Tells this reading from earlier ones whose blocks are freed later.
+    const std::uint64_t serial = nextSerial();
+
+    static std::uint64_t nextSerial() {
+        static std::atomic<std::uint64_t> counter{0};
+        return ++counter;
+    }
+};
+thread_local ParseBudget* currentBudget = nullptr;
+
+/// The parser library's memory for the documents this class reads: the memory held while a document is read
+/// counts against the budget of the reading thread, so that a document whose text grows far beyond its file
+/// (entity references expanding over and over) ends the reading instead of the process. Each block carries its
+/// size and the budget it was counted in ahead of the parser's bytes. Documents keep their memory manager for
+/// their whole life, so this one is never destroyed; outside a reading nothing is counted.
+class BudgetedMemoryManager : public MemoryManager {
+public:
+    static BudgetedMemoryManager& instance() {
+        static BudgetedMemoryManager* manager = new BudgetedMemoryManager();
+        return *manager;
+    }
+
+    MemoryManager* getExceptionMemoryManager() override { return XMLPlatformUtils::fgMemoryManager; }
+
+    void* allocate(XMLSize_t size) override {
+        ParseBudget* budget = currentBudget;
+        if (budget) {
+            if (size > budget->limit - std::min(budget->used, budget->limit)) {
+                budget->exceeded = true;
+                throw OutOfMemoryException();
+            }
+            budget->used += size;
+        }
+        auto* block = static_cast<Header*>(::operator new(sizeof(Header) + size, std::nothrow));
+        if (!block) {
+            if (budget)
+                budget->used -= size;
+            throw OutOfMemoryException();
+        }
+        block->size = size;
+        block->serial = budget ? budget->serial : 0;
+        return block + 1;
+    }
+
+    void deallocate(void* memory) override {
+        if (!memory)
+            return;
+        Header* block = static_cast<Header*>(memory) - 1;
+        ParseBudget* budget = currentBudget;
+        if (budget && block->serial == budget->serial)
+            budget->used -= std::min(block->size, budget->used);
+        ::operator delete(block);
+    }
+
+private:
+    struct alignas(std::max_align_t) Header {
+        std::size_t size;
+        std::uint64_t serial; ///< of the budget it counts in, 0 for none
+    };
+};
+
+/// Counts the parser's memory on this thread against a budget while it lives.
+class BudgetScope {
+public:
+    explicit BudgetScope(ParseBudget& budget) : previous_(currentBudget) { currentBudget = &budget; }
+    ~BudgetScope() { currentBudget = previous_; }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+
+private:
+    ParseBudget* previous_;
+};
+
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
 /// The position of an element made by PositionParser; null for any other node.
 const ElementPosition* positionOf(const DOMNode* node) {
     return node && node->getNodeType() == DOMNode::ELEMENT_NODE ? dynamic_cast<const ElementPosition*>(node)
@@ -85,7 +173,8 @@ struct NestedTooDeep {
 /// depth, spends long on a hostile document).
 class PositionParser : public XercesDOMParser {
 public:
-    explicit PositionParser(const std::string& path) : path_(path) {}
+    PositionParser(const std::string& path, MemoryManager* memory)
+        : XercesDOMParser(nullptr, memory), path_(path) {}
 
     void startElement(const XMLElementDecl& declaration, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
@@ -286,15 +375,27 @@ XmlSerializer::XmlSerializer() = default;
 XmlSerializer::~XmlSerializer() = default;
 
 DOMDocument* XmlSerializer::load(const std::string& path, bool namespaces) const {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uint64_t>(status.st_size) > maxDocumentBytes)
+        throw Exception("Error parsing \"" + path + "\": the file is larger than " + mebibytes(maxDocumentBytes));
     const std::string bytes = readFile(path);
     return loadFromMem(bytes.data(), bytes.size(), namespaces, path);
+}
+
+std::size_t XmlSerializer::memoryLimitFor(std::size_t documentBytes) {
+    return baseParseMemory + parseMemoryPerByte * std::min<std::size_t>(documentBytes, maxDocumentBytes);
 }
 
 DOMDocument* XmlSerializer::loadFromMem(const char* bytes, std::size_t count, bool namespaces,
                                         const std::string& path) const {
     if (!bytes || count == 0)
         throw Exception("Error parsing \"" + path + "\" at line 1, column 1: the document is empty");
-    PositionParser parser(path);
+    if (count > maxDocumentBytes)
+        throw Exception("Error parsing \"" + path + "\": the document is larger than " + mebibytes(maxDocumentBytes));
+    ParseBudget budget(memoryLimitFor(count));
+    BudgetScope counted(budget);
+    PositionParser parser(path, &BudgetedMemoryManager::instance());
     parser.setValidationScheme(XercesDOMParser::Val_Never);
     parser.setDoNamespaces(namespaces);
     parser.setDoSchema(false);
@@ -323,6 +424,12 @@ DOMDocument* XmlSerializer::loadFromMem(const char* bytes, std::size_t count, bo
         throw Exception("Error parsing \"" + path + "\" at line " + std::to_string(at.line) + ", column " +
                         std::to_string(at.column) + ": elements are nested more than " +
                         std::to_string(XmlSerializer::maxElementDepth) + " levels deep");
+    } catch (const OutOfMemoryException&) {
+        // Not a std::exception: it must not leave here.
+        if (budget.exceeded)
+            throw Exception("Error parsing \"" + path + "\": reading the document takes more than " +
+                            mebibytes(budget.limit) + " of memory");
+        throw Exception("Error parsing \"" + path + "\": out of memory");
     }
     if (errors.failed())
         throw Exception(errors.message());

@@ -207,6 +207,32 @@ TEST_F(Xml, ExternalEntitiesAreNeverFetched) {
     }
 }
 
+// The entity limit counts expansions, not what they expand to: one large entity referenced a few hundred
+// times, in text or in an attribute, made the parser take gigabytes and end the process with its own
+// out-of-memory exception. The memory the parser may hold while it reads is bounded instead.
+TEST_F(Xml, EntitiesThatExpandFarBeyondTheFileAreRefusedWithinTheMemoryBound) {
+    const std::string declaration = "<!DOCTYPE a [<!ENTITY big \"" + std::string(std::size_t(256) << 10, 'x') + "\">]>";
+    const auto references = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "&big;";
+        return text;
+    };
+    const std::string inText = declaration + "<a>" + references(2000) + "</a>";
+    const std::string inAttribute = declaration + "<a x=\"" + references(2000) + "\"/>";
+    for (const std::string& hostile : {inText, inAttribute}) {
+        const std::size_t limit = XmlSerializer::memoryLimitFor(hostile.size());
+        EXPECT_EQ(errorOf([&] { parseMemory(hostile); }),
+                  "Error parsing \"memory.xml\": reading the document takes more than " +
+                      std::to_string(limit >> 20) + " MiB of memory");
+    }
+    // What stays far below the bound reads, also again on the same thread after a refusal.
+    const Document document = parseMemory(declaration + "<a>" + references(8) + "</a>");
+    EXPECT_EQ(DOMUtil::getTextElementContent(document->getDocumentElement()).toStdString().size(),
+              std::size_t(8 * 256) << 10);
+    EXPECT_EQ(XmlSerializer::memoryLimitFor(1000), XmlSerializer::baseParseMemory + 32000);
+}
+
 TEST_F(Xml, SaveWritesUtf8AndReplacesTheFileAtomically) {
     Document document = parseMemory("<root><name>Gr\xC3\xBC\xC3\x9F" "e</name></root>");
     const std::string target = dir.write("out.xml", "old content");

@@ -16,17 +16,11 @@ bool sameWay(const Point& a, const Point& b, const Point& c) {
 
 } // namespace
 
-Point exitPoint(const Point& end, Dir outward, const std::vector<Box>& obstacles) {
+Point exitPoint(const Point& end, ConnDirFlag side, const std::vector<Box>& obstacles) {
     Point exit = end;
     for (const Box& box : obstacles) {
-        if (!box.holds(end))
-            continue;
-        switch (outward) {
-        case East: exit.x = std::max(exit.x, box.x2); break;
-        case West: exit.x = std::min(exit.x, box.x1); break;
-        case South: exit.y = std::max(exit.y, box.y2); break;
-        case North: exit.y = std::min(exit.y, box.y1); break;
-        }
+        if (box.holds(end))
+            exit.x = side == ConnDirLeft ? std::min(exit.x, box.x1) : std::max(exit.x, box.x2);
     }
     return exit;
 }

@@ -6,9 +6,10 @@
 
 namespace orthoroute::detail {
 
-/// Where a route attached at end leaves the obstacles that hold end when it moves in direction outward: the far
-/// border of those obstacles on end's line; end itself when no obstacle holds it.
-Point exitPoint(const Point& end, Dir outward, const std::vector<Box>& obstacles);
+/// Where a route attached at end on side leaves the obstacles that hold end: the farthest border of those obstacles
+/// on that side of end, on end's row; end itself when no obstacle holds it. Routes attach on the left or the right
+/// only, so they leave horizontally.
+Point exitPoint(const Point& end, ConnDirFlag side, const std::vector<Box>& obstacles);
 
 /// Drops repeated points and the middle point of two consecutive segments that run the same way.
 void simplify(std::vector<Point>& route);

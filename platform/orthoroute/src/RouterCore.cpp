@@ -197,9 +197,8 @@ void RouterCore::buildGrid(const std::vector<Box>& obstacles, const std::vector<
     }
     for (const auto& entry : connectors) {
         Connector& c = *entry.second;
-        c.sourceExit = exitPoint(c.source.point(), leavingDir(c.source.direction()), obstacles);
-        c.destinationExit = exitPoint(c.destination.point(), opposite(enteringDir(c.destination.direction())),
-                                      obstacles);
+        c.sourceExit = exitPoint(c.source.point(), c.source.direction(), obstacles);
+        c.destinationExit = exitPoint(c.destination.point(), c.destination.direction(), obstacles);
         addPoint(c.source.point());
         addPoint(c.destination.point());
         addPoint(c.sourceExit);

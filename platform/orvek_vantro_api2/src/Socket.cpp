@@ -3,6 +3,7 @@
 #include <orvek/vantro/api2/protocol/Codec.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -298,6 +299,10 @@ bool FrameReader::fill(int fd, std::string& error)
     std::uint8_t* target;
     std::size_t room;
     if (pendingActive_) {
+        if (pendingFilled_ == pending_.payload.size()) {
+            // Memory is taken as the payload arrives, not as its header announces it.
+            pending_.payload.resize(std::min(pendingLength_, std::max(2 * pendingFilled_, bufferSize)));
+        }
         target = pending_.payload.data() + pendingFilled_;
         room = pending_.payload.size() - pendingFilled_;
     } else {
@@ -334,7 +339,7 @@ bool FrameReader::fill(int fd, std::string& error)
 bool FrameReader::next(Frame& frame, std::string& error)
 {
     if (pendingActive_) {
-        if (pendingFilled_ < pending_.payload.size()) {
+        if (pendingFilled_ < pendingLength_) {
             return false;
         }
         pendingActive_ = false;
@@ -346,8 +351,9 @@ bool FrameReader::next(Frame& frame, std::string& error)
         return false;
     }
     const Header header = readHeader(buffer_.data() + begin_);
-    if (header.length > maxPayload) {
-        error = "a frame of " + std::to_string(header.length) + " bytes is longer than the protocol allows";
+    if (header.length > maxPayload_) {
+        error = "a frame of " + std::to_string(header.length) + " bytes is longer than "
+            + (maxPayload_ == maxPayload ? std::string("the protocol allows") : std::to_string(maxPayload_) + " bytes");
         return false;
     }
     const std::size_t available = end_ - begin_ - headerSize;
@@ -361,10 +367,11 @@ bool FrameReader::next(Frame& frame, std::string& error)
     if (header.length > directThreshold || headerSize + header.length > buffer_.size() - begin_) {
         // Receive the rest straight into the frame's own payload.
         pending_.type = header.type;
+        pendingLength_ = header.length;
         if (pool_) {
             pending_.payload = pool_->take(header.length);
         } else {
-            pending_.payload.resize(header.length);
+            pending_.payload.resize(available);
         }
         std::memcpy(pending_.payload.data(), buffer_.data() + begin_ + headerSize, available);
         pendingFilled_ = available;

@@ -6,6 +6,8 @@
 #include "../common/PrintedValues.h"
 #include "../common/Text.h"
 
+#include <common/HostileFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,9 +19,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,13 +143,79 @@ protected:
         return make;
     }
 
-    /// The interpreter and the test units' run sides beside the copied generator.
+    /// The interpreter and the run sides of the test units and of the general units beside the copied
+    /// generator.
     QString installInterpreter() const {
         const QString interpreter = path("program/vanview4_interpreter");
         EXPECT_TRUE(QFile::copy(QStringLiteral(INTERPRETER_PROGRAM), interpreter));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/blk_codegen_test_sim.so"),
-                                path("program/blk_codegen_test_sim.so")));
+        for (const QString& plugin : QStringLiteral(RUN_SIDE_PLUGINS).split(','))
+            EXPECT_TRUE(QFile::copy(QStringLiteral(PLUGIN_DIRECTORY "/") + plugin + ".so",
+                                    path("program/" + plugin + ".so")))
+                << plugin.toStdString();
         return interpreter;
+    }
+
+    /// Generates the project for the host with the prefix ex_, builds the tree, runs it to the chart's
+    /// end and expects the global variables' final values that the interpreter ends with (numbers within
+    /// a relative 1e-5); the generator's result.
+    Result expectTheInterpretersValues(const QString& interpreter, const QString& file, const QString& output) {
+        const Result result = run({"-f", file, "-o", output, "-p", "host-linux", "--prefix", "ex_", "-s", "0"});
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        if (result.exitCode != 0)
+            return result;
+        buildTree(output, output + "-build");
+
+        const Result interpreted =
+            execute(interpreter, {"-f", file, "--global-variable-output-interval", "100000"}, work());
+        EXPECT_EQ(interpreted.exitCode, 0) << interpreted.out << interpreted.err;
+        const auto expected = e2e::lastPrintedValues(interpreted.out);
+        EXPECT_FALSE(expected.empty()) << interpreted.out;
+        QStringList globals;
+        for (const auto& [variable, type] : globalVariableTypes(QString::fromStdString(readFile(file))))
+            globals << "--global"
+                    << QString::fromStdString(variable + "=ex_global_") + QString::fromStdString(variable).toLower() +
+                           ':' + QString::fromStdString(type);
+        const Result generated = execute(output + "-build/image", globals, work());
+        EXPECT_EQ(generated.exitCode, 0) << generated.out << generated.err;
+        expectSameValues(expected, e2e::lastPrintedValues(generated.out));
+        return result;
+    }
+
+    /// The types of the project's global variables by name, as the host runtime's --global names them.
+    static std::map<std::string, std::string> globalVariableTypes(const QString& projectText) {
+        std::map<std::string, std::string> types;
+        const QRegularExpression declared(QStringLiteral("var:varname=\"([^\"]+)\"\\s+var:type=\"([^\"]+)\""));
+        for (auto match = declared.globalMatch(projectText); match.hasNext();) {
+            const auto found = match.next();
+            types[found.captured(1).toStdString()] = found.captured(2).toStdString();
+        }
+        return types;
+    }
+
+    /// The same variables with the same values: numbers (also those of a vector's text, "(1 2.5)")
+    /// within a relative 1e-5 (or 1e-6 apart near 0), other values as the same text.
+    static void expectSameValues(const std::map<std::string, std::string>& expected,
+                                 const std::map<std::string, std::string>& actual) {
+        ASSERT_EQ(actual.size(), expected.size());
+        for (const auto& [name, value] : expected) {
+            const auto found = actual.find(name);
+            ASSERT_NE(found, actual.end()) << name;
+            const QStringList want = QString::fromStdString(value).remove('(').remove(')').split(' ');
+            const QStringList got = QString::fromStdString(found->second).remove('(').remove(')').split(' ');
+            bool same = want.size() == got.size();
+            for (int i = 0; same && i < want.size(); ++i) {
+                bool numbers = false;
+                bool number = false;
+                const double a = want[i].toDouble(&numbers);
+                const double b = got[i].toDouble(&number);
+                if (numbers && number)
+                    same = std::fabs(a - b) <= std::max(1e-5 * std::max(std::fabs(a), std::fabs(b)), 1e-6);
+                else
+                    same = want[i] == got[i];
+            }
+            EXPECT_TRUE(same) << name << ": the interpreter ends with " << value << ", the C program with "
+                              << found->second;
+        }
     }
 
     /// Every file below the folder, relative to it.
@@ -348,17 +419,6 @@ std::map<std::string, bool> unitTypesWithCode(const QStringList& folders) {
     return types;
 }
 
-/// The types of the project's global variables by name, as the host runtime's --global names them.
-std::map<std::string, std::string> globalVariableTypes(const QString& projectText) {
-    std::map<std::string, std::string> types;
-    const QRegularExpression declared(QStringLiteral("var:varname=\"([^\"]+)\"\\s+var:type=\"([^\"]+)\""));
-    for (auto match = declared.globalMatch(projectText); match.hasNext();) {
-        const auto found = match.next();
-        types[found.captured(1).toStdString()] = found.captured(2).toStdString();
-    }
-    return types;
-}
-
 TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersValuesAndTheOthersNameTheUnitType) {
     // A project generates when every unit type it uses has code templates, and its tree builds and
     // runs its chart to the end with the values the interpreter ends with; a project with a unit type
@@ -368,6 +428,7 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersV
     const std::map<std::string, std::string> knownFailures{
         {"demo/demo.tbp2", "Orvek GmbH Lua Script"},
         {"vision_tracking/tracking.tbp2", "Orvek GmbH Local Camera"},
+        {"signals/signals.tbp2", "Orvek GmbH Oscilloscope"},
     };
     const std::set<std::string> knownToRun{"traffic_light/traffic_light.tbp2"};
     const QString interpreter = installInterpreter();
@@ -390,40 +451,26 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersV
             }
 
             const QString output = work() + "/examples/" + file.completeBaseName();
-            const Result result =
-                run({"-f", file.filePath(), "-o", output, "-p", "host-linux", "--prefix", "ex_", "-s", "0"});
             ++checked;
             const auto expectedFailure = knownFailures.find(name);
             if (expectedFailure != knownFailures.end()) {
                 EXPECT_EQ(withoutCode.count(expectedFailure->second), 1u);
             }
-            if (withoutCode.empty() && text.contains(QStringLiteral("<md:sfcParallel"))) {
+            const bool parallel = text.contains(QStringLiteral("<md:sfcParallel"));
+            if (withoutCode.empty() && !parallel) {
+                const Result result = expectTheInterpretersValues(interpreter, file.filePath(), output);
+                EXPECT_TRUE(QFileInfo::exists(output + "/report.xml")) << result.out;
+                ran.insert(name);
+                continue;
+            }
+            const Result result =
+                run({"-f", file.filePath(), "-o", output, "-p", "host-linux", "--prefix", "ex_", "-s", "0"});
+            if (withoutCode.empty()) {
                 // The one chart item the generator refuses, once every unit has code.
                 EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
                 EXPECT_TRUE(contains(result.out, "Error: Code generation for SFCParallel items is currently not "
                                                  "supported\n"))
                     << result.out;
-                continue;
-            }
-            if (withoutCode.empty()) {
-                ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-                EXPECT_TRUE(QFileInfo::exists(output + "/report.xml"));
-                buildTree(output, output + "-build");
-
-                const Result interpreted = execute(
-                    interpreter, {"-f", file.filePath(), "--global-variable-output-interval", "100000"}, work());
-                ASSERT_EQ(interpreted.exitCode, 0) << interpreted.out << interpreted.err;
-                const auto expected = e2e::lastPrintedValues(interpreted.out);
-                QStringList globals;
-                for (const auto& [variable, type] : globalVariableTypes(text))
-                    globals << "--global"
-                            << QString::fromStdString(variable + "=ex_global_") +
-                                   QString::fromStdString(variable).toLower() + ':' + QString::fromStdString(type);
-                const Result generated = execute(output + "-build/image", globals, work());
-                ASSERT_EQ(generated.exitCode, 0) << generated.out << generated.err;
-                EXPECT_FALSE(expected.empty()) << interpreted.out;
-                EXPECT_EQ(e2e::lastPrintedValues(generated.out), expected) << generated.out;
-                ran.insert(name);
                 continue;
             }
             EXPECT_EQ(result.exitCode, 2) << result.out << result.err;
@@ -437,12 +484,59 @@ TEST_F(CodegenProgramTest, TheExamplesOfSupportedUnitsRunAsCWithTheInterpretersV
                 EXPECT_EQ(type, expectedFailure->second) << result.out;
             }
             EXPECT_TRUE(contains(result.out, ending)) << result.out;
-            EXPECT_FALSE(QFileInfo::exists(output + "/CMakeLists.txt"));
+            EXPECT_FALSE(QFileInfo::exists(output)); // not even the platform's files
         }
     }
     EXPECT_GE(checked, static_cast<int>(knownFailures.size()));
     for (const std::string& example : knownToRun)
         EXPECT_EQ(ran.count(example), 1u) << example;
+}
+
+/// One small project per family of general units (fixtures/units), each run by a chart for some cycles with
+/// changing inputs.
+class GeneralUnitsProject : public CodegenProgramTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GeneralUnitsProject, RunsAsCWithTheInterpretersValues) {
+    expectTheInterpretersValues(installInterpreter(), fixtures + "/units/" + QString::fromStdString(GetParam()) + ".tbp2",
+                                work() + "/tree");
+}
+
+std::vector<std::string> generalUnitProjects() {
+    std::vector<std::string> names;
+    for (const QString& name : QStringLiteral(GENERAL_UNIT_PROJECTS).split(',', Qt::SkipEmptyParts))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, GeneralUnitsProject, ::testing::ValuesIn(generalUnitProjects()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+/// The project without its units of the type and their edges, as a board without screen would run it.
+QString withoutUnitsOfType(QString project, const QString& type) {
+    const QRegularExpression unit("<md:unit md:id=\"([^\"]+)\" md:type=\"" + QRegularExpression::escape(type) +
+                                  "\"[^>]*?(/>|>.*?</md:unit>)\\s*",
+                                  QRegularExpression::DotMatchesEverythingOption);
+    for (auto match = unit.match(project); match.hasMatch(); match = unit.match(project)) {
+        const QString id = match.captured(1);
+        project.remove(match.capturedStart(), match.capturedLength());
+        const QRegularExpression edge("<md:edge [^>]*>\\s*<md:from [^>]*/>\\s*<md:to md:unit=\"" +
+                                      QRegularExpression::escape(id) + "\"[^>]*/>\\s*</md:edge>\\s*");
+        project.remove(edge);
+    }
+    return project;
+}
+
+TEST_F(CodegenProgramTest, TheGeneralUnitsExampleRunsAsCWithoutItsOscilloscope) {
+    // The example shows its signals in an oscilloscope, which a board has no screen for (its unit type
+    // has no code, so the example itself fails to generate, see above); without it the program runs as C
+    // with the interpreter's values.
+    const QString example = QString::fromStdString(readFile(QStringLiteral(EXAMPLES_DIRECTORY "/signals/signals.tbp2")));
+    const QString board = withoutUnitsOfType(example, QStringLiteral("Orvek GmbH Oscilloscope"));
+    ASSERT_TRUE(example.contains(QStringLiteral("Orvek GmbH Oscilloscope")));
+    ASSERT_FALSE(board.contains(QStringLiteral("Orvek GmbH Oscilloscope")));
+    ASSERT_FALSE(board.contains(QStringLiteral("md:to md:unit=\"m_scope\"")));
+    write(work() + "/signals/signals.tbp2", board.toStdString());
+    expectTheInterpretersValues(installInterpreter(), work() + "/signals/signals.tbp2", work() + "/signals/tree");
 }
 
 TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
@@ -466,6 +560,10 @@ TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
          2,
          " failed!\nError: Code generation for SFCParallel items is currently not supported\n",
          ""},
+        {{"-f", project("inconsistent.tbp2")},
+         2,
+         " failed!\nError: The SDF model \"Rates\" cannot be scheduled: The graph is inconsistent.\n",
+         ""},
         {{"-f", project("frame.tbp2"), "-s", "9"}, 1, "", "Invalid service level \"9\": give 0, 1 or 2.\n"},
         {{"-f", project("frame.tbp2"), "-o", "blocker"}, 2, "failed!\nError: ", ""},
         {{}, 1, "", "No project file specified. Exiting.\n"},
@@ -478,6 +576,31 @@ TEST_F(CodegenProgramTest, FailuresEndWithTheirMessageAndExitCode) {
         EXPECT_TRUE(contains(result.err, test.err)) << name << '\n' << result.err;
     }
     EXPECT_TRUE(contains(run({"-f", project("frame.tbp2"), "-o", "blocker"}).out, (work() + "/blocker").toStdString()));
+    // A program without schedule leaves no tree behind, not even the platform's files.
+    EXPECT_FALSE(QFileInfo::exists(work() + "/project/unscheduled"));
+}
+
+// Files that grow far beyond their size when read ended the generator with an uncaught exception after it had
+// taken gigabytes: they end in one line naming the file.
+TEST_F(CodegenProgramTest, FilesThatGrowWhenReadEndInOneLineNamingTheFile) {
+    write(work() + "/project/entities.tbp2", hostile::entityExpansion());
+    write(work() + "/project/inflating.tbpx", hostile::inflationBomb());
+    const struct {
+        const char* file;
+        std::string failure;
+    } cases[] = {
+        {"project/entities.tbp2", " failed: Error parsing \"" + (work() + "/project/entities.tbp2").toStdString() +
+                                      "\": reading the document takes more than "},
+        {"project/inflating.tbpx", " failed: Could not read \"" + (work() + "/project/inflating.tbpx").toStdString() +
+                                       "\": the compressed project file inflates to more than 64 MiB\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = run({"-f", c.file, "-p", "host-linux", "-o", "out"});
+        EXPECT_EQ(result.exitCode, 2) << c.file << '\n' << result.out << result.err;
+        const std::size_t at = result.out.find(c.failure);
+        ASSERT_NE(at, std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find('\n', at), result.out.size() - 1) << "the failure is the last line: " << result.out;
+    }
 }
 
 TEST_F(CodegenProgramTest, BrokenDescriptionsAreReportedWithFileAndLineAndTheOthersLoad) {

@@ -2,7 +2,8 @@
 // refusals with their message boxes and exit code 1, and the demo project run by "/autostart" to its end,
 // after which the program reports the global variables and the messages window's entries
 // (VANVIEW_EXIT_AFTER_RUN) and ends. The same run once more on an X server of its own (xvfb-run), where the
-// window system is a real one.
+// window system is a real one. A first project of general units (constants, scale, addition, oscilloscope and a
+// global variable's writer) starts and runs to its end as well.
 
 #include "../common/ProgramRun.h"
 
@@ -103,6 +104,18 @@ TEST_F(GuiProgramTest, OnAnXServerTheDemoOpensAndRunsToItsEnd) {
     const e2e::ProgramResult result =
         runOnXvfb(xvfbRun, {project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
     expectTheDemoRanToItsEnd(result, project, read("run.txt"), read("boxes.log"));
+}
+
+TEST_F(GuiProgramTest, AProjectOfGeneralUnitsRunsToItsEnd) {
+    const QString project = root.filePath("scope.tbp2");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(UNITS_FIXTURES_DIRECTORY "/scope.tbp2"), project));
+    const e2e::ProgramResult result =
+        run({project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const QString report = read("run.txt");
+    EXPECT_TRUE(report.contains("value total=3\n")) << report.toStdString();
+    EXPECT_FALSE(report.contains("No plugins have been defined for \"Orvek")) << report.toStdString();
+    EXPECT_FALSE(read("boxes.log").contains("critical")) << read("boxes.log").toStdString();
 }
 
 } // namespace

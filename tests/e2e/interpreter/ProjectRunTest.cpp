@@ -5,12 +5,15 @@
 #include "InterpreterFixture.h"
 #include "../common/Text.h"
 
+#include <common/HostileFiles.h>
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -64,10 +67,12 @@ protected:
         return run(options);
     }
 
-    /// Runs the project and sends the signal once the run has started; with `readyForSecond`, sends it
-    /// again once that holds of the output so far. Then waits for the program's end.
+    /// Runs the project and sends the signal once the run has started (or once `readyForFirst` holds of
+    /// the output so far); with `readyForSecond`, sends it again once that holds. Then waits for the
+    /// program's end.
     Result interrupt(const std::string& project, QStringList options, int signal,
-                     const std::function<bool(const std::string& out)>& readyForSecond = nullptr) const {
+                     const std::function<bool(const std::string& out)>& readyForSecond = nullptr,
+                     const std::function<bool(const std::string& out)>& readyForFirst = nullptr) const {
         options.prepend(QString::fromStdString(project));
         options.prepend(QStringLiteral("-f"));
         QProcess process;
@@ -88,7 +93,8 @@ protected:
             if (process.state() == QProcess::Running && id > 0)
                 ::kill(id, signal);
         };
-        EXPECT_TRUE(await([](const std::string& text) { return contains(text, "Starting simulation!\n"); })) << out;
+        const auto started = [](const std::string& text) { return contains(text, "Starting simulation!\n"); };
+        EXPECT_TRUE(await(readyForFirst ? readyForFirst : started)) << out;
         send();
         if (readyForSecond) {
             EXPECT_TRUE(await(readyForSecond)) << out;
@@ -242,6 +248,42 @@ TEST_F(ProjectRunTest, AnInterruptOrATerminationEndsTheRunAsATerminationDoesAndS
     EXPECT_EQ(journalOf(journal), "open\nstart\nstop\nclose\n");
 }
 
+// An interrupt was honoured only once the load or the run's start came to an end, which a file that does not
+// arrive (here a named pipe nobody writes) or a device stuck in its start may never do: the program ends within
+// a second of the signal all the same.
+TEST_F(ProjectRunTest, AnInterruptEndsALoadThatHangsAndARunThatDoesNotStop) {
+    const QString pipe = work() + "/pipe.tbp2";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const Result load = interrupt("pipe.tbp2", {}, SIGINT, nullptr,
+                                  [](const std::string& out) { return contains(out, "Loading project "); });
+    EXPECT_EQ(load.exitCode, 130) << load.out;
+    EXPECT_TRUE(endsWith(load.out, "Loading project \"\"pipe.tbp2\"\"... interrupted.\n")) << load.out;
+
+    const QString journal = work() + "/journal.txt";
+    const Result start = interrupt(fixture("devices.tbp2"), {"--set", "Flaky:stallStart=true", "Flaky:journal=" + journal},
+                                   SIGTERM);
+    EXPECT_EQ(start.exitCode, 143) << start.out;
+    EXPECT_TRUE(endsWith(start.out, "Starting simulation!\nTerminating program... the run did not stop within "
+                                    "1000 ms: the program ends without it.\n"))
+        << start.out;
+    // Left behind: the device was not stopped (its start may not even have begun on a slow machine).
+    EXPECT_EQ(journalOf(journal).rfind("open\n", 0), 0u);
+    EXPECT_FALSE(contains(journalOf(journal), "stop")) << journalOf(journal);
+}
+
+// A run that could not start said only "Program terminated." unless the log was shown: the reason is always
+// printed.
+TEST_F(ProjectRunTest, TheReasonARunFailedIsPrintedWithoutTheLog) {
+    ASSERT_TRUE(QFile::remove(path("program") + "/blk_custom_luascript_sim.so"));
+    const Result result = runProject((examples + "/demo/demo.tbp2").toStdString());
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    const std::string reason = "Error: Failed to start simulation: ";
+    ASSERT_TRUE(contains(result.out, "Program terminated.\nTerminating program... done.\n" + reason)) << result.out;
+    const std::size_t at = result.out.find(reason);
+    EXPECT_EQ(result.out.substr(result.out.find('\n', at)), "\nDisconnecting devices... done.\n") << result.out;
+    EXPECT_TRUE(contains(result.out.substr(at), "Orvek GmbH Lua Script")) << result.out;
+}
+
 TEST_F(ProjectRunTest, WrongValuesAndADeviceThatCannotConnectStopThePrograms) {
     const std::string project = fixture("devices.tbp2");
     const Result result = runProject(
@@ -297,6 +339,10 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
     const std::string unknownMessage = "Actor type \"Orvek GmbH Nothing\" could not be found! (unknown.tbp2, line " +
                                        std::to_string(unknownLine) + ", column ";
     std::string noChart = demo.substr(0, demo.find("<md:sfcs>")) + "<md:sfcs/>\n</md:model>\n";
+    // An edge whose rate would make one period of its program fire billions of times.
+    std::string hugeRate = demo;
+    const std::string firstEdge = "<md:edge md:id=\"c_e1\" md:prod=\"1\"";
+    hugeRate.replace(hugeRate.find(firstEdge), firstEdge.size(), "<md:edge md:id=\"c_e1\" md:prod=\"4294967295\"");
     // Entities that expand to a million of themselves ("billion laughs", kept to a size that a parser
     // without the limit would still get through). Each expansion makes the parser allocate its large
     // reader buffers, which a sanitizer build turns into minutes: the row runs in the plain build.
@@ -330,6 +376,15 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
         {file("laughs.tbp2", laughs),
          " failed: Error parsing \"laughs.tbp2\" at line 3, column 30: parser has encountered more than '100000' "
          "entity expansions in the document; this is the limit imposed by the application\n"},
+        // Files that grow far beyond their size when read end in one line, within a second or so.
+        {file("entities.tbp2", hostile::entityExpansion()),
+         " failed: Error parsing \"entities.tbp2\": reading the document takes more than "},
+        {file("inflating.tbpx", hostile::inflationBomb()),
+         " failed: Could not read \"inflating.tbpx\": the compressed project file inflates to more than 64 MiB\n"},
+        {file("rate.tbp2", hugeRate),
+         " success!\n failed: Data-flow program \"Count\": The edge \"c_e1\" from actor \"count\", connector "
+         "\"value\" to actor \"add\", connector \"in1\" (production 4294967295, consumption 1, delay 0) makes one "
+         "period of the program fire its units more than 1000000 times; choose smaller rates. (rate.tbp2, line "},
         {file("nochart.tbp2", noChart), " success!\n done.\n\n\nSuccessfully connected to all devices.\n\n"
                                         "Project ready!\nStarting program... failed: the project has no sequence "
                                         "chart.\nDisconnecting devices... done.\n"},
@@ -340,6 +395,10 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
         SCOPED_TRACE(c.project);
         const Result result = runProject(c.project, {"--global-variable-output-interval", "10"});
         EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n') -
+                      std::count(typesLoaded.begin(), typesLoaded.end(), '\n'),
+                  std::count(c.expected.begin(), c.expected.end(), '\n') + (endsWith(c.expected, "\n") ? 0 : 1))
+            << "one line for the failure: " << result.out;
         const std::string start = typesLoaded + "Loading project \"\"" + c.project + "\"\"...";
         EXPECT_EQ(result.out.substr(0, start.size() + c.expected.size()), start + c.expected);
         EXPECT_FALSE(contains(result.out, "root:")) << result.out;

@@ -22,12 +22,18 @@ struct Options {
     std::string worldFile;              ///< empty: the default room
     std::string commandLog;             ///< a file that gets one JSON line per command received; empty: none
     std::string svgFile;                ///< a picture of the world and the robot's path, written by `stop`
-    std::string uploadDir;              ///< where uploaded programs are stored as files; empty: kept in memory only
+    std::string uploadDir;              ///< where uploaded programs are stored as files; empty: a temporary
+                                        ///< folder of the simulator's own, removed when it stops
     double timeFactor = 1.0;            ///< world seconds per wall-clock second
     unsigned int cameras = orvek::vantro::api2::defaultNumCameras;
     unsigned int laserRangeFinders = orvek::vantro::api2::defaultNumLaserRangeFinders;
     unsigned int chargers = orvek::vantro::api2::defaultNumChargers;
     std::string robotName = "vantro_sim";
+    /// A client that sends nothing for this long (not even the pings of its keep-alive) is dropped, so that
+    /// the robot is free again; the robot API gives up a silent robot after the same time.
+    std::chrono::milliseconds silenceTimeout{5000};
+    /// The longest an HTTP request may take to arrive, however slowly its bytes trickle in.
+    std::chrono::milliseconds requestTimeLimit{30000};
 };
 
 /// One command the simulator received: its time (s since the simulator started), its name as the robot API calls it
@@ -41,16 +47,19 @@ struct CommandRecord {
     std::string jsonLine() const;
 };
 
-/// A program received by "PUT /data/uploadProgram".
+/// A program received by "PUT /data/uploadProgram". Its content is kept on disk only: in the upload directory,
+/// or in the simulator's temporary folder while it runs (a later upload of the same name replaces the file).
 struct Upload {
     std::string name;      ///< the body's "name"
     long long size = 0;    ///< the body's "size"
-    std::string data;      ///< the body's "data", decoded from Base64
-    std::string file;      ///< where it was stored, empty when no upload directory is set
+    std::string file;      ///< where its content, the body's "data" decoded from Base64, was stored
 };
 
 /// A simulated robot: a robot in a 2D room that serves the robot API's protocol on a TCP port, one client at a time
-/// (a second client is refused while one is connected; the next is served when it has gone). Its world runs at
+/// (a second client is refused while one is connected; the next is served when it has gone). It holds at most
+/// `maxConnections` connections at once (further ones are closed as they come), takes no frame longer than a
+/// greeting before a client has greeted, and drops a client that falls silent (`Options::silenceTimeout`). Its
+/// world runs at
 /// 100 steps per second of the wall clock, each step moving the world on by 10 ms times the time factor. It
 /// answers "PUT /data/uploadProgram" on the same port (and on `Options::httpPort` when set).
 ///
@@ -62,6 +71,9 @@ struct Upload {
 /// mutex, which `modifyRobot` and `robot` take.
 class Simulator {
 public:
+    /// The connections (protocol clients, waiting or refused ones, and HTTP requests) served at once.
+    static constexpr unsigned int maxConnections = 16;
+
     /// Loads the world (throws `WorldError`); nothing runs yet.
     explicit Simulator(Options options);
     /// Stops the simulator (`stop`).

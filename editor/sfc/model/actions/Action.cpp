@@ -5,6 +5,9 @@
 
 #include <engine/sfc/Model.h>
 #include <engine/sfc/SFCItem.h>
+#include <engine/sfc/SFCTransition.h>
+
+#include <vector>
 
 namespace wirebench {
 namespace sfc {
@@ -46,6 +49,16 @@ Action::ChartLock::ChartLock(Model& model) { model.sfcModel()->getExclusiveLock(
 Action::Action(Model* model, int id) : project::actions::Action(id, false), model_(model) {}
 
 Action::~Action() = default;
+
+void Action::refreshChart() {
+    std::vector<SFCItemPtr> transitions;
+    for (const auto& entry : model_->items())
+        if (entry.second->type() == TransitionType)
+            transitions.push_back(entry.second->sfcItem());
+    for (const SFCItemPtr& transition : transitions)
+        static_cast<lumgen::sfc::SFCTransition*>(transition.get())->refresh();
+    model_->refresh();
+}
 
 bool Action::isEditable(const Model& model) {
     return model.project() && model.project()->getMode() != project::Owner::Mode_Debug;

@@ -80,6 +80,10 @@ protected:
     /// again. A branching without branches is not put in.
     void relinkBranching(const SFCItemPtr& branching, const SFCItemPtr& after);
 
+    /// Ends a structural edit (outside the chart's lock): every transition of the chart parses its condition
+    /// again, as the steps before it, whose variables it may name, may have changed; then the model's refresh.
+    void refreshChart();
+
     /// Whether the project is not in mode 0 (structural edits off).
     static bool isEditable(const Model& model);
     /// The engine item of the chart item of the id; empty when the model shows no such item.

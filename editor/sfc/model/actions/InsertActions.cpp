@@ -62,7 +62,7 @@ void InsertStepTransition::doRedo() {
         else
             model()->linkStepTransition(item_, position_ == 0, step_, transition_);
     }
-    model()->refresh();
+    refreshChart();
 }
 
 void InsertStepTransition::doUndo() {
@@ -71,7 +71,7 @@ void InsertStepTransition::doUndo() {
         model()->sfcModel()->removeItem(step_);
         model()->sfcModel()->removeItem(transition_);
     }
-    model()->refresh();
+    refreshChart();
 }
 
 // ---- jump ----
@@ -106,7 +106,7 @@ void InsertJump::doRedo() {
             static_cast<lumgen::sfc::SFCJump*>(jump_.get())->setJumpDestination(destination_);
         }
     }
-    model()->refresh();
+    refreshChart();
 }
 
 void InsertJump::doUndo() {
@@ -119,7 +119,7 @@ void InsertJump::doUndo() {
         if (transition_)
             model()->sfcModel()->removeItem(transition_);
     }
-    model()->refresh();
+    refreshChart();
 }
 
 } // namespace actions

@@ -153,7 +153,7 @@ void InsertBranch::doRedo() {
         ChartLock lock(*model());
         redoChart();
     }
-    model()->refresh();
+    refreshChart();
 }
 
 void InsertBranch::doUndo() {
@@ -161,7 +161,7 @@ void InsertBranch::doUndo() {
         ChartLock lock(*model());
         undoChart();
     }
-    model()->refresh();
+    refreshChart();
 }
 
 void InsertBranch::redoChart() {

@@ -141,10 +141,12 @@ RemoveItem::RemoveItem(Model* model, const Ids& ids, bool wholeBranch)
             partner_ = next;
             anchorBefore_ = previous;
         } else if (isStep(previous) && !previous->getPrev()) {
-            target_ = next;
+            // Behind the initial step the step after the transition goes with it; where the chart ends with the
+            // transition, it goes alone.
+            target_ = next ? next : t;
             partner_ = t;
             anchorBefore_ = previous;
-            partnerFirst_ = true;
+            partnerFirst_ = next != nullptr;
         } else if (isStep(previous) && is<lumgen::sfc::SFCParallel>(previous->getPrev())) {
             target_ = previous;
             partner_ = t;
@@ -168,6 +170,47 @@ RemoveItem::RemoveItem(Model* model, const Ids& ids, bool wholeBranch)
             partner_ = next;
             anchorBefore_ = previous;
         }
+    }
+    placeForUndo();
+}
+
+void RemoveItem::placeForUndo() {
+    if (branching_ || !target_)
+        return;
+    const SFCItemPtr first = partner_ && partnerFirst_ ? partner_ : target_;
+    const SFCItemPtr last = partner_ && !partnerFirst_ ? partner_ : target_;
+    if (!startsBranch(first)) {
+        // An item that none of the cases above places (a transition behind another one) goes back behind the
+        // item before it.
+        if (!anchorBefore_ && !anchorAfter_)
+            anchorBefore_ = first->getPrev();
+        return;
+    }
+    if (anchorAfter_ && anchorAfter_ == last->getNext())
+        return;
+    // The removed items begin a branch (in charts whose branches do not begin and end as the commands make them,
+    // such as an alternative branch that ends with a step): undo puts them back in front of what follows them in
+    // the branch, not behind the branching.
+    if (const SFCItemPtr next = last->getNext()) {
+        anchorBefore_.reset();
+        anchorAfter_ = next;
+        return;
+    }
+    // They are the whole branch: the branching loses it, or is dissolved when it has two.
+    const SFCItemPtr owner = first->getPrev();
+    const int branches = static_cast<int>(asBranching(owner)->getNumBranches());
+    if (branches < 2)
+        return;
+    target_ = first;
+    partner_ = last == first ? SFCItemPtr() : last;
+    partnerFirst_ = false;
+    anchorBefore_.reset();
+    anchorAfter_.reset();
+    if (branches == 2) {
+        dissolve(owner);
+    } else {
+        branching_ = owner;
+        branchIndex_ = asBranching(owner)->getBranchIndex(first);
     }
 }
 
@@ -297,7 +340,7 @@ void RemoveItem::doRedo() {
         else
             redoSingleItems();
     }
-    model()->refresh();
+    refreshChart();
 }
 
 void RemoveItem::redoBranchCase() {
@@ -385,7 +428,7 @@ void RemoveItem::doUndo() {
             all.append(entry.first);
         restoreJumps(all);
     }
-    model()->refresh();
+    refreshChart();
 }
 
 void RemoveItem::undoBranchCase() {

@@ -42,6 +42,10 @@ protected:
 private:
     /// Dissolving the branching `previous`: it goes, and the branch other than the target's stays.
     void dissolve(const SFCItemPtr& previous);
+    /// Makes sure that undo has a place for the items removed together: where they begin a branch, in front of
+    /// the rest of the branch, and when they are the whole branch, the branching loses it or is dissolved; an
+    /// item that no case placed goes back behind the item before it.
+    void placeForUndo();
     /// The branch cases: a branching that loses a branch or is dissolved.
     bool branchCase() const { return branching_ && branchIndex_ >= 0; }
     void redoBranchCase();

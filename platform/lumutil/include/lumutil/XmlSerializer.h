@@ -44,6 +44,17 @@ public:
     /// deeper, which only a damaged or hostile file is, is refused rather than let them overflow
     /// the stack.
     static constexpr std::size_t maxElementDepth = 256;
+    /// The largest document that is read: a file or a document in memory that is larger is refused.
+    static constexpr std::size_t maxDocumentBytes = std::size_t(64) << 20;
+    /// The memory the parser library may hold while it reads a document: a base and a multiple of the
+    /// document's size, ample for any document read by this system (whose parsed form takes up to about
+    /// fifteen times its size). What entity references expand to counts against it, so a document that
+    /// grows far beyond its file, which only a hostile one does, is refused within a second or so
+    /// rather than let exhaust the memory.
+    static constexpr std::size_t baseParseMemory = std::size_t(32) << 20;
+    static constexpr std::size_t parseMemoryPerByte = 32;
+    /// baseParseMemory plus parseMemoryPerByte times the size (at most maxDocumentBytes).
+    static std::size_t memoryLimitFor(std::size_t documentBytes);
 
     XmlSerializer();
     ~XmlSerializer();
@@ -51,7 +62,8 @@ public:
     /// Parses the file. `namespaces` turns on namespace processing (prefixes must then be declared).
     /// Returns the document, which the caller releases. Throws util::Exception naming the path and,
     /// where the parser gives them, line and column, when the file is missing, unreadable or malformed,
-    /// or nested deeper than maxElementDepth.
+    /// nested deeper than maxElementDepth, larger than maxDocumentBytes, or needs more memory than
+    /// memoryLimitFor its size.
     XERCES_CPP_NAMESPACE::DOMDocument* load(const std::string& path, bool namespaces = true) const;
     /// The same for a document in memory; `path` is used in messages and positions.
     XERCES_CPP_NAMESPACE::DOMDocument* loadFromMem(const char* bytes, std::size_t count, bool namespaces,

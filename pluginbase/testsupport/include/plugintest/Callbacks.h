@@ -47,6 +47,9 @@ template <class Base>
 class Variables : public Base {
 public:
     std::map<std::string, Variant> inputs, outputs, state, config;
+    /// The properties of inputs and outputs by variable name and property name ("visible"); an empty value for any
+    /// other.
+    std::map<std::string, std::map<std::string, Variant>> inputProperties, outputProperties;
     /// The name of a variable whose writes fail with std::runtime_error("write refused") (empty: none).
     std::string refused;
 
@@ -87,12 +90,16 @@ public:
 
     Variant readInput(const char* name) const override { return find(inputs, name); }
     void writeInput(const char* name, const Variant& value) override { store(inputs, "input ", name, value); }
-    Variant getInputProperty(const char*, const char*) const override { return Variant(); }
+    Variant getInputProperty(const char* name, const char* property) const override {
+        return findProperty(inputProperties, name, property);
+    }
     bool setInputProperty(const char*, const char*, const Variant&) override { return false; }
 
     Variant readOutput(const char* name) const override { return find(outputs, name); }
     void writeOutput(const char* name, const Variant& value) override { store(outputs, "output ", name, value); }
-    Variant getOutputProperty(const char*, const char*) const override { return Variant(); }
+    Variant getOutputProperty(const char* name, const char* property) const override {
+        return findProperty(outputProperties, name, property);
+    }
     bool setOutputProperty(const char*, const char*, const Variant&) override { return false; }
 
     Variant readStateVariable(const char* name) const override { return find(state, name); }
@@ -132,6 +139,15 @@ private:
         std::lock_guard<std::mutex> lock(mutex_);
         const auto found = variables.find(name);
         return found == variables.end() ? Variant() : found->second;
+    }
+    Variant findProperty(const std::map<std::string, std::map<std::string, Variant>>& properties, const char* name,
+                         const char* property) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto variable = properties.find(name);
+        if (variable == properties.end())
+            return Variant();
+        const auto found = variable->second.find(property);
+        return found == variable->second.end() ? Variant() : found->second;
     }
     void store(std::map<std::string, Variant>& variables, const char* kind, const char* name, const Variant& value) {
         std::lock_guard<std::mutex> lock(mutex_);

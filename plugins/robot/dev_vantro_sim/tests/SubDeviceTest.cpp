@@ -121,6 +121,35 @@ TEST_F(SubDeviceTest, TheRobotsReadingsArriveUnderTheirKeysWithTheirTypes) {
     }
 }
 
+TEST_F(SubDeviceTest, TheNorthStarReadingsArriveEachUnderItsOwnKeyAsTheRobotsPoseGivesThem) {
+    // A pose whose x, y and heading differ from each other and from every count of the report.
+    simulator_->modifyRobot([](vantrosim::Robot& robot) {
+        robot.pose = {1.25, 0.75, 0.5};
+        robot.northStarRoom = 1;
+        robot.northStarSequence = 7000;
+    });
+    ASSERT_TRUE(api2test::pumpUntil(com, [this] {
+        const Variant sequence = values_.input("nstar_sequenceNo");
+        return holds<unsigned int>(sequence) && sequence.toUInt() >= 7000;
+    }));
+    const vantrosim::Robot robot = simulator_->robot();
+    EXPECT_EQ(values_.input("nstar_roomId"), Variant(1u));
+    EXPECT_EQ(values_.input("nstar_numSpotsVisible"), Variant(2u));
+    const std::pair<const char*, double> pose[] = {
+        {"nstar_posX", robot.pose.x}, {"nstar_posY", robot.pose.y}, {"nstar_posTheta", robot.pose.phi}};
+    for (const auto& [key, expected] : pose) {
+        ASSERT_TRUE(holds<float>(values_.input(key))) << key;
+        EXPECT_EQ(values_.input(key).toFloat(), static_cast<float>(expected)) << key;
+    }
+    // Spot 0 shines at x = 1.5, spot 1 at x = 2.5 (both at y = 1.5): the robot sees the nearer spot 0 brighter.
+    const Variant spot0 = values_.input("nstar_magSpot0");
+    const Variant spot1 = values_.input("nstar_magSpot1");
+    ASSERT_TRUE(holds<unsigned int>(spot0));
+    ASSERT_TRUE(holds<unsigned int>(spot1));
+    EXPECT_GT(spot0.toUInt(), spot1.toUInt());
+    EXPECT_GT(spot1.toUInt(), 2u);
+}
+
 TEST_F(SubDeviceTest, EveryEventWritesNewValuesAlsoWhenTheReadingStaysTheSame) {
     ASSERT_TRUE(pumpUntilWritten("input bumper", 2));
     const std::vector<Variant> written = values_.values("input bumper");

@@ -462,6 +462,24 @@ TEST_F(VantroDeviceTest, OdometryIsSetOnceAndMotorDebuggingIsAskedForInEveryCoun
     device.stop();
 }
 
+TEST_F(VantroDeviceTest, StopSwitchesOffThePowerOutputThatTheRunSwitchedOnAndKeepsTheLink) {
+    vantro::Vantro& device = connectedDevice();
+    device.start();
+    device.read();
+    values_.setOutput("poweroutput_setValue", Variant(60.0f));
+    device.write();
+    flush();
+    ASSERT_EQ(commands(*simulator_, "PowerOutput::setValue"), std::vector<std::string>{"{\"value\":60}"});
+    ASSERT_EQ(simulator_->robot().powerOutput, 60.0f);
+
+    simulator_->clearCommands(); // so that the next flush waits for a marker of its own
+    device.stop();
+    flush();
+    EXPECT_EQ(commands(*simulator_, "PowerOutput::setValue"), std::vector<std::string>{"{\"value\":0}"});
+    EXPECT_EQ(simulator_->robot().powerOutput, 0.0f);
+    EXPECT_TRUE(device.isConnected());
+}
+
 TEST_F(VantroDeviceTest, NothingIsSentOnceTheDeviceIsClosed) {
     vantro::Vantro& device = connectedDevice();
     device.start();

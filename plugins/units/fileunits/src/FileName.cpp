@@ -2,8 +2,6 @@
 
 #include <plugin/simulation/ProjectDirectory.h>
 
-#include <lumutil/Log.h>
-
 namespace fileunits {
 
 std::filesystem::path resolve(const std::string& name, std::string& problem) {
@@ -20,11 +18,6 @@ std::filesystem::path resolve(const std::string& name, std::string& problem) {
         return std::filesystem::path();
     }
     return std::filesystem::path(folder) / path;
-}
-
-void Problems::report(const std::string& problem) {
-    if (reported_.insert(problem).second)
-        lumutil::Log::singleton() << lumutil::Log::Warning << unit_ << ": " << problem << '\n';
 }
 
 std::string quoted(const std::filesystem::path& path) { return '"' + path.string() + '"'; }

@@ -2,16 +2,19 @@
 // reports connected, or a failed connection when the configuration variable "failConnect" is true;
 // close() reports disconnected, unless "silentClose" is true (a device that never answers a
 // disconnection); with "disconnectAfter" above 0 the device reports that it lost its link in its read
-// of that number, as a device that goes away during a run. When "journal" names a file, open, start,
+// of that number, as a device that goes away during a run; with "stallStart" true its start does not
+// return for a minute, as a device stuck while the run starts. When "journal" names a file, open, start,
 // stop and close append their names to it, one line each, so a test sees what the program did with
 // the device.
 
 #include <plugin/simulation/Device.h>
 #include <plugin/simulation/Interface.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -40,6 +43,8 @@ public:
     void start() override {
         note("start");
         reads_ = 0;
+        for (int second = 0; second < 60 && readConfigVariable("stallStart").toBool(); ++second)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     void stop() override { note("stop"); }
     void read() override {

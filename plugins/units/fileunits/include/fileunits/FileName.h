@@ -3,8 +3,9 @@
 // File and folder names as units take them from their inputs, and the problems with them, which a unit reports
 // once per run rather than in every cycle.
 
+#include <unitframe/Problems.h>
+
 #include <filesystem>
-#include <set>
 #include <string>
 
 namespace fileunits {
@@ -16,20 +17,7 @@ namespace fileunits {
 std::filesystem::path resolve(const std::string& name, std::string& problem);
 
 /// Logs each distinct problem of a unit once as a warning, "<unit>: <problem>", until the next reset.
-class Problems {
-public:
-    /// `unit` is the unit's kind as the log names it ("Value writer").
-    explicit Problems(std::string unit) : unit_(std::move(unit)) {}
-
-    /// Forgets what was reported, so that the next run reports again.
-    void reset() { reported_.clear(); }
-    /// Logs the problem unless it was logged since the last reset.
-    void report(const std::string& problem);
-
-private:
-    std::string unit_;
-    std::set<std::string> reported_;
-};
+using Problems = unitframe::Problems;
 
 /// The text of a path in a message, in double quotes.
 std::string quoted(const std::filesystem::path& path);

@@ -22,7 +22,8 @@
  * bytes given in hexadecimal (network byte order) to a service object and prints
  * "object ID write: status S"; --read-object prints "object ID read: status S size N data HEX"; both
  * need a tree generated at a service level. The C types of --global are bool, int8 to int64, uint8 to
- * uint64, float and double; the program is linked so that its symbols can be looked up (-rdynamic).
+ * uint64, float, double and floatvector (printed as "(v1 v2 ...)"); the program is linked so that
+ * its symbols can be looked up (-rdynamic).
  * Exit codes: 0 done, 1 a wrong argument, 2 a global variable or service object that cannot be
  * reached, 3 a chart that did not end within --cycles.
  */
@@ -109,6 +110,14 @@ static int lm_printGlobal(const char* argument)
     printf("%.9g", (double)*(const volatile float*)address);
   else if (strcmp(type, "double") == 0)
     printf("%.17g", *(const volatile double*)address);
+  else if (strcmp(type, "floatvector") == 0) {
+    const volatile lm_floatvector_t* numbers = (const volatile lm_floatvector_t*)address;
+    uint32_t n;
+    printf("(");
+    for (n = 0; n < numbers->size && n < LM_FLOATVECTOR_CAPACITY; ++n)
+      printf(n == 0 ? "%.9g" : " %.9g", (double)numbers->data[n]);
+    printf(")");
+  }
   else
     printf("?");
   printf(" ##\n");

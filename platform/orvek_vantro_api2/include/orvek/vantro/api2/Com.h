@@ -34,8 +34,9 @@ class ComCore;
 class Com {
 public:
     /// A connection named `name` (sent to the robot when connecting). With `keepAlive` the connection pings the
-    /// robot every second and gives up a link over which nothing arrived for 5 s; with `logTraffic` every frame sent
-    /// and received becomes a `comLogEvent` of level 3.
+    /// robot every second and gives up a link over which nothing arrived for 5 s; without it, a connection that
+    /// sends no command for 5 s is given up by the robot (the simulated one does so). With `logTraffic` every frame
+    /// sent and received becomes a `comLogEvent` of level 3.
     explicit Com(const char* name = "", bool keepAlive = true, bool logTraffic = false);
     /// Ends the link at once (`disconnectFromServer`); pending events are not delivered.
     virtual ~Com();

@@ -101,11 +101,16 @@ struct Frame {
 };
 
 /// Cuts a byte stream into frames. Small frames are gathered in one buffer; a large payload is received straight
-/// into its own vector, so a camera picture is copied from the socket once.
+/// into its own vector, so a camera picture is copied from the socket once. That vector grows as the payload
+/// arrives, so a header that announces a large payload costs no memory by itself; with a pool, the whole buffer
+/// is taken at once (from a peer that is trusted to send what it announces).
 class FrameReader {
 public:
     /// Large payloads come from `pool` when one is given.
     explicit FrameReader(BufferPool* pool = nullptr);
+
+    /// The longest payload taken from now on (at most, and by default, `maxPayload`); a longer frame is an error.
+    void setMaxPayload(std::uint32_t bytes) noexcept { maxPayload_ = bytes < maxPayload ? bytes : maxPayload; }
 
     /// Receives what the socket holds now (one recv). False at the end of the stream or on an error, with `error`
     /// set ("the robot closed the connection" style texts come from the caller; this gives the system's text or
@@ -113,7 +118,7 @@ public:
     bool fill(int fd, std::string& error);
 
     /// Takes the next complete frame. False when none is complete yet, or with `error` set when the stream is
-    /// malformed (a payload longer than `maxPayload`).
+    /// malformed (a payload longer than the limit, `maxPayload` unless set lower).
     bool next(Frame& frame, std::string& error);
 
     /// True while part of a frame has been received.
@@ -125,8 +130,10 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     bool pendingActive_ = false;
+    std::size_t pendingLength_ = 0;
     std::size_t pendingFilled_ = 0;
     Frame pending_;
+    std::uint32_t maxPayload_ = maxPayload;
 };
 
 /// The text of errno as a sentence fragment ("Connection refused").

@@ -1,0 +1,53 @@
+#pragma once
+
+// The base of the general units' run sides: the unit's behaviour, the problems it reports once per run, and the
+// numbered row of ports it shows.
+//
+// The rules they share, so that a unit's output is always defined:
+// - a computed number that is no finite number (a logarithm of 0, a division by zero, an overflow) is written as 0,
+//   with one warning per run (finite);
+// - a unit over a row of like ports ("s1" to "s10", "ch0" to "ch15") works on the ports it shows when the run
+//   starts: the visible ones before the first hidden one (shownPorts), as its port-count dialog counts them.
+
+#include <unitframe/Problems.h>
+#include <unitframe/VisiblePorts.h>
+
+#include <plugin/simulation/Unit.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace unitframe {
+
+class RunUnit : public plugin::simulation::Unit {
+public:
+    /// `kind` names the unit in its warnings ("Scale").
+    RunUnit(plugin::simulation::UnitDelegate& delegate, plugin::simulation::UnitBehavior_t behavior, std::string kind)
+        : Unit(delegate, behavior), problems_(std::move(kind)) {}
+
+    /// Forgets the problems reported in an earlier run. A unit that overrides start calls this first.
+    void start() override { problems_.reset(); }
+
+protected:
+    /// The value, or 0 when it is no finite number; then "<what> gives no finite number; 0 is written instead." is
+    /// reported once per run.
+    float finite(float value, const char* what) { return finiteOrZero(value, problems_, what); }
+    /// Reports the problem once per run.
+    void report(const std::string& problem) { problems_.report(problem); }
+
+    /// The names of the inputs (or outputs) of the row named by printf-`format`, from number `first` on, at most
+    /// `count`, that the unit shows now: the visible ones before the first hidden one.
+    std::vector<std::string> shownPorts(bool inputs, const char* format, int first, int count) const {
+        const int shown = visiblePorts(*this, inputs, format, first, count);
+        std::vector<std::string> names;
+        for (int i = 0; i < shown; ++i)
+            names.push_back(portName(format, first + i));
+        return names;
+    }
+
+private:
+    Problems problems_;
+};
+
+} // namespace unitframe
