@@ -197,7 +197,13 @@ bool Interpreter::startProgram() {
     }
     const std::shared_ptr<lumgen::model::Program> chart = lumgen::model::Project::sfcModelFromIterator(
         project_->getSFCModelsBegin());
-    executionThread_ = std::make_shared<lumgen::sim::SimulationThread>(project_, chart, util::XTime(0.01));
+    try {
+        executionThread_ = std::make_shared<lumgen::sim::SimulationThread>(project_, chart, util::XTime(0.01));
+    } catch (const util::Exception& refused) {
+        // The chart cannot run as it is (a condition that cannot be evaluated): nothing has started.
+        writeConsole(std::cout, std::string(" failed: ") + refused.what() + "\n");
+        return false;
+    }
     const auto& execution = executionThread_->getExecution();
     execution->registerObserver(roles::ExecutionSessionChanged, this);
     execution->sync();

@@ -24,7 +24,10 @@ Options::Options(QWidget* parent)
     debugIntervalSpinBox_->setRange(0, 60000);
     debugIntervalSpinBox_->setSingleStep(50);
     debugIntervalSpinBox_->setValue(settings.value(QLatin1String(debugIntervalKey), 500).toInt());
+    connect(debugIntervalSpinBox_, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            &Options::on_debugInterval_valueChanged);
     ignoreCheckBox_->setChecked(settings.value(QLatin1String(ignoreKey), false).toBool());
+    connect(ignoreCheckBox_, &QCheckBox::stateChanged, this, &Options::on_ignoreInterpreterOutOfDate_stateChanged);
     auto* layout = new QFormLayout(this);
     layout->addRow(debugIntervalLabel_, debugIntervalSpinBox_);
     layout->addRow(ignoreLabel_, ignoreCheckBox_);
@@ -33,10 +36,10 @@ Options::Options(QWidget* parent)
     translate();
 }
 
-void Options::apply() {
-    QSettings settings;
-    settings.setValue(QLatin1String(debugIntervalKey), debugIntervalSpinBox_->value());
-    settings.setValue(QLatin1String(ignoreKey), static_cast<int>(ignoreCheckBox_->checkState()));
+void Options::on_debugInterval_valueChanged(int value) { QSettings().setValue(QLatin1String(debugIntervalKey), value); }
+
+void Options::on_ignoreInterpreterOutOfDate_stateChanged(int state) {
+    QSettings().setValue(QLatin1String(ignoreKey), state);
 }
 
 void Options::translate() {

@@ -13,8 +13,8 @@ namespace vanview::uploader {
 /// 500, 0 shown as "off"), and whether an out-of-date robot-side interpreter is accepted without the
 /// warning box (setting "ignoreInterpreterOutOfDate", the check state: 2 checked, 0 not).
 ///
-/// The page shows the stored values when it is made and writes what it shows only on apply (the dialog's
-/// OK and Apply), so Cancel leaves the settings as they were.
+/// The page shows the stored values when it is made (writing nothing) and writes every change of either
+/// control at once, also when the dialog is then cancelled.
 ///
 /// Threads: GUI thread only.
 class Options : public orvek::qt::gui::option::Page {
@@ -22,13 +22,14 @@ class Options : public orvek::qt::gui::option::Page {
 public:
     explicit Options(QWidget* parent = nullptr);
 
-    /// Writes both settings.
-    void apply() override;
-
     QSpinBox* debugIntervalSpinBox() const { return debugIntervalSpinBox_; }
     QCheckBox* ignoreCheckBox() const { return ignoreCheckBox_; }
 
 public slots:
+    /// Writes the interval, in milliseconds (0: off), to "remote-execution-debug-interval".
+    void on_debugInterval_valueChanged(int value);
+    /// Writes the check state's number (2 checked, 0 not) to "ignoreInterpreterOutOfDate".
+    void on_ignoreInterpreterOutOfDate_stateChanged(int state);
     /// Sets the title, the labels and the spin box's texts in the current language.
     void translate();
 

@@ -33,6 +33,8 @@ Telnet::Telnet(QObject* parent, bool useSudo)
           Qt::CaseSensitive, QRegExp::RegExp) {
     qRegisterMetaType<orvek::core::Version>();
     loginTimer_->setSingleShot(true);
+    // Never before the time-out: a coarse timer may fire up to 5 % early.
+    loginTimer_->setTimerType(Qt::PreciseTimer);
     connect(loginTimer_, &QTimer::timeout, this, &Telnet::on_timer_timeout);
 
     const QString folder = QFileInfo(debugLogPath()).absolutePath();

@@ -40,7 +40,7 @@ public:
     ~Telnet() override;
 
     /// Starts the login supervision: without a reported login, errorMessage follows after the
-    /// setting "telnet/loginTimeout" (milliseconds, default 120000).
+    /// setting "telnet/loginTimeout" (milliseconds, default 120000), never earlier.
     void startLoginTimer();
     /// Hands a command line to the transport; without a transport nothing is sent.
     void sendCommand(const QString& command);

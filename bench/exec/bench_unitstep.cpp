@@ -1,10 +1,11 @@
 // Time per unit step of the engine's data-flow cycle, for a Counter feeding N Increment units in a
 // chain and in a fan-out (N = 100, 1,000, 10,000), against a plain C++ loop doing the same
 // additions. Every unit steps in every cycle. The cycles run back to back on this thread without
-// deadlines; the device passes are empty. Then a chain of general units (scale, addition, mean filter) with their
-// run-side plug-ins (GeneralChain.h).
+// deadlines; the device passes are empty. The engine's figure is the median of five rounds of
+// cycles, against the goal of 100 ns per unit step. Then a chain of general units (scale, addition,
+// mean filter) with their run-side plug-ins (GeneralChain.h).
 //
-// Usage: bench_unitstep [total unit steps per measurement, default 3,000,000]
+// Usage: bench_unitstep [total unit steps per round, default 3,000,000]
 
 #include "BenchProgram.h"
 #include "GeneralChain.h"
@@ -25,8 +26,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// The goal for one unit step, and the rounds whose median is measured.
+constexpr double goalNanoseconds = 100.0;
+constexpr unsigned rounds = 5;
+
 double nanosecondsPer(Clock::duration elapsed, double count) {
     return std::chrono::duration<double, std::nano>(elapsed).count() / count;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 /// The same additions as the program: a counter, then each unit adds 1 to its input.
@@ -56,8 +66,8 @@ int main(int argc, char** argv) {
     const double totalSteps = argc > 1 ? std::atof(argv[1]) : 3e6;
     bench::startEngine();
     float sink = 0.0f;
-    std::printf("%-8s %7s %8s %16s %16s %8s\n", "shape", "units", "cycles", "engine ns/step", "plain ns/step",
-                "ratio");
+    std::printf("%-8s %7s %8s %16s %16s %8s  (engine: median of %u rounds, goal %g ns)\n", "shape", "units",
+                "cycles", "engine ns/step", "plain ns/step", "ratio", rounds, goalNanoseconds);
     for (bench::Shape shape : {bench::Shape::Chain, bench::Shape::FanOut}) {
         for (unsigned units : {100u, 1000u, 10000u}) {
             bench::Program program(units, shape);
@@ -70,27 +80,32 @@ int main(int argc, char** argv) {
             // One cycle to settle (first firings push everything), then the measurement.
             lumgen::sdf::sim::SimulationStepGenerator warmUp(session, noDeadline);
             program.program->acceptGenerator(warmUp);
-            const auto begin = Clock::now();
-            for (unsigned cycle = 0; cycle < cycles; ++cycle) {
-                lumgen::sdf::sim::SimulationStepGenerator step(session, noDeadline);
-                program.program->acceptGenerator(step);
+            std::vector<double> measured;
+            for (unsigned round = 0; round < rounds; ++round) {
+                const auto begin = Clock::now();
+                for (unsigned cycle = 0; cycle < cycles; ++cycle) {
+                    lumgen::sdf::sim::SimulationStepGenerator step(session, noDeadline);
+                    program.program->acceptGenerator(step);
+                }
+                measured.push_back(nanosecondsPer(Clock::now() - begin, double(cycles) * (units + 1)));
             }
-            const double engine = nanosecondsPer(Clock::now() - begin, double(cycles) * (units + 1));
+            const double engine = median(measured);
 
             // Every unit must have stepped in every cycle: the last unit's output tells.
             orvek::core::variant::Variant out;
             const auto& connector = shape == bench::Shape::Chain ? program.last->getOutConnector("out")
                                                                  : program.counter->getOutConnector("count");
             run->read(connector.get(), out);
-            const float expected = shape == bench::Shape::Chain ? float(cycles + 1 + units) : float(cycles + 1);
+            const float all = float(rounds * cycles + 1);
+            const float expected = shape == bench::Shape::Chain ? all + float(units) : all;
             if (out.toFloat() != expected)
                 std::fprintf(stderr, "unexpected output %g (expected %g)\n", out.toFloat(), expected);
 
             lumgen::sdf::sim::SimulationStopGenerator stop(session);
             program.program->acceptGenerator(stop);
             const double plain = plainLoop(units, shape, cycles, sink);
-            std::printf("%-8s %7u %8u %16.1f %16.2f %8.0f\n", bench::nameOf(shape), units, cycles, engine, plain,
-                        engine / plain);
+            std::printf("%-8s %7u %8u %16.1f %16.2f %8.0f  %s\n", bench::nameOf(shape), units, cycles, engine, plain,
+                        engine / plain, engine <= goalNanoseconds ? "meets the goal" : "over the goal");
         }
     }
     bench::benchGeneralChain(totalSteps);

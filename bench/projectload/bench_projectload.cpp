@@ -3,7 +3,9 @@
 // The project: one data-flow program of 5,000 increment units (the test unit type "Orvek GmbH Test
 // Increment", offered by the Generic device instance), each feeding the next, the last feeding the
 // first through a delay (5,000 edges), and a chart whose step runs the program. Goal: load and save
-// each under 0.5 s.
+// at most 0.2 s each. The project is loaded and saved in five rounds: the figures are their
+// medians; the first round, in which the process takes its memory from the system, is printed too,
+// with the page faults of each round.
 //
 // Usage: bench_projectload [units]
 
@@ -16,6 +18,7 @@
 
 #include <lumutil/Log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +27,9 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +80,24 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+/// The goal for a load and for a save, and the rounds whose median is measured.
+constexpr double goalSeconds = 0.2;
+constexpr int rounds = 5;
+
+/// The page faults of the process so far.
+long pageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+const char* verdict(double seconds) { return seconds <= goalSeconds ? "meets the goal" : "over the goal"; }
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -103,19 +126,32 @@ int main(int argc, char* argv[]) {
 
     int status = 0;
     try {
-        auto start = std::chrono::steady_clock::now();
-        auto project = lumgen::model::ProjectFile::load(input);
-        const double load = secondsSince(start);
-
-        start = std::chrono::steady_clock::now();
-        lumgen::model::ProjectFile::save(project, output);
-        const double save = secondsSince(start);
-
         std::printf("project of %d units and %d edges (%.1f MB)\n", units, units,
                     static_cast<double>(std::filesystem::file_size(input)) / 1e6);
-        std::printf("load: %.3f s%s\n", load, load < 0.5 ? "" : "  (goal: under 0.5 s)");
-        std::printf("save: %.3f s%s\n", save, save < 0.5 ? "" : "  (goal: under 0.5 s)");
-        project.reset();
+        std::vector<double> loads;
+        std::vector<double> saves;
+        for (int round = 1; round <= rounds; ++round) {
+            long faults = pageFaults();
+            auto start = std::chrono::steady_clock::now();
+            auto project = lumgen::model::ProjectFile::load(input);
+            loads.push_back(secondsSince(start));
+            const long loadFaults = pageFaults() - faults;
+
+            faults = pageFaults();
+            start = std::chrono::steady_clock::now();
+            lumgen::model::ProjectFile::save(project, output);
+            saves.push_back(secondsSince(start));
+            const long saveFaults = pageFaults() - faults;
+            project.reset();
+            std::printf("round %d: load %.3f s (%ld page faults), save %.3f s (%ld page faults)\n", round,
+                        loads.back(), loadFaults, saves.back(), saveFaults);
+        }
+        const double load = median(loads);
+        const double save = median(saves);
+        std::printf("load: %.3f s (median of %d rounds; goal: at most %.1f s) %s\n", load, rounds, goalSeconds,
+                    verdict(load));
+        std::printf("save: %.3f s (median of %d rounds; goal: at most %.1f s) %s\n", save, rounds, goalSeconds,
+                    verdict(save));
     } catch (const std::exception& error) {
         std::cerr << "bench_projectload: " << error.what() << std::endl;
         status = 1;

@@ -1,8 +1,11 @@
 // Times the static scheduler on large graphs: chains, fan-outs and multi-rate chains of 1,000,
-// 10,000 and 100,000 units, each built once (that time is printed too) and scheduled several times
-// (the best time is printed). The units are of the two-input sum type of the engine's test units.
+// 10,000 and 100,000 units, each built three times and scheduled several times (the best time is
+// printed). The build (every unit and edge added in one update of the program) is printed too: the
+// median of the three builds, in total and per unit with its edge, against the goal of 10 us
+// (building is linear in the graph's size), and the first build.
+// The units are of the two-input sum type of the engine's test units.
 //
-//     bench_schedule [source directory]
+//     bench_schedule [source directory, empty for the default] [number of units ...]
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/device/model/DeviceType.h>
@@ -25,8 +28,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,11 @@ using util::XmlString;
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+/// The goal for building a graph, per unit with the edge that joins it, and the builds whose median
+/// is measured.
+constexpr double buildGoalMicroseconds = 10.0;
+constexpr int buildRounds = 3;
 
 /// One project with a device offering the sum type, and a program of n units joined by `join`.
 struct Bench {
@@ -81,9 +91,20 @@ void edge(lumgen::sdf::SDFGraph& graph, const std::shared_ptr<Actor>& from, cons
 }
 
 void run(const char* shape, std::size_t n, const Bench::Join& join) {
-    const auto buildStart = Clock::now();
-    Bench bench(n, join);
-    const double build = millisecondsSince(buildStart);
+    // The first build takes memory the process has not used before, and the system provides it page
+    // by page; the later ones take it back from the builds before them.
+    std::vector<double> builds;
+    std::unique_ptr<Bench> kept;
+    for (int build = 0; build < buildRounds; ++build) {
+        kept.reset();
+        const auto buildStart = Clock::now();
+        kept = std::make_unique<Bench>(n, join);
+        builds.push_back(millisecondsSince(buildStart));
+    }
+    const Bench& bench = *kept;
+    const double first = builds.front();
+    std::sort(builds.begin(), builds.end());
+    const double build = builds[builds.size() / 2];
     double best = 1e300;
     std::size_t firings = 0;
     const int rounds = n >= 100000 ? 5 : 20;
@@ -93,15 +114,25 @@ void run(const char* shape, std::size_t n, const Bench::Join& join) {
         best = std::min(best, millisecondsSince(start));
         firings = root->getChildren().size();
     }
-    std::printf("%-10s %7zu units: build %9.1f ms, schedule %8.2f ms (best of %d; %zu nodes)\n", shape, n, build,
-                best, rounds, firings);
+    // Every unit but the first comes with the edge that joins it.
+    const double perUnit = build * 1000.0 / double(n);
+    std::printf("%-10s %7zu units: build %9.1f ms, median of %d (%6.2f us per unit and edge, goal %g: %s; first "
+                "build %.1f ms), schedule %8.2f ms (best of %d; %zu nodes)\n",
+                shape, n, build, buildRounds, perUnit, buildGoalMicroseconds,
+                perUnit <= buildGoalMicroseconds ? "meets it" : "over it", first, best, rounds, firings);
     std::fflush(stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path source = argc > 1 ? argv[1] : VANVIEW_SOURCE_DIR;
+    const std::filesystem::path source = argc > 1 && *argv[1] ? argv[1] : VANVIEW_SOURCE_DIR;
+    std::vector<std::size_t> sizes;
+    for (int i = 2; i < argc; ++i)
+        if (const long n = std::atol(argv[i]); n > 1)
+            sizes.push_back(static_cast<std::size_t>(n));
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
     lumgen::singletons_init(nullptr, "UTF-8");
     lumgen::model::TypeRegistry::loadTypes(source / "vanview2" / "config" / "types.xml");
     lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(source / "engine" / "tests" / "fixtures" / "units" /
@@ -124,7 +155,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 1; i < units.size(); ++i)
             edge(graph, units[i - 1], units[i], i % 2 ? 2 : 1, i % 2 ? 1 : 2);
     };
-    for (std::size_t n : {1000u, 10000u, 100000u}) {
+    for (std::size_t n : sizes) {
         run("chain", n, chain);
         run("fan-out", n, fanOut);
         run("multi-rate", n, multiRate);

@@ -157,13 +157,18 @@ void refreshBelow(Library& library, QStandardItem* row) {
                                  library.index(row->rowCount() - 1, 2, row->index()));
 }
 
-} // namespace
-
-void Library::refreshVariantRows(const ActorVariantItem* cell) {
+/// The top-level row above the cell; null when the cell hangs in no row.
+QStandardItem* topRowOf(const ActorVariantItem* cell) {
     QStandardItem* top = cell->parent();
     while (top && top->parent())
         top = top->parent();
-    if (top)
+    return top;
+}
+
+} // namespace
+
+void Library::refreshVariantRows(const ActorVariantItem* cell) {
+    if (QStandardItem* top = topRowOf(cell))
         refreshBelow(*this, top);
 }
 
@@ -181,8 +186,24 @@ void Library::on_dataChanged(sdf::model::ModelIndex index, sdf::model::DataRole 
     const project::ActorVariantId id = static_cast<const sdf::model::ActorItem*>(item.get())->unit()->getVariantId();
     refreshVariant(id);
     // A unit that leaves is announced before the engine takes it out of the program and gives back the
-    // resources it held: the quantities are read once more when that is done.
-    QMetaObject::invokeMethod(this, [this, id] { refreshVariant(id); }, Qt::QueuedConnection);
+    // resources it held: the quantities are read once more when that is done, once for all the units that came
+    // or went meanwhile (a project read or a paste brings hundreds).
+    if (std::find(laterRefreshes_.begin(), laterRefreshes_.end(), id) != laterRefreshes_.end())
+        return;
+    if (laterRefreshes_.empty())
+        QMetaObject::invokeMethod(this, &Library::refreshLater, Qt::QueuedConnection);
+    laterRefreshes_.push_back(id);
+}
+
+void Library::refreshLater() {
+    std::vector<QStandardItem*> tops;
+    for (const project::ActorVariantId& id : laterRefreshes_)
+        if (const ActorVariantItem* cell = findVariant(id))
+            if (QStandardItem* top = topRowOf(cell); top && std::find(tops.begin(), tops.end(), top) == tops.end())
+                tops.push_back(top);
+    laterRefreshes_.clear();
+    for (QStandardItem* top : tops)
+        refreshBelow(*this, top);
 }
 
 void Library::on_deviceNameChanged(project::DevicePtr device) {

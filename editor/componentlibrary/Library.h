@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QMimeData;
 
@@ -116,9 +117,13 @@ private:
     int placeOf(project::Device* device) const;
     /// refreshVariantRows for the cell of that variant, when one shows it.
     void refreshVariant(const project::ActorVariantId& id);
+    /// Refreshes, once each, the top-level rows that show a variant of laterRefreshes_, and empties it.
+    void refreshLater();
 
     sdf::model::Model* owner_;
     QMap<project::Device*, QStandardItem*> devices_;
+    /// The variants whose units came or went since the last refreshLater, which is queued while any are here.
+    std::vector<project::ActorVariantId> laterRefreshes_;
 };
 
 } // namespace componentlibrary

@@ -8,6 +8,8 @@
 #include <engine/sim/ExecutionThread.h>
 #include <engine/sim/session/ExecutionSession.h>
 
+#include <lumutil/Exception.h>
+#include <lumutil/Log.h>
 #include <orvek/qt/translation/Manager.h>
 
 #include <QPointer>
@@ -120,7 +122,16 @@ void Execution::start(const ProgramPtr& program) {
         hasThread = thread_ != nullptr;
     }
     if (!hasThread) {
-        setThread(createThread(project_->lumgenProject(), program));
+        std::unique_ptr<lumgen::sim::ExecutionThread> thread;
+        try {
+            thread = createThread(project_->lumgenProject(), program);
+        } catch (const util::Exception& refused) {
+            // The program cannot run as it is (a chart condition that cannot be evaluated): nothing starts, and
+            // the user is told why.
+            lumutil::Log::singleton() << lumutil::Log::Error << refused.what() << '\n';
+            return;
+        }
+        setThread(std::move(thread));
         // The new run waits at the barrier until its owner comes; no lock may be held here.
         if (lumgen::sim::ExecutionThread* thread = getThread())
             thread->getExecution()->sync();

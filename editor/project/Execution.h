@@ -122,9 +122,11 @@ signals:
 protected:
     /// Starts the program: makes and installs the run thread when there is none and meets it at the
     /// barrier, then starts (or resumes) the run. stateChanged(Running) is emitted at once when the run's
-    /// session is there already, else when it arrives.
+    /// session is there already, else when it arrives. A program that cannot run (createThread throws) is
+    /// logged as an error, and nothing starts.
     virtual void start(const ProgramPtr& program);
-    /// Makes the run thread of the program (started, waiting at the barrier).
+    /// Makes the run thread of the program (started, waiting at the barrier); throws util::Exception when
+    /// the program cannot run (lumgen::sim::SimulationThread).
     virtual std::unique_ptr<lumgen::sim::ExecutionThread> createThread(
         const std::shared_ptr<lumgen::model::Project>& project, const ProgramPtr& program) = 0;
     /// Whether a thread and a session are there; the caller holds the execution mutex.

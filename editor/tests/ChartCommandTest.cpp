@@ -295,11 +295,21 @@ TEST_F(ChartCommandTest, WrappingStepsOfABranchThatGoesOnToAJumpLeavesOneOutAndM
     roundTrip(new InsertParallelBranch(chartModel().get(), ids({"s:A"}), 1, 0.01),
               "s:Init t:a P( P( s:A | s:+ ) t:x s:B t:y j:B | s:C ) t:b j:Init");
 
-    // Wrapping a step into an alternative branching takes it out and in: the jump to it falls back to its
-    // root step, and undo gives it its destination back.
-    buildChart("s:Init t:a s:S1 t:b s:S2 t:c j:S2");
-    roundTrip(new InsertAlternativeBranch(chartModel().get(), ids({"t:b", "t:c"}), 0),
-              "s:Init t:a s:S1 A( t:false | t:b s:S2 t:c ) j:Init");
+    // Wrapping steps into an alternative branching takes them out and in: a jump to one of them keeps its
+    // destination, also when the jump itself comes after the branching.
+    const struct {
+        const char* chart;
+        std::initializer_list<const char*> tokens;
+        const char* expected;
+    } wraps[] = {
+        {"s:Init t:a s:S1 t:b s:S2 t:c j:S2", {"t:b", "t:c"}, "s:Init t:a s:S1 A( t:false | t:b s:S2 t:c ) j:S2"},
+        {"s:Init t:a s:A t:b s:B t:c j:A", {"t:a", "t:b"}, "s:Init A( t:false | t:a s:A t:b ) s:B t:c j:A"},
+    };
+    for (const auto& w : wraps) {
+        SCOPED_TRACE(w.chart);
+        buildChart(w.chart);
+        roundTrip(new InsertAlternativeBranch(chartModel().get(), ids(w.tokens), 0), w.expected);
+    }
 }
 
 TEST_F(ChartCommandTest, TheParallelBranchsNewStepTakesTheDefaultTimeSliceAndNeverNone) {

@@ -3,9 +3,10 @@
 // a selected unit rises above the lines; moving, removing, copying and pasting through the scene are single undo
 // steps whose undo and redo give back the same picture, pixel for pixel. A plug-in widget's block is resized
 // through the scene the same way. With VANVIEW_SCREENSHOT_DIR set, the view of every example's programs is saved.
-// The unit dialog of a global variable's reader edits the global variable itself. The main chart of every example
-// takes seeded random runs of chart edits through its scene, undone to the start and redone to the end with every
-// state given back.
+// The unit dialog of a global variable's reader edits the global variable itself; the oscilloscope's dialog with all
+// its channels stays within the screen. Lines of different sources never run on top of each other. The main chart of
+// every example takes seeded random runs of chart edits through its scene, undone to the start and redone to the end
+// with every state given back.
 
 #include "ChartChecks.h"
 #include "SystemFixture.h"
@@ -23,12 +24,18 @@
 #include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/StateWidget.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
+#include <editor/project/Device.h>
 #include <editor/sfc/schematic/Model.h>
 #include <editor/project/GlobalVariable.h>
+#include <editor/project/settings/Skill.h>
 
 #include <plugin/gui/widgets/ValueEdit.h>
 
+#include <engine/device/model/DeviceInstance.h>
+#include <engine/device/model/DeviceType.h>
 #include <engine/model/Project.h>
+#include <engine/sdf/ActorVariantDescriptor.h>
+#include <engine/sdf/ActorVariantRegistry.h>
 #include <engine/sdf/Model.h>
 
 #include <QDir>
@@ -37,7 +44,13 @@
 #include <QMimeData>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
+#include <QSpinBox>
 #include <QUndoStack>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using editor_test::SystemFixture;
 namespace schematic = wirebench::sdf::schematic;
@@ -106,7 +119,58 @@ void expectItemsOfTheModel(schematic::Model& scene, const Model& model) {
     }
 }
 
-class ExampleSceneTest : public SystemFixture {};
+/// The project's program of that name, or none.
+std::shared_ptr<Model> programOf(wirebench::project::Project& project, const QString& name) {
+    for (const auto& candidate : project.sdfModels())
+        if (wirebench::project::toQString(candidate->engine()->getName()) == name)
+            return candidate;
+    return nullptr;
+}
+
+/// The length over which two routes run on top of each other, leaving out their end legs: those stay on their
+/// connectors' rows, and the inputs a script unit's text declares are drawn on one row (they share it).
+double sharedLength(const QPolygonF& a, const QPolygonF& b) {
+    double shared = 0.0;
+    for (int i = 1; i + 2 < a.size(); ++i)
+        for (int k = 1; k + 2 < b.size(); ++k) {
+            const QPointF &a1 = a[i], &a2 = a[i + 1], &b1 = b[k], &b2 = b[k + 1];
+            if (a1.y() == a2.y() && b1.y() == b2.y() && a1.y() == b1.y())
+                shared += std::max(0.0, std::min(std::max(a1.x(), a2.x()), std::max(b1.x(), b2.x())) -
+                                            std::max(std::min(a1.x(), a2.x()), std::min(b1.x(), b2.x())));
+            else if (a1.x() == a2.x() && b1.x() == b2.x() && a1.x() == b1.x())
+                shared += std::max(0.0, std::min(std::max(a1.y(), a2.y()), std::max(b1.y(), b2.y())) -
+                                            std::max(std::min(a1.y(), a2.y()), std::min(b1.y(), b2.y())));
+        }
+    return shared;
+}
+
+/// The route's points, "x,y x,y ...".
+std::string routeText(const QPolygonF& route) {
+    std::string text;
+    for (const QPointF& point : route)
+        text += (text.empty() ? "" : " ") + QString("%1,%2").arg(point.x()).arg(point.y()).toStdString();
+    return text;
+}
+
+class ExampleSceneTest : public SystemFixture {
+protected:
+    /// Calls check with the example's name, the program's name and the program's scene, for every program of
+    /// every shipped example.
+    void forEveryExampleScene(
+        const std::function<void(const QString&, const QString&, schematic::Model&)>& check) {
+        for (const QString& name : editor_test::shippedExamples()) {
+            wirebench::project::Project* project =
+                manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
+            ASSERT_TRUE(project) << name.toStdString();
+            for (const auto& diagram : project->sdfModels()) {
+                const QString program = wirebench::project::toQString(diagram->engine()->getName());
+                SCOPED_TRACE((name + " " + program).toStdString());
+                check(name, program, *schematic::Model::create(diagram));
+            }
+            delete project;
+        }
+    }
+};
 
 TEST_F(ExampleSceneTest, EveryExampleProgramShowsItsItemsAndEditsThroughTheSceneWithUndoRestoringThePicture) {
     int programs = 0;
@@ -207,27 +271,36 @@ TEST_F(ExampleSceneTest, EveryExampleProgramShowsItsItemsAndEditsThroughTheScene
 }
 
 TEST_F(ExampleSceneTest, TheViewFitsEveryExampleProgramWithItsRoutes) {
-    for (const QString& name : editor_test::shippedExamples()) {
-        wirebench::project::Project* project = manager().createProjectFromFile(QFileInfo(editor_test::example(name)));
-        ASSERT_TRUE(project) << name.toStdString();
-        for (const auto& diagram : project->sdfModels()) {
-            const QString program = wirebench::project::toQString(diagram->engine()->getName());
-            SCOPED_TRACE((name + " " + program).toStdString());
-            const auto scene = schematic::Model::create(diagram);
-            schematic::View view(scene.get(), nullptr);
-            view.resize(640, 420);
-            view.show();
-            view.fit();
-            EXPECT_LE(view.transform().m11(), 1.0);
-            const QRect shown = view.mapFromScene(scene->actorRect()).boundingRect();
-            // The fit measures the view with its scroll bars, so the drawing is as large as the view at most.
-            EXPECT_LE(shown.width(), view.width() + 2);
-            EXPECT_LE(shown.height(), view.height() + 2);
-            EXPECT_TRUE(shown.intersects(view.viewport()->rect()));
-            editor_test::screenshot(view, "diagram_view_" + QFileInfo(name).completeBaseName() + "_" + program);
-        }
-        delete project;
-    }
+    forEveryExampleScene([](const QString& name, const QString& program, schematic::Model& scene) {
+        schematic::View view(&scene, nullptr);
+        view.resize(640, 420);
+        view.show();
+        view.fit();
+        EXPECT_LE(view.transform().m11(), 1.0);
+        const QRect shown = view.mapFromScene(scene.actorRect()).boundingRect();
+        // The fit measures the view with its scroll bars, so the drawing is as large as the view at most.
+        EXPECT_LE(shown.width(), view.width() + 2);
+        EXPECT_LE(shown.height(), view.height() + 2);
+        EXPECT_TRUE(shown.intersects(view.viewport()->rect()));
+        editor_test::screenshot(view, "diagram_view_" + QFileInfo(name).completeBaseName() + "_" + program);
+    });
+}
+
+TEST_F(ExampleSceneTest, LinesOfDifferentSourcesNeverRunOnTopOfEachOther) {
+    // Where two lines from different outputs shared a stretch, no one could tell which output feeds which input.
+    forEveryExampleScene([](const QString&, const QString&, schematic::Model& scene) {
+        std::vector<QPolygonF> routes;
+        for (schematic::ModelItem* child : scene.linesNode()->childNodes())
+            if (auto* line = dynamic_cast<schematic::LineItem*>(child))
+                routes.push_back(line->polygon());
+        for (std::size_t a = 0; a < routes.size(); ++a)
+            for (std::size_t b = a + 1; b < routes.size(); ++b) {
+                if (routes[a].first() == routes[b].first())
+                    continue;  // one output's lines share their way out of it
+                EXPECT_EQ(sharedLength(routes[a], routes[b]), 0.0)
+                    << routeText(routes[a]) << " and " << routeText(routes[b]);
+            }
+    });
 }
 
 TEST_F(ExampleSceneTest, TheConstantShowsItsValueEditorInItsBlockWhichSetsItsValue) {
@@ -274,10 +347,7 @@ TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTh
     wirebench::project::Project* project =
         manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2")));
     ASSERT_TRUE(project);
-    std::shared_ptr<Model> diagram;
-    for (const auto& candidate : project->sdfModels())
-        if (wirebench::project::toQString(candidate->engine()->getName()) == "Count")
-            diagram = candidate;
+    const std::shared_ptr<Model> diagram = programOf(*project, "Count");
     ASSERT_TRUE(diagram);
     const auto scene = schematic::Model::create(diagram);
     ModelIndex reader;
@@ -309,6 +379,55 @@ TEST_F(ExampleSceneTest, TheValueOfAGlobalVariablesReaderIsEditedInItsDialogAsTh
     stack.undo();
     EXPECT_EQ(project->getGlobalVariable("sum")->valueText(), before);
     delete dialog;
+    delete project;
+}
+
+TEST_F(ExampleSceneTest, TheOscilloscopesDialogWithAllItsChannelsStaysWithinTheScreen) {
+    wirebench::project::Project* project =
+        manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2")));
+    ASSERT_TRUE(project);
+    const std::shared_ptr<Model> diagram = programOf(*project, "Count");
+    ASSERT_TRUE(diagram);
+    std::shared_ptr<lumgen::sdf::ActorVariantDescriptor> scope;
+    const auto& variants = project->lumgenProject()->actorVariantRegistry();
+    for (auto it = variants->getByIdBegin(); it != variants->getByIdEnd(); ++it) {
+        const auto& variant = variants->valueFromIterator(it);
+        if (variant->getModel() == diagram->engine().get() &&
+            variant->getName() == util::XmlString("Orvek GmbH Oscilloscope"))
+            scope = variant;
+    }
+    ASSERT_TRUE(scope);
+    lumgen::device::model::DeviceInstance* generic = nullptr;
+    for (const auto& device : project->devices())
+        if (device->deviceInstance()->deviceType() &&
+            device->deviceInstance()->deviceType()->getXmlId() == util::XmlString("Generic"))
+            generic = device->deviceInstance().get();
+    ASSERT_TRUE(generic);
+    const auto unit = diagram->createActor(scope->getActorTypeId(), QPointF(600, 60), QSize(), generic, scope->getId(),
+                                           false);
+    ASSERT_TRUE(unit);
+    const auto scene = schematic::Model::create(diagram);
+    // With its settings only, and with its settings and variables on two tabs.
+    for (const int skill : {-1, 0}) {
+        SCOPED_TRACE(skill);
+        project->skill()->setTypeSystemFeatureSkillLevel(skill);
+        auto* dialog = new wirebench::sdf::unitdialog::UnitDialog("scopeDialog", scene, unit->index(), nullptr);
+        dialog->show();
+        QSpinBox* channels = nullptr;
+        for (QSpinBox* box : dialog->findChildren<QSpinBox*>())
+            if (box->maximum() == 16)
+                channels = box;
+        ASSERT_TRUE(channels) << "the number of channels";
+        channels->setValue(16);
+        QCoreApplication::processEvents();
+        const QRect area = dialog->screen()->availableGeometry();
+        EXPECT_GT(dialog->sizeHint().height() + 40, area.height()) << "the legend of 16 channels asks for more";
+        EXPECT_LE(dialog->frameGeometry().height(), area.height());
+        EXPECT_GE(dialog->frameGeometry().top(), area.top());
+        if (skill == -1)
+            editor_test::screenshot(*dialog, "unit_dialog_scope_all_channels");
+        delete dialog;
+    }
     delete project;
 }
 

@@ -1,8 +1,9 @@
 // Program and project export on a shipped example: the options dialog with its settings per export kind; the
-// project as PDF with one page per program in name order and its name under each drawing (read back with pdfinfo
-// and pdftotext), as PostScript through ghostscript; a program on a page as large as itself or turned to
-// landscape; a program as a picture. Empty programs, cancelled dialogs, a printer that cannot write and a failed
-// conversion write nothing and leave a previous file as it was; the failures are reported.
+// project as PDF with one page per program in name order, each drawing filling its page with its name under it
+// (read back with pdfinfo, pdftotext and pdftoppm), as PostScript through ghostscript; a program on a page as large
+// as itself or turned to landscape; a program as a picture, a PNG packed tightly without asking. Empty programs,
+// cancelled dialogs, a printer that cannot write and a failed conversion write nothing and leave a previous file as
+// it was; the failures are reported.
 
 #include "SystemFixture.h"
 
@@ -27,10 +28,12 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using editor_test::SystemFixture;
@@ -80,6 +83,23 @@ QString lowestWord(const QString& pdf, int page) {
         }
     }
     return lowest;
+}
+
+/// How much of its page's width the drawing on a PDF's page takes: the share of the page's pixels, rendered by
+/// pdftoppm, between the leftmost and the rightmost one that is not white.
+double drawnWidth(const QString& pdf, int page) {
+    const QTemporaryDir scratch;
+    const QString number = QString::number(page);
+    run("pdftoppm", {"-r", "20", "-f", number, "-l", number, "-singlefile", "-png", pdf, scratch.filePath("page")});
+    const QImage picture(scratch.filePath("page.png"));
+    int left = picture.width(), right = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0.0 : double(right - left + 1) / picture.width();
 }
 
 bool isA4(const QSizeF& size) {
@@ -163,6 +183,12 @@ TEST_F(ExportTest, TheOptionsDialogRestoresAndStoresTheChoicesOfEachExportKind) 
     {
         PdfPsExportDialog program(false);
         EXPECT_EQ(program.windowTitle(), "PDF / PostScript export");
+        // Wide enough for a window frame to show the whole title beside the window's icon and buttons.
+        program.show();
+        QFont bold = program.font();
+        bold.setBold(true);
+        EXPECT_GE(program.width(), QFontMetrics(bold).horizontalAdvance(program.windowTitle()) + 120);
+        editor_test::screenshot(program, "export_dialog");
         EXPECT_EQ(program.resolution(), 300);
         EXPECT_EQ(program.paperSize(), PdfPsExportDialog::adjustedPaperSize);
         auto* fullPage = program.findChild<QCheckBox*>("fullPageBox");
@@ -246,6 +272,12 @@ TEST_F(ExportTest, AProjectExportsToPdfWithOnePagePerProgramInNameOrderEachWithI
     const QStringList names{"Count", "Double", "Negate"};
     for (int page = chartPages + 1; page <= sizes.size(); ++page)
         EXPECT_EQ(lowestWord(pdf, page), names.value(page - chartPages - 1)) << page;
+    // Each drawing fills its page: the demo's programs are wider than tall, so they lie, as wide as the page's
+    // printable area.
+    for (int page = 1; page <= sizes.size(); ++page) {
+        EXPECT_GT(sizes[page - 1].width(), sizes[page - 1].height()) << page;
+        EXPECT_GT(drawnWidth(pdf, page), 0.8) << page;
+    }
     EXPECT_EQ(project->undoStack()->index(), undoIndex);
     EXPECT_EQ(project->isLayoutModified(), layoutModified);
     EXPECT_EQ(QSettings().value("Export/ProjectToPdfPs/paperSize").toInt(), 0);
@@ -315,9 +347,14 @@ TEST_F(ExportTest, AProgramExportsToAPictureOfItsDrawingOnWhite) {
         ExportAnswer answer(0, 0, false);
         const QString path = folder.path(name);
         ASSERT_TRUE(wirebench::project::exportProgramToImage(scene.get(), path, nullptr));
-        EXPECT_EQ(answer.asked, 1) << "the picture's quality is asked";
+        const bool png = QString(name).endsWith(".png");
+        EXPECT_EQ(answer.asked, png ? 0 : 1) << "the quality of a lossy picture is asked";
         const QImage image(path);
         ASSERT_FALSE(image.isNull());
+        // A drawing, mostly white, packs tightly in a PNG.
+        if (png) {
+            EXPECT_LT(QFileInfo(path).size(), image.width() * image.height() * 4 / 10);
+        }
         // A block places its labels when it is first drawn: the picture shows the settled drawing.
         EXPECT_EQ(image.size(), scene->itemsBoundingRect().size().toSize());
         int white = 0;
@@ -352,7 +389,7 @@ TEST_F(ExportTest, EmptyProgramsAndCancelledDialogsWriteNothing) {
     Project* project = openDemo();
     ASSERT_TRUE(project);
     ExportAnswer cancel(0, 0, false, false);
-    EXPECT_FALSE(wirebench::project::exportProgramToImage(&drawing, png, nullptr));
+    EXPECT_FALSE(wirebench::project::exportProgramToImage(&drawing, folder.path("empty.jpg"), nullptr));
     EXPECT_FALSE(wirebench::project::exportProgramToPdfPs(&drawing, pdf, nullptr));
     EXPECT_FALSE(wirebench::project::exportProjectToPdfPs(*project, pdf, nullptr));
     EXPECT_EQ(cancel.asked, 3);

@@ -4,9 +4,10 @@
 // paste questions answered through the message-box facade, closing the dialogs of every page, protection, the
 // insert commands following the chart's selection, a subprogram left without a step opening its tab in the
 // background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, the
-// export of the current page, and programs of general units (a first one of constants, scale, addition, oscilloscope
-// and a global variable's writer; the signals example) that run from their pages while the oscilloscope's dialog
-// draws their curves (saved as "general_units_scope" and "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set).
+// export of the current page, a project export that leaves the tabs as they were, and programs of general units (a
+// first one of constants, scale, addition, oscilloscope and a global variable's writer; the signals example) that
+// run from their pages while the oscilloscope's dialog draws their curves (saved as "general_units_scope" and
+// "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set).
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
@@ -29,6 +30,7 @@
 
 #include <engine/sfc/Model.h>
 
+#include <orvek/qt/Menu.h>
 #include <orvek/qt/scope/View.h>
 #include <orvek/qt/translation/Manager.h>
 
@@ -521,6 +523,32 @@ TEST_F(ProgramPagesTest, TheCurrentPageExportsAsAPictureAndAnEmptyOneIsRefused) 
     EXPECT_EQ(boxes.boxes,
               (QStringList{"Empty program|The program is empty and therefore cannot be exported to an image."}));
     EXPECT_FALSE(QFileInfo::exists(folder.path("empty.bmp")));
+}
+
+TEST_F(ProgramPagesTest, AProjectExportLeavesTheSameTabCurrentAndTheSameTabsOpen) {
+    editor_test::TempFolder folder;
+    const orvek::qt::DialogRunner previous =
+        orvek::qt::setDialogRunner([](QDialog& dialog) { dialog.accept(); return int(QDialog::Accepted); });
+    view->show();
+    for (const QString& current : {QString(), QStringLiteral("Double")}) {
+        SCOPED_TRACE(current.toStdString());
+        if (!current.isNull())
+            view->setCurrentIndex(view->getTab(page(current)->editorModel().get()));
+        else
+            view->setCurrentIndex(0);
+        const int index = view->currentIndex();
+        const int tabs = view->count();
+        QWidget* shown = view->currentWidget();
+        BoxRecorder boxes;
+        view->exportProjectToPdfPs(folder.path("project.pdf"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder.path("project.pdf")));
+        EXPECT_EQ(view->currentIndex(), index);
+        EXPECT_EQ(view->currentWidget(), shown);
+        EXPECT_EQ(view->count(), tabs);
+    }
+    orvek::qt::setDialogRunner(previous);
 }
 
 TEST_F(ProgramPagesTest, AProgramOfGeneralUnitsRunsFromItsPageAndTheScopesDialogDrawsItsCurves) {

@@ -3,7 +3,7 @@
 // removal outside an undo macro, the close of the outermost macro, every step of the undo stack, so resizes and
 // the undo and redo of moves too), never while routing is switched off. Lines of a diagram model, followed by a
 // stand-in scene, go around units and texts, follow moves, resizes, undo and redo, and are straight while a unit
-// is dragged.
+// is dragged; every undo and redo along a history of edits gives back the routes each line had.
 
 #include "ProjectFixture.h"
 #include "SceneDouble.h"
@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 using editor_test::BlockDouble;
 using editor_test::ProjectFixture;
@@ -291,4 +293,47 @@ TEST_F(RoutingTest, ALineMakesWayForATextAddedOnItsPath) {
     stack().undo();
     EXPECT_EQ(scene->text(text), nullptr);
     EXPECT_EQ(scene->line(line)->polygon().size(), 2);
+}
+
+TEST_F(RoutingTest, UndoAndRedoGiveBackTheRoutesOfEveryLineAlongAWholeHistory) {
+    // Two rows of three units; lines down to the right, one up to the left.
+    std::vector<std::shared_ptr<ActorItem>> units;
+    for (int k = 0; k < 6; ++k)
+        units.push_back(unitAt(QPointF(120 * (k % 3), 120 * (k / 3))));
+    const auto removed = join(*units[0], *units[4]);
+    join(*units[1], *units[5]);
+    join(*units[3], *units[2]);
+    scene = std::make_unique<SceneDouble>(diagram());
+    stack().clear();
+    auto routes = [&] {
+        std::map<ModelIndex, QPolygonF> all;
+        for (const ModelIndex& index : model().data(ModelIndex::null(), AllItemsRole).value<ModelIndexList>())
+            if (const schematic::LineItem* line = scene->line(index)) {
+                all[index] = line->polygon();
+                EXPECT_EQ(faultOf(index), "");
+            }
+        return all;
+    };
+
+    std::vector<std::map<ModelIndex, QPolygonF>> states{routes()};
+    moveUnit(units[1], QPointF(126, 60));
+    states.push_back(routes());
+    model().push(new actions::AddNet(&model(), output(*units[5], "out"), input(*units[0], "in")));
+    states.push_back(routes());
+    model().push(new actions::RemoveNet(&model(), removed));
+    states.push_back(routes());
+    moveUnit(units[2], QPointF(300, 66));
+    states.push_back(routes());
+    ASSERT_EQ(stack().count(), 4);
+    for (std::size_t k = 1; k < states.size(); ++k)
+        EXPECT_NE(states[k], states[k - 1]) << "step " << k << " changes the picture";
+
+    for (int k = int(states.size()) - 2; k >= 0; --k) {
+        stack().undo();
+        EXPECT_EQ(routes(), states[std::size_t(k)]) << "undone to step " << k;
+    }
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        stack().redo();
+        EXPECT_EQ(routes(), states[k]) << "redone to step " << k;
+    }
 }

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 
@@ -202,12 +203,23 @@ TEST_F(UnitDialogTest, APluginDialogSitsOnItsTabBesideTheTablesOrAloneAndTheDial
 TEST_F(UnitDialogTest, AGrowingBlockKeepsTheDialogsBottomEdgeAndARightClickOffersHelp) {
     open(scale, -1);
     dialog->show();
+    dialog->move(40, 200);  // room above it to grow into
     const QRect before = dialog->geometry();
     dialog->on_actorView_heightChanged(12);
     EXPECT_EQ(dialog->height(), before.height() + 12);
     EXPECT_EQ(dialog->geometry().bottom(), before.bottom());
     dialog->on_actorView_heightChanged(-12);
     EXPECT_EQ(dialog->geometry(), before);
+
+    // A block that grows past the screen's height (a unit with many inputs shown, near the top of the screen):
+    // the dialog stays within the screen's free area.
+    const QRect area = dialog->screen()->availableGeometry();
+    dialog->move(dialog->x(), area.top() + 40);
+    dialog->on_actorView_heightChanged(area.height());
+    EXPECT_LE(dialog->frameGeometry().height(), area.height());
+    EXPECT_GE(dialog->frameGeometry().top(), area.top());
+    dialog->on_actorView_heightChanged(-area.height());
+    EXPECT_LE(dialog->frameGeometry().height(), area.height());
 
     QStringList entries;
     const auto previous = orvek::qt::setMenuRunner([&](QMenu& menu, const QPoint&) -> QAction* {

@@ -1,9 +1,8 @@
 // The program upload to the robot: a project whose robot device is connected to the simulated robot uploads,
-// through the application's upload action, the compressed project under its name with ".tbpx", and the robot
-// holds exactly the saved project; a robot that refuses the upload is reported with its answer; a project
-// without a robot device uploads nothing. The robot's web server listens on its host's port 80, which a test
-// may not take: the uploads reach the simulated robot's port as a robot behind an HTTP proxy is reached, the
-// simulator playing the proxy.
+// through the application's upload action, the compressed project under its name with ".tbpx" to the port on
+// which the simulated robot takes uploads (it names it when it accepts the connection), and the robot stores
+// exactly the saved project in its upload folder; a robot that refuses the upload is reported with its answer; a
+// project without a robot device uploads nothing.
 
 #include "ProjectDocuments.h"
 #include "SystemFixture.h"
@@ -17,11 +16,10 @@
 #include <vantrosim/Simulator.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
 
 #include <zlib.h>
 
@@ -59,7 +57,6 @@ QByteArray gunzip(const QByteArray& compressed) {
 class UploadTest : public SystemFixture {
 protected:
     void TearDown() override {
-        manager().networkAccessManager()->setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
         SystemFixture::TearDown();
         if (robot)
             robot->stop();
@@ -73,7 +70,6 @@ protected:
         options.uploadDir = uploadDirectory;
         robot = std::make_unique<vantrosim::Simulator>(options);
         robot->start();
-        manager().networkAccessManager()->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", robot->port()));
         const QString file =
             folder.write("robot.tbp2", projectDocument({robotDevice("Vantro", QString("127.0.0.1:%1").arg(robot->port()))}));
         project = manager().createProjectFromFile(QFileInfo(file));
@@ -99,13 +95,19 @@ protected:
     }
 
     editor_test::TempFolder folder;
+    /// Where the simulated robot takes uploads.
+    std::string uploadUrl() const {
+        return "http://127.0.0.1:" + std::to_string(robot->port()) + "/data/uploadProgram";
+    }
+
     std::unique_ptr<vantrosim::Simulator> robot;
     Project* project = nullptr;
     QString saved;
 };
 
 TEST_F(UploadTest, TheRobotReceivesTheSavedProjectCompressedUnderItsNameWithTheCompressedSuffix) {
-    ASSERT_TRUE(openConnectedProject());
+    ASSERT_TRUE(QDir().mkpath(folder.path("uploads")));
+    ASSERT_TRUE(openConnectedProject(folder.path("uploads").toStdString()));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray document = file.readAll();
@@ -117,11 +119,12 @@ TEST_F(UploadTest, TheRobotReceivesTheSavedProjectCompressedUnderItsNameWithTheC
     EXPECT_EQ(uploads[0].name, "saved.tbpx");
     QFile stored(QString::fromStdString(uploads[0].file));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << uploads[0].file;
+    EXPECT_EQ(QFileInfo(stored).absoluteFilePath(), QFileInfo(folder.path("uploads/saved.tbpx")).absoluteFilePath())
+        << "the program is in the robot's upload folder";
     const QByteArray data = stored.readAll();
     EXPECT_EQ(uploads[0].size, static_cast<long long>(data.size()));
     EXPECT_EQ(gunzip(data), document) << "exactly the saved project";
-    EXPECT_TRUE(logged("Uploading saved.tbpx with " + std::to_string(uploads[0].size) +
-                       " bytes to http://127.0.0.1/data/uploadProgram"));
+    EXPECT_TRUE(logged("Uploading saved.tbpx with " + std::to_string(uploads[0].size) + " bytes to " + uploadUrl()));
     EXPECT_TRUE(logged("Program \"saved.tbpx\" received (" + std::to_string(uploads[0].size) + " bytes)"));
     EXPECT_FALSE(logged("Error uploading"));
 }
@@ -130,7 +133,7 @@ TEST_F(UploadTest, ARefusedUploadIsReportedWithTheRobotsAnswer) {
     ASSERT_TRUE(openConnectedProject(folder.path("no such folder").toStdString()));
     manager().on_uploadCurrentProgram_triggered();
     ASSERT_TRUE(waitFor([&] { return logged("Error uploading to ") && logged("cannot store"); })) << logText();
-    EXPECT_TRUE(logged("Error uploading to http://127.0.0.1/data/uploadProgram : "));
+    EXPECT_TRUE(logged("Error uploading to " + uploadUrl() + " : "));
     EXPECT_TRUE(logged("The robot cannot store \"saved.tbpx\""));
     EXPECT_TRUE(robot->uploads().empty());
 }

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItem>
@@ -175,6 +176,23 @@ TEST_F(VariableManagerTest, TheTableShowsTheProjectsVariablesSortedByNameAndFoll
     project->lumgenProject()->globalVariableByName("speed")->setVarName("aSpeed");
     EXPECT_EQ(rowNames(), (QStringList{"Limit", "_flag", "aSpeed", "count"}));
     editor_test::screenshot(*manager, "variable_manager");
+}
+
+TEST_F(VariableManagerTest, InANarrowPanelTheValuesStayInSight) {
+    add("speed", "float")->setValue(Variant(2.5f));
+    add("limit", "int32");
+    MainView& view = open();
+    view.resize(255, 240);  // as wide as the variables' panel of the chart page
+    view.show();
+    QCoreApplication::processEvents();
+    QTableView& table = *view.view();
+    const QHeaderView& header = *table.horizontalHeader();
+    EXPECT_EQ(table.horizontalScrollBar()->maximum(), 0) << "the columns fit";
+    EXPECT_LE(header.sectionViewportPosition(2) + header.sectionSize(2), table.viewport()->width());
+    const QFontMetrics metrics(table.font());
+    EXPECT_GT(header.sectionSize(2), metrics.horizontalAdvance(cell("speed", 2)->text()));
+    EXPECT_GT(header.sectionSize(0), metrics.horizontalAdvance(QStringLiteral("speed"))) << "the names are whole";
+    editor_test::screenshot(view, "variable_manager_narrow");
 }
 
 TEST_F(VariableManagerTest, AddAsksForNameAndTypeAndTheRowComesAndGoesWithTheUndoStack) {

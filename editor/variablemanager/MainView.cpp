@@ -41,6 +41,11 @@ MainView::MainView(project::Project* project, QWidget* parent)
     view_->verticalHeader()->hide();
     view_->setItemDelegate(new TableDelegate(view_, model_));
     view_->horizontalHeader()->setStretchLastSection(true);
+    // Names and types take what they need, the values the rest: in a narrow panel (the chart page's) the values
+    // stay in sight.
+    view_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    view_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 
     connect(helpButton_, &QPushButton::clicked, this, &MainView::on_helpButton_clicked);
     connect(addButton_, &QPushButton::clicked, this, &MainView::on_addButton_clicked);

@@ -102,6 +102,14 @@ QRectF placeOnPage(QPrinter& printer, QRectF target, double room) {
     return target;
 }
 
+/// The largest rectangle of the shape of `size` that fits into `area`, in its middle.
+QRectF fittedInto(const QSizeF& size, const QRectF& area) {
+    const double scale = std::min(area.width() / size.width(), area.height() / size.height());
+    QRectF fitted(QPointF(0, 0), size * scale);
+    fitted.moveCenter(area.center());
+    return fitted;
+}
+
 /// A PDF printer of the output at the resolution, portrait.
 void preparePrinter(QPrinter& printer, const ExportFile& file, int resolution) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -265,18 +273,19 @@ bool exportProjectToPdfPs(Project& project, const QString& fileName, QWidget* pa
     for (std::size_t number = 0; number < pages.size() && printed; ++number) {
         const Page& page = pages[number];
         ExportScene exporting(*page.scene);
-        printer.setPageOrientation(QPageLayout::Portrait);
+        // Each program fills its page above its caption, as large as its shape allows, in the middle; a program
+        // wider than tall lies.
+        const QRectF drawing = page.scene->itemsBoundingRect();
+        printer.setPageOrientation(drawing.width() > drawing.height() ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
         // The caption's room grows with the resolution, so the drawing never covers it.
         const QFontMetricsF metrics(captionFont, &printer);
         const double room = std::max(captionRoom, metrics.height() + 5);
-        const QRectF target =
-            placeOnPage(printer, targetRect(page.scene->itemsBoundingRect(), dialog.resolution()), room);
         const QRectF area = printableArea(printer, room);
         printed = number == 0 ? painter.begin(&printer) : printer.newPage();
         if (!printed)
             break;
-        // An empty target fills the page above the caption.
-        exporting.render(painter, target.isEmpty() ? area : target);
+        exporting.render(painter, fittedInto(drawing.size(), area));
         painter.setFont(captionFont);
         painter.drawText(QPointF(area.x(), area.y() + area.height() + 5 + metrics.ascent()), page.caption);
     }

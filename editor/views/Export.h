@@ -36,9 +36,11 @@ bool exportProgramToImage(QGraphicsScene* scene, const QString& fileName, QWidge
 bool exportProgramToPdfPs(QGraphicsScene* scene, const QString& fileName, QWidget* parent);
 
 /// Writes the whole project as PDF or PostScript, one page each with its name under the drawing: first the chart,
-/// then every subprogram whose diagram has something to draw, in ascending order of name. The subprograms are drawn
-/// from scenes made for the export from their diagram models, so no tab is opened or closed; the project's
-/// layout-modified flag is as before afterwards. True when the file was written.
+/// then every subprogram whose diagram has something to draw, in ascending order of name. Each drawing fills its
+/// page above the caption, keeping its shape, in the page's middle; a drawing wider than tall is printed on a page
+/// turned to landscape. The subprograms are drawn from scenes made for the export from their diagram models, so no
+/// tab is opened or closed; the project's layout-modified flag is as before afterwards. True when the file was
+/// written.
 bool exportProjectToPdfPs(Project& project, const QString& fileName, QWidget* parent);
 
 /// The scene that draws the project's chart for its page; null while the chart has no scene of its own, and then

@@ -73,6 +73,10 @@ class SFCToolBar;
 /// While the program is protected (read-only or hidden) the shown page disables "&Paste", "&Cut",
 /// "C&opy", "&Delete", "Select &All" and "C&lear Selection".
 ///
+/// The diagram scene, its view and the component library are made when the page is first shown or asked for
+/// one of them, so that a project of many pages opens as fast as its shown page is made; a page with a
+/// dialog flagged open makes them at once.
+///
 /// Threads: GUI thread only.
 class SDFView : public TabView {
     Q_OBJECT
@@ -84,11 +88,20 @@ public:
     ~SDFView() override;
 
     /// The diagram scene of the page.
-    const std::shared_ptr<sdf::schematic::Model>& model() const { return scene_; }
+    const std::shared_ptr<sdf::schematic::Model>& model() const {
+        build();
+        return scene_;
+    }
     /// The diagram model the page shows.
     const std::shared_ptr<sdf::model::Model>& editorModel() const { return model_; }
-    sdf::schematic::View* graphicsView() const { return graphicsView_; }
-    componentlibrary::LibraryWidget* library() const { return library_; }
+    sdf::schematic::View* graphicsView() const {
+        build();
+        return graphicsView_;
+    }
+    componentlibrary::LibraryWidget* library() const {
+        build();
+        return library_;
+    }
     /// The unit dialogs of the page (its UnitDialog children at any depth).
     QList<QWidget*> dialogs() const;
     /// Gives the diagram scene the keyboard focus.
@@ -128,6 +141,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    /// Makes the parts (makeParts) and restores the window state (restoreLayout), unless made before. Const, as
+    /// the accessors that make them on first use are.
+    void build() const;
+    /// Makes the scene, its view and the library beside it, unless made before.
+    void makeParts() const;
+    /// Restores the window state stored in the diagram model (the dialogs' places), hides the dialogs of a page
+    /// that is not shown, and takes over the magnifier's state.
+    void restoreLayout();
     /// Opens the unit's dialog (or finds the open one) at the unit's place; see the class comment for the
     /// skill rule.
     void createDialog(const sdf::model::ModelIndex& unit);
@@ -146,9 +167,10 @@ private:
     static QString uniqueObjectName();
 
     std::shared_ptr<sdf::model::Model> model_;
-    std::shared_ptr<sdf::schematic::Model> scene_;
-    sdf::schematic::View* graphicsView_;
-    componentlibrary::LibraryWidget* library_;
+    // Made by build.
+    mutable std::shared_ptr<sdf::schematic::Model> scene_;
+    mutable sdf::schematic::View* graphicsView_;
+    mutable componentlibrary::LibraryWidget* library_;
 };
 
 /// The page of the project's main program, the sequence chart: a tool bar of seven insert commands on its

@@ -29,32 +29,22 @@ namespace project {
 using sdf::unitdialog::UnitDialog;
 
 SDFView::SDFView(View* view, const std::shared_ptr<sdf::model::Model>& model)
-    : TabView(view), model_(model), graphicsView_(nullptr),
-      library_(new componentlibrary::LibraryWidget(this, model->library(), view->project())) {
+    : TabView(view), model_(model), graphicsView_(nullptr), library_(nullptr) {
     setObjectName(QStringLiteral("SDFView"));
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setHandleWidth(1);
-    setCentralWidget(splitter);
 
-    scene_ = sdf::schematic::Model::create(model_);
-    // Made without a parent, the view fits the diagram into a window's default size before the splitter takes it;
-    // as a child it would fit it into a child's tiny default size.
-    graphicsView_ = new sdf::schematic::View(scene_.get(), nullptr);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    policy.setHorizontalStretch(5);
-    graphicsView_->setSizePolicy(policy);
-    splitter->addWidget(graphicsView_);
-
-    // The dialogs that were open when the project was saved open again.
+    // The dialogs that were open when the project was saved open again, on the page made at once for them, before
+    // the window state gives them their places.
     const auto items = model_->data(sdf::model::ModelIndex::null(), sdf::model::AllItemsRole)
                            .value<sdf::model::ModelIndexList>();
     for (const sdf::model::ModelIndex& index : items)
         if (model_->data(index, sdf::model::KindRole).toInt() == sdf::model::UnitKind &&
-            model_->data(index, sdf::model::DialogShownRole).toBool())
+            model_->data(index, sdf::model::DialogShownRole).toBool()) {
+            makeParts();
             createDialog(index);
+        }
+    if (scene_)
+        restoreLayout();
     connect(model_.get(), &sdf::model::Model::modelChanged, this, &SDFView::on_modelChanged);
-
-    splitter->addWidget(library_);
 
     Actions& actions = Actions::singleton();
     connect(actions.removeAction, &QAction::triggered, this, &SDFView::on_removeAction_triggered);
@@ -69,20 +59,52 @@ SDFView::SDFView(View* view, const std::shared_ptr<sdf::model::Model>& model)
     Project::ItemList texts;
     model_->project()->getClipboard(&units, nullptr, nullptr, &texts);
     actions.setPasteDisabled(units.isEmpty() && texts.isEmpty());
+}
 
+void SDFView::build() const {
+    if (scene_)
+        return;
+    makeParts();
+    const_cast<SDFView*>(this)->restoreLayout();
+}
+
+void SDFView::makeParts() const {
+    if (scene_)
+        return;
+    auto* self = const_cast<SDFView*>(this);
+    auto* splitter = new QSplitter(Qt::Horizontal, self);
+    splitter->setHandleWidth(1);
+    self->setCentralWidget(splitter);
+
+    scene_ = sdf::schematic::Model::create(model_);
+    // Made without a parent, the view fits the diagram into a window's default size before the splitter takes it;
+    // as a child it would fit it into a child's tiny default size.
+    graphicsView_ = new sdf::schematic::View(scene_.get(), nullptr);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHorizontalStretch(5);
+    graphicsView_->setSizePolicy(policy);
+    splitter->addWidget(graphicsView_);
+    library_ = new componentlibrary::LibraryWidget(self, model_->library(), self->view()->project());
+    splitter->addWidget(library_);
+}
+
+void SDFView::restoreLayout() {
     restoreState(model_->viewState(), 0);
     // A page that is not shown yet keeps its dialogs out of sight until it is (showEvent).
     if (!isVisible())
         hideDialogs();
-    setMagnifierEnabled(actions.magnifierAction->isChecked());
+    setMagnifierEnabled(Actions::singleton().magnifierAction->isChecked());
 }
 
 SDFView::~SDFView() {
     // The unit dialogs, children of the page, keep the scene and its model until after this page is half gone.
-    disconnect(scene_.get(), nullptr, this, nullptr);
+    if (scene_)
+        disconnect(scene_.get(), nullptr, this, nullptr);
     disconnect(model_.get(), nullptr, this, nullptr);
-    graphicsView_->setScene(nullptr);
-    delete graphicsView_;
+    if (graphicsView_) {
+        graphicsView_->setScene(nullptr);
+        delete graphicsView_;
+    }
 }
 
 QList<QWidget*> SDFView::dialogs() const {
@@ -92,7 +114,7 @@ QList<QWidget*> SDFView::dialogs() const {
     return found;
 }
 
-void SDFView::setFocus() { scene_->setFocus(Qt::OtherFocusReason); }
+void SDFView::setFocus() { model()->setFocus(Qt::OtherFocusReason); }
 
 bool SDFView::isActive() const {
     return view() && view()->isActive(model_.get()) && model_->project() == Manager::singleton().activeProject();
@@ -113,7 +135,7 @@ void SDFView::createDialog(const sdf::model::ModelIndex& unit) {
         name = uniqueObjectName();
     auto* dialog = findChild<UnitDialog*>(name);
     if (!dialog) {
-        dialog = new UnitDialog(name, scene_, unit, this);
+        dialog = new UnitDialog(name, model(), unit, this);
         const settings::Skill* skill = model_->project()->skill();
         const int level = skill ? skill->typeSystemFeatureSkillLevel() : settings::Skill::SKILL_ANY;
         if (level >= 0 && level < settings::Skill::SKILL_ADVANCED && !dialog->hasPluginDialog()) {
@@ -134,6 +156,7 @@ void SDFView::createDialog(const sdf::model::ModelIndex& unit) {
 }
 
 QPoint SDFView::unitPlace(const sdf::model::ModelIndex& unit) const {
+    build();
     const QPoint inView = graphicsView_->mapFromScene(QPointF(graphicsView_->unitDialogPosition(unit)));
     return graphicsView_->viewport()->mapToGlobal(inView);
 }
@@ -178,13 +201,14 @@ void SDFView::on_modelChanged(sdf::model::Model*, sdf::model::ModelIndex index, 
         if (model_->data(index, sdf::model::KindRole).toInt() == sdf::model::UnitKind &&
             model_->data(index, sdf::model::DialogShownRole).toBool())
             createDialog(index);
-    } else if (role == sdf::model::ProtectionRole) {
+    } else if (role == sdf::model::ProtectionRole && scene_) {  // a page made later takes the protection then
         graphicsView_->updateAppearance();
         updateActions();
     }
 }
 
 void SDFView::showEvent(QShowEvent* event) {
+    build();
     // A page shown with its main window (the dialogs a project reopens at start-up) shows its dialogs once that
     // window is on the screen, so that they come above it and their places are known.
     if (windowShown())
@@ -196,7 +220,8 @@ void SDFView::showEvent(QShowEvent* event) {
 }
 
 void SDFView::hideEvent(QHideEvent* event) {
-    model_->setViewState(saveState(0));
+    if (scene_)
+        model_->setViewState(saveState(0));
     hideDialogs();
     event->accept();
 }
@@ -211,7 +236,7 @@ void SDFView::on_activeProjectChanged(Project* project) {
 
 void SDFView::updateActions() {
     Actions& actions = Actions::singleton();
-    const bool enabled = !scene_->isProtected();
+    const bool enabled = !model()->isProtected();
     for (QAction* action : {actions.pasteAction, actions.cutAction, actions.copyGlobalAction, actions.removeAction,
                             actions.selectAllGlobalAction, actions.clearSelectionGlobalAction})
         action->setEnabled(enabled);
@@ -221,17 +246,17 @@ void SDFView::updateActions() {
 
 void SDFView::on_copyAction_triggered() {
     if (isActive())
-        Actions::singleton().setPasteEnabled(scene_->copySelection());
+        Actions::singleton().setPasteEnabled(model()->copySelection());
 }
 
 void SDFView::on_cutAction_triggered() {
     if (isActive())
-        Actions::singleton().setPasteEnabled(scene_->cutSelection());
+        Actions::singleton().setPasteEnabled(model()->cutSelection());
 }
 
 void SDFView::on_removeAction_triggered() {
     if (isActive())
-        scene_->removeSelection();
+        model()->removeSelection();
 }
 
 void SDFView::on_pasteHereAction_triggered() { on_pasteAction_triggered(true); }
@@ -254,11 +279,12 @@ void SDFView::on_pasteAction_triggered(bool here) {
             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
 
-    scene_->clearSelection();
+    const std::shared_ptr<sdf::schematic::Model>& scene = model();
+    scene->clearSelection();
     const sdf::model::ModelIndexList pasted =
-        here ? model_->paste(scene_->contextMenuPosition()) : model_->paste();
+        here ? model_->paste(scene->contextMenuPosition()) : model_->paste();
     for (const sdf::model::ModelIndex& index : pasted) {
-        auto* item = dynamic_cast<QGraphicsItem*>(scene_->item(index));
+        auto* item = dynamic_cast<QGraphicsItem*>(scene->item(index));
         if (!item)
             continue;
         item->clearFocus();
@@ -271,14 +297,15 @@ void SDFView::on_pasteAction_triggered(bool here) {
 // ---- the view ----
 
 void SDFView::setMagnifierEnabled(bool enabled) {
-    setMagnifierCursor(graphicsView_, enabled);
+    if (graphicsView_)  // a page made later takes the magnifier's state then
+        setMagnifierCursor(graphicsView_, enabled);
 }
 
-void SDFView::zoomIn() { graphicsView_->zoomIn(); }
+void SDFView::zoomIn() { graphicsView()->zoomIn(); }
 
-void SDFView::zoomOut() { graphicsView_->zoomOut(); }
+void SDFView::zoomOut() { graphicsView()->zoomOut(); }
 
-void SDFView::fit() { graphicsView_->fit(); }
+void SDFView::fit() { graphicsView()->fit(); }
 
 } // namespace project
 } // namespace wirebench

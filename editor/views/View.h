@@ -115,7 +115,8 @@ public:
     void exportProgramToImage(const QString& fileName);
     /// Writes the current page as PDF (".pdf") or PostScript (".ps").
     void exportProgramToPdfPs(const QString& fileName);
-    /// Writes every program of the project, one page each, as PDF or PostScript.
+    /// Writes every program of the project, one page each, as PDF or PostScript; the same tab is current
+    /// afterwards.
     void exportProjectToPdfPs(const QString& fileName);
 
     /// The three tab icons (idle grey, suspended blue, running green).

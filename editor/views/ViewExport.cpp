@@ -15,8 +15,16 @@ void View::exportProgramToPdfPs(const QString& fileName) {
 }
 
 void View::exportProjectToPdfPs(const QString& fileName) {
-    if (project_)
-        project::exportProjectToPdfPs(*project_, fileName, this);
+    if (!project_)
+        return;
+    // Drawing the programs for their pages touches their models, which would raise their tabs: the tabs stay as
+    // the user left them.
+    const int current = currentIndex();
+    const bool raise = raiseTabOnModelChange_;
+    raiseTabOnModelChange_ = false;
+    project::exportProjectToPdfPs(*project_, fileName, this);
+    raiseTabOnModelChange_ = raise;
+    setCurrentIndex(current);
 }
 
 } // namespace project

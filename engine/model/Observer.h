@@ -2,53 +2,231 @@
 
 #include <engine/model/DataRole.h>
 
-#include <lumutil/unordered_set.h>
 #include <orvek/core/variant/Variant.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <list>
-#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <utility>
+#include <vector>
 
 namespace util {
 namespace observer {
 
 template <class Role, class Payload>
 class Observable;
+template <class Role, class Payload>
+class Observer;
 
-/// Observers in the order of their registration, each once, with insertion and removal in
-/// logarithmic time (a shared type is observed by every variable of that type).
+/// The hash of a listed pointer.
+template <class T>
+std::size_t registrationHash(T* item) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(item) >> 4) * 0x9E3779B97F4A7C15ull >> 20);
+}
+
+/// Entries in the order of their insertion, each once: the registrations of an observable (and the
+/// sets of links the system keeps beside them). An entry is a pointer or a small record; a
+/// value-initialised entry (a null pointer) stands for a gap and is never listed. Insertion, removal
+/// and look-up take constant time: a plain search while the list is short, as most are, and an
+/// open-addressing index once it is long (a shared type is observed by every variable of that
+/// type, a program observes every connector of its units). Nothing is allocated per entry.
+///
+/// Removal leaves a gap in place, so walking the list by place (as the iterators do, re-reading
+/// the list at every step) stays sound while entries are removed or appended; compact() closes the
+/// gaps and must not be called while the list is walked.
 template <class T>
 class RegistrationList {
 public:
-    using const_iterator = typename std::list<T>::const_iterator;
+    /// Walks the entries in order, skipping gaps; entries appended meanwhile are reached too.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
 
-    bool insert(T item) {
-        if (index_.count(item) != 0)
+        const_iterator() = default;
+        reference operator*() const { return (*items_)[at_]; }
+        pointer operator->() const { return &(*items_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            skipGaps();
+            return *this;
+        }
+        /// Two iterators past the last entry are equal, however the list changed meanwhile.
+        bool operator==(const const_iterator& other) const {
+            return done() == other.done() && (done() || at_ == other.at_);
+        }
+        bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+    private:
+        friend class RegistrationList;
+        const_iterator(const std::vector<T>* items, std::size_t at) : items_(items), at_(at) { skipGaps(); }
+        void skipGaps() {
+            while (items_ && at_ < items_->size() && isGap((*items_)[at_]))
+                ++at_;
+        }
+        bool done() const { return !items_ || at_ >= items_->size(); }
+
+        const std::vector<T>* items_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    RegistrationList() = default;
+    RegistrationList(RegistrationList&&) noexcept = default;
+    RegistrationList& operator=(RegistrationList&&) noexcept = default;
+
+    /// Appends the item; false (and nothing changes) when it is listed already.
+    bool insert(const T& item) {
+        if (find(item) != npos)
             return false;
-        order_.push_back(item);
-        index_.emplace(item, std::prev(order_.end()));
+        items_.push_back(item);
+        ++live_;
+        if (index_)
+            file(item, items_.size() - 1);
+        else if (live_ > shortList)
+            rebuildIndex();
         return true;
     }
-    std::size_t erase(T item) {
-        const auto found = index_.find(item);
-        if (found == index_.end())
+    /// Removes the item; the number removed (0 or 1).
+    std::size_t erase(const T& item) {
+        const std::size_t at = find(item);
+        if (at == npos)
             return 0;
-        order_.erase(found->second);
-        index_.erase(found);
+        if (index_)
+            index_->table[slotOf(item)] = removedSlot;
+        items_[at] = T();
+        --live_;
+        // Gaps at the end go at once (the newest entry withdrawn is the common case).
+        while (!items_.empty() && isGap(items_.back()))
+            items_.pop_back();
         return 1;
     }
-    std::size_t count(T item) const { return index_.count(item); }
-    std::size_t size() const { return order_.size(); }
-    bool empty() const { return order_.empty(); }
-    const_iterator begin() const { return order_.begin(); }
-    const_iterator end() const { return order_.end(); }
+    std::size_t count(const T& item) const { return find(item) == npos ? 0 : 1; }
+    std::size_t size() const { return live_; }
+    bool empty() const { return live_ == 0; }
+    const_iterator begin() const { return const_iterator(&items_, 0); }
+    const_iterator end() const { return const_iterator(&items_, items_.size()); }
+
+    /// The number of places, gaps included, and the entry at a place (a gap is a value-initialised
+    /// entry): for a walk by place that re-reads the list at every step.
+    std::size_t places() const { return items_.size(); }
+    const T& at(std::size_t place) const { return items_[place]; }
+
+    /// Closes the gaps when they outnumber the entries. Not while the list is walked.
+    void compact() {
+        const std::size_t gaps = items_.size() - live_;
+        if (gaps < shortList || gaps <= live_)
+            return;
+        items_.erase(std::remove_if(items_.begin(), items_.end(), [](const T& item) { return isGap(item); }),
+                     items_.end());
+        if (index_)
+            rebuildIndex();
+    }
 
 private:
-    std::list<T> order_;
-    std::map<T, typename std::list<T>::iterator> index_;
+    static constexpr std::size_t npos = ~std::size_t(0);
+    /// Lists up to this long are searched entry by entry.
+    static constexpr std::size_t shortList = 16;
+    static constexpr std::uint32_t freeSlot = 0;
+    static constexpr std::uint32_t removedSlot = 1;
+
+    /// A table of places + 2 (0 free, 1 removed), its size a power of two.
+    struct Index {
+        std::vector<std::uint32_t> table;
+        /// Slots not free.
+        std::size_t used = 0;
+    };
+
+    static bool isGap(const T& item) { return item == T(); }
+
+    std::size_t find(const T& item) const {
+        if (!index_) {
+            for (std::size_t at = 0; at < items_.size(); ++at)
+                if (items_[at] == item)
+                    return at;
+            return npos;
+        }
+        const std::vector<std::uint32_t>& table = index_->table;
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t slot = registrationHash(item) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t entry = table[slot];
+            if (entry == freeSlot)
+                return npos;
+            if (entry != removedSlot && items_[entry - 2] == item)
+                return entry - 2;
+        }
+    }
+    /// The slot of a listed item.
+    std::size_t slotOf(const T& item) const {
+        const std::vector<std::uint32_t>& table = index_->table;
+        const std::size_t mask = table.size() - 1;
+        std::size_t slot = registrationHash(item) & mask;
+        while (table[slot] < 2 || !(items_[table[slot] - 2] == item))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    /// Files the item at its place; the index grows when half of it is used (removed slots count).
+    void file(const T& item, std::size_t place) {
+        if (++index_->used * 2 > index_->table.size()) {
+            rebuildIndex();
+            return;
+        }
+        std::vector<std::uint32_t>& table = index_->table;
+        const std::size_t mask = table.size() - 1;
+        std::size_t slot = registrationHash(item) & mask;
+        while (table[slot] != freeSlot)
+            slot = (slot + 1) & mask;
+        table[slot] = static_cast<std::uint32_t>(place + 2);
+    }
+    void rebuildIndex() {
+        if (!index_)
+            index_ = std::make_unique<Index>();
+        std::size_t size = 64;
+        while (size < live_ * 4)
+            size *= 2;
+        std::vector<std::uint32_t>& table = index_->table;
+        table.assign(size, freeSlot);
+        index_->used = 0;
+        const std::size_t mask = size - 1;
+        for (std::size_t place = 0; place < items_.size(); ++place)
+            if (!isGap(items_[place])) {
+                std::size_t slot = registrationHash(items_[place]) & mask;
+                while (table[slot] != freeSlot)
+                    slot = (slot + 1) & mask;
+                table[slot] = static_cast<std::uint32_t>(place + 2);
+                ++index_->used;
+            }
+    }
+
+    std::vector<T> items_;
+    std::size_t live_ = 0;
+    /// Made once the list grows long.
+    std::unique_ptr<Index> index_;
 };
+
+/// One registration at an observable: an observer for one role, or for all roles.
+template <class Role, class Payload>
+struct Registration {
+    Observer<Role, Payload>* observer = nullptr;
+    Role role{};
+    bool allRoles = false;
+
+    bool operator==(const Registration& other) const {
+        return observer == other.observer && allRoles == other.allRoles && (allRoles || role == other.role);
+    }
+};
+
+template <class Role, class Payload>
+std::size_t registrationHash(const Registration<Role, Payload>& registration) {
+    return registrationHash(registration.observer) ^
+           (registration.allRoles ? std::size_t(0x5bd1e995)
+                                  : static_cast<std::size_t>(registration.role) * std::size_t(0x9E3779B1u));
+}
 
 /// Receives the notifications of the observables at which it is registered.
 ///
@@ -80,9 +258,8 @@ private:
     void addToObservables(ObservableType* observable);
     void removeFromObservables(ObservableType* observable);
 
-    /// Sorted, so that an observable that goes away unlinks itself in logarithmic time (a program
-    /// observes every connector of its units).
-    std::set<ObservableType*> observables;
+    /// The observables that know this observer (a program observes every connector of its units).
+    RegistrationList<ObservableType*> observables;
     std::recursive_mutex mutex;
 };
 
@@ -157,16 +334,33 @@ private:
     void unlinkAll();
     /// Drops `gone` from this observable's parents. The caller holds the mutex.
     void forgetParent(Observable* gone);
+    /// Adds a registration here and in every descendant.
+    void addRegistration(const Registration<Role, Payload>& registration);
+    /// Calls the observers of the registrations that `calls` selects, in registration order. The
+    /// list is read again at every step, so an observer that goes meanwhile is skipped and one added
+    /// is reached.
+    template <class Selects>
+    void callObservers(Selects calls, Role role, Observable* source, const Payload& payload) const;
+    /// Closes the gaps of a list unless a notification walks the registrations. The caller holds
+    /// the mutex.
+    template <class T>
+    void tidy(RegistrationList<T>& list) {
+        if (notifying == 0)
+            list.compact();
+    }
 
-    std::set<ObserverType*> observers;
-    std::map<Role, RegistrationList<ObserverType*>> roleObservers;
-    RegistrationList<ObserverType*> allRoleObservers;
-    /// Children in no particular order (a device instance has every unit of it as a child).
-    std::set<Observable*> children;
+    /// Every observer registered here (also those deregistered since), for their back links.
+    RegistrationList<ObserverType*> observers;
+    /// The registrations for a role and for all roles, in the order they were made.
+    RegistrationList<Registration<Role, Payload>> registrations;
+    /// Children (a device instance has every unit of it as a child).
+    RegistrationList<Observable*> children;
     /// The parent whose registrations this observable took over, or null.
     Observable* parent;
     /// The other parents that list this observable as a child, so that it leaves them when it goes.
-    std::set<Observable*> otherParents;
+    RegistrationList<Observable*> otherParents;
+    /// How many notifications are walking the lists (nested ones on this thread count each).
+    mutable unsigned notifying = 0;
     /// Guards the lists above and is held while notify calls the observers, so an observer that
     /// passes a notification on takes the next observable's mutex under this one. The order of the
     /// system's observables, outermost first:

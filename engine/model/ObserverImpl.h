@@ -67,15 +67,15 @@ void Observer<Role, Payload>::unlinkAll() {
         std::unique_lock<std::recursive_mutex> lock(mutex);
         if (observables.empty())
             return;
-        for (auto link = observables.begin(); link != observables.end();) {
-            ObservableType* observable = *link;
-            std::unique_lock<std::recursive_mutex> observableLock(observable->mutex, std::try_to_lock);
-            if (!observableLock) {
-                ++link;
+        for (std::size_t place = 0; place < observables.places(); ++place) {
+            ObservableType* observable = observables.at(place);
+            if (!observable)
                 continue;
-            }
+            std::unique_lock<std::recursive_mutex> observableLock(observable->mutex, std::try_to_lock);
+            if (!observableLock)
+                continue;
             observable->forgetObserver(this);
-            link = observables.erase(link);
+            observables.erase(observable);
         }
         if (observables.empty())
             return;
@@ -87,6 +87,8 @@ void Observer<Role, Payload>::unlinkAll() {
 template <class Role, class Payload>
 void Observer<Role, Payload>::addToObservables(ObservableType* observable) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
+    // Only unlinkAll walks the list, holding the mutex, and it adds nothing.
+    observables.compact();
     observables.insert(observable);
 }
 
@@ -133,29 +135,31 @@ void Observable<Role, Payload>::unlinkAll() {
 }
 
 template <class Role, class Payload>
-void Observable<Role, Payload>::registerObserver(ObserverType* observer) {
+void Observable<Role, Payload>::addRegistration(const Registration<Role, Payload>& registration) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    observers.insert(observer);
-    allRoleObservers.insert(observer);
-    observer->addToObservables(this);
+    tidy(observers);
+    observers.insert(registration.observer);
+    tidy(registrations);
+    registrations.insert(registration);
+    registration.observer->addToObservables(this);
     for (Observable* child : children)
-        child->registerObserver(observer);
+        child->addRegistration(registration);
+}
+
+template <class Role, class Payload>
+void Observable<Role, Payload>::registerObserver(ObserverType* observer) {
+    addRegistration({observer, Role(), true});
 }
 
 template <class Role, class Payload>
 void Observable<Role, Payload>::registerObserver(Role role, ObserverType* observer) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    observers.insert(observer);
-    roleObservers[role].insert(observer);
-    observer->addToObservables(this);
-    for (Observable* child : children)
-        child->registerObserver(role, observer);
+    addRegistration({observer, role, false});
 }
 
 template <class Role, class Payload>
 void Observable<Role, Payload>::deregisterObserver(ObserverType* observer) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    allRoleObservers.erase(observer);
+    registrations.erase({observer, Role(), true});
     for (Observable* child : children)
         child->deregisterObserver(observer);
 }
@@ -163,9 +167,7 @@ void Observable<Role, Payload>::deregisterObserver(ObserverType* observer) {
 template <class Role, class Payload>
 void Observable<Role, Payload>::deregisterObserver(Role role, ObserverType* observer) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    const auto entry = roleObservers.find(role);
-    if (entry != roleObservers.end())
-        entry->second.erase(observer);
+    registrations.erase({observer, role, false});
     for (Observable* child : children)
         child->deregisterObserver(role, observer);
 }
@@ -173,11 +175,13 @@ void Observable<Role, Payload>::deregisterObserver(Role role, ObserverType* obse
 template <class Role, class Payload>
 void Observable<Role, Payload>::deregisterObserverAllRoles(ObserverType* observer) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    for (auto& entry : roleObservers) {
-        entry.second.erase(observer);
-        for (Observable* child : children)
-            child->deregisterObserver(entry.first, observer);
+    for (std::size_t place = 0; place < registrations.places(); ++place) {
+        const Registration<Role, Payload> registration = registrations.at(place);
+        if (registration.observer == observer && !registration.allRoles)
+            registrations.erase(registration);
     }
+    // Each descendant drops the observer's registrations for every role, whichever roles were
+    // registered here.
     for (Observable* child : children)
         child->deregisterObserverAllRoles(observer);
 }
@@ -190,9 +194,13 @@ void Observable<Role, Payload>::removeObserver(ObserverType* observer) {
 
 template <class Role, class Payload>
 void Observable<Role, Payload>::forgetObserver(ObserverType* observer) {
-    allRoleObservers.erase(observer);
-    for (auto& entry : roleObservers)
-        entry.second.erase(observer);
+    // Only gaps are left: an observer may go while a notification of this observable (on this
+    // thread) walks the registrations.
+    for (std::size_t place = 0; place < registrations.places(); ++place) {
+        const Registration<Role, Payload> registration = registrations.at(place);
+        if (registration.observer == observer)
+            registrations.erase(registration);
+    }
     observers.erase(observer);
 }
 
@@ -205,14 +213,29 @@ void Observable<Role, Payload>::forgetParent(Observable* gone) {
 }
 
 template <class Role, class Payload>
+template <class Selects>
+void Observable<Role, Payload>::callObservers(Selects calls, Role role, Observable* source,
+                                              const Payload& payload) const {
+    for (std::size_t place = 0; place < registrations.places(); ++place) {
+        const Registration<Role, Payload>& registration = registrations.at(place);
+        if (registration.observer && calls(registration)) {
+            ObserverType* observer = registration.observer;
+            observer->on_notify(role, source, payload);
+        }
+    }
+}
+
+template <class Role, class Payload>
 void Observable<Role, Payload>::notify(Role role, Observable* source, Payload payload) const {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    const auto entry = roleObservers.find(role);
-    if (entry != roleObservers.end())
-        for (ObserverType* observer : entry->second)
-            observer->on_notify(role, source, payload);
-    for (ObserverType* observer : allRoleObservers)
-        observer->on_notify(role, source, payload);
+    struct Walk {
+        unsigned& depth;
+        explicit Walk(unsigned& d) : depth(d) { ++depth; }
+        ~Walk() { --depth; }
+    } walk(notifying);
+    using Entry = Registration<Role, Payload>;
+    callObservers([role](const Entry& r) { return !r.allRoles && r.role == role; }, role, source, payload);
+    callObservers([](const Entry& r) { return r.allRoles; }, role, source, payload);
 }
 
 template <class Role, class Payload>
@@ -231,19 +254,18 @@ void Observable<Role, Payload>::removeAsChildObservable(Observable* oldParent) {
 template <class Role, class Payload>
 void Observable<Role, Payload>::addChildObservable(Observable* child) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (!children.insert(child).second)
+    tidy(children);
+    if (!children.insert(child))
         return;
     std::lock_guard<std::recursive_mutex> childLock(child->mutex);
     if (child->parent) {
+        child->tidy(child->otherParents);
         child->otherParents.insert(this);
         return;
     }
     child->parent = this;
-    for (const auto& entry : roleObservers)
-        for (ObserverType* observer : entry.second)
-            child->registerObserver(entry.first, observer);
-    for (ObserverType* observer : allRoleObservers)
-        child->registerObserver(observer);
+    for (const Registration<Role, Payload>& registration : registrations)
+        child->addRegistration(registration);
 }
 
 template <class Role, class Payload>
@@ -251,16 +273,18 @@ void Observable<Role, Payload>::removeChildObservable(Observable* child) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (children.erase(child) == 0)
         return;
+    tidy(children);
     std::lock_guard<std::recursive_mutex> childLock(child->mutex);
     child->forgetParent(this);
     // A detached child stops calling the observers it took over from this parent, so it never calls
     // one that is destroyed later. The observers keep their back links to the child (and the child
     // keeps them in `observers`), so whichever side goes first still cleans up the other.
-    for (ObserverType* observer : allRoleObservers)
-        child->deregisterObserver(observer);
-    for (const auto& entry : roleObservers)
-        for (ObserverType* observer : entry.second)
-            child->deregisterObserver(entry.first, observer);
+    for (const Registration<Role, Payload>& registration : registrations) {
+        if (registration.allRoles)
+            child->deregisterObserver(registration.observer);
+        else
+            child->deregisterObserver(registration.role, registration.observer);
+    }
 }
 
 } // namespace observer

@@ -9,17 +9,20 @@
 #include <lumutil/DeprecatedTypeMap.h>
 #include <lumutil/Log.h>
 #include <lumutil/PluginLoader.h>
+#include <lumutil/XmlMemory.h>
 #include <lumutil/XmlString.h>
 #include <orvek/core/Log.h>
 #include <orvek/core/variant/Math.h>
 #include <orvek/navigation/Pose.h>
 
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 namespace lumgen {
 
 void singletons_init(lumgen::observer::Observer* observer, const char* encoding) {
-    xercesc::XMLPlatformUtils::Initialize();
+    xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale, nullptr, nullptr,
+                                          util::xmlMemoryManager());
     util::XmlString::transcoder_init(encoding);
 
     sdf::ActorTypeRegistry::singleton().init();

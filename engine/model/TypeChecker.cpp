@@ -9,19 +9,28 @@ namespace model {
 
 TypeCheckerImpl::~TypeCheckerImpl() = default;
 
-VanViewTypeCheckerImpl::VanViewTypeCheckerImpl() {
-    feeds_["floatvector"] = {"intvector", "float", "float32", "bool", "int", "int32", "uint", "uint32"};
-    feeds_["intvector"] = {"floatvector"};
-    feeds_["float"] = {"bool", "int", "int32", "uint", "uint32", "floatvector"};
-    feeds_["float32"] = {"bool", "int", "int32", "uint", "uint32", "floatvector"};
-    feeds_["bool"] = {"float", "float32", "int", "int32", "uint", "uint32", "floatvector"};
-    feeds_["int"] = {"bool", "float", "float32", "floatvector", "int32", "uint", "uint32"};
-    feeds_["int32"] = {"bool", "float", "float32", "floatvector", "int", "uint", "uint32"};
-    feeds_["uint"] = {"bool", "float", "float32", "floatvector", "int", "int32", "uint32"};
-    feeds_["uint32"] = {"bool", "float", "float32", "floatvector", "int", "int32", "uint"};
-    feeds_["pose"] = {"path"};
-    feeds_["path"] = {"pose"};
+namespace {
+
+/// The table, made once: every unit keeps a type list of its own, each with a checker.
+const std::map<std::string, std::vector<std::string>>& feedsTable() {
+    static const std::map<std::string, std::vector<std::string>> feeds = {
+        {"floatvector", {"intvector", "float", "float32", "bool", "int", "int32", "uint", "uint32"}},
+        {"intvector", {"floatvector"}},
+        {"float", {"bool", "int", "int32", "uint", "uint32", "floatvector"}},
+        {"float32", {"bool", "int", "int32", "uint", "uint32", "floatvector"}},
+        {"bool", {"float", "float32", "int", "int32", "uint", "uint32", "floatvector"}},
+        {"int", {"bool", "float", "float32", "floatvector", "int32", "uint", "uint32"}},
+        {"int32", {"bool", "float", "float32", "floatvector", "int", "uint", "uint32"}},
+        {"uint", {"bool", "float", "float32", "floatvector", "int", "int32", "uint32"}},
+        {"uint32", {"bool", "float", "float32", "floatvector", "int", "int32", "uint"}},
+        {"pose", {"path"}},
+        {"path", {"pose"}}};
+    return feeds;
 }
+
+} // namespace
+
+VanViewTypeCheckerImpl::VanViewTypeCheckerImpl() : feeds_(feedsTable()) {}
 
 VanViewTypeCheckerImpl::~VanViewTypeCheckerImpl() = default;
 

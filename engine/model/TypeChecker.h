@@ -26,7 +26,8 @@ public:
     bool check(const std::shared_ptr<Type>& source, const std::shared_ptr<Type>& destination) const override;
 
 private:
-    std::map<std::string, std::vector<std::string>> feeds_;
+    /// Source name to the destination names it feeds (one table shared by every checker).
+    const std::map<std::string, std::vector<std::string>>& feeds_;
 };
 
 /// Owns at most one implementation; without one, only types with equal effective ids fit.

@@ -119,7 +119,7 @@ Actor::Actor(SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const
         registerObserver(roles::GraphElementRemoved, variant.get());
     }
 
-    if (isGlobalVariable()) {
+    if (isGlobalVariableType(actorType->getXmlId())) {
         lumgen::model::Project* project = projectOf(graph_);
         if (const auto variable = project ? project->globalVariableByName(name_.toStdString()) : nullptr) {
             variable->registerObserver(roles::TypeChanged, this);

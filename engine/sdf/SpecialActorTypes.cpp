@@ -2,32 +2,33 @@
 
 #include <engine/sdf/ActorType.h>
 
-#include <string>
+#include <string_view>
 
 namespace lumgen {
 namespace sdf {
 
 namespace {
 
-bool isBaseOrVariant(const util::XmlString& xmlId, const std::string& base) {
-    const std::string text = xmlId.toStdString();
-    if (text == base)
-        return true;
-    for (const char* suffix : {" Float", " Pose", " String", " FloatVector"})
-        if (text == base + suffix)
-            return true;
-    return false;
+/// Whether the id is the base or the base with one of the endings (compared as they stand: every
+/// unit asks when it is made).
+bool isBaseOrVariant(const util::XmlString& xmlId, std::u16string_view base) {
+    const std::u16string_view text = xmlId.str();
+    if (text.substr(0, base.size()) != base)
+        return false;
+    const std::u16string_view ending = text.substr(base.size());
+    return ending.empty() || ending == u" Float" || ending == u" Pose" || ending == u" String" ||
+           ending == u" FloatVector";
 }
 
 } // namespace
 
 bool isGlobalVariableReaderType(const util::XmlString& actorTypeXmlId) {
-    return isBaseOrVariant(actorTypeXmlId, "Orvek GmbH Global Variable Reader");
+    return isBaseOrVariant(actorTypeXmlId, u"Orvek GmbH Global Variable Reader");
 }
 bool isGlobalVariableReaderType(const ActorType& actorType) { return isGlobalVariableReaderType(actorType.getXmlId()); }
 
 bool isGlobalVariableWriterType(const util::XmlString& actorTypeXmlId) {
-    return isBaseOrVariant(actorTypeXmlId, "Orvek GmbH Global Variable Writer");
+    return isBaseOrVariant(actorTypeXmlId, u"Orvek GmbH Global Variable Writer");
 }
 bool isGlobalVariableWriterType(const ActorType& actorType) { return isGlobalVariableWriterType(actorType.getXmlId()); }
 
@@ -36,8 +37,8 @@ bool isGlobalVariableType(const util::XmlString& actorTypeXmlId) {
 }
 
 bool isInterfaceType(const util::XmlString& actorTypeXmlId) {
-    return actorTypeXmlId == util::XmlString("Orvek GmbH Input Interface") ||
-           actorTypeXmlId == util::XmlString("Orvek GmbH Output Interface");
+    const std::u16string& id = actorTypeXmlId.str();
+    return id == u"Orvek GmbH Input Interface" || id == u"Orvek GmbH Output Interface";
 }
 
 } // namespace sdf

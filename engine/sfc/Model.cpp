@@ -270,6 +270,22 @@ std::vector<Model::StepPtr> Model::getSFCSimples() const {
     return steps;
 }
 
+std::string Model::unusableConditionMessage(const SFCItem::Ptr& item) {
+    for (SFCItem::Ptr current = item; current; current = current->getNext()) {
+        std::string message;
+        if (auto transition = std::dynamic_pointer_cast<SFCTransition>(current))
+            message = transition->unusableConditionMessage();
+        else if (auto complex = std::dynamic_pointer_cast<SFCComplex>(current))
+            for (auto it = complex->getStartItemsBegin(); it != complex->getStartItemsEnd() && message.empty(); ++it)
+                message = unusableConditionMessage(*it);
+        if (!message.empty())
+            return message;
+    }
+    return std::string();
+}
+
+std::string Model::unusableConditionMessage() const { return unusableConditionMessage(rootItem_); }
+
 std::uint32_t Model::numSFCSimples(const SFCItem::Ptr& item) {
     std::vector<StepPtr> steps;
     getSFCSimplesRec(item, steps, true);

@@ -85,6 +85,9 @@ public:
     util::XmlString generateUniqueSimpleName(const std::string& base) const;
     /// Every step of the chart in chart order.
     std::vector<StepPtr> getSFCSimples() const;
+    /// Empty when every condition of the chart can be evaluated; else the message of the first, in chart
+    /// order, that cannot (SFCTransition::unusableConditionMessage).
+    std::string unusableConditionMessage() const;
 
     /// For a step with a subprogram: the chart becomes a parent program of the subprogram and the
     /// project records the step under it. Other items are left alone.
@@ -112,6 +115,7 @@ private:
     void discard(const std::vector<SFCItem::Ptr>& created);
 
     static void getSFCSimplesRec(const SFCItem::Ptr& item, std::vector<StepPtr>& steps, bool follow);
+    static std::string unusableConditionMessage(const SFCItem::Ptr& item);
     static std::uint32_t numSFCSimples(const SFCItem::Ptr& item);
     static StepPtr findSFCSimpleRec(const SFCItem::Ptr& item, const util::XmlString& name);
     static StepPtr findSFCSimpleRec(const SFCItem::Ptr& item, const lumgen::model::Program* program);

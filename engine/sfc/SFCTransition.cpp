@@ -20,6 +20,9 @@
 #include <lumutil/DOMUtil.h>
 #include <lumutil/Log.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace lumgen {
 namespace sfc {
 
@@ -179,6 +182,22 @@ std::shared_ptr<expr::model::BooleanExpression> SFCTransition::getExpr(lumgen::g
     if (textVersion_ == version)
         expression_ = expression;
     return expression;
+}
+
+std::string SFCTransition::unusableConditionMessage() {
+    const SFCItem::Ptr prev = getPrev();
+    if (!prev || (std::dynamic_pointer_cast<SFCAlternative>(prev) && !prev->getPrev()) || getExpr(nullptr))
+        return std::string();
+    std::vector<std::string> names;
+    for (const auto& step : getSFCSimples())
+        names.push_back("\"" + step->getName().toStdString() + "\"");
+    std::sort(names.begin(), names.end());
+    std::string steps;
+    for (const std::string& name : names)
+        steps += (steps.empty() ? "" : ", ") + name;
+    return "The condition \"" + getExprStr().toStdString() + "\"" +
+           (names.empty() ? std::string() : (names.size() == 1 ? " after step " : " after steps ") + steps) +
+           " cannot be evaluated, so the chart cannot run.";
 }
 
 std::set<std::string> SFCTransition::getLocalNames() const {

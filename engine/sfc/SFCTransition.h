@@ -71,6 +71,9 @@ public:
     /// With a code-generation session the scopes come from it, and an interface name declared with
     /// two types throws InterfaceTypeMismatchException.
     std::shared_ptr<expr::model::BooleanExpression> getExpr(lumgen::gen::session::CodegenSession* session);
+    /// Empty when the condition can be evaluated, or when the transition follows nothing (it is never reached);
+    /// else the one-line message that names the condition and the steps before the transition.
+    std::string unusableConditionMessage();
 
 private:
     explicit SFCTransition(Model* model);

@@ -31,7 +31,9 @@ private:
 /// An execution thread over a new Simulation of a project's main program.
 class SimulationThread : public ExecutionThread {
 public:
-    /// The project and its observer part as for Execution, the main program and the cycle time.
+    /// The project and its observer part as for Execution, the main program and the cycle time. A main program
+    /// that cannot run does not start: a chart with a condition that cannot be evaluated throws util::Exception
+    /// with the message of that condition (sfc::Model::unusableConditionMessage), and nothing is made.
     SimulationThread(Execution::ProjectPtr project, lumgen::observer::Observer* projectObserver,
                      std::shared_ptr<model::Program> program, const util::XTime& cycleTime);
 

@@ -177,6 +177,15 @@ TEST(SimulatedRobotLink, ADroppedClientGetsErrorThenClosedAndCanConnectAgain)
     EXPECT_EQ(simulator.clientsServed(), 2u);
 }
 
+TEST(SimulatedRobotLink, TheRobotNamesItsProtocolsPortForProgramUploads)
+{
+    Simulator simulator(testOptions());
+    simulator.start();
+    Client client(simulator.port());
+    ASSERT_TRUE(client.connect()) << client.eventsText();
+    EXPECT_EQ(client.com.uploadPort(), simulator.port());
+}
+
 TEST(SimulatedRobotLink, AStoppedSimulatorEndsTheLinkWithErrorThenClosed)
 {
     auto simulator = std::make_unique<Simulator>(testOptions());

@@ -1,5 +1,5 @@
 // The status list of the robot pages (order, icons, the running cog, the growing row of dots) and the upload
-// options page in the preferences dialog (what it shows, and that only OK and Apply write the settings).
+// options page in the preferences dialog (what it shows, and that every change is written at once).
 
 #include "RobotTasksTest.h"
 
@@ -86,11 +86,14 @@ TEST_F(WidgetsTest, TheOptionsPageShowsTheStoredValuesOrTheDefaults) {
         EXPECT_EQ(page.debugIntervalSpinBox()->value(), 500);
         EXPECT_EQ(page.debugIntervalSpinBox()->text(), "500ms");
         EXPECT_FALSE(page.ignoreCheckBox()->isChecked());
+        EXPECT_FALSE(QSettings().contains("remote-execution-debug-interval")) << "opening writes nothing";
+        EXPECT_FALSE(QSettings().contains("ignoreInterpreterOutOfDate")) << "opening writes nothing";
         page.debugIntervalSpinBox()->setValue(0);
         EXPECT_EQ(page.debugIntervalSpinBox()->text(), "off");
+        EXPECT_EQ(QSettings().value("remote-execution-debug-interval").toInt(), 0);
         page.debugIntervalSpinBox()->setValue(70000);
         EXPECT_EQ(page.debugIntervalSpinBox()->value(), 60000);
-        EXPECT_FALSE(QSettings().contains("remote-execution-debug-interval")) << "nothing is written before apply";
+        EXPECT_EQ(QSettings().value("remote-execution-debug-interval").toInt(), 60000);
     }
     QSettings().setValue("remote-execution-debug-interval", 1250);
     QSettings().setValue("ignoreInterpreterOutOfDate", 2);
@@ -99,10 +102,8 @@ TEST_F(WidgetsTest, TheOptionsPageShowsTheStoredValuesOrTheDefaults) {
     EXPECT_TRUE(page.ignoreCheckBox()->isChecked());
 }
 
-TEST_F(WidgetsTest, TheOptionsAreWrittenOnOkOrApplyButNotOnCancel) {
-    const std::pair<QDialogButtonBox::StandardButton, bool> buttons[] = {
-        {QDialogButtonBox::Cancel, false}, {QDialogButtonBox::Apply, true}, {QDialogButtonBox::Ok, true}};
-    for (const auto& [button, written] : buttons) {
+TEST_F(WidgetsTest, EveryChangeOfTheOptionsIsWrittenAtOnceAlsoWhenTheDialogIsCancelled) {
+    for (const QDialogButtonBox::StandardButton button : {QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
         SetUp();
         QAction preferences("&Preferences...", nullptr);
         wirebench::gui::option::Dialog dialog(nullptr, &preferences);
@@ -110,16 +111,17 @@ TEST_F(WidgetsTest, TheOptionsAreWrittenOnOkOrApplyButNotOnCancel) {
         dialog.addPage(page);
         dialog.show();
         page->debugIntervalSpinBox()->setValue(0);
+        EXPECT_EQ(QSettings().value("remote-execution-debug-interval", -1).toInt(), 0) << button;
         page->ignoreCheckBox()->setChecked(true);
+        EXPECT_EQ(QSettings().value("ignoreInterpreterOutOfDate").toInt(), 2) << button;
         if (button == QDialogButtonBox::Ok)
             robottasks_test::screenshot(dialog, "upload_options");
         dialog.buttonBox()->button(button)->click();
-        EXPECT_EQ(QSettings().contains("remote-execution-debug-interval"), written) << button;
-        if (written) {
-            EXPECT_EQ(QSettings().value("remote-execution-debug-interval").toInt(), 0);
-            EXPECT_EQ(QSettings().value("ignoreInterpreterOutOfDate").toInt(), 2);
-        }
-        EXPECT_EQ(dialog.isVisible(), button == QDialogButtonBox::Apply) << button;
+        EXPECT_FALSE(dialog.isVisible()) << button;
+        EXPECT_EQ(QSettings().value("remote-execution-debug-interval", -1).toInt(), 0) << button;
+        EXPECT_EQ(QSettings().value("ignoreInterpreterOutOfDate").toInt(), 2) << button;
+        page->ignoreCheckBox()->setChecked(false);
+        EXPECT_EQ(QSettings().value("ignoreInterpreterOutOfDate").toInt(), 0) << button;
     }
 }
 

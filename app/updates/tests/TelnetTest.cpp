@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <vector>
 
 using vanview::Telnet;
 
@@ -133,6 +139,33 @@ TEST_F(TelnetTest, ReportsAFailedLoginAfterTheTimeOut) {
         telnet.on_telnet_loginFailed();
         EXPECT_EQ(errors.size(), 1);
     }
+}
+
+TEST_F(TelnetTest, TheLoginTimeOutNeverComesEarly) {
+    // Sessions started at different moments of the clock's second: a timer that rounds its end to a
+    // convenient moment ends some of them early.
+    const int timeout = 200;
+    QSettings().setValue("telnet/loginTimeout", timeout);
+    std::vector<std::unique_ptr<Telnet>> sessions;
+    std::vector<std::unique_ptr<QElapsedTimer>> clocks;
+    std::vector<qint64> waited;
+    for (int k = 0; k < 8; ++k) {
+        sessions.push_back(std::make_unique<Telnet>(nullptr, false));
+        clocks.push_back(std::make_unique<QElapsedTimer>());
+        QElapsedTimer* clock = clocks.back().get();
+        QObject::connect(sessions.back().get(), &Telnet::errorMessage,
+                         [clock, &waited] { waited.push_back(clock->nsecsElapsed()); });
+        clock->start();
+        sessions.back()->startLoginTimer();
+        QTest::qSleep(23);
+    }
+    QElapsedTimer overall;
+    overall.start();
+    while (waited.size() < sessions.size() && overall.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(waited.size(), sessions.size());
+    for (const qint64 nanoseconds : waited)
+        EXPECT_GE(nanoseconds, qint64(timeout) * 1000000) << "the time-out came early";
 }
 
 TEST_F(TelnetTest, WritesEveryReceivedTextToItsDebugLog) {

@@ -73,9 +73,9 @@ void LineItem::setLine(const QLineF& line, bool routed) {
         connRef_->setEndpoints(source, destination);
         return;
     }
-    // The router routes its connectors in the order of their ids. An id drawn from the line's index gives a line
-    // that an undo or redo puts back the place it had, so that the same diagram is routed the same way; the
-    // router's own ids count up from 1 and stay below this range.
+    // The router routes its connectors in the order of their ids, and routes kept for a layout fit only the same
+    // ids. An id drawn from the line's index gives a line that an undo or redo puts back the place it had and the
+    // routes it had; the router's own ids count up from 1 and stay below this range.
     const unsigned stableId = 0x80000000u | static_cast<unsigned>(index().value() & 0x7fffffff);
     try {
         connRef_ = new orthoroute::ConnRef(diagramScene()->router(), source, destination, stableId);

@@ -77,14 +77,6 @@ Model::Model(const std::shared_ptr<model::Model>& model)
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize desktop = screen ? screen->size() : QSize(1024, 768);
     setSceneRect(-2.0 * desktop.width(), -2.0 * desktop.height(), 4.0 * desktop.width(), 4.0 * desktop.height());
-    routing_->setConnectors([this] {
-        std::vector<orthoroute::ConnRef*> connectors;
-        if (linesItem_)
-            for (ModelItem* child : linesItem_->childNodes())
-                if (orthoroute::ConnRef* connector = static_cast<LineItem*>(child)->connRef())
-                    connectors.push_back(connector);
-        return connectors;
-    });
     connect(model_.get(), &model::Model::dataChanged, this, &Model::on_dataChanged);
     connect(this, &QGraphicsScene::selectionChanged, this, &Model::on_selectionChanged);
     connect(Actions::singleton().showShadowAction, &QAction::triggered, this, &Model::on_showShadow_triggered);
@@ -106,7 +98,7 @@ void Model::init() {
         }
         case LineKind:
             if (model_->item(toModelIndex(data(index, LineNetRole))))
-                addLineItem(index);
+                makeLineItem(index);
             break;
         case TextKind:
             makeTextItem(index);
@@ -179,10 +171,14 @@ ActorItem* Model::addActorItem(const ModelIndex& unit) {
 
 void Model::addLineItem(const ModelIndex& line) {
     clearSelection();
+    makeLineItem(line);
+    growSceneRect();
+}
+
+void Model::makeLineItem(const ModelIndex& line) {
     auto* item = new LineItem(this, linesItem_, line);
     addItem(item);
     item->dataChanged(data(line, GeometryRole), GeometryRole);
-    growSceneRect();
 }
 
 TextItem* Model::makeTextItem(const ModelIndex& text) {

@@ -154,6 +154,9 @@ private:
     explicit Model(const std::shared_ptr<model::Model>& model);
     void init();
     void addLineItem(const model::ModelIndex& line);
+    /// The line's item under the lines node, given its ends (which queues its route); the scene rectangle is left
+    /// as it is.
+    void makeLineItem(const model::ModelIndex& line);
     /// The text's item under the texts node, placed, without focus.
     TextItem* makeTextItem(const model::ModelIndex& text);
     void removeActorItem(const model::ModelIndex& unit);

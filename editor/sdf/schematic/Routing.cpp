@@ -3,13 +3,14 @@
 #include <editor/project/Project.h>
 #include <editor/sdf/model/Model.h>
 
-#include <orthoroute/ConnRef.h>
 #include <orthoroute/Router.h>
 
 #include <QPointF>
 #include <QRectF>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace wirebench {
@@ -51,16 +52,29 @@ Routing::Routing(model::Model* model)
 Routing::~Routing() = default;
 
 bool Routing::route() {
-    if (!routingEnabled_ || !router_->processTransaction())
+    if (!routingEnabled_)
         return false;
-    // The router keeps the routes a change did not touch, so what it shows depends on the order of the edits;
-    // routing every line again leaves only the diagram to decide.
-    if (connectorsOf_) {
-        for (orthoroute::ConnRef* connector : connectorsOf_())
-            connector->setEndpoints(connector->source(), connector->destination());
-        router_->processTransaction();
+    if (restoreKept())
+        return true;
+    if (!router_->processTransaction())
+        return false;
+    const orthoroute::SavedRoutes routes = router_->saveRoutes();
+    if (!routes.isNull()) {
+        kept_.push_front(routes);
+        if (kept_.size() > savedLayouts)
+            kept_.pop_back();
     }
     return true;
+}
+
+bool Routing::restoreKept() {
+    const std::size_t layout = router_->layoutHash();
+    for (auto it = kept_.begin(); it != kept_.end(); ++it)
+        if (it->layoutHash() == layout && router_->restoreRoutes(*it)) {
+            std::rotate(kept_.begin(), it, std::next(it));
+            return true;
+        }
+    return false;
 }
 
 void Routing::followChange(const model::ModelIndex&, model::DataRole role) {

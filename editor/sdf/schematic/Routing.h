@@ -3,11 +3,13 @@
 #include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/ModelIndex.h>
 
+#include <orthoroute/SavedRoutes.h>
+
 #include <QObject>
 
-#include <functional>
+#include <cstddef>
+#include <deque>
 #include <memory>
-#include <vector>
 
 class QPointF;
 class QRectF;
@@ -15,7 +17,6 @@ class QRectF;
 namespace orthoroute {
 class Router;
 class ShapeRef;
-class ConnRef;
 } // namespace orthoroute
 
 namespace wirebench {
@@ -33,8 +34,7 @@ namespace schematic {
 /// nudging distance of 12 and a reverse-direction penalty of 1, and nudges the segments next to the end legs too
 /// and charges shared paths at the ends; everything else keeps the router's defaults. The line items make their
 /// connectors on it (LineItem); unit blocks and comment texts place their obstacles through placeUnitObstacle and
-/// placeTextObstacle. All of that is only queued. The binding routes (Router::processTransaction, which calls back
-/// every line whose route changed) once per user action:
+/// placeTextObstacle. All of that is only queued. The binding routes (route) once per user action:
 /// - followChange, which the scene calls after it has brought its items up to date with a change of the diagram
 ///   model: an item added or removed (AttachedRole, DetachedRole) outside any undo macro of the model, and the
 ///   close of the model's outermost undo macro (MacrosClosedRole, which ends a move of the selection);
@@ -42,6 +42,13 @@ namespace schematic {
 ///   and the undo and redo of a move or resize are routed too; a step that changed nothing here routes nothing;
 /// - route, when the scene asks (at the end of its initialisation and after a drop from the component library).
 /// None of them routes while routing is disabled (the scene disables it during a library drag).
+///
+/// A routing run routes only what the change touched: the lines that are new or got new ends, and those that an
+/// obstacle now blocks or has left room for; the other routes stay as they are. The router routes them in the
+/// order of their connectors' ids, which the lines draw from their indexes, so the same edit of the same diagram
+/// always gives the same routes. So that an undo or redo gives back the very routes the diagram had, the binding
+/// keeps the routes of the diagram's last layouts (savedLayouts of them, the latest first): when the diagram comes
+/// back to one of those layouts, by undo, redo or otherwise, its routes are taken back instead of routed.
 ///
 /// Threads: GUI thread only; the lines are called back on it, inside route.
 class Routing : public QObject {
@@ -55,19 +62,16 @@ public:
 
     orthoroute::Router* router() const { return router_.get(); }
 
+    /// How many layouts with their routes the binding keeps.
+    static constexpr std::size_t savedLayouts = 200;
+
     bool routingEnabled() const { return routingEnabled_; }
     /// Switches routing on or off; switching it on routes nothing by itself.
     void setRoutingEnabled(bool enabled) { routingEnabled_ = enabled; }
 
-    /// When routing is enabled, routes what is queued; returns whether there was anything to route. When there
-    /// was, every connector that connectorsOf names is routed anew in a second transaction, so that the routes
-    /// depend on the diagram alone and not on the edits that led to it: an undo or redo then gives back the
-    /// routes the diagram had before, and a diagram shown anew is routed as it was.
+    /// When routing is enabled, routes what is queued, or takes back the routes kept for the layout the changes
+    /// lead to; returns whether there was anything to route.
     bool route();
-    /// Names the connectors of the diagram's lines for route (the scene's line items); none without it.
-    void setConnectors(std::function<std::vector<orthoroute::ConnRef*>()> connectorsOf) {
-        connectorsOf_ = std::move(connectorsOf);
-    }
     /// Routes after the scene has followed the model's change of the role of index, when the rule above asks for it.
     void followChange(const model::ModelIndex& index, model::DataRole role);
 
@@ -85,11 +89,14 @@ public:
 
 private:
     void placeObstacle(orthoroute::ShapeRef*& shape, const QRectF& sceneRect);
+    /// Takes back the routes kept for the layout the queued changes lead to, if any are kept.
+    bool restoreKept();
 
     model::Model* model_;
     std::unique_ptr<orthoroute::Router> router_;
     bool routingEnabled_;
-    std::function<std::vector<orthoroute::ConnRef*>()> connectorsOf_;
+    /// The routes of the layouts routed last, the latest first; at most savedLayouts of them.
+    std::deque<orthoroute::SavedRoutes> kept_;
 };
 
 } // namespace schematic

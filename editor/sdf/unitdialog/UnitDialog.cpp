@@ -16,16 +16,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QGraphicsTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionGraphicsItem>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wirebench {
 namespace sdf {
@@ -237,6 +241,28 @@ void UnitDialog::on_actorView_heightChanged(int dh) {
     move(x(), y() - dh);
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
+    keepOnScreen();
+}
+
+void UnitDialog::keepOnScreen() {
+    if (!isWindow())
+        return;
+    QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int frame = frameGeometry().height() - height();  // the window's title bar and borders
+    if (height() + frame > area.height())
+        resize(width(), std::max(minimumSizeHint().height(), area.height() - frame));
+    if (frameGeometry().top() < area.top())
+        move(x(), y() + area.top() - frameGeometry().top());
+}
+
+void UnitDialog::showEvent(QShowEvent* event) {
+    QDockWidget::showEvent(event);
+    keepOnScreen();
 }
 
 void UnitDialog::on_helpButton_clicked() { helpAction()->trigger(); }

@@ -62,7 +62,8 @@ private:
 /// and its settings, which are the unit plug-in's "dialog" widget, the tables of its variables (StateWidget) or
 /// both on two tabs, by the project's type-system skill level. It closes when the unit's DialogShownRole turns
 /// false and writes false there when it closes; its title follows the unit's name and its object name the unit's
-/// DialogObjectNameRole. Moving or closing it marks the project's layout modified.
+/// DialogObjectNameRole. Moving or closing it marks the project's layout modified. Floating, it stays within its
+/// screen's free area: no taller than it, with its top inside it, when it is shown and when its block grows.
 ///
 /// Threads: GUI thread only.
 class UnitDialog : public QDockWidget {
@@ -89,6 +90,7 @@ public:
 public slots:
     void on_dataChanged(wirebench::sdf::model::ModelIndex index, wirebench::sdf::model::DataRole role);
     void translate();
+    /// The block's view grew (or shrank) by dh: so does the dialog, keeping its bottom edge where it can.
     void on_actorView_heightChanged(int dh);
     void on_helpButton_clicked();
 
@@ -96,8 +98,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    /// A floating dialog taller than its screen's free area is made as tall as it, and one that reaches above it
+    /// moves down into it.
+    void keepOnScreen();
+
     std::shared_ptr<schematic::Model> scene_;
     std::shared_ptr<model::Model> model_;
     model::ModelIndex unit_;

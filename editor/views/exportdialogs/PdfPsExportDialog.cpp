@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace wirebench {
 namespace project {
@@ -17,6 +20,8 @@ namespace {
 
 /// The place of "User defined:" among the resolutions.
 constexpr int userDefinedIndex = 4;
+/// The room a window's title bar takes beside its title: the window's icon, its buttons and their margins.
+constexpr int titleBarRoom = 160;
 
 } // namespace
 
@@ -70,6 +75,13 @@ PdfPsExportDialog::PdfPsExportDialog(bool isProjectExport, QWidget* parent, Qt::
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resChoice_->setCurrentIndex(0);
     on_resChoice_currentIndexChanged(0);
+
+    // Wide enough for the window's frame to show the whole title beside the window's icon and buttons, in the
+    // frame's bold type.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    setMinimumWidth(std::max(minimumSizeHint().width(),
+                             QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + titleBarRoom));
 
     QSettings settings;
     settings.beginGroup(settingsGroup());

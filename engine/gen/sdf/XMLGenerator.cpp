@@ -92,8 +92,7 @@ void XMLGenerator::visitSDFGraph(const std::shared_ptr<SDFGraph>& graph) {
 void XMLGenerator::visitActor(const std::shared_ptr<Actor>& actor) {
     // The unit element joins the document once it is complete.
     DOMElement* parent = currentElement();
-    DOMElement* unit = appendElement(parent, "md:unit");
-    parent->removeChild(unit);
+    DOMElement* unit = createElement(parent, "md:unit");
     try {
         setAttribute(unit, "md:id", text(actor->getIdentifier(*session_)));
         const auto actorType = ActorTypeRegistry::singleton().get(actor->getTypeId());
@@ -106,8 +105,9 @@ void XMLGenerator::visitActor(const std::shared_ptr<Actor>& actor) {
 
         // Containers are made in the unit but appended only when they hold an entry.
         const auto writeVarExprs = [&](const char* tag, auto begin, auto end, bool withValue, bool connector) {
-            DOMElement* container = appendElement(unit, tag);
-            unit->removeChild(container);
+            if (begin == end)
+                return;
+            DOMElement* container = createElement(unit, tag);
             for (auto it = begin; it != end; ++it)
                 appendVarExpr(container, *it->second, withValue, connector);
             appendIfFilled(unit, container);
@@ -149,8 +149,7 @@ void XMLGenerator::appendVarProperty(DOMElement* target, const std::string& name
 
 void XMLGenerator::visitActorTypeSpecialization(const std::shared_ptr<ActorTypeSpecialization>& specialization) {
     DOMElement* parent = currentElement();
-    DOMElement* element = appendElement(parent, "md:utspec");
-    parent->removeChild(element);
+    DOMElement* element = createElement(parent, "md:utspec");
     try {
         setAttribute(element, "md:id", text(specialization->getIdentifier(*session_, nullptr)));
         if (const lumgen::model::TypeRegistry* types = specialization->getUnitTypes())

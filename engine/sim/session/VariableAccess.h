@@ -2,6 +2,9 @@
 
 #include <orvek/core/variant/Variant.h>
 
+#include <string>
+#include <vector>
+
 namespace util {
 class XmlString;
 } // namespace util
@@ -27,6 +30,60 @@ VariableSession* findSession(const Sessions& sessions, const char* name) {
     const auto found = sessions.find(name ? name : "");
     return found == sessions.end() ? nullptr : found->second.get();
 }
+
+/// The sessions of a map of variable sessions by name, found by the name as a plug-in passes it
+/// (a C string) without making a std::string of it: a sorted array searched in halves, comparing
+/// the characters in place. Made from a map whose sessions do not change afterwards. The names are
+/// copied into the array, where the short ones (most are) lie beside their sessions.
+class SessionIndex {
+public:
+    SessionIndex() = default;
+    template <class Sessions>
+    explicit SessionIndex(const Sessions& sessions) {
+        entries_.reserve(sessions.size());
+        for (const auto& entry : sessions)
+            entries_.push_back({entry.first, entry.second.get()});
+    }
+
+    /// The session of that name (a null name is the empty one); null when there is none.
+    VariableSession* find(const char* name) const {
+        if (!name)
+            name = "";
+        std::size_t low = 0;
+        std::size_t high = entries_.size();
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            const int order = compare(entries_[middle].name.c_str(), name);
+            if (order == 0)
+                return entries_[middle].session;
+            if (order < 0)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return nullptr;
+    }
+
+    /// Where the array lies; null when it is empty.
+    const void* data() const { return entries_.empty() ? nullptr : entries_.data(); }
+
+private:
+    struct Entry {
+        std::string name;
+        VariableSession* session;
+    };
+
+    /// The order of std::string's comparison (bytes as unsigned characters).
+    static int compare(const char* a, const char* b) {
+        while (*a != '\0' && *a == *b) {
+            ++a;
+            ++b;
+        }
+        return static_cast<int>(static_cast<unsigned char>(*a)) - static_cast<int>(static_cast<unsigned char>(*b));
+    }
+
+    std::vector<Entry> entries_;
+};
 
 /// The operations a run's session passes on to the variable session of a name. Without a session
 /// (null) each logs a warning naming the variable's kind ("input connector ", "state variable ", ...),

@@ -22,25 +22,43 @@ VariableSession::VariableSession(model::Variable& variable)
       // A new stamp: matches no value the run will hold.
       lastHandedOut_(false) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    history_->insert(variable_.read());
+    record(variable_.read());
 }
 
 VariableSession::~VariableSession() = default;
 
+void VariableSession::record(const Variant& value) {
+    newest_ = value;
+    newestId_.store(value.getId().value(), std::memory_order_release);
+    // A history of one value holds the run-time value alone: it takes it when it is looked at
+    // (catchUp), so a write touches only the session.
+    if (depth_ > 1)
+        history_->insert(value);
+    else
+        historyBehind_ = true;
+}
+
+void VariableSession::catchUp() {
+    if (!historyBehind_)
+        return;
+    history_->insert(newest_);
+    historyBehind_ = false;
+}
+
 Variant VariableSession::read() const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return history_->last();
+    return newest_;
 }
 
 void VariableSession::write(const Variant& value) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    history_->insert(value);
+    record(value);
 }
 
 void VariableSession::reset() {
     const Variant value = variable_.read();
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    history_->insert(value);
+    record(value);
 }
 
 Variant VariableSession::getProperty(const std::string& name) const {
@@ -63,10 +81,16 @@ std::size_t VariableSession::requestedDepth() const {
     return depthRequests_.empty() ? 1 : depthRequests_.begin()->first;
 }
 
+void VariableSession::resizeHistory() {
+    catchUp();
+    depth_ = static_cast<std::uint32_t>(requestedDepth());
+    history_->resize(depth_);
+}
+
 void VariableSession::registerBufferSize(unsigned int depth) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (++depthRequests_[depth] == 1)
-        history_->resize(requestedDepth());
+        resizeHistory();
 }
 
 void VariableSession::deregisterBufferSize(unsigned int depth) {
@@ -76,7 +100,7 @@ void VariableSession::deregisterBufferSize(unsigned int depth) {
         return;
     if (--entry->second == 0) {
         depthRequests_.erase(entry);
-        history_->resize(requestedDepth());
+        resizeHistory();
     }
 }
 
@@ -86,7 +110,8 @@ void VariableSession::pollHistory() {
     bool deliver = false;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
-        const Variant current = history_->last();
+        catchUp();
+        const Variant current = newest_;
         polled = history_;
         polledHistory_ = polled;
         // The oldest entry may be the seed carried over from the previous poll, delivered then.

@@ -6,12 +6,15 @@
 #include <plugin/gui/PropertyBuffer.h>
 #include <plugin/gui/VariableHistoryBuffer.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lumgen {
 namespace model {
@@ -36,8 +39,12 @@ using HistoryPayload =
 /// Threads: the run thread reads and writes; the GUI's timer, the owner and the interpreter's
 /// output thread read, write and poll; plug-ins may register depths on the run thread. Everything
 /// runs under the session's recursive mutex except what notifies observers: the notification of a
-/// poll follows it, and a property is set on the model variable before it.
-/// read and write allocate nothing for scalar values once the history has grown to its depth.
+/// poll follows it, and a property is set on the model variable before it. The stamp of the
+/// run-time value (newestId) is kept apart in an atomic as well, set under the mutex with the value,
+/// so that the run's cycle compares stamps without taking the mutex.
+/// read and write allocate nothing for scalar values once the history has grown to its depth; the
+/// run-time value is kept beside the history as well, so a read does not go through the history,
+/// and a history of one value (no deeper one requested) takes it only when it is polled or resized.
 class VariableSession : public lumgen::observer::Observable {
 public:
     /// A session over the variable (not owned: it outlives the run) whose run-time value is the
@@ -49,6 +56,11 @@ public:
 
     /// A copy of the run-time value.
     orvek::core::variant::Variant read() const;
+    /// The stamp of the run-time value, without the mutex: a write on another thread shows once it
+    /// is done.
+    orvek::core::variant::Id newestId() const {
+        return orvek::core::variant::Id(newestId_.load(std::memory_order_acquire));
+    }
     /// Records the value as the new run-time value; the model variable is not written.
     void write(const orvek::core::variant::Variant& value);
     /// Records the model variable's current value as the run-time value.
@@ -75,11 +87,24 @@ public:
 
     model::Variable& getVariable() const { return variable_; }
 
+    /// Adds the places a read or write of the run-time value touches, for a caller that fetches
+    /// them into the cache ahead of use.
+    void addHotAddresses(std::vector<const void*>& addresses) const {
+        addresses.push_back(&mutex_);
+        addresses.push_back(&newest_);
+    }
+
 private:
     explicit VariableSession(model::Variable& variable);
 
     /// The history's size for the current requests. Called with the mutex held.
     std::size_t requestedDepth() const;
+    /// Records the value as the run-time value. Called with the mutex held.
+    void record(const orvek::core::variant::Variant& value);
+    /// Brings a history of one value up to the run-time value. Called with the mutex held.
+    void catchUp();
+    /// Gives the history the size of the current requests. Called with the mutex held.
+    void resizeHistory();
 
     model::Variable& variable_;
     std::shared_ptr<plugin::gui::VariableHistoryBuffer> history_;
@@ -87,7 +112,16 @@ private:
     std::shared_ptr<plugin::gui::PropertyBuffer> properties_;
     bool propertiesChanged_;
     orvek::core::variant::Variant lastHandedOut_;
-    mutable std::recursive_mutex mutex_;
+    // What a read or write of the run's cycle touches lies in two cache lines from the mutex on.
+    alignas(64) mutable std::recursive_mutex mutex_;
+    /// The stamp of the run-time value.
+    std::atomic<std::uint64_t> newestId_{0};
+    /// The history's size (requestedDepth), and whether a history of one value still holds an
+    /// older value than newest_.
+    std::uint32_t depth_ = 1;
+    bool historyBehind_ = false;
+    /// The run-time value (the newest entry of the history).
+    orvek::core::variant::Variant newest_;
     /// Number of requests per depth, largest depth first.
     std::map<unsigned int, unsigned int, std::greater<unsigned int>> depthRequests_;
 };

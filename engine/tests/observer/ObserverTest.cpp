@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -112,6 +113,50 @@ TEST_F(ObserverTest, RoleObserversComeBeforeAllRoleObserversEachInRegistrationOr
     journal.clear();
     observable.notify(roles::TypeChanged, nullptr, Variant()); // nobody observes role 33 alone
     EXPECT_EQ(order(journal), (Names{"c", "a"}));
+}
+
+TEST_F(ObserverTest, LongListsKeepTheOrderThroughWithdrawalsAndNewRegistrations) {
+    // Long enough for the lists' index, with withdrawals enough to close the gaps.
+    Observable observable;
+    std::vector<std::unique_ptr<Recorder>> observers;
+    for (int i = 0; i < 100; ++i)
+        observers.push_back(std::make_unique<Recorder>(std::to_string(i), journal));
+    Names expected;
+    for (int i = 0; i < 100; ++i)
+        observable.registerObserver(roles::ValueChanged, observers[i].get());
+    for (int i = 0; i < 100; ++i) {
+        if (i % 3 != 0)
+            observable.deregisterObserver(roles::ValueChanged, observers[i].get());
+        else
+            expected.push_back(std::to_string(i));
+    }
+    for (int i : {5, 50, 0, 5}) {
+        observable.registerObserver(roles::ValueChanged, observers[i].get());
+        // A registered observer keeps its place; one withdrawn before comes last.
+        if (std::find(expected.begin(), expected.end(), std::to_string(i)) == expected.end())
+            expected.push_back(std::to_string(i));
+    }
+    observable.registerObserver(roles::ValueWritten, observers[1].get()); // another role stays apart
+    journal.reserve(200);
+    observable.notify(roles::ValueChanged, &observable, Variant());
+    EXPECT_EQ(order(journal), expected);
+}
+
+TEST_F(ObserverTest, AnObserverThatGoesDuringANotificationIsNotCalled) {
+    Observable observable;
+    auto later = std::make_unique<Recorder>("later", journal);
+    struct Remover : Observer {
+        std::unique_ptr<Recorder>* victim;
+        void on_notify(const DataRole&, Observable*, const Variant&) override { victim->reset(); }
+    } remover;
+    remover.victim = &later;
+    Recorder first("first", journal), last("last", journal);
+    observable.registerObserver(roles::ValueChanged, &first);
+    observable.registerObserver(roles::ValueChanged, &remover);
+    observable.registerObserver(roles::ValueChanged, later.get());
+    observable.registerObserver(&last);
+    observable.notify(roles::ValueChanged, &observable, Variant());
+    EXPECT_EQ(order(journal), (Names{"first", "last"}));
 }
 
 TEST_F(ObserverTest, NotifyPassesAStampedCopyAndAllocatesNothingMore) {

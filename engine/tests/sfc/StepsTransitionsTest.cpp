@@ -108,6 +108,27 @@ TEST_F(StepsTransitionsTest, TransitionAfterParallelSeesTheLastStepOfEveryBranch
     EXPECT_EQ(sync->getLocalNames(), (std::set<std::string>{"a", "c", "e"})) << "the names that hide globals";
 }
 
+TEST_F(StepsTransitionsTest, TheChartNamesTheFirstConditionThatCannotBeEvaluatedAndTheStepsBeforeIt) {
+    global("count");
+    auto par = parallel();
+    auto alt = alternative();
+    auto sync = transition("count >= 1"), guard = transition("count > 2"), other = transition("true");
+    auto opening = transition("never parsed (");
+    root({opening, step("Init"), transition("true"), par, sync, step("Wait"), alt});
+    branch(par, {step("B")});
+    branch(par, {step("A")});
+    branch(alt, {guard, step("Done")});
+    branch(alt, {other, step("Again")});
+    EXPECT_EQ(chart->unusableConditionMessage(), "") << "a transition that follows nothing is never reached";
+
+    guard->setExprStr(util::XmlString("count >= = banana"));
+    EXPECT_EQ(chart->unusableConditionMessage(),
+              "The condition \"count >= = banana\" after step \"Wait\" cannot be evaluated, so the chart cannot run.");
+    sync->setExprStr(util::XmlString("unknown"));
+    EXPECT_EQ(chart->unusableConditionMessage(),
+              "The condition \"unknown\" after steps \"A\", \"B\" cannot be evaluated, so the chart cannot run.");
+}
+
 TEST_F(StepsTransitionsTest, OneOutputNameInTwoPrecedingStepsIsAmbiguousWithoutSession) {
     const auto p1 = programWithOutputs("p1", {"a"});
     const auto p2 = programWithOutputs("p2", {"a"});

@@ -137,6 +137,20 @@ TEST_F(VariableSessionTest, APollDeliversTheValuesWrittenSinceTheLastPoll) {
     }
 }
 
+TEST_F(VariableSessionTest, ADeeperRequestAfterWritesKeepsTheRunTimeValueAsOldest) {
+    poll();
+    write(1);
+    write(2);
+    EXPECT_EQ(session->newestId(), session->read().getId());
+    session->registerBufferSize(3);
+    write(3);
+    write(4);
+    EXPECT_EQ(polledValues(), (Values{2, 3, 4}));
+    session->deregisterBufferSize(3);
+    write(5);
+    EXPECT_EQ(polledValues(), Values{5});
+}
+
 TEST_F(VariableSessionTest, HistoryDepthFollowsTheRequestCounts) {
     struct Request {
         bool add;

@@ -18,12 +18,18 @@ const XMLCh* namespaceFor(const DOMNode* context, const XmlString& name, const X
     return fallback;
 }
 
+DOMElement* createElement(DOMElement* context, const XmlString& name, const XMLCh* fallback) {
+    if (!context)
+        throw Exception("Cannot make element <" + name.toStdString() + "> without an element to make it at");
+    DOMDocument* document = context->getOwnerDocument();
+    const XMLCh* uri = namespaceFor(context, name, fallback);
+    return uri ? document->createElementNS(uri, name.c_str()) : document->createElement(name.c_str());
+}
+
 DOMElement* appendElement(DOMElement* parent, const XmlString& name, const XMLCh* fallback) {
     if (!parent)
         throw Exception("Cannot append element <" + name.toStdString() + "> to no element");
-    DOMDocument* document = parent->getOwnerDocument();
-    const XMLCh* uri = namespaceFor(parent, name, fallback);
-    DOMElement* element = uri ? document->createElementNS(uri, name.c_str()) : document->createElement(name.c_str());
+    DOMElement* element = createElement(parent, name, fallback);
     parent->appendChild(element);
     return element;
 }

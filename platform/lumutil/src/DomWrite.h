@@ -13,6 +13,11 @@ namespace domwrite {
 const XMLCh* namespaceFor(const XERCES_CPP_NAMESPACE::DOMNode* context, const XmlString& name,
                           const XMLCh* fallback);
 
+/// Creates an element named `name` in the namespace its prefix has at `context` (or `fallback`),
+/// without appending it anywhere.
+XERCES_CPP_NAMESPACE::DOMElement* createElement(XERCES_CPP_NAMESPACE::DOMElement* context, const XmlString& name,
+                                                const XMLCh* fallback = nullptr);
+
 /// Creates an element named `name` in the namespace its prefix has at `parent` (or `fallback`)
 /// and appends it to `parent`.
 XERCES_CPP_NAMESPACE::DOMElement* appendElement(XERCES_CPP_NAMESPACE::DOMElement* parent, const XmlString& name,

@@ -57,6 +57,10 @@ bool linkTarget(const std::string& path, std::string& target, int& error) {
 } // namespace
 
 void writeFileAtomically(const std::string& path, const std::string& bytes) {
+    writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+void writeFileAtomically(const std::string& path, const char* bytes, std::size_t size) {
     const auto fail = [&path](const std::string& why) {
         throw Exception("Could not save \"" + path + "\": " + why);
     };
@@ -97,8 +101,8 @@ void writeFileAtomically(const std::string& path, const std::string& bytes) {
     if (exists && S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

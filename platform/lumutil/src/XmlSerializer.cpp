@@ -3,7 +3,12 @@
 #include <lumutil/Log.h>
 #include <lumutil/XmlSerializer.h>
 
+#include "XmlWriter.h"
+
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/dom/impl/DOMDocumentImpl.hpp>
+#include <xercesc/dom/impl/DOMElementImpl.hpp>
+#include <xercesc/dom/impl/DOMElementNSImpl.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -21,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -31,9 +37,6 @@ XERCES_CPP_NAMESPACE_USE
 namespace util {
 
 namespace {
-
-const XMLCh positionKey[] = u"lumutil.position";
-const XMLCh fileKey[] = u"lumutil.file";
 
 std::mutex settingsMutex;
 std::vector<std::string>& entitySearchPaths() {
@@ -47,17 +50,29 @@ std::vector<XmlString>& idAttributeNames() {
 
 std::string toUtf8(const XMLCh* text) { return CharString(text).str(); }
 
-/// Frees the file name that a parsed document carries as user data.
-class FileNameHandler : public DOMUserDataHandler {
-public:
-    void handle(DOMOperationType operation, const XMLCh* const key, void* data, const DOMNode*,
-                DOMNode*) override {
-        if (operation == NODE_DELETED && data && XMLString::equals(key, fileKey))
-            delete static_cast<std::string*>(data);
-    }
+/// Where a parsed element stands: kept in the element itself (see PositionParser), so that a
+/// parsed document carries no user data, whose presence makes the parser library visit every node
+/// of the document when it is released.
+struct ElementPosition {
+    XMLFileLoc line = 0;
+    XMLFileLoc column = 0;
+    /// The path the document was read from, kept in the document's memory.
+    const char* file = nullptr;
+    /// The number of elements from the document element (depth 1) down to this one.
+    std::size_t depth = 0;
 };
 
-FileNameHandler fileNameHandler;
+/// The parser library's elements with a position.
+class PositionedElement : public DOMElementImpl, public ElementPosition {
+public:
+    PositionedElement(DOMDocument* document, const XMLCh* name) : DOMElementImpl(document, name) {}
+};
+class PositionedElementNS : public DOMElementNSImpl, public ElementPosition {
+public:
+    PositionedElementNS(DOMDocument* document, const XMLCh* uri, const XMLCh* prefix, const XMLCh* localName,
+                        const XMLCh* qualifiedName)
+        : DOMElementNSImpl(document, uri, prefix, localName, qualifiedName) {}
+};
 
 /// The memory the parser may hold while it reads one document on this thread, null while none is read.
 struct ParseBudget {
@@ -140,14 +155,10 @@ private:
 
 std::string mebibytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
 
-/// Element positions are packed into the user-data pointer itself: line in the upper half,
-/// column in the lower half, so no memory is spent per element.
-static_assert(sizeof(void*) >= 8, "element positions need 64-bit pointers");
-
-void* packPosition(XMLFileLoc line, XMLFileLoc column) {
-    const std::uint64_t l = std::min<std::uint64_t>(line, 0xFFFFFFFFu);
-    const std::uint64_t c = std::min<std::uint64_t>(column, 0xFFFFFFFFu);
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>((l << 32) | c));
+/// The position of an element made by PositionParser; null for any other node.
+const ElementPosition* positionOf(const DOMNode* node) {
+    return node && node->getNodeType() == DOMNode::ELEMENT_NODE ? dynamic_cast<const ElementPosition*>(node)
+                                                                 : nullptr;
 }
 
 /// Thrown by the parser out of the scan when an element lies deeper than XmlSerializer allows.
@@ -156,39 +167,61 @@ struct NestedTooDeep {
     XMLFileLoc column;
 };
 
-/// A DOM parser that stores the position of every element it builds and stops at the first element
-/// nested deeper than XmlSerializer::maxElementDepth (before the scanner, whose cost per element
-/// grows with the depth, spends long on a hostile document).
+/// A DOM parser whose elements remember their position and depth (through the parser library's
+/// hooks for node types of one's own), and that stops at the first element nested deeper than
+/// XmlSerializer::maxElementDepth (before the scanner, whose cost per element grows with the
+/// depth, spends long on a hostile document).
 class PositionParser : public XercesDOMParser {
 public:
-    using XercesDOMParser::XercesDOMParser;
+    PositionParser(const std::string& path, MemoryManager* memory)
+        : XercesDOMParser(nullptr, memory), path_(path) {}
 
     void startElement(const XMLElementDecl& declaration, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
                       const bool isRoot) override {
-        if (openElements() + 1 > XmlSerializer::maxElementDepth) {
+        // Every element of the document is made here (createElement, createElementNS), so the
+        // parent's depth is at hand.
+        const ElementPosition* parent = positionOf(fCurrentParent);
+        depth_ = parent ? parent->depth + 1 : 1;
+        if (depth_ > XmlSerializer::maxElementDepth) {
             const Locator* locator = getScanner()->getLocator();
             throw NestedTooDeep{locator ? locator->getLineNumber() : 0, locator ? locator->getColumnNumber() : 0};
         }
         XercesDOMParser::startElement(declaration, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
-        DOMNode* element = getCurrentNode();
-        const Locator* locator = getScanner()->getLocator();
-        if (element && element->getNodeType() == DOMNode::ELEMENT_NODE && locator)
-            element->setUserData(positionKey, packPosition(locator->getLineNumber(), locator->getColumnNumber()),
-                                 nullptr);
+    }
+
+protected:
+    DOMElement* createElement(const XMLCh* name) override {
+        auto* element = new (fDocument) PositionedElement(fDocument, name);
+        place(*element);
+        return element;
+    }
+    DOMElement* createElementNS(const XMLCh* uri, const XMLCh* prefix, const XMLCh* localName,
+                                const XMLCh* qualifiedName) override {
+        auto* element = new (fDocument) PositionedElementNS(fDocument, uri, prefix, localName, qualifiedName);
+        place(*element);
+        return element;
     }
 
 private:
-    /// The number of elements open at the scanner's position, read from the tree being built (the parent
-    /// that takes the next element and its ancestors): the scanners differ in how they report an empty
-    /// element, so no counter of our own stays right.
-    std::size_t openElements() const {
-        std::size_t count = 0;
-        for (const DOMNode* node = fCurrentParent; node && node->getNodeType() == DOMNode::ELEMENT_NODE;
-             node = node->getParentNode())
-            ++count;
-        return count;
+    /// Fills the position of an element being made: the scanner stands at the end of its start tag.
+    void place(ElementPosition& position) {
+        if (const Locator* locator = getScanner()->getLocator()) {
+            position.line = locator->getLineNumber();
+            position.column = locator->getColumnNumber();
+        }
+        position.depth = depth_;
+        if (!file_) {
+            auto* copy = static_cast<char*>(fDocument->allocate(path_.size() + 1));
+            std::memcpy(copy, path_.c_str(), path_.size() + 1);
+            file_ = copy;
+        }
+        position.file = file_;
     }
+
+    std::string path_;
+    const char* file_ = nullptr;
+    std::size_t depth_ = 0;
 };
 
 /// Remembers the first error; warnings go to the log.
@@ -273,10 +306,13 @@ void markIdAttributes(DOMDocument* document) {
     }
 }
 
-/// Serialises a node with the parser library's LS serializer.
-std::string serialize(const DOMNode* node) {
+/// Serialises a node as the parser library's LS serializer does, into `text`: most documents
+/// without it (it spends long on every node), the others with it.
+void serialize(const DOMNode* node, xmlwrite::TextBuffer& text) {
     if (!node)
         throw Exception("Cannot write XML: no document");
+    if (xmlwrite::writeIndented(node, text))
+        return;
     static const XMLCh ls[] = u"LS";
     DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(ls);
     if (!implementation)
@@ -315,7 +351,7 @@ std::string serialize(const DOMNode* node) {
     serializer->release();
     if (!written)
         throw Exception("Cannot write XML: " + (errors.message.empty() ? std::string("unknown error") : errors.message));
-    return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    text.append(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
 }
 
 } // namespace
@@ -359,7 +395,7 @@ DOMDocument* XmlSerializer::loadFromMem(const char* bytes, std::size_t count, bo
         throw Exception("Error parsing \"" + path + "\": the document is larger than " + mebibytes(maxDocumentBytes));
     ParseBudget budget(memoryLimitFor(count));
     BudgetScope counted(budget);
-    PositionParser parser(nullptr, &BudgetedMemoryManager::instance());
+    PositionParser parser(path, &BudgetedMemoryManager::instance());
     parser.setValidationScheme(XercesDOMParser::Val_Never);
     parser.setDoNamespaces(namespaces);
     parser.setDoSchema(false);
@@ -403,27 +439,31 @@ DOMDocument* XmlSerializer::loadFromMem(const char* bytes, std::size_t count, bo
             document->release();
         throw Exception("Error parsing \"" + path + "\": the document has no root element");
     }
-    document->setUserData(fileKey, new std::string(path), &fileNameHandler);
     markIdAttributes(document);
     return document;
 }
 
 void XmlSerializer::save(const DOMDocument* document, const std::string& path) const {
-    std::string bytes;
+    xmlwrite::TextBuffer bytes;
     try {
-        bytes = serialize(document);
+        serialize(document, bytes);
     } catch (const Exception& e) {
         throw Exception("Could not save \"" + path + "\": " + e.getMessage());
     }
-    writeFileAtomically(path, bytes);
+    writeFileAtomically(path, bytes.data(), bytes.size());
 }
 
 std::vector<char> XmlSerializer::saveToMemory(const DOMDocument* document) const {
-    const std::string bytes = serialize(document);
-    return std::vector<char>(bytes.begin(), bytes.end());
+    xmlwrite::TextBuffer bytes;
+    serialize(document, bytes);
+    return std::vector<char>(bytes.data(), bytes.data() + bytes.size());
 }
 
-std::string XmlSerializer::saveToString(const DOMNode* node) const { return serialize(node); }
+std::string XmlSerializer::saveToString(const DOMNode* node) const {
+    xmlwrite::TextBuffer bytes;
+    serialize(node, bytes);
+    return std::string(bytes.data(), bytes.size());
+}
 
 NodePosition XmlSerializer::position(const DOMNode* node) {
     NodePosition result;
@@ -432,18 +472,17 @@ NodePosition XmlSerializer::position(const DOMNode* node) {
     const DOMDocument* document = node->getNodeType() == DOMNode::DOCUMENT_NODE
                                       ? static_cast<const DOMDocument*>(node)
                                       : node->getOwnerDocument();
-    if (document)
-        if (const auto* file = static_cast<const std::string*>(document->getUserData(fileKey)))
-            result.file = *file;
+    // The document's file is the one its document element was read from.
+    if (const ElementPosition* root = positionOf(document ? document->getDocumentElement() : nullptr))
+        result.file = root->file;
     const DOMNode* element = node;
     if (element->getNodeType() == DOMNode::ATTRIBUTE_NODE)
         element = static_cast<const DOMAttr*>(element)->getOwnerElement();
     while (element && element->getNodeType() != DOMNode::ELEMENT_NODE)
         element = element->getParentNode();
-    if (element) {
-        const auto packed = reinterpret_cast<std::uintptr_t>(element->getUserData(positionKey));
-        result.line = static_cast<std::uint64_t>(packed) >> 32;
-        result.column = static_cast<std::uint64_t>(packed) & 0xFFFFFFFFu;
+    if (const ElementPosition* parsed = positionOf(element)) {
+        result.line = parsed->line;
+        result.column = parsed->column;
     }
     return result;
 }

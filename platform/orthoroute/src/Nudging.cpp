@@ -1,10 +1,14 @@
 #include "Nudging.h"
 
 #include "Contacts.h"
+#include "Separation.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <set>
+#include <tuple>
 
 namespace orthoroute::detail {
 
@@ -36,6 +40,15 @@ std::int64_t bucketOf(std::int64_t column, std::int64_t row) {
     return std::int64_t((std::uint64_t(column) << 32) ^ std::uint32_t(row));
 }
 
+/// The weight that holds a segment that never moves, and the walls of the free bands, nearly in place.
+constexpr double fixedWeight = 1e9;
+
+/// How far from its line an obstacle can bound the spreading of a segment.
+constexpr double bandReach = 2048.0;
+
+/// Obstacles and queries that cover more buckets than this are not filed in buckets.
+constexpr double largestBucketCount = 4096;
+
 /// Segments shorter than this after a move are refused unless they were that short already.
 constexpr double shortestSegment = 1.0;
 
@@ -58,6 +71,50 @@ Nudger::Nudger(std::vector<std::vector<Point>>& routes, const std::vector<std::u
     visited_.assign(routes.size(), 0);
     for (int r = 0; r < int(routes.size()); ++r)
         file(r, 0, routes[r].size());
+    obstacleSeen_.assign(obstacles.size(), 0);
+    for (int o = 0; o < int(obstacles.size()); ++o) {
+        const Box& box = obstacles[std::size_t(o)];
+        if (!box.hasInterior())
+            continue;
+        const double columns = std::floor(box.x2 / bucketSize) - std::floor(box.x1 / bucketSize) + 1;
+        const double rows = std::floor(box.y2 / bucketSize) - std::floor(box.y1 / bucketSize) + 1;
+        if (columns * rows > largestBucketCount) {
+            largeObstacles_.push_back(o);
+            continue;
+        }
+        for (auto column = std::int64_t(std::floor(box.x1 / bucketSize)); column * bucketSize <= box.x2; ++column)
+            for (auto row = std::int64_t(std::floor(box.y1 / bucketSize)); row * bucketSize <= box.y2; ++row)
+                obstacleBuckets_[bucketOf(column, row)].push_back(o);
+    }
+}
+
+template <typename Visit>
+void Nudger::forObstaclesNear(const Box& box, Visit visit) const {
+    if (++obstacleVisit_ == 0) {
+        std::fill(obstacleSeen_.begin(), obstacleSeen_.end(), 0);
+        obstacleVisit_ = 1;
+    }
+    for (int o : largeObstacles_)
+        visit(obstacles_[std::size_t(o)]);
+    const double columns = std::floor(box.x2 / bucketSize) - std::floor(box.x1 / bucketSize) + 1;
+    const double rows = std::floor(box.y2 / bucketSize) - std::floor(box.y1 / bucketSize) + 1;
+    if (columns * rows > largestBucketCount) {  // a query as large as that looks at every obstacle
+        for (const Box& obstacle : obstacles_)
+            if (obstacle.hasInterior())
+                visit(obstacle);
+        return;
+    }
+    for (auto column = std::int64_t(std::floor(box.x1 / bucketSize)); column * bucketSize <= box.x2; ++column)
+        for (auto row = std::int64_t(std::floor(box.y1 / bucketSize)); row * bucketSize <= box.y2; ++row) {
+            const auto found = obstacleBuckets_.find(bucketOf(column, row));
+            if (found == obstacleBuckets_.end())
+                continue;
+            for (int o : found->second)
+                if (obstacleSeen_[std::size_t(o)] != obstacleVisit_) {
+                    obstacleSeen_[std::size_t(o)] = obstacleVisit_;
+                    visit(obstacles_[std::size_t(o)]);
+                }
+        }
 }
 
 void Nudger::file(int route, std::size_t first, std::size_t last) {
@@ -117,11 +174,10 @@ void Nudger::run() {
     pass(false);
 }
 
-bool Nudger::takePrevious(const std::vector<Segment>& cluster, bool horizontal) {
-    Box area{cluster.front().from, cluster.front().line, cluster.front().to, cluster.front().line};
-    if (!horizontal)
-        area = {cluster.front().line, cluster.front().from, cluster.front().line, cluster.front().to};
-    for (const Segment& s : cluster) {
+bool Nudger::takePrevious(const std::vector<Segment>& group, bool horizontal) {
+    Box area{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+             -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const Segment& s : group) {
         const std::vector<Point>* previous = previous_[s.route];
         if (!previous || previous->size() != routes_[s.route].size())
             return false;
@@ -136,9 +192,23 @@ bool Nudger::takePrevious(const std::vector<Segment>& cluster, bool horizontal) 
     for (const Box& changed : changedAreas_)
         if (changed.touches(area))
             return false;
-    for (const Segment& s : cluster)
+    for (const Segment& s : group)
         place(s.route, s.index, coordinate((*previous_[s.route])[s.index], horizontal), horizontal);
-    return true;
+    // The routes around may have changed within their own areas: the lines taken up must still leave every
+    // neighbour its direction and a length.
+    auto wellFormed = [&](const Segment& s) {
+        const std::vector<Point>& points = routes_[s.route];
+        for (int p = std::max(s.index - 1, 0); p <= s.index + 1 && p + 1 < int(points.size()); ++p)
+            if (points[p] == points[p + 1] ||
+                segmentDir(points[p], points[p + 1]) != segmentDir(before_[s.route][p], before_[s.route][p + 1]))
+                return false;
+        return true;
+    };
+    if (std::all_of(group.begin(), group.end(), wellFormed))
+        return true;
+    for (const Segment& s : group)
+        place(s.route, s.index, s.line, horizontal);
+    return false;
 }
 
 void Nudger::place(int route, int index, double line, bool horizontal) {
@@ -182,14 +252,18 @@ void Nudger::pass(bool horizontal) {
         const std::vector<Point>& points = routes_[r];
         const int last = int(points.size()) - 2;
         const int margin = nearEnds_ ? 1 : 2;
-        for (int k = margin; k <= last - margin; ++k) {
+        for (int k = 0; k <= last; ++k) {
             const Point& a = points[k];
             const Point& b = points[k + 1];
             if ((a.y == b.y) != horizontal)
                 continue;
             const double from = horizontal ? std::min(a.x, b.x) : std::min(a.y, b.y);
             const double to = horizontal ? std::max(a.x, b.x) : std::max(a.y, b.y);
-            segments.push_back({r, k, coordinate(a, horizontal), from, to});
+            // The segments that never move are there for the others to keep away from.
+            Segment segment{r, k, coordinate(a, horizontal), from, to};
+            segment.fixed = k < margin || k > last - margin;
+            findBand(segment, horizontal);
+            segments.push_back(segment);
         }
     }
     std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
@@ -199,13 +273,17 @@ void Nudger::pass(bool horizontal) {
             return a.from < b.from;
         return a.route != b.route ? a.route < b.route : a.index < b.index;
     });
+
+    // The order across the lines: by line, and on one line cluster by cluster (segments each overlapping or
+    // touching the extent of those before it), each cluster in the order in which its routes part.
+    std::vector<Segment> ordered;
+    ordered.reserve(segments.size());
     std::vector<Segment> cluster;
     for (std::size_t k = 0; k < segments.size();) {
-        // A cluster: segments on one line, each overlapping the extent of those before it by a positive length.
         cluster.assign(1, segments[k]);
         double reach = segments[k].to;
         std::size_t next = k + 1;
-        while (next < segments.size() && segments[next].line == segments[k].line && segments[next].from < reach) {
+        while (next < segments.size() && segments[next].line == segments[k].line && segments[next].from <= reach) {
             cluster.push_back(segments[next]);
             reach = std::max(reach, segments[next].to);
             ++next;
@@ -213,23 +291,142 @@ void Nudger::pass(bool horizontal) {
         k = next;
         const bool severalRoutes = std::any_of(cluster.begin(), cluster.end(),
                                                [&](const Segment& s) { return s.route != cluster.front().route; });
-        if (severalRoutes && (previous_.empty() || !takePrevious(cluster, horizontal)))
-            spread(cluster, horizontal);
+        if (severalRoutes) {
+            for (int i : crossOrder(cluster))
+                ordered.push_back(cluster[i]);
+        } else {
+            ordered.insert(ordered.end(), cluster.begin(), cluster.end());
+        }
     }
+    const int n = int(ordered.size());
+
+    // Which segments share a channel: the neighbours across it, found by sweeping along it. Segments of different
+    // routes there keep the ideal distance and their order. A segment that moves stays within its band, held by two
+    // walls of its own; one that never moves stands in each of its constraints as a wall of that constraint's own,
+    // so that it joins nothing together.
+    Separation separation;
+    std::vector<int> value(std::size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        const Segment& s = ordered[std::size_t(i)];
+        if (s.fixed)
+            continue;
+        value[std::size_t(i)] = separation.add(s.line, 1.0);
+        if (std::isfinite(s.low))
+            separation.require(separation.add(s.low, fixedWeight), value[std::size_t(i)], 0.0);
+        if (std::isfinite(s.high))
+            separation.require(value[std::size_t(i)], separation.add(s.high, fixedWeight), 0.0);
+    }
+    std::vector<std::pair<int, int>> pairs;
+    auto neighbours = [&](int a, int b) {
+        const Segment& lower = ordered[a];
+        const Segment& upper = ordered[b];
+        const double overlap = std::min(lower.to, upper.to) - std::max(lower.from, upper.from);
+        // Segments that only touch meet where they touch when they lie on one line; across an obstacle they never
+        // meet.
+        if (overlap < 0 || (overlap == 0 && (lower.line != upper.line || touchSide(lower, upper) >= 0)))
+            return;
+        if (lower.high < upper.line || upper.low > lower.line) {
+            const double from = std::max(lower.from, upper.from), to = std::min(lower.to, upper.to);
+            const Box between = horizontal ? Box{from, lower.line, to, upper.line} : Box{lower.line, from, upper.line, to};
+            bool separated = false;
+            forObstaclesNear(between, [&](const Box& box) {
+                const double across1 = horizontal ? box.x1 : box.y1, across2 = horizontal ? box.x2 : box.y2;
+                const double near1 = horizontal ? box.y1 : box.x1, near2 = horizontal ? box.y2 : box.x2;
+                separated = separated || (across1 < to && from < across2 && lower.line <= near1 && near2 <= upper.line);
+            });
+            if (separated)
+                return;
+        }
+        if (lower.route != upper.route && (!lower.fixed || !upper.fixed))
+            pairs.emplace_back(a, b);
+    };
+    {
+        struct Event {
+            double at;
+            bool closes;
+            int segment;
+        };
+        std::vector<Event> events;
+        events.reserve(2 * std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            events.push_back({ordered[i].from, false, i});
+            events.push_back({ordered[i].to, true, i});
+        }
+        std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+            if (a.at != b.at)
+                return a.at < b.at;
+            if (a.closes != b.closes)
+                return !a.closes;  // segments that touch are neighbours for a moment
+            return a.segment < b.segment;
+        });
+        std::set<int> active;  // by the order across the lines
+        for (const Event& event : events) {
+            if (!event.closes) {
+                const auto at = active.insert(event.segment).first;
+                if (at != active.begin())
+                    neighbours(*std::prev(at), event.segment);
+                if (std::next(at) != active.end())
+                    neighbours(event.segment, *std::next(at));
+            } else {
+                const auto at = active.find(event.segment);
+                if (at != active.begin() && std::next(at) != active.end())
+                    neighbours(*std::prev(at), *std::next(at));
+                active.erase(at);
+            }
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const auto& [a, b] : pairs) {
+        const int lower = ordered[std::size_t(a)].fixed ? separation.add(ordered[std::size_t(a)].line, fixedWeight)
+                                                        : value[std::size_t(a)];
+        const int upper = ordered[std::size_t(b)].fixed ? separation.add(ordered[std::size_t(b)].line, fixedWeight)
+                                                        : value[std::size_t(b)];
+        separation.require(lower, upper, distance_);
+    }
+    separation.solve();
+
+    // Each group of segments pushed together moves as one, unless it can take up the last transaction's lines:
+    // first all groups that can, so that the groups spread then see them in place.
+    std::vector<std::vector<int>> groups(std::size_t(separation.blocks()));
+    for (int i = 0; i < n; ++i)
+        if (value[std::size_t(i)] >= 0 && separation.block(value[std::size_t(i)]) >= 0)
+            groups[std::size_t(separation.block(value[std::size_t(i)]))].push_back(i);
+    std::vector<std::vector<Segment>> toSpread;
+    std::vector<std::vector<double>> toLines;
+    std::vector<Segment> group;
+    for (const std::vector<int>& members : groups) {
+        const bool pushed = std::any_of(members.begin(), members.end(), [&](int i) {
+            return separation.position(value[std::size_t(i)]) != ordered[std::size_t(i)].line;
+        });
+        if (!pushed)
+            continue;
+        group.clear();
+        for (int i : members)
+            group.push_back(ordered[std::size_t(i)]);
+        if (!previous_.empty() && takePrevious(group, horizontal))
+            continue;
+        toLines.emplace_back();
+        for (int i : members)
+            toLines.back().push_back(separation.position(value[std::size_t(i)]));
+        toSpread.push_back(group);
+    }
+    for (std::size_t g = 0; g < toSpread.size(); ++g)
+        spread(toSpread[g], std::move(toLines[g]), horizontal);
 }
 
-void Nudger::spread(std::vector<Segment>& cluster, bool horizontal) {
+std::vector<int> Nudger::crossOrder(const std::vector<Segment>& cluster) const {
     const int n = int(cluster.size());
-    // The order across the line: lower[i][k] says cluster[i] goes on the lower side of cluster[k].
+    // lower[i][k] says cluster[i] goes on the lower side of cluster[k].
     std::vector<std::vector<char>> lower(n, std::vector<char>(n, 0));
     std::vector<int> pending(n, 0);
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
             const Segment& a = cluster[i];
             const Segment& b = cluster[k];
-            if (a.route == b.route || std::max(a.from, b.from) >= std::min(a.to, b.to))
+            if (a.route == b.route || std::max(a.from, b.from) > std::min(a.to, b.to))
                 continue;
-            const int s = side(a, b);
+            const int s = std::max(a.from, b.from) == std::min(a.to, b.to) ? touchSide(a, b) : side(a, b);
             if (s < 0) {
                 lower[i][k] = 1;
                 ++pending[k];
@@ -256,43 +453,131 @@ void Nudger::spread(std::vector<Segment>& cluster, bool horizontal) {
                 --pending[k];
     }
 
-    // The free channel around the line over the cluster's extent.
-    const double line = cluster.front().line;
-    double from = cluster.front().from, to = cluster.front().to;
-    for (const Segment& s : cluster) {
-        from = std::min(from, s.from);
-        to = std::max(to, s.to);
-    }
-    double low = -std::numeric_limits<double>::infinity();
-    double high = std::numeric_limits<double>::infinity();
-    for (const Box& box : obstacles_) {
-        if (!box.hasInterior())
+    // Segments that never move hold the line together: one that moves cannot pass between them, so it goes to the
+    // side on which it lies of the one it runs along longest.
+    int firstFixed = n, lastFixed = -1;
+    for (int k = 0; k < n; ++k)
+        if (cluster[order[k]].fixed) {
+            firstFixed = std::min(firstFixed, k);
+            lastFixed = k;
+        }
+    if (lastFixed - firstFixed < 2)
+        return order;
+    std::vector<int> below, held, above;
+    for (int k = firstFixed; k <= lastFixed; ++k) {
+        const Segment& m = cluster[order[k]];
+        if (m.fixed) {
+            held.push_back(order[k]);
             continue;
+        }
+        int along = -1;
+        double longest = -1.0;
+        for (int f = 0; f < n; ++f) {
+            const double shared = std::min(m.to, cluster[f].to) - std::max(m.from, cluster[f].from);
+            if (cluster[f].fixed && cluster[f].route != m.route && shared > longest) {
+                longest = shared;
+                along = f;
+            }
+        }
+        const int s = along < 0 ? 0 : longest > 0 ? side(m, cluster[along]) : touchSide(m, cluster[along]);
+        (s > 0 ? above : below).push_back(order[k]);
+    }
+    std::vector<int> result(order.begin(), order.begin() + firstFixed);
+    for (const std::vector<int>* part : {&below, &held, &above})
+        result.insert(result.end(), part->begin(), part->end());
+    result.insert(result.end(), order.begin() + lastFixed + 1, order.end());
+    return result;
+}
+
+void Nudger::findBand(Segment& segment, bool horizontal) const {
+    auto look = [&](const Box& box) {
         const double across1 = horizontal ? box.x1 : box.y1, across2 = horizontal ? box.x2 : box.y2;
-        if (!(across1 < to && from < across2))
-            continue;
+        if (!(across1 < segment.to && segment.from < across2))
+            return;
         const double near1 = horizontal ? box.y1 : box.x1, near2 = horizontal ? box.y2 : box.x2;
-        if (near2 <= line)
-            low = std::max(low, near2);
-        else if (near1 >= line)
-            high = std::min(high, near1);
+        if (near2 <= segment.line)
+            segment.low = std::max(segment.low, near2);
+        else if (near1 >= segment.line)
+            segment.high = std::min(segment.high, near1);
         else
-            return;  // the line runs through an obstacle: leave it
+            segment.fixed = true;  // the line runs through an obstacle: leave it
+    };
+    // Near the line first: the nearest obstacle on a side found within a reach is the nearest of all. Obstacles
+    // farther than the largest reach bound no spreading.
+    for (const double reach : {256.0, bandReach}) {
+        segment.low = -std::numeric_limits<double>::infinity();
+        segment.high = std::numeric_limits<double>::infinity();
+        const Box near = horizontal ? Box{segment.from, segment.line - reach, segment.to, segment.line + reach}
+                                    : Box{segment.line - reach, segment.from, segment.line + reach, segment.to};
+        forObstaclesNear(near, look);
+        if (segment.line - segment.low <= reach && segment.high - segment.line <= reach)
+            return;
     }
-    double step = distance_;
-    if (n > 1 && high - low < step * (n - 1))
-        step = (high - low) / (n - 1);
-    const double span = step * (n - 1);
-    double start = std::clamp(line - span / 2, low, std::max(low, high - span));
+}
+
+void Nudger::spread(const std::vector<Segment>& group, std::vector<double> lines, bool horizontal) {
+    // The group keeps its shape where its members' bands allow: it moves across them as a whole, squeezed to a
+    // smaller distance where they are too narrow for it; where no shape fits, each member goes as near its place
+    // as its band allows.
+    const int n = int(group.size());
+    std::vector<double> lowest(n), highest(n);  // the bands, a segment that never moves held on its line
+    for (int i = 0; i < n; ++i) {
+        lowest[i] = group[i].fixed ? group[i].line : group[i].low;
+        highest[i] = group[i].fixed ? group[i].line : group[i].high;
+    }
+    const double base = *std::min_element(lines.begin(), lines.end());
+    std::vector<double> offsets(n);
+    double middle = 0.0, offsetMiddle = 0.0;
+    for (int i = 0; i < n; ++i) {
+        offsets[i] = lines[i] - base;
+        middle += lines[i] / n;
+        offsetMiddle += offsets[i] / n;
+    }
+    // The starts at which the group, squeezed by the factor, lies within every band.
+    auto startRange = [&](double squeeze) {
+        double from = -std::numeric_limits<double>::infinity(), to = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < n; ++i) {
+            from = std::max(from, lowest[i] - squeeze * offsets[i]);
+            to = std::min(to, highest[i] - squeeze * offsets[i]);
+        }
+        return std::make_pair(from, to);
+    };
+    // The largest squeeze at which a start fits: each pair of members with different offsets bounds it.
+    auto largestSqueeze = [&]() {
+        double squeeze = 1.0, least = 0.0;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < n; ++k) {
+                if (offsets[i] < offsets[k])
+                    squeeze = std::min(squeeze, (highest[k] - lowest[i]) / (offsets[k] - offsets[i]));
+                else if (offsets[i] > offsets[k])
+                    least = std::max(least, (lowest[i] - highest[k]) / (offsets[i] - offsets[k]));
+                else if (lowest[i] > highest[k])
+                    return -1.0;
+            }
+        return squeeze >= least ? squeeze : -1.0;
+    };
+    auto [from, to] = startRange(1.0);
+    if (from <= to) {
+        const double start = std::clamp(base, from, to);
+        for (int i = 0; i < n; ++i)
+            lines[i] = start + offsets[i];
+    } else if (const double squeeze = largestSqueeze(); squeeze >= 0.0 && (std::tie(from, to) = startRange(squeeze),
+                                                                            from <= to)) {
+        // Squeezed, the group keeps its middle where it would have been.
+        const double start = std::clamp(middle - squeeze * offsetMiddle, from, to);
+        for (int i = 0; i < n; ++i)
+            lines[i] = start + squeeze * offsets[i];
+    }
+    // Also against rounding: no member leaves its band.
+    for (int i = 0; i < n; ++i)
+        lines[i] = std::clamp(lines[i], lowest[i], highest[i]);
 
     // The farthest moves first, so that a segment never has to pass one that is still to move out of its way;
     // then once more those refused, to the full distance or half of it.
     std::vector<std::pair<const Segment*, double>> moves;
-    for (int k = 0; k < n; ++k) {
-        const double target = std::clamp(start + step * k, low, high);
-        if (target != cluster[order[k]].line)
-            moves.emplace_back(&cluster[order[k]], target);
-    }
+    for (int i = 0; i < n; ++i)
+        if (!group[i].fixed && lines[i] != group[i].line)
+            moves.emplace_back(&group[i], lines[i]);
     std::stable_sort(moves.begin(), moves.end(), [](const auto& a, const auto& b) {
         return std::abs(a.second - a.first->line) > std::abs(b.second - b.first->line);
     });
@@ -303,6 +588,27 @@ void Nudger::spread(std::vector<Segment>& cluster, bool horizontal) {
     for (const auto& [segment, target] : refused)
         if (!tryMove(*segment, target, horizontal))
             tryMove(*segment, segment->line + (target - segment->line) / 2, horizontal);
+}
+
+int Nudger::touchSide(const Segment& a, const Segment& b) const {
+    // Where the two meet, each route turns off the line to one side; a segment whose route turns to the lower side
+    // goes below the other, so that the two turns do not run along each other.
+    auto turn = [&](const Segment& s, double at) {
+        const std::vector<Point>& points = routes_[s.route];
+        const Point& first = points[s.index];
+        const bool horizontal = first.y == points[s.index + 1].y;
+        const int end = (horizontal ? first.x : first.y) == at ? s.index : s.index + 1;
+        const int beyond = end == s.index ? end - 1 : end + 1;
+        if (beyond < 0 || beyond >= int(points.size()))
+            return 0;
+        const double away = coordinate(points[beyond], horizontal) - coordinate(points[end], horizontal);
+        return away < 0 ? -1 : away > 0 ? 1 : 0;
+    };
+    const double at = a.to == b.from ? a.to : b.to == a.from ? a.from : std::numeric_limits<double>::quiet_NaN();
+    if (a.route == b.route || a.line != b.line || !(at == at))
+        return 0;
+    const int turnA = turn(a, at), turnB = turn(b, at);
+    return turnA == turnB ? 0 : turnA;
 }
 
 int Nudger::side(const Segment& a, const Segment& b) const {
@@ -382,8 +688,8 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
         if (length < std::min(was, shortestSegment))
             return false;
     }
-    // Obstacles need no check here: spread() keeps every target within the band that is free over the whole
-    // cluster's extent, and the neighbours only stretch within that band at the segment's ends.
+    // Obstacles need no check here: spread() keeps every target within the band that is free over the segment's
+    // extent, and the neighbours only stretch within that band at the segment's ends.
     // Only the area the segment sweeps changes: the segment there and the stretches its neighbours gain or lose.
     // Routes with no segment in it keep their crossings with this one; for the others only the changed segments
     // are counted first, and the whole routes only when those cross more than before.
@@ -427,8 +733,11 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
     route.swap(moved);
     bounds_[segment.route] = boundsOf(route);
     file(segment.route, first, last);
-    if (!previous_.empty())
-        changedAreas_.push_back(swept);  // clusters taken up later must not overlook this move
+    // Groups taken up later must not overlook a move that leaves the segment elsewhere than last time.
+    const std::vector<Point>* previous = previous_.empty() ? nullptr : previous_[segment.route];
+    if (!previous_.empty() &&
+        !(previous && previous->size() == route.size() && coordinate((*previous)[k], horizontal) == line))
+        changedAreas_.push_back(swept);
     return true;
 }
 

@@ -24,12 +24,15 @@ private:
     std::uint32_t nextStamp_ = 0;
 };
 
-/// Spreads apart the segments of different routes that run along the same line and overlap there: the segments of
-/// one such cluster get distinct lines at the ideal distance, less when the free channel around them is narrower,
-/// ordered so that routes sharing a stretch do not cross where they part. The first and last segment of a route
-/// never move (end points never do); without nearEnds neither do the segments joining them.
+/// Spreads apart the segments of different routes that run along the same line and overlap there, and keeps them
+/// apart from the segments of the lines beside them: segments that share a channel (they overlap across it, with no
+/// obstacle between them) keep their order across it and come at least the ideal distance apart, moving as little
+/// as they can; where the free channel is too narrow for that, the segments pushed together share it at a smaller
+/// distance. On one line, segments are ordered so that routes sharing a stretch do not cross where they part. The
+/// first and last segment of a route never move (end points never do); without nearEnds neither do the segments
+/// joining them.
 ///
-/// Segments move only within the band around their line that is free of obstacles over the cluster's extent.
+/// Segments move only within the band around their line that is free of obstacles over their extent.
 /// Every single move is checked and left out unless it keeps each changed segment's length positive and its
 /// direction, makes no new overlap with another route, and keeps the proper crossings of the route with every other
 /// route at or below the places where the two met before nudging (see meetings).
@@ -56,18 +59,31 @@ private:
         double line;
         double from;
         double to;
+        double low = 0.0;    ///< the free band around the line over the segment's extent
+        double high = 0.0;
+        bool fixed = false;  ///< the line runs through an obstacle: the segment stays
     };
 
     void pass(bool horizontal);
-    bool takePrevious(const std::vector<Segment>& cluster, bool horizontal);
+    /// The order across the line of the segments of one cluster on it.
+    std::vector<int> crossOrder(const std::vector<Segment>& cluster) const;
+    /// Sets the segment's free band.
+    void findBand(Segment& segment, bool horizontal) const;
+    bool takePrevious(const std::vector<Segment>& group, bool horizontal);
     bool keepsItsRules();
     void place(int route, int index, double line, bool horizontal);
-    void spread(std::vector<Segment>& cluster, bool horizontal);
+    /// Moves the segments of a group pushed together to their lines, each within its band.
+    void spread(const std::vector<Segment>& group, std::vector<double> lines, bool horizontal);
     int side(const Segment& a, const Segment& b) const;
+    /// For two segments on one line that touch end to end: -1 when a goes below b, 1 above, 0 when either will do.
+    int touchSide(const Segment& a, const Segment& b) const;
     int walk(int a, int ia, bool aForward, int b, int ib, bool bForward, Dir direction) const;
     bool tryMove(const Segment& segment, double line, bool horizontal);
     int allowance(int a, int b);
 
+    /// Calls visit(box) once for each obstacle with an interior that may touch box (and some that do not).
+    template <typename Visit>
+    void forObstaclesNear(const Box& box, Visit visit) const;
     /// Calls visit(route) once for each route other than skip with a segment in a bucket that box touches.
     template <typename Visit>
     void forRoutesNear(const Box& box, int skip, Visit visit);
@@ -81,6 +97,12 @@ private:
     std::vector<std::uint32_t> visited_;  ///< per route: the visit that saw it last
     std::uint32_t visit_ = 0;
     const std::vector<Box>& obstacles_;
+    /// Buckets of the same grid as the routes': the obstacles with an interior in each; those too large for
+    /// buckets are visited always.
+    std::unordered_map<std::int64_t, std::vector<int>> obstacleBuckets_;
+    std::vector<int> largeObstacles_;
+    mutable std::vector<std::uint32_t> obstacleSeen_;
+    mutable std::uint32_t obstacleVisit_ = 0;
     double distance_;
     bool nearEnds_;
     std::vector<std::vector<Point>> before_;  ///< the routes as they came, for allowance

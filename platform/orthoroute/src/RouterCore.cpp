@@ -101,11 +101,7 @@ std::vector<Point> RouterCore::route(const Connector& connector) {
 bool RouterCore::processTransaction() {
     if (inTransaction || !queued)
         return false;
-    struct Guard {
-        bool& flag;
-        explicit Guard(bool& f) : flag(f) { flag = true; }
-        ~Guard() { flag = false; }
-    } guard(inTransaction);
+    const FlagGuard guard(inTransaction);
     queued = false;
 
     std::vector<Box> obstacles;

@@ -8,8 +8,10 @@
 #include <orthoroute/ConnRef.h>
 #include <orthoroute/ShapeRef.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace orthoroute::detail {
@@ -48,6 +50,21 @@ struct Parameters {
     bool sharedAtEnds = false;
 };
 
+struct SavedConnector;
+struct SavedLayout;
+
+/// Sets a flag for as long as it lives: RouterCore::inTransaction while a transaction runs.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
 /// Everything a Router holds; see Router for the rules.
 struct RouterCore {
     /// An id for a new object: the one requested when it is not 0, else the next free one. Throws
@@ -57,6 +74,11 @@ struct RouterCore {
     /// Takes up the queued changes, routes, nudges and calls back. Returns false when nothing was queued or when
     /// called from inside a callback.
     bool processTransaction();
+
+    // Savings of routes (SavedRoutes.cpp); see Router for the rules.
+    std::size_t layoutHash() const;
+    std::shared_ptr<const SavedLayout> saveRoutes();
+    bool restoreRoutes(const SavedLayout& saved);
 
     Parameters parameters;
     std::map<unsigned, ShapeRef*> shapes;
@@ -84,6 +106,11 @@ private:
     /// ends were set, in the order of their ids, skipping any a callback deletes.
     void callBack(std::vector<std::vector<Point>>& nudged);
 
+    /// Whether the layout as it stands is the saved one.
+    bool hasLayout(const SavedLayout& saved) const;
+
+    /// The connectors of the last saving, by id, for the next saving to share.
+    std::map<unsigned, std::shared_ptr<const SavedConnector>> lastSaved_;
     Grid grid_;
     PathSearch search_;
     MeetingCounts meetingCounts_;

@@ -168,3 +168,61 @@ TEST(RouterTransactionTest, WrongArgumentsAreRefusedAndChangeNothing) {
     router.processTransaction();
     EXPECT_EQ(tools::formatRoute(connector->displayRoute()), "0,0 50,0");
 }
+
+TEST_F(TwoLinesTest, SavedRoutesComeBackWhenTheLayoutDoesAndGoOnAsTheyWent) {
+    const Rectangle away(Point(300, 300), Point(320, 320)), onFirst(Point(50, -10), Point(70, 10));
+    ShapeRef* wall = scene.addShape(away);
+    scene.process();
+    const SavedRoutes saved = scene.router.saveRoutes();
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.layoutHash(), scene.router.layoutHash());
+    const Polygon first0 = first->displayRoute(), second0 = second->displayRoute();
+
+    scene.router.moveShape(wall, onFirst);
+    EXPECT_TRUE(scene.router.saveRoutes().isNull()) << "routes that do not fit the queued changes";
+    EXPECT_NE(scene.router.layoutHash(), saved.layoutHash());
+    EXPECT_FALSE(scene.router.restoreRoutes(saved)) << "another layout";
+    EXPECT_TRUE(scene.process()) << "still queued";
+    const Polygon blocked = first->displayRoute();
+    EXPECT_NE(blocked, first0);
+    const SavedRoutes savedBlocked = scene.router.saveRoutes();
+
+    // Back to the first layout: its routes come back without routing; only the line that changes is called back.
+    scene.router.moveShape(wall, away);
+    EXPECT_EQ(scene.router.layoutHash(), saved.layoutHash());
+    EXPECT_FALSE(scene.router.restoreRoutes(savedBlocked));
+    auto callsOf = [&](const ConnRef* c) {
+        const auto found = scene.calls().find(c->id());
+        return found == scene.calls().end() ? 0 : found->second;
+    };
+    const int firstCalls = callsOf(first), secondCalls = callsOf(second);
+    EXPECT_TRUE(scene.router.restoreRoutes(saved));
+    EXPECT_EQ(first->displayRoute(), first0);
+    EXPECT_EQ(second->displayRoute(), second0);
+    EXPECT_EQ(callsOf(first), firstCalls + 1);
+    EXPECT_EQ(callsOf(second), secondCalls);
+    EXPECT_FALSE(scene.process()) << "nothing is left queued";
+    EXPECT_FALSE(scene.router.restoreRoutes(saved)) << "nor to restore";
+
+    // The same change again gives what it gave the first time.
+    scene.router.moveShape(wall, onFirst);
+    scene.process();
+    EXPECT_EQ(first->displayRoute(), blocked);
+    scene.router.moveShape(wall, away);
+    ASSERT_TRUE(scene.router.restoreRoutes(saved));
+
+    // A connector made again with its id and ends fits the saved layout; one with other ends does not.
+    const unsigned id = second->id();
+    scene.deleteConnector(second);
+    auto* again = new ConnRef(&scene.router, ConnEnd(Point(18.5, 60), ConnDirRight),
+                              ConnEnd(Point(101.5, 60), ConnDirLeft), id);
+    again->setHateCrossings(true);
+    EXPECT_EQ(scene.router.layoutHash(), saved.layoutHash());
+    EXPECT_TRUE(scene.router.restoreRoutes(saved));
+    EXPECT_EQ(again->displayRoute(), second0);
+    again->setEndpoints(ConnEnd(Point(18.5, 66), ConnDirRight), ConnEnd(Point(101.5, 66), ConnDirLeft));
+    EXPECT_FALSE(scene.router.restoreRoutes(saved));
+    EXPECT_FALSE(SavedRoutes().layoutHash() == saved.layoutHash() || scene.router.restoreRoutes(SavedRoutes()));
+    EXPECT_TRUE(scene.process());
+    EXPECT_EQ(tools::formatRoute(again->displayRoute()), "18.5,66 101.5,66");
+}

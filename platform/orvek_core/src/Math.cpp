@@ -130,6 +130,25 @@ Variant arithmetic(const Variant& left, const Variant& right, Op op)
     return Variant();
 }
 
+// Whether two numbers of that kind are equal (a NaN equals nothing).
+bool sameNumber(Kind kind, const detail::Scalar& a, const detail::Scalar& b)
+{
+    switch (kind) {
+    case Kind::Bool: return a.b == b.b;
+    case Kind::Int8: return a.i8 == b.i8;
+    case Kind::UInt8: return a.u8 == b.u8;
+    case Kind::Int16: return a.i16 == b.i16;
+    case Kind::UInt16: return a.u16 == b.u16;
+    case Kind::Int32: return a.i32 == b.i32;
+    case Kind::UInt32: return a.u32 == b.u32;
+    case Kind::Int64: return a.i64 == b.i64;
+    case Kind::UInt64: return a.u64 == b.u64;
+    case Kind::Float: return a.f == b.f;
+    case Kind::Double: return a.d == b.d;
+    default: return false;
+    }
+}
+
 enum class Order { Less, Equal, Greater, Unordered, Unequal, Incomparable };
 
 Order fromCompare(int r)
@@ -219,6 +238,14 @@ Variant Math::modulo(const Variant& left, const Variant& right) const { return a
 
 bool Math::isEqual(const Variant& left, const Variant& right, bool* ok) const
 {
+    // Two numbers of one kind compare as that kind does (the path every cycle of a run takes): the
+    // same answer as the general comparison below, without widening both first.
+    if (left.kind() == right.kind() && detail::isNumericKind(left.kind())) {
+        if (ok) {
+            *ok = true;
+        }
+        return sameNumber(left.kind(), left.scalar(), right.scalar());
+    }
     const Order o = order(left, right);
     if (o == Order::Incomparable) {
         if (ok) {

@@ -28,6 +28,13 @@ namespace {
 template <class T>
 T convertTo(const Variant& v, Kind target, T (*pick)(const detail::Scalar&), bool* ok)
 {
+    // A number of the kind asked for is itself.
+    if (v.kind() == target) {
+        if (ok) {
+            *ok = true;
+        }
+        return pick(v.scalar());
+    }
     detail::Scalar out{};
     bool done = false;
     detail::Number number;

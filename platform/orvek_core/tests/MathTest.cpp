@@ -127,6 +127,13 @@ TEST(Math, ComparisonsAreExactAcrossTypes)
         {Variant(false), Variant(-0.0), 0},
         {Variant(1), Variant(nan), 2},
         {Variant(nan), Variant(nan), 2},
+        // Numbers of one kind.
+        {Variant(1.5f), Variant(1.5f), 0},
+        {Variant(-0.0f), Variant(0.0f), 0},
+        {Variant(static_cast<float>(nan)), Variant(static_cast<float>(nan)), 2},
+        {Variant(std::uint8_t(200)), Variant(std::uint8_t(200)), 0},
+        {Variant(std::int16_t(-5)), Variant(std::int16_t(7)), -1},
+        {Variant(true), Variant(false), 1},
         {Variant("abc"), Variant("abd"), -1},
         {Variant("b"), Variant("abc"), 1},
         {Variant(""), Variant(""), 0},

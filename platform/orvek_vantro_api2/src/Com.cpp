@@ -41,6 +41,11 @@ bool Com::isConnected() const
     return core_->isConnected();
 }
 
+std::uint16_t Com::uploadPort() const
+{
+    return core_->uploadPort();
+}
+
 ComId Com::id() const
 {
     return core_->id();

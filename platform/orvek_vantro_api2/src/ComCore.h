@@ -4,6 +4,7 @@
 
 #include <orvek/vantro/api2/Address.h>
 #include <orvek/vantro/api2/ComId.h>
+#include <orvek/vantro/api2/Defaults.h>
 #include <orvek/vantro/api2/GrapplerReadings.h>
 #include <orvek/vantro/api2/protocol/Codec.h>
 #include <orvek/vantro/api2/protocol/Socket.h>
@@ -63,6 +64,7 @@ public:
     /// Ends the link and joins its thread (Com::disconnectFromServer).
     void disconnect();
     bool isConnected() const noexcept { return connected_.load(); }
+    std::uint16_t uploadPort() const noexcept { return uploadPort_.load(); }
 
     /// Delivers the waiting events of `groups` (bits of `Group`).
     void pump(unsigned groups);
@@ -131,6 +133,7 @@ private:
     std::string sendFailure_;
 
     std::atomic<bool> connected_{false};
+    std::atomic<std::uint16_t> uploadPort_{defaultUploadPort};
     protocol::WakeFd wake_;
     protocol::BufferPool pictures_;  // payloads of pictures, passed from the pump back to the link thread
     EventQueue queue_;

@@ -108,6 +108,17 @@ TEST(ComLink, ALostLinkEndsInErrorThenClosedAndConnectingAgainWorks)
     EXPECT_EQ(com.events, std::vector<std::string>{"connected"});
 }
 
+TEST(ComLink, ARobotThatNamesNoUploadPortTakesUploadsOnItsWebServersPort)
+{
+    FakeRobot robot;  // its welcome ends with the chargers
+    ComRecorder com;
+    EXPECT_EQ(com.uploadPort(), orvek::vantro::api2::defaultUploadPort) << "before a link";
+    com.setAddress(robot.address());
+    com.connectToServer(true);
+    ASSERT_TRUE(com.isConnected());
+    EXPECT_EQ(com.uploadPort(), 80);
+}
+
 TEST(ComLink, DisconnectingEndsALinkOrAnAttemptWithClosedAlone)
 {
     {

@@ -6,6 +6,10 @@
 #include <vantro/SimulationDirectExecRole.h>
 
 #include <orvek/smartsoft/JobContainer.h>
+#include <orvek/vantro/api2/Defaults.h>
+
+#include <cstdint>
+#include <string>
 
 namespace vantro {
 
@@ -51,8 +55,15 @@ Variant Vantro::simulationDirectExec(const Variant& command, const Variant& argu
     }
     case SimulationDirectExecRole_JobList:
         return Variant(factory4_.jobList());
-    default:
-        return Variant(hostPart(com_.address()));
+    default: {
+        // The robot's host; a robot that takes program uploads elsewhere than on its web server's port (the
+        // simulated robot takes them on its protocol's port) named that port when it accepted the session.
+        const std::string host = hostPart(com_.address());
+        const std::uint16_t port = com_.uploadPort();
+        return Variant(port == orvek::vantro::api2::defaultUploadPort || host.empty()
+                           ? host
+                           : host + ":" + std::to_string(port));
+    }
     }
 }
 

@@ -77,8 +77,10 @@ public:
     void write() override;
     /// Answers a direct command (a SimulationDirectExecRole in `command`) of the device's editor pages: the
     /// connection state, the arm's torque, power lines and stored positions, a charger's error, the fleet's job
-    /// list. Anything else, such as the program upload's "GET_HTTP_ADDRESS", is answered with the host part of the
-    /// robot's address (empty without an address). Runs on the caller's thread, also during a run; throws nothing.
+    /// list. Anything else, such as the program upload's "GET_HTTP_ADDRESS", is answered with the address of the
+    /// robot's program upload: the host part of the robot's address (empty without an address), followed by ":" and
+    /// the port when the robot named one other than its web server's (Com::uploadPort). Runs on the caller's thread,
+    /// also during a run; throws nothing.
     orvek::core::Variant simulationDirectExec(const orvek::core::Variant& command,
                                               const orvek::core::Variant& argument) override;
     /// Whether the robot API's connection is up.

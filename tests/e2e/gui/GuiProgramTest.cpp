@@ -96,6 +96,27 @@ TEST_F(GuiProgramTest, AutostartRunsTheDemoToItsEnd) {
     expectTheDemoRanToItsEnd(result, project, read("run.txt"), read("boxes.log"));
 }
 
+TEST_F(GuiProgramTest, AChartWithAConditionThatCannotBeEvaluatedDoesNotStartAndSaysWhy) {
+    // The demo with the guard of its second way broken: the run would take the first way without a word.
+    const QString project = demo();
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray content = file.readAll();
+    file.close();
+    const QByteArray guard = "md:guard=\"count &gt;= limit\"";
+    ASSERT_TRUE(content.contains(guard));
+    content.replace(guard, "md:guard=\"count &gt;= = banana\"");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    const e2e::ProgramResult result = run({project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
+    EXPECT_EQ(result.exitCode, 2) << "the run began";
+    EXPECT_EQ(read("boxes.log"), "critical\tError\tThe condition \"count >= = banana\" after step \"Count\" cannot be "
+                                 "evaluated, so the chart cannot run.\n");
+    EXPECT_TRUE(read("run.txt").contains("value result=0\n")) << read("run.txt").toStdString();
+}
+
 TEST_F(GuiProgramTest, OnAnXServerTheDemoOpensAndRunsToItsEnd) {
     const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     if (xvfbRun.isEmpty())

@@ -323,6 +323,29 @@ TEST_F(ProjectRunTest, ADeviceDisconnectedAtTheEndOfAProjectWithoutChartIsNoLost
                               "Disconnecting devices... done.\n");
 }
 
+TEST_F(ProjectRunTest, AChartWithAConditionThatCannotBeEvaluatedDoesNotRun) {
+    QFile plain(examples + "/demo/demo.tbp2");
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    std::string demo = plain.readAll().toStdString();
+    // The other way of the alternative after the step "Count": with a sound guard on the first way, the demo
+    // would run to its end and never need this one.
+    const std::string guard = "md:guard=\"count &gt;= limit\"";
+    ASSERT_NE(demo.find(guard), std::string::npos);
+    demo.replace(demo.find(guard), guard.size(), "md:guard=\"count &gt;= = banana\"");
+    const std::string project = file("badguard.tbp2", demo);
+
+    const Result result = runProject(project, {"--global-variable-output-interval", "20"});
+    EXPECT_EQ(result.exitCode, 2) << result.out;
+    EXPECT_EQ(result.out, loaded(project) +
+                              "\n"
+                              "Successfully connected to all devices.\n"
+                              "\n"
+                              "Project ready!\n"
+                              "Starting program... failed: The condition \"count >= = banana\" after step "
+                              "\"Count\" cannot be evaluated, so the chart cannot run.\n"
+                              "Disconnecting devices... done.\n");
+}
+
 TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
     std::string demo;
     {

@@ -212,6 +212,12 @@ void InsertBranch::redoChart() {
             asBranching(branching)->insertBranch(first_, side_ == 1 ? 0 : 1);
             relinkSequence(first_, run);
         }
+        // Taking the run out made the jumps to its steps fall back to their root step; a jump keeps its
+        // destination while that step is in the chart.
+        const SFCItemPtr root = model()->sfcModel()->getRootItem();
+        for (const auto& [jump, destination] : jumpDestinations_)
+            if (destination && destination->hasPredecessor(root))
+                std::static_pointer_cast<lumgen::sfc::SFCJump>(jump)->setJumpDestination(destination);
     }
     for (const auto& entry : jumpDestinations_)
         checkJumpDestination(entry.first);

@@ -18,8 +18,9 @@ namespace actions {
 ///
 /// The first redo makes the new items; later redos link the same ones again, and undo takes them out
 /// (a wrapping branching then waits outside the chart with the new branch). Wrapping takes the run out
-/// of the chart and links it anew, so jumps to a step in it fall back to their root step: a wrapping
-/// redo notes every jump's destination first, and undo gives each its noted destination back.
+/// of the chart and links it anew, which makes jumps to a step in it fall back to their root step: a
+/// wrapping redo notes every jump's destination first and gives it back once the run is in again (the
+/// subclass then says what becomes of it), and undo gives each its noted destination back.
 class InsertBranch : public Action {
 public:
     ~InsertBranch() override;

@@ -12,6 +12,7 @@
 
 #include <lumutil/PluginInfo.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace lumgen {
@@ -20,6 +21,7 @@ namespace sim {
 namespace session {
 
 using lumgen::sim::session::findSession;
+using lumgen::sim::session::SessionIndex;
 using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
@@ -44,13 +46,13 @@ void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it,
 /// The unit as the warnings about names without a variable session name it.
 VariableOwner ownerOf(const Actor& actor, const char* remark = "") { return {"actor", actor.getName(), remark}; }
 
-void requestDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = findSession(sessions, name))
+void requestDepth(const SessionIndex& sessions, const char* name, unsigned int depth) {
+    if (VariableSession* session = sessions.find(name))
         session->registerBufferSize(depth);
 }
 
-void withdrawDepth(const ActorExecutionSession::VariableSessions& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = findSession(sessions, name))
+void withdrawDepth(const SessionIndex& sessions, const char* name, unsigned int depth) {
+    if (VariableSession* session = sessions.find(name))
         session->deregisterBufferSize(depth);
 }
 
@@ -68,6 +70,9 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
     addSessions(inputs_, actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd());
     addSessions(outputs_, actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
     addSessions(stateVariables_, actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd());
+    inputIndex_ = SessionIndex(inputs_);
+    outputIndex_ = SessionIndex(outputs_);
+    stateVariableIndex_ = SessionIndex(stateVariables_);
 
     // The cycle walks inputs and outputs in the unit's order.
     for (auto it = actor_->getInConnectorsBegin(); it != actor_->getInConnectorsEnd(); ++it)
@@ -83,42 +88,42 @@ ActorExecutionSession::~ActorExecutionSession() = default;
 // ---- values ----
 
 Variant ActorExecutionSession::readInput(const char* name) const {
-    return readOrWarn(findSession(inputs_, name), inputKind, name, ownerOf(*actor_));
+    return readOrWarn(inputIndex_.find(name), inputKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeOrWarn(findSession(inputs_, name), value, inputKind, name, ownerOf(*actor_));
+    writeOrWarn(inputIndex_.find(name), value, inputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(findSession(inputs_, name), inputKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(inputIndex_.find(name), inputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(findSession(inputs_, name), value, inputKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(inputIndex_.find(name), value, inputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readOutput(const char* name) const {
-    return readOrWarn(findSession(outputs_, name), outputKind, name, ownerOf(*actor_));
+    return readOrWarn(outputIndex_.find(name), outputKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeOrWarn(findSession(outputs_, name), value, outputKind, name, ownerOf(*actor_));
+    writeOrWarn(outputIndex_.find(name), value, outputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(findSession(outputs_, name), outputKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(outputIndex_.find(name), outputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(findSession(outputs_, name), value, outputKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(outputIndex_.find(name), value, outputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readStateVariable(const char* name) const {
-    return readOrWarn(findSession(stateVariables_, name), stateKind, name, ownerOf(*actor_));
+    return readOrWarn(stateVariableIndex_.find(name), stateKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeOrWarn(findSession(stateVariables_, name), value, stateKind, name, ownerOf(*actor_));
+    writeOrWarn(stateVariableIndex_.find(name), value, stateKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
-    return propertyOrWarn(findSession(stateVariables_, name), stateKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(stateVariableIndex_.find(name), stateKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(findSession(stateVariables_, name), value, stateKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(stateVariableIndex_.find(name), value, stateKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readConfigVariable(const char* name) const {
@@ -144,23 +149,23 @@ void ActorExecutionSession::setValueChangedAsync() { setFireFlag(); }
 // ---- history depths ----
 
 void ActorExecutionSession::registerInputBufferSize(const char* name, unsigned int depth) {
-    requestDepth(inputs_, name, depth);
+    requestDepth(inputIndex_, name, depth);
 }
 void ActorExecutionSession::registerOutputBufferSize(const char* name, unsigned int depth) {
-    requestDepth(outputs_, name, depth);
+    requestDepth(outputIndex_, name, depth);
 }
 void ActorExecutionSession::registerStateVariableBufferSize(const char* name, unsigned int depth) {
-    requestDepth(stateVariables_, name, depth);
+    requestDepth(stateVariableIndex_, name, depth);
 }
 void ActorExecutionSession::registerConfigVariableBufferSize(const char*, unsigned int) {}
 void ActorExecutionSession::deregisterInputBufferSize(const char* name, unsigned int depth) {
-    withdrawDepth(inputs_, name, depth);
+    withdrawDepth(inputIndex_, name, depth);
 }
 void ActorExecutionSession::deregisterOutputBufferSize(const char* name, unsigned int depth) {
-    withdrawDepth(outputs_, name, depth);
+    withdrawDepth(outputIndex_, name, depth);
 }
 void ActorExecutionSession::deregisterStateVariableBufferSize(const char* name, unsigned int depth) {
-    withdrawDepth(stateVariables_, name, depth);
+    withdrawDepth(stateVariableIndex_, name, depth);
 }
 void ActorExecutionSession::deregisterConfigVariableBufferSize(const char*, unsigned int) {}
 
@@ -194,7 +199,7 @@ bool ActorExecutionSession::canFire() { return takeFireFlag() || hasNewInputData
 
 bool ActorExecutionSession::hasNewInputData() const {
     for (const InputBinding& input : inputBindings_)
-        if (input.port && input.port->currentId() != input.session->read().getId())
+        if (input.port && input.port->newestId() != input.session->newestId())
             return true;
     return false;
 }
@@ -232,16 +237,48 @@ void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
     }
 }
 
+void ActorExecutionSession::addHotAddresses(std::vector<const void*>& addresses) const {
+    addresses.push_back(this);
+    addresses.push_back(&fireFlag_);
+    for (const auto* index : {&inputIndex_, &outputIndex_})
+        if (const void* entries = index->data())
+            addresses.push_back(entries);
+    if (!inputBindings_.empty())
+        addresses.push_back(inputBindings_.data());
+    for (const InputBinding& input : inputBindings_) {
+        input.session->addHotAddresses(addresses);
+        if (input.port)
+            input.port->addHotAddresses(addresses);
+    }
+    if (!outputBindings_.empty())
+        addresses.push_back(outputBindings_.data());
+    for (const OutputBinding& output : outputBindings_) {
+        output.session->addHotAddresses(addresses);
+        if (!output.ports.empty())
+            addresses.push_back(output.ports.data());
+        for (const PortSessionPtr& port : output.ports)
+            port->addHotAddresses(addresses);
+    }
+}
+
 void ActorExecutionSession::copyInputs() {
     for (const InputBinding& input : inputBindings_)
         if (input.port && !input.port->consumeDelay())
-            input.session->write(input.port->current());
+            input.session->write(input.port->newest());
 }
 
 void ActorExecutionSession::pushOutputs(bool all) {
     for (const OutputBinding& output : outputBindings_) {
         if (output.ports.empty())
             continue;
+        // A port whose newest value bears the output's stamp holds that value already: without
+        // `all`, the value is taken only when a port may need it.
+        if (!all) {
+            const orvek::core::variant::Id id = output.session->newestId();
+            if (std::all_of(output.ports.begin(), output.ports.end(),
+                            [&id](const PortSessionPtr& port) { return port->newestId() == id; }))
+                continue;
+        }
         const Variant value = output.session->read();
         for (const PortSessionPtr& port : output.ports)
             port->pushIfChanged(value, all);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <engine/model/UniqueId.h>
+#include <engine/sim/session/VariableAccess.h>
 
 #include <orvek/core/variant/Variant.h>
 #include <plugin/simulation/Delegate.h>
@@ -131,6 +132,7 @@ public:
     virtual bool canFire();
 
     /// Whether an input with an edge holds a value other (by stamp) than its port's newest value.
+    /// On the run thread (it reads the ports as their writer does).
     bool hasNewInputData() const;
     /// Hands the histories of the inputs, then the outputs, then the state variables (each in name
     /// order) to the observers of their model variables.
@@ -151,6 +153,10 @@ public:
     /// the output's value into the edge's port when `all` is set or the value changed (see
     /// PortExecutionSession::pushIfChanged).
     void pushOutputs(bool all);
+    /// Adds the places a firing of the unit touches first (this session, its bindings, and the
+    /// variable and port sessions they bind), for the cycle to fetch them into the cache ahead of
+    /// the unit's step. Valid until the ports are resolved again.
+    virtual void addHotAddresses(std::vector<const void*>& addresses) const;
     bool isFireFlagSet() const { return fireFlag_.load(std::memory_order_acquire); }
     /// Makes the unit fire in its next cycle and push all its outputs then.
     void setFireFlag() { fireFlag_.store(true, std::memory_order_release); }
@@ -170,8 +176,10 @@ protected:
     /// its model value; the fire flag is set.
     ActorExecutionSession(std::shared_ptr<Actor> actor, ExecutionSession* owner, DeviceSessionPtr deviceSession);
 
-    /// Clears the fire flag; whether it was set.
-    bool takeFireFlag() { return fireFlag_.exchange(false, std::memory_order_acq_rel); }
+    /// Clears the fire flag; whether it was set. (A flag seen clear costs no write.)
+    bool takeFireFlag() {
+        return fireFlag_.load(std::memory_order_relaxed) && fireFlag_.exchange(false, std::memory_order_acq_rel);
+    }
 
 private:
     struct InputBinding {
@@ -188,6 +196,10 @@ private:
     VariableSessions inputs_;
     VariableSessions outputs_;
     VariableSessions stateVariables_;
+    /// The same sessions, found by a plug-in's names.
+    lumgen::sim::session::SessionIndex inputIndex_;
+    lumgen::sim::session::SessionIndex outputIndex_;
+    lumgen::sim::session::SessionIndex stateVariableIndex_;
     ExecutionSession* owner_;
     DeviceSessionPtr deviceSession_;
     mutable std::string basePath_;

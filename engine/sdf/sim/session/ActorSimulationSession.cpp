@@ -112,6 +112,13 @@ void ActorSimulationSession::stop() {
         callPlugin(getActor().get(), [unit] { unit->stop(); });
 }
 
+void ActorSimulationSession::addHotAddresses(std::vector<const void*>& addresses) const {
+    ActorExecutionSession::addHotAddresses(addresses);
+    addresses.push_back(&requiresPlugin_);
+    if (const ::plugin::simulation::Unit* unit = getPluginObject())
+        addresses.push_back(unit);
+}
+
 bool ActorSimulationSession::canFire() {
     if (!requiresPlugin_)
         return true;

@@ -63,6 +63,9 @@ public:
     /// Makes the unit object through the interface; see create for the failures.
     void loadPlugin() override;
 
+    /// The session's own, and the plug-in object.
+    void addHotAddresses(std::vector<const void*>& addresses) const override;
+
 private:
     ActorSimulationSession(const std::shared_ptr<Actor>& actor, ExecutionSession* owner,
                            const DeviceSessionPtr& deviceSession);

@@ -42,6 +42,11 @@ namespace {
 
 /// The longest stretch of unit steps without a yield of the processor.
 constexpr std::chrono::microseconds yieldInterval{50};
+/// How many units ahead of the one stepping the cycle fetches what a unit's step touches.
+constexpr std::size_t fetchAhead = 2;
+/// The clock is read after about this much work of units, and at least every so many unit steps.
+constexpr std::chrono::nanoseconds lookInterval{5000};
+constexpr std::uint32_t maxStepsBetweenLooks = 64;
 
 /// Sleeps until the point on the monotonic clock (an absolute wake-up time: a late start of the
 /// sleep does not move it).
@@ -380,17 +385,24 @@ void ExecutionSession::stepUnit(const Actor& actor) {
 void ExecutionSession::rebuildPlan() {
     const auto& schedule = model_ ? model_->getSchedule() : nullptr;
     hasPlan_ = schedule != nullptr;
+    hotAddresses_.clear();
     plan_ = hasPlan_ ? resolve(*schedule) : PlanNode();
 }
 
-ExecutionSession::PlanNode ExecutionSession::resolve(const SDFScheduleNode& node) const {
+ExecutionSession::PlanNode ExecutionSession::resolve(const SDFScheduleNode& node) {
     PlanNode resolved;
     resolved.count = node.getCount();
     if (node.isActorNode()) {
         // A unit without session here (a schedule kept from before the unit left) fires nothing.
         resolved.unit = findUnit(*node.getActor());
-        if (!resolved.unit)
+        if (!resolved.unit) {
             resolved.count = 0;
+            return resolved;
+        }
+        resolved.hotBegin = hotAddresses_.size();
+        hotAddresses_.push_back(resolved.unit.get());
+        resolved.unit->session->addHotAddresses(hotAddresses_);
+        resolved.hotEnd = hotAddresses_.size();
         return resolved;
     }
     resolved.children.reserve(node.getChildren().size());
@@ -405,17 +417,35 @@ void ExecutionSession::walk(const PlanNode& node) {
             step(*node.unit);
         return;
     }
+    // The units of a program lie scattered in memory: what a unit's step touches is fetched into
+    // the cache while the units before it step.
+    const std::size_t size = node.children.size();
     for (std::uint32_t remaining = node.count; remaining != 0; --remaining)
-        for (const PlanNode& child : node.children)
-            walk(child);
+        for (std::size_t i = 0; i < size; ++i) {
+            if (i + fetchAhead < size)
+                fetch(node.children[i + fetchAhead]);
+            walk(node.children[i]);
+        }
+}
+
+void ExecutionSession::fetch(const PlanNode& node) const {
+    for (std::size_t i = node.hotBegin; i < node.hotEnd; ++i)
+        __builtin_prefetch(hotAddresses_[i]);
 }
 
 void ExecutionSession::step(Unit& unit) {
     // Editors change a unit under its exclusive lock, which takes its parents' first: while the cycle
     // holds the program's lock, a unit of the program is safe without its own.
-    Program::ScopedLock lock;
-    if (unit.ownLock)
+    if (unit.ownLock) {
+        Program::ScopedLock lock;
         unit.actor->getSharedLock(lock, 1);
+        fire(unit);
+    } else {
+        fire(unit);
+    }
+}
+
+void ExecutionSession::fire(Unit& unit) {
     ActorExecutionSession& session = *unit.session;
     const bool flagged = session.isFireFlagSet();
     if (!session.canFire())
@@ -437,13 +467,28 @@ void ExecutionSession::step(Unit& unit) {
 }
 
 void ExecutionSession::yieldProcessor() {
-    // A yield is a system call that costs about as much as a unit's step: the processor is offered
+    // A yield is a system call that costs more than a short unit's step: the processor is offered
     // to others after every unit whose work took long, and after the units of every short stretch.
+    // Reading the clock costs about as much as a short step as well, so it is read after as many
+    // steps as the last ones took lookInterval for: after every step of units that work long, after
+    // some dozens of short ones.
+    if (++stepsSinceLook_ >= stepsBetweenLooks_)
+        lookAtClock();
+}
+
+void ExecutionSession::lookAtClock() {
     const Clock::time_point now = Clock::now();
+    const auto perStep = (now - lastLook_) / stepsSinceLook_;
+    stepsBetweenLooks_ = perStep >= lookInterval
+                             ? 1
+                             : static_cast<std::uint32_t>(std::min<std::int64_t>(
+                                   lookInterval / std::max(perStep, Clock::duration(1)), maxStepsBetweenLooks));
+    stepsSinceLook_ = 0;
+    lastLook_ = now;
     if (now - lastYield_ < yieldInterval)
         return;
     std::this_thread::yield();
-    lastYield_ = Clock::now();
+    lastYield_ = lastLook_ = Clock::now();
 }
 
 VariableSession* ExecutionSession::globalOf(Unit& unit) {

@@ -190,11 +190,14 @@ private:
     };
     using UnitPtr = std::shared_ptr<Unit>;
 
-    /// The schedule with its units resolved.
+    /// The schedule with its units resolved. A unit's node also names the range of hotAddresses_
+    /// that its step touches first.
     struct PlanNode {
         UnitPtr unit;
         std::uint32_t count = 0;
         std::vector<PlanNode> children;
+        std::size_t hotBegin = 0;
+        std::size_t hotEnd = 0;
     };
 
     /// Where a variable's run-time value lives: a unit session's input, output or state variable, or
@@ -221,9 +224,13 @@ private:
 
     /// Rebuilds the plan from the program's current schedule. Called under the program's lock.
     void rebuildPlan();
-    PlanNode resolve(const SDFScheduleNode& node) const;
+    PlanNode resolve(const SDFScheduleNode& node);
     void walk(const PlanNode& node);
+    /// Fetches what the step of a unit's node touches first into the cache.
+    void fetch(const PlanNode& node) const;
     void step(Unit& unit);
+    /// The step proper, with the unit's lock taken where it needs one.
+    void fire(Unit& unit);
     void readGlobal(Unit& unit);
     void writeGlobal(Unit& unit);
     /// The unit's global variable's session, looked up again when the run's global variables or the
@@ -231,6 +238,8 @@ private:
     lumgen::sim::session::VariableSession* globalOf(Unit& unit);
     /// Offers the processor to other threads after a unit's work (see yieldInterval).
     void yieldProcessor();
+    /// Its look at the clock, once in a while.
+    void lookAtClock();
     void recordCycle(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end,
                      std::chrono::steady_clock::time_point deadline, bool overrun);
 
@@ -244,10 +253,16 @@ private:
     /// The plan walked by the cycles; rebuilt at the start of a cycle once marked stale.
     PlanNode plan_;
     bool hasPlan_ = false;
+    std::vector<const void*> hotAddresses_;
     std::atomic<bool> planStale_{true};
 
     /// When the run thread last yielded the processor between two units.
     std::chrono::steady_clock::time_point lastYield_;
+    /// When it last read the clock for that, the unit steps since then, and the steps after which it
+    /// reads it next.
+    std::chrono::steady_clock::time_point lastLook_;
+    std::uint32_t stepsSinceLook_ = 0;
+    std::uint32_t stepsBetweenLooks_ = 1;
 
     /// When the previous cycle should have ended (its deadline); empty at first and after a start
     /// or reset.

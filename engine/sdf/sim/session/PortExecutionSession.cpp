@@ -29,7 +29,11 @@ std::shared_ptr<PortExecutionSession> PortExecutionSession::create(const std::sh
 
 PortExecutionSession::PortExecutionSession(const std::shared_ptr<Port>& port, std::int32_t delay,
                                            const Variant& initial)
-    : port_(port), buffer_(capacityOf(port)), capacity_(capacityOf(port)), delay_(delay) {
+    : delay_(delay), capacity_(capacityOf(port)), port_(port) {
+    if (capacity_ > 1) {
+        more_.resize(capacity_);
+        slots_ = more_.data();
+    }
     fill(initial);
 }
 
@@ -41,7 +45,7 @@ void PortExecutionSession::fill(const Variant& value) {
     writeIndex_ = 0;
     count_ = 0;
     for (std::uint32_t i = 0; i < capacity_; ++i) {
-        buffer_[writeIndex_] = value;
+        slots_[writeIndex_] = value;
         ++count_;
         writeIndex_ = (writeIndex_ + 1) % capacity_;
     }
@@ -49,22 +53,22 @@ void PortExecutionSession::fill(const Variant& value) {
 
 Variant PortExecutionSession::current() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return buffer_[readIndex_];
+    return slots_[readIndex_];
 }
 
 orvek::core::variant::Id PortExecutionSession::currentId() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return buffer_[readIndex_].getId();
+    return slots_[readIndex_].getId();
 }
 
 // Both halves of a push happen under one hold of the mutex: between them the read index would
 // designate the oldest value, which no reader may see as the newest.
 void PortExecutionSession::pushLocked(const Variant& value) {
-    readIndex_ = (readIndex_ + 1) % capacity_;
+    readIndex_ = following(readIndex_);
     --count_;
-    buffer_[writeIndex_] = value;
+    slots_[writeIndex_] = value;
     ++count_;
-    writeIndex_ = (writeIndex_ + 1) % capacity_;
+    writeIndex_ = following(writeIndex_);
 }
 
 void PortExecutionSession::push(const Variant& value) {
@@ -73,13 +77,15 @@ void PortExecutionSession::push(const Variant& value) {
 }
 
 bool PortExecutionSession::pushIfChanged(const Variant& value, bool force) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // The ring changes on the calling thread only (see the class): its newest value is read
+    // without the mutex, which only the push takes.
     if (!force) {
-        const Variant& newest = buffer_[readIndex_];
+        const Variant& current = newest();
         // The same stamp is the same value: no need to compare contents (images, lists).
-        if (newest.getId() == value.getId() || !orvek::core::variant::Math::singleton().isNotEqual(newest, value))
+        if (current.getId() == value.getId() || !orvek::core::variant::Math::singleton().isNotEqual(current, value))
             return false;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     pushLocked(value);
     return true;
 }
@@ -108,7 +114,7 @@ std::uint32_t PortExecutionSession::getCount() const {
 
 Variant PortExecutionSession::at(std::uint32_t slot) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return slot < capacity_ ? buffer_[slot] : Variant();
+    return slot < capacity_ ? slots_[slot] : Variant();
 }
 
 } // namespace session

@@ -28,8 +28,10 @@ namespace session {
 /// consumer counts it down instead of taking the port's value. It is set once, when the ring is
 /// made, and survives fills.
 ///
-/// Threads: the values are read and written under the ring's mutex (the run thread pushes and
-/// reads, other threads may look). The delay counter belongs to the run thread.
+/// Threads: the run thread is the only one that changes the ring (fill, push); it does so under the
+/// ring's mutex, and other threads look only under it. The run thread itself reads the newest value
+/// without the mutex (newest, newestId), as nobody else writes. The delay counter belongs to the run
+/// thread.
 class PortExecutionSession {
 public:
     using Variant = orvek::core::variant::Variant;
@@ -48,17 +50,28 @@ public:
     Variant current() const;
     /// The version stamp of the newest value.
     orvek::core::variant::Id currentId() const;
+    /// The newest value and its stamp, without the mutex: for the run thread only, which is the one
+    /// that writes. The reference is valid until the next fill or push.
+    const Variant& newest() const { return slots_[readIndex_]; }
+    orvek::core::variant::Id newestId() const { return slots_[readIndex_].getId(); }
     /// Drops the oldest value and makes this one the newest.
     void push(const Variant& value);
     /// Pushes the value when `force` is set or when it differs from the newest value: a value with
     /// the newest value's stamp is the same value, otherwise Math::isNotEqual decides. Returns
-    /// whether it pushed.
+    /// whether it pushed. For the run thread, as newest.
     bool pushIfChanged(const Variant& value, bool force);
 
     /// While the delay counter is above zero: counts it down and answers true (the consumer keeps
     /// its input). Otherwise false.
     bool consumeDelay();
     std::int32_t getDelayCounter() const { return delay_; }
+
+    /// Adds the places a consumer's firing and a push touch, for a caller that fetches them into
+    /// the cache ahead of use.
+    void addHotAddresses(std::vector<const void*>& addresses) const {
+        addresses.push_back(&single_);
+        addresses.push_back(&mutex_);
+    }
 
     const std::shared_ptr<Port>& getPort() const { return port_; }
     std::uint32_t getCapacity() const { return capacity_; }
@@ -73,15 +86,22 @@ private:
 
     /// The push proper, with the mutex held.
     void pushLocked(const Variant& value);
+    /// The slot after that one, round the ring.
+    std::uint32_t following(std::uint32_t slot) const { return slot + 1 == capacity_ ? 0 : slot + 1; }
 
-    std::shared_ptr<Port> port_;
-    std::vector<Variant> buffer_;
-    std::uint32_t capacity_;
+    // What a consumer's firing reads (the newest value and the delay counter) lies in the first
+    // cache line, what a push changes besides in the second.
+    /// The ring's slots: the one slot inline for a ring of one (as most are), else the vector's.
+    alignas(64) Variant single_;
+    Variant* slots_ = &single_;
     std::uint32_t readIndex_ = 0;
+    std::int32_t delay_;
+    std::uint32_t capacity_;
     std::uint32_t writeIndex_ = 0;
     std::uint32_t count_ = 0;
     mutable std::mutex mutex_;
-    std::int32_t delay_;
+    std::vector<Variant> more_;
+    std::shared_ptr<Port> port_;
 };
 
 } // namespace session

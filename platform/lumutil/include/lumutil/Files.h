@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace util {
@@ -14,5 +15,7 @@ std::string readFile(const std::string& path);
 /// link stays. An existing file that the user may not write, or that has no write permission at
 /// all, is refused. Throws util::Exception "Could not save "<path>": <reason>".
 void writeFileAtomically(const std::string& path, const std::string& bytes);
+/// The same for `size` bytes at `bytes`.
+void writeFileAtomically(const std::string& path, const char* bytes, std::size_t size);
 
 } // namespace util

@@ -26,6 +26,10 @@ void XMLGenerator::setBaseElement(DOMElement* element) {
     current_ = element;
 }
 
+DOMElement* XMLGenerator::createElement(DOMElement* context, const util::XmlString& name) const {
+    return util::domwrite::createElement(context, name);
+}
+
 DOMElement* XMLGenerator::appendElement(DOMElement* parent, const util::XmlString& name) const {
     return util::domwrite::appendElement(parent, name);
 }

@@ -3,8 +3,10 @@
 #include <orthoroute/ConnEnd.h>
 #include <orthoroute/ConnRef.h>
 #include <orthoroute/Geometry.h>
+#include <orthoroute/SavedRoutes.h>
 #include <orthoroute/ShapeRef.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace orthoroute {
@@ -98,6 +100,20 @@ public:
     /// Takes up the queued changes, computes the routes and calls back the connectors (see the class comment).
     /// Returns whether there was anything to take up.
     bool processTransaction();
+
+    /// A hash of the layout as it stands with the queued changes: the parameters and options, the obstacles'
+    /// rectangles (in any order) and the connectors' ids, ends and crossing flags. Equal layouts have equal hashes.
+    std::size_t layoutHash() const;
+    /// The routes the last transaction left, with their layout (see SavedRoutes); null while changes are queued,
+    /// since the routes would not fit the layout then.
+    SavedRoutes saveRoutes();
+    /// A transaction without routing: when changes are queued and the layout with them is the saved one (the same
+    /// parameters and options, the same obstacle rectangles, the same connectors by id with the same ends and
+    /// crossing flags), takes up the changes, gives every connector its saved route, as searched and as shown,
+    /// calls back the connectors as processTransaction does (those whose route changed or whose ends were set, in
+    /// the order of their ids) and returns true. Otherwise, or when called from inside a callback, changes nothing
+    /// and returns false.
+    bool restoreRoutes(const SavedRoutes& saved);
 
 private:
     friend class ShapeRef;

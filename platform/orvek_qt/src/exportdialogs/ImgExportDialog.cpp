@@ -36,6 +36,11 @@ bool ImgExportDialog::setupWriter(QImageWriter* writer, QWidget* parent, Qt::Win
     if (!writer)
         return false;
     const QByteArray format = formatOf(*writer);
+    if (format == "png") {
+        // PNG's "quality" is only its compression, 0 the strongest.
+        writer->setQuality(0);
+        return true;
+    }
     if (format.isEmpty() || !takesQuality(format))
         return true;
     ImgExportDialog dialog(format, writer->quality() < 0 ? 90 : writer->quality(), parent, flags);

@@ -122,11 +122,12 @@ TEST_F(VantroRunTest, TheDirectCommandsAnswerAsTheirPagesExpect) {
     EXPECT_EQ(device_->simulationDirectExec(command(1003), Variant()), Variant(0));
     EXPECT_EQ(device_->simulationDirectExec(command(1012), Variant(true)), Variant(0));
 
-    // Everything that is no command asks for the robot's host.
+    // Everything that is no command asks for the address of the robot's program upload: the simulated robot takes
+    // uploads on its protocol's port, and says so.
+    const std::string upload = "127.0.0.1:" + std::to_string(simulator_->port());
     for (const Variant& other : {command(1004), command(1011), command(1013), command(0), command(2000),
                                  Variant(std::string("GET_HTTP_ADDRESS")), Variant(1005), Variant()})
-        EXPECT_EQ(device_->simulationDirectExec(other, Variant()), Variant(std::string("127.0.0.1")))
-            << other.toString();
+        EXPECT_EQ(device_->simulationDirectExec(other, Variant()), Variant(upload)) << other.toString();
 
     // The arm: torque, the three power lines, storing the current pose (from the readings of a run's read pass).
     EXPECT_TRUE(device_->simulationDirectExec(command(1006), Variant()).isEmpty());

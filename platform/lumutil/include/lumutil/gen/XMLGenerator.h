@@ -43,6 +43,9 @@ public:
     void setBaseElement(DOMElement* element);
     void setCurrentElement(DOMElement* element) { current_ = element; }
 
+    /// Creates an element named as it would be below `context`, not appended anywhere: a part
+    /// that joins the document once it is complete.
+    DOMElement* createElement(DOMElement* context, const util::XmlString& name) const;
     /// Creates an element and appends it as the last child of `parent`.
     DOMElement* appendElement(DOMElement* parent, const util::XmlString& name) const;
     /// Creates an element and appends it to the current element.

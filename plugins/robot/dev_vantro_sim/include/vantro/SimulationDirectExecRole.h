@@ -2,8 +2,9 @@
 
 // The direct commands of the robot device: what its editor pages send through simulationDirectExec, as the value of
 // the first argument (a Variant holding this enumeration; a plain integer of the same value is no command). Every
-// other first argument (a text such as "GET_HTTP_ADDRESS", an empty value) asks for the host part of the robot's
-// address. 1004, 1011 and 1013 are no commands and are answered the same way.
+// other first argument (a text such as "GET_HTTP_ADDRESS", an empty value) asks for the address of the robot's
+// program upload: its host, with the upload port when the robot named one other than its web server's. 1004, 1011
+// and 1013 are no commands and are answered the same way.
 
 namespace vantro {
 

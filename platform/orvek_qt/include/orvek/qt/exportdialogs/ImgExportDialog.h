@@ -10,8 +10,9 @@ namespace orvek {
 namespace qt {
 namespace exportdialogs {
 
-/// The options of an image file before it is written: the quality of the formats that take one (JPEG, PNG, WebP,
-/// ...), asked in a small dialog "Image export" with OK and Cancel. A format without such options asks nothing.
+/// The options of an image file before it is written: the quality of the lossy formats that take one (JPEG, WebP,
+/// ...), asked in a small dialog "Image export" with OK and Cancel. A format without such options asks nothing, and
+/// neither does PNG, whose pictures are all alike: it is written as small as it gets.
 class ImgExportDialog : public QDialog {
     Q_OBJECT
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <orvek/vantro/api2/ComId.h>
+#include <orvek/vantro/api2/Defaults.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,6 +62,9 @@ public:
     /// True from the robot's acceptance of the session until the link ends, as the connection's thread sees it now
     /// (not as far as events were pumped).
     bool isConnected() const;
+    /// The port on which the robot takes program uploads over HTTP, as the robot named it when it accepted the
+    /// session: `defaultUploadPort` before, and for a robot that names none.
+    std::uint16_t uploadPort() const;
     /// The id by which components bind to this connection; unique within the process.
     ComId id() const;
 

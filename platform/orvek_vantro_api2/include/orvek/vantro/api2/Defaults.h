@@ -8,6 +8,10 @@ namespace orvek::vantro::api2 {
 /// "robot.local:9720"). The simulated robot listens here unless told otherwise.
 constexpr std::uint16_t defaultPort = 9720;
 
+/// The TCP port on which a robot takes program uploads over HTTP ("PUT /data/uploadProgram") unless its welcome
+/// names another (`Com::uploadPort`): the port of its web server.
+constexpr std::uint16_t defaultUploadPort = 80;
+
 /// The numbers of cameras, laser range finders and chargers a robot has unless the environment variables
 /// ORVEK_VANTRO_CAMERAS, ORVEK_VANTRO_LASER_RANGE_FINDERS and ORVEK_VANTRO_CHARGERS say otherwise
 /// (see `Camera::numCameras`, `LaserRangeFinder::numLaserRangeFinders`, `Charger::numChargers`).

@@ -32,7 +32,8 @@ constexpr std::uint32_t maxPayload = 64u * 1024u * 1024u;
 enum class Type : std::uint16_t {
     // Session
     Hello = 1,      // u32 version, text client name
-    Welcome = 2,    // u32 version, text robot name, u32 cameras, u32 laser range finders, u32 chargers
+    Welcome = 2,    // u32 version, text robot name, u32 cameras, u32 laser range finders, u32 chargers,
+                    // optionally u32 the port of program uploads over HTTP (without it: defaultUploadPort)
     Refuse = 3,     // text reason
     Ping = 4,       // -
     Pong = 5,       // -
