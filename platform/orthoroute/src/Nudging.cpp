@@ -224,11 +224,14 @@ void Nudger::place(int route, int index, double line, bool horizontal) {
 }
 
 bool Nudger::keepsItsRules() {
-    // The routes that came out as last time, and their crossings, were checked then.
+    // The routes that came out as last time, and their crossings, were checked then. Routes that cross are near
+    // each other both ways, so the crossings of a route with one checked before it were counted then.
+    std::vector<char> checked(routes_.size(), 0);
     for (int r = 0; r < int(routes_.size()); ++r) {
         const std::vector<Point>& points = routes_[r];
         if (previous_[r] && *previous_[r] == points)
             continue;
+        checked[std::size_t(r)] = 1;
         for (std::size_t p = 0; p + 1 < points.size(); ++p) {
             if (points[p] == points[p + 1] ||
                 segmentDir(points[p], points[p + 1]) != segmentDir(before_[r][p], before_[r][p + 1]))
@@ -240,7 +243,8 @@ bool Nudger::keepsItsRules() {
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
         for (int other : near)
-            if (properCrossings(points, routes_[other]) > allowance(r, other))
+            if (const int crossings = checked[std::size_t(other)] ? 0 : properCrossings(points, routes_[other]);
+                crossings > 0 && crossings > allowance(r, other))
                 return false;
     }
     return true;
@@ -745,21 +749,49 @@ int Nudger::allowance(int a, int b) { return meetings_.of(stamps_[a], before_[a]
 
 std::uint32_t MeetingCounts::newStamp() {
     if (++nextStamp_ == 0) {  // the stamps start again: no count may be taken for a route it was not made for
-        counts_.clear();
+        clear();
         nextStamp_ = 1;
     }
     return nextStamp_;
 }
 
+void MeetingCounts::clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+    size_ = 0;
+    zeroCount_ = -1;
+}
+
+MeetingCounts::Slot& MeetingCounts::slotOf(std::uint64_t key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;; at = (at + 1) & mask)
+        if (slots_[at].key == key || slots_[at].key == 0)
+            return slots_[at];
+}
+
 int MeetingCounts::of(std::uint32_t a, const std::vector<Point>& ra, std::uint32_t b, const std::vector<Point>& rb) {
     const std::uint64_t key = a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
-    const auto found = counts_.find(key);
-    if (found != counts_.end())
-        return found->second;
-    if (counts_.size() >= largestMeetingCounts)
-        counts_.clear();
+    if (key == 0) {
+        if (zeroCount_ < 0)
+            zeroCount_ = meetings(ra, rb);
+        return zeroCount_;
+    }
+    if (!slots_.empty()) {
+        const Slot& found = slotOf(key);
+        if (found.key == key)
+            return found.count;
+    }
+    if (size_ >= largestMeetingCounts)
+        clear();
     const int count = meetings(ra, rb);
-    counts_.emplace(key, count);
+    if (2 * (size_ + 1) > slots_.size()) {  // at most half full: grow and file the counts anew
+        std::vector<Slot> old(std::max<std::size_t>(1024, 2 * slots_.size()), Slot{0, 0});
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.key != 0)
+                slotOf(slot.key) = slot;
+    }
+    slotOf(key) = Slot{key, count};
+    ++size_;
     return count;
 }
 

@@ -20,7 +20,19 @@ public:
     int of(std::uint32_t a, const std::vector<Point>& ra, std::uint32_t b, const std::vector<Point>& rb);
 
 private:
-    std::unordered_map<std::uint64_t, int> counts_;
+    /// An open table of the counts by the pair of stamps (the smaller one in the upper half); key 0 marks a free
+    /// slot, so the count of the pair (0, 0) is kept beside it.
+    struct Slot {
+        std::uint64_t key;
+        int count;
+    };
+    void clear();
+    /// The slot of the key, or the free slot where it belongs.
+    Slot& slotOf(std::uint64_t key);
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+    int zeroCount_ = -1;  ///< of the pair (0, 0), -1 while not known
     std::uint32_t nextStamp_ = 0;
 };
 

@@ -53,6 +53,7 @@ int Separation::blockOf(int value) {
 void Separation::solve() {
     const int values = int(wished_.size());
     blocks_.clear();
+    blocks_.reserve(wished_.size());  // a value makes at most one block: none is ever moved
     block_.assign(wished_.size(), -1);
     offset_.assign(wished_.size(), 0.0);
     // The constraints by their upper and by their lower value, in the order of their numbers.
