@@ -4,6 +4,7 @@
 // shipped data folder, the built plug-ins on the search path, settings in a folder of their own), generated
 // projects of addition units wired into a grid, and the figures they print.
 
+#include "../common/ProjectFileHead.h"
 #include <editor/Startup.h>
 
 #include <lumutil/PluginLoader.h>
@@ -122,14 +123,7 @@ struct GridProgram {
 /// The project file of the programs, each with a tab of its own (the first one shown), and a chart that runs them
 /// one after the other.
 inline std::string gridProject(const std::vector<GridProgram>& programs) {
-    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<md:model xmlns:md="http://vanview.invalid/schema/model" xmlns:var="http://vanview.invalid/schema/variable"
-          xmlns:kv="http://vanview.invalid/schema/keyvalue" xmlns:dev="http://vanview.invalid/schema/device"
-          xmlns:desc="http://vanview.invalid/schema/desc" xmlns:plugin="http://vanview.invalid/schema/plugin">
-  <md:settings kv:key="settings"/>
-  <md:variables/>
-  <md:device>
-    <md:instance md:deviceType="Generic" md:instanceName="Generic"/>
+    std::string xml = std::string(projectFileHead) + R"(    <md:instance md:deviceType="Generic" md:instanceName="Generic"/>
   </md:device>
   <md:utspecs>
     <md:utspec md:id="plain"/>

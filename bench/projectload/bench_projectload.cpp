@@ -9,6 +9,7 @@
 //
 // Usage: bench_projectload [units]
 
+#include "../common/ProjectFileHead.h"
 #include <engine/model/Project.h>
 #include <engine/model/ProjectFile.h>
 #include <engine/model/Singletons.h>
@@ -38,14 +39,7 @@ const std::filesystem::path sourceDir = VANVIEW_SOURCE_DIR;
 
 std::string generate(int units) {
     std::ostringstream xml;
-    xml << R"(<?xml version="1.0" encoding="UTF-8"?>
-<md:model xmlns:md="http://vanview.invalid/schema/model" xmlns:var="http://vanview.invalid/schema/variable"
-          xmlns:kv="http://vanview.invalid/schema/keyvalue" xmlns:dev="http://vanview.invalid/schema/device"
-          xmlns:desc="http://vanview.invalid/schema/desc" xmlns:plugin="http://vanview.invalid/schema/plugin">
-  <md:settings kv:key="settings"/>
-  <md:variables/>
-  <md:device>
-    <md:instance md:deviceType="Generic" md:instanceName="Generic">
+    xml << bench::projectFileHead << R"(    <md:instance md:deviceType="Generic" md:instanceName="Generic">
       <md:dynamicUnits><md:unit dev:name="inc" dev:type="Orvek GmbH Test Increment"/></md:dynamicUnits>
     </md:instance>
   </md:device>
