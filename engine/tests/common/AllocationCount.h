@@ -60,8 +60,14 @@ void* operator new(std::size_t size) {
         return memory;
     throw std::bad_alloc();
 }
+// The nothrow form too: a sanitizer's runtime brings its own, whose memory the replaced delete could not free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    ++lumgen::test::allocations;
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 #pragma GCC diagnostic pop
 
 #endif
