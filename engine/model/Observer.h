@@ -84,6 +84,8 @@ public:
     bool insert(const T& item) {
         if (find(item) != npos)
             return false;
+        if (items_.capacity() == 0)
+            items_.reserve(firstCapacity);
         items_.push_back(item);
         ++live_;
         if (index_)
@@ -105,6 +107,26 @@ public:
         while (!items_.empty() && isGap(items_.back()))
             items_.pop_back();
         return 1;
+    }
+    /// Removes every entry that `matches` selects; all of them must have the hash `key`, so that a
+    /// long list finds them in its index without walking its entries.
+    template <class Matches>
+    void eraseWhere(std::size_t key, Matches matches) {
+        if (!index_) {
+            for (std::size_t at = 0; at < items_.size(); ++at)
+                if (!isGap(items_[at]) && matches(items_[at]))
+                    erase(T(items_[at]));
+            return;
+        }
+        // Entries of one hash lie between its slot and the next free slot.
+        std::vector<T> found;
+        const std::vector<std::uint32_t>& table = index_->table;
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t slot = key & mask; table[slot] != freeSlot; slot = (slot + 1) & mask)
+            if (table[slot] != removedSlot && matches(items_[table[slot] - 2]))
+                found.push_back(items_[table[slot] - 2]);
+        for (const T& item : found)
+            erase(item);
     }
     std::size_t count(const T& item) const { return find(item) == npos ? 0 : 1; }
     std::size_t size() const { return live_; }
@@ -132,6 +154,9 @@ private:
     static constexpr std::size_t npos = ~std::size_t(0);
     /// Lists up to this long are searched entry by entry.
     static constexpr std::size_t shortList = 16;
+    /// The room a list takes at its first entry: most hold a few (a connector's registrations, a
+    /// unit's children), which then never move.
+    static constexpr std::size_t firstCapacity = 4;
     static constexpr std::uint32_t freeSlot = 0;
     static constexpr std::uint32_t removedSlot = 1;
 
@@ -221,11 +246,11 @@ struct Registration {
     }
 };
 
+/// The registrations of one observer share a hash, so that an observable finds all of them (for
+/// every role) in its index when the observer goes.
 template <class Role, class Payload>
 std::size_t registrationHash(const Registration<Role, Payload>& registration) {
-    return registrationHash(registration.observer) ^
-           (registration.allRoles ? std::size_t(0x5bd1e995)
-                                  : static_cast<std::size_t>(registration.role) * std::size_t(0x9E3779B1u));
+    return registrationHash(registration.observer);
 }
 
 /// Receives the notifications of the observables at which it is registered.

@@ -175,11 +175,9 @@ void Observable<Role, Payload>::deregisterObserver(Role role, ObserverType* obse
 template <class Role, class Payload>
 void Observable<Role, Payload>::deregisterObserverAllRoles(ObserverType* observer) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    for (std::size_t place = 0; place < registrations.places(); ++place) {
-        const Registration<Role, Payload> registration = registrations.at(place);
-        if (registration.observer == observer && !registration.allRoles)
-            registrations.erase(registration);
-    }
+    registrations.eraseWhere(registrationHash(observer), [observer](const Registration<Role, Payload>& registration) {
+        return registration.observer == observer && !registration.allRoles;
+    });
     // Each descendant drops the observer's registrations for every role, whichever roles were
     // registered here.
     for (Observable* child : children)
@@ -196,11 +194,9 @@ template <class Role, class Payload>
 void Observable<Role, Payload>::forgetObserver(ObserverType* observer) {
     // Only gaps are left: an observer may go while a notification of this observable (on this
     // thread) walks the registrations.
-    for (std::size_t place = 0; place < registrations.places(); ++place) {
-        const Registration<Role, Payload> registration = registrations.at(place);
-        if (registration.observer == observer)
-            registrations.erase(registration);
-    }
+    registrations.eraseWhere(registrationHash(observer), [observer](const Registration<Role, Payload>& registration) {
+        return registration.observer == observer;
+    });
     observers.erase(observer);
 }
 

@@ -296,6 +296,42 @@ TEST_F(ObserverTest, DestroyingAnObserverRemovesItEverywhereItWasRegistered) {
     EXPECT_EQ(order(journal), (Names{"survivor", "survivor"}));
 }
 
+TEST_F(ObserverTest, AnObserverLeavingALongListTakesAllItsRegistrationsAndOnlyThose) {
+    // Long enough for the index; every observer holds registrations for two roles and for all roles.
+    Observable observable;
+    std::vector<std::unique_ptr<Recorder>> observers;
+    for (int i = 0; i < 60; ++i) {
+        observers.push_back(std::make_unique<Recorder>(std::to_string(i), journal));
+        observable.registerObserver(roles::ValueChanged, observers.back().get());
+        observable.registerObserver(roles::ValueWritten, observers.back().get());
+        observable.registerObserver(observers.back().get());
+    }
+    Names changed, written;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 4 == 1)
+            observers[i].reset();
+        else if (i % 4 == 2)
+            observable.deregisterObserverAllRoles(observers[i].get());
+    }
+    for (int i = 0; i < 60; ++i)
+        if (i % 4 == 0 || i % 4 == 3) {
+            changed.push_back(std::to_string(i));
+            written.push_back(std::to_string(i));
+        }
+    // All-role observers come last, in their order; those withdrawn from every role keep theirs.
+    for (int i = 0; i < 60; ++i)
+        if (i % 4 != 1) {
+            changed.push_back(std::to_string(i));
+            written.push_back(std::to_string(i));
+        }
+    journal.reserve(400);
+    observable.notify(roles::ValueChanged, &observable, Variant());
+    EXPECT_EQ(order(journal), changed);
+    journal.clear();
+    observable.notify(roles::ValueWritten, &observable, Variant());
+    EXPECT_EQ(order(journal), written);
+}
+
 TEST_F(ObserverTest, DestroyingAnObservableLeavesItsChildrenAndObserversSound) {
     Recorder observer("o", journal);
     Observable child;
