@@ -118,7 +118,8 @@ bool RouterCore::processTransaction() {
 
     std::vector<Connector*> toRoute, kept;
     chooseConnectors(left, taken, toRoute, kept);
-    buildGrid(obstacles, kept);
+    if (!toRoute.empty())  // the grid serves the search alone
+        buildGrid(obstacles, kept);
 
     // Where routes change, the nudging of the last transaction cannot be taken up again; near obstacles that moved
     // and new routes the routes are spread again.
