@@ -61,8 +61,8 @@ public:
     /// took and the segments of the routes searched anew.
     ///
     /// A route with a previous form keeps that form when none of its segments (as it comes or as nudged then) comes
-    /// within the ideal distance of an area in newAreas, or runs along a new segment within that distance; and
-    /// when no route spread now crosses it more often than the two allow. The other routes are spread, and the
+    /// within the ideal distance of an area that an obstacle left or took, or runs along a new segment (overlapping
+    /// it) less than the ideal distance away, and no route spread now crosses it more often than the two allow. The other routes are spread, and the
     /// segments of kept routes near them stand among theirs as segments that never move. Spreading then keeps
     /// every rule, as it does from scratch: it starts from routes that keep them, and no move breaks one.
     ///
