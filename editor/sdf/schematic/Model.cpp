@@ -117,7 +117,7 @@ void Model::init() {
     selectionBand_->setPen(bandPen());
     magnifierBand_->setPen(bandPen());
 
-    setSceneRect(sceneRect().united(itemsBoundingRect()));
+    growSceneRect();
     setFocusItem(nullptr);
     routing_->setRoutingEnabled(true);
     routing_->route();
@@ -207,7 +207,14 @@ QList<ActorItem*> Model::actorItems() const {
     return units;
 }
 
-void Model::growSceneRect() { setSceneRect(sceneRect().united(itemsBoundingRect())); }
+void Model::growSceneRect() {
+    // The rectangle of itemsBoundingRect, from the items as the index holds them (no order asked for): sorting
+    // them by their stacking order first would cost more than the union, which needs no order.
+    QRectF bounds;
+    for (const QGraphicsItem* item : items(Qt::SortOrder(-1)))
+        bounds |= item->sceneBoundingRect();
+    setSceneRect(sceneRect().united(bounds));
+}
 
 void Model::on_dataChanged(ModelIndex index, DataRole role) {
     if (!rootItem_)

@@ -40,6 +40,20 @@ std::int64_t bucketOf(std::int64_t column, std::int64_t row) {
     return std::int64_t((std::uint64_t(column) << 32) ^ std::uint32_t(row));
 }
 
+/// How many buckets the box touches.
+double bucketCount(const Box& box) {
+    return (std::floor(box.x2 / bucketSize) - std::floor(box.x1 / bucketSize) + 1) *
+           (std::floor(box.y2 / bucketSize) - std::floor(box.y1 / bucketSize) + 1);
+}
+
+/// Calls visit(bucket) for each bucket the box touches.
+template <typename Visit>
+void forBuckets(const Box& box, Visit visit) {
+    for (auto column = std::int64_t(std::floor(box.x1 / bucketSize)); column * bucketSize <= box.x2; ++column)
+        for (auto row = std::int64_t(std::floor(box.y1 / bucketSize)); row * bucketSize <= box.y2; ++row)
+            visit(bucketOf(column, row));
+}
+
 /// The weight that holds a segment that never moves, and the walls of the free bands, nearly in place.
 constexpr double fixedWeight = 1e9;
 
@@ -151,17 +165,22 @@ void Nudger::forRoutesNear(const Box& box, int skip, Visit visit) {
     }
 }
 
-void Nudger::reuse(std::vector<const std::vector<Point>*> previous, std::vector<Box> changedAreas) {
+void Nudger::reuse(std::vector<const std::vector<Point>*> previous, std::vector<Box> changedAreas,
+                   std::vector<Box> newAreas) {
     previous_ = std::move(previous);
     changedAreas_ = std::move(changedAreas);
+    newAreas_ = std::move(newAreas);
 }
 
 void Nudger::run() {
     if (distance_ <= 0)
         return;
+    if (!previous_.empty())
+        keepFarRoutes();
     pass(true);
     pass(false);
-    if (previous_.empty() || keepsItsRules())
+    // Spreading keeps every rule when it starts from routes that keep them, as it does when it keeps routes.
+    if (previous_.empty() || !kept_.empty() || keepsItsRules())
         return;
     previous_.clear();  // start again from the routes as they came, spreading every cluster
     buckets_.clear();
@@ -172,6 +191,111 @@ void Nudger::run() {
     }
     pass(true);
     pass(false);
+}
+
+void Nudger::markSpread(int route) {
+    // A kept segment takes part only within four ideal distances of the segments spread now, which seldom move
+    // farther.
+    const std::vector<Point>& points = routes_[route];
+    for (std::size_t p = 0; p + 1 < points.size(); ++p)
+        forBuckets(boxOf(points[p], points[p + 1]).grown(4 * distance_),
+                   [&](std::int64_t bucket) { spreadBuckets_.insert(bucket); });
+}
+
+void Nudger::keepFarRoutes() {
+    // The new areas, filed under the buckets that they touch grown by the ideal distance; one too large for that
+    // leaves every route to be spread.
+    std::vector<Box> areas;
+    std::unordered_map<std::int64_t, std::vector<int>> areaBuckets;
+    areas.reserve(newAreas_.size());
+    for (const Box& area : newAreas_) {
+        const Box grown = area.grown(distance_);
+        if (bucketCount(grown) > largestBucketCount)
+            return;
+        areas.push_back(area);
+        forBuckets(grown, [&](std::int64_t bucket) { areaBuckets[bucket].push_back(int(areas.size()) - 1); });
+    }
+    // A segment is near an area with an interior when it comes within the ideal distance of it, and near a new
+    // segment when it runs along it (overlapping it along their line) less than the ideal distance away: across it,
+    // or farther, nothing spreads the two apart.
+    auto comesNear = [&](const Box& area, const Box& segment) {
+        const bool horizontal = segment.y1 == segment.y2, areaHorizontal = area.y1 == area.y2;
+        const bool point = segment.x1 == segment.x2 && horizontal, areaPoint = area.x1 == area.x2 && areaHorizontal;
+        if (area.hasInterior() || areaPoint || point)
+            return area.grown(distance_).touches(segment);
+        if (horizontal != areaHorizontal)
+            return false;
+        const double across = horizontal ? std::abs(segment.y1 - area.y1) : std::abs(segment.x1 - area.x1);
+        const double overlap = horizontal ? std::min(segment.x2, area.x2) - std::max(segment.x1, area.x1)
+                                          : std::min(segment.y2, area.y2) - std::max(segment.y1, area.y1);
+        return across < distance_ && overlap > 0;
+    };
+    auto nearArea = [&](const Point& a, const Point& b) {
+        const Box box = boxOf(a, b);
+        bool found = false;
+        forBuckets(box, [&](std::int64_t bucket) {
+            const auto filed = areaBuckets.find(bucket);
+            if (!found && filed != areaBuckets.end())
+                for (int k : filed->second)
+                    found = found || comesNear(areas[std::size_t(k)], box);
+        });
+        return found;
+    };
+    kept_.assign(routes_.size(), 0);
+    for (int r = 0; r < int(routes_.size()); ++r) {
+        const std::vector<Point>* previous = previous_[r];
+        if (!previous || previous->size() != routes_[r].size())
+            continue;
+        bool near = false;
+        const std::vector<Point>* const forms[] = {&routes_[r], previous};
+        for (const std::vector<Point>* points : forms)
+            for (std::size_t p = 0; !near && p + 1 < points->size(); ++p)
+                near = nearArea((*points)[p], (*points)[p + 1]);
+        if (near)
+            continue;
+        kept_[r] = 1;
+        routes_[r] = *previous;
+        bounds_[r] = boundsOf(routes_[r]);
+        file(r, 0, routes_[r].size());
+    }
+    std::vector<int> spread;
+    for (int r = 0; r < int(routes_.size()); ++r)
+        if (!kept_[r])
+            spread.push_back(r);
+    spreadCrossedKept(std::move(spread));
+}
+
+void Nudger::spreadCrossedKept(std::vector<int> spread) {
+    // Spreading never makes two routes cross more often than they may, but it starts from the routes as they
+    // came: a kept route that one of those crosses too often is spread too, and so on.
+    for (std::size_t next = 0; next < spread.size(); ++next) {
+        const int r = spread[next];
+        const std::vector<Point>& points = routes_[r];
+        std::vector<int> near;
+        for (std::size_t p = 0; p + 1 < points.size(); ++p)
+            forRoutesNear(boxOf(points[p], points[p + 1]), r, [&](int other) {
+                if (kept_[std::size_t(other)])
+                    near.push_back(other);
+            });
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (int other : near)
+            if (kept_[std::size_t(other)] && properCrossings(points, routes_[other]) > allowance(r, other)) {
+                kept_[std::size_t(other)] = 0;
+                routes_[other] = before_[other];
+                bounds_[other] = boundsOf(routes_[other]);
+                file(other, 0, routes_[other].size());
+                spread.push_back(other);
+            }
+    }
+    for (int r : spread)
+        markSpread(r);
+}
+
+bool Nudger::nearSpread(const Point& a, const Point& b) const {
+    bool near = false;
+    forBuckets(boxOf(a, b), [&](std::int64_t bucket) { near = near || spreadBuckets_.count(bucket) != 0; });
+    return near;
 }
 
 bool Nudger::takePrevious(const std::vector<Segment>& group, bool horizontal) {
@@ -252,24 +376,29 @@ bool Nudger::keepsItsRules() {
 
 void Nudger::pass(bool horizontal) {
     std::vector<Segment> segments;
+    bool anyMoves = false;
     for (int r = 0; r < int(routes_.size()); ++r) {
         const std::vector<Point>& points = routes_[r];
+        const bool kept = !kept_.empty() && kept_[std::size_t(r)];
         const int last = int(points.size()) - 2;
         const int margin = nearEnds_ ? 1 : 2;
         for (int k = 0; k <= last; ++k) {
             const Point& a = points[k];
             const Point& b = points[k + 1];
-            if ((a.y == b.y) != horizontal)
+            if ((a.y == b.y) != horizontal || (kept && !nearSpread(a, b)))
                 continue;
             const double from = horizontal ? std::min(a.x, b.x) : std::min(a.y, b.y);
             const double to = horizontal ? std::max(a.x, b.x) : std::max(a.y, b.y);
             // The segments that never move are there for the others to keep away from.
             Segment segment{r, k, coordinate(a, horizontal), from, to};
-            segment.fixed = k < margin || k > last - margin;
+            segment.fixed = kept || k < margin || k > last - margin;
             findBand(segment, horizontal);
+            anyMoves = anyMoves || !segment.fixed;
             segments.push_back(segment);
         }
     }
+    if (!anyMoves)
+        return;
     std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
         if (a.line != b.line)
             return a.line < b.line;
@@ -408,7 +537,7 @@ void Nudger::pass(bool horizontal) {
         group.clear();
         for (int i : members)
             group.push_back(ordered[std::size_t(i)]);
-        if (!previous_.empty() && takePrevious(group, horizontal))
+        if (!previous_.empty() && kept_.empty() && takePrevious(group, horizontal))
             continue;
         toLines.emplace_back();
         for (int i : members)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -55,11 +56,22 @@ public:
            MeetingCounts& meetings, const std::vector<Box>& obstacles, double distance, bool nearEnds);
 
     /// Lets the nudging take up the result of the last transaction: previous[r] is route r as nudged then, or null
-    /// when the route was searched anew. A cluster whose routes all have a previous form, and whose area (the
-    /// segments before and after that nudging) touches none of the changed areas, takes its lines from there
-    /// instead of being spread again. When a route then comes out malformed or crossing another more often than
-    /// the two allow, everything is spread again from scratch.
-    void reuse(std::vector<const std::vector<Point>*> previous, std::vector<Box> changedAreas);
+    /// when the route was searched anew; changedAreas are what changed since (the areas that obstacles left and
+    /// took, the segments of the routes searched anew before and after), newAreas the areas that obstacles left and
+    /// took and the segments of the routes searched anew.
+    ///
+    /// A route with a previous form keeps that form when none of its segments (as it comes or as nudged then) comes
+    /// within the ideal distance of an area that an obstacle left or took, or runs along a new segment (overlapping
+    /// it) less than the ideal distance away, and no route spread now crosses it more often than the two allow. The other routes are spread, and the
+    /// segments of kept routes near them stand among theirs as segments that never move. Spreading then keeps
+    /// every rule, as it does from scratch: it starts from routes that keep them, and no move breaks one.
+    ///
+    /// Only where an area is too large for that, clusters are spread as they come, except that a cluster whose
+    /// routes all have a previous form, and whose area (the segments before and after that nudging) touches none
+    /// of the changed areas, takes its lines from there. When a route then comes out malformed or crossing another
+    /// more often than the two allow, everything is spread again from scratch.
+    void reuse(std::vector<const std::vector<Point>*> previous, std::vector<Box> changedAreas,
+               std::vector<Box> newAreas);
 
     /// Spreads the horizontal segments, then the vertical ones.
     void run();
@@ -77,12 +89,21 @@ private:
     };
 
     void pass(bool horizontal);
+    /// Gives the routes far from the new areas their previous form and marks them kept (kept_).
+    void keepFarRoutes();
+    /// Spreads also the kept routes that a route spread crosses more often than the two allow, starting with those
+    /// of spread (routes spread now), and marks the buckets near the routes spread.
+    void spreadCrossedKept(std::vector<int> spread);
+    /// Whether a segment of a kept route from a to b lies near enough to a route spread now to take part.
+    bool nearSpread(const Point& a, const Point& b) const;
     /// The order across the line of the segments of one cluster on it.
     std::vector<int> crossOrder(const std::vector<Segment>& cluster) const;
     /// Sets the segment's free band.
     void findBand(Segment& segment, bool horizontal) const;
     bool takePrevious(const std::vector<Segment>& group, bool horizontal);
     bool keepsItsRules();
+    /// Marks the buckets near the route's segments as near a route spread now.
+    void markSpread(int route);
     void place(int route, int index, double line, bool horizontal);
     /// Moves the segments of a group pushed together to their lines, each within its band.
     void spread(const std::vector<Segment>& group, std::vector<double> lines, bool horizontal);
@@ -123,6 +144,10 @@ private:
     MeetingCounts& meetings_;
     std::vector<const std::vector<Point>*> previous_;
     std::vector<Box> changedAreas_;
+    std::vector<Box> newAreas_;
+    std::vector<char> kept_;  ///< per route: keeps its previous form (empty: none does)
+    /// The buckets within four ideal distances of the segments of the routes spread now.
+    std::unordered_set<std::int64_t> spreadBuckets_;
     std::vector<Point> moved_, oldPart_, newPart_;  ///< tryMove's scratch space
 };
 

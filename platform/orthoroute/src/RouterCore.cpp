@@ -118,24 +118,28 @@ bool RouterCore::processTransaction() {
 
     std::vector<Connector*> toRoute, kept;
     chooseConnectors(left, taken, toRoute, kept);
-    buildGrid(obstacles, kept);
+    if (!toRoute.empty())  // the grid serves the search alone
+        buildGrid(obstacles, kept);
 
-    // Where routes change, the nudging of the last transaction cannot be taken up again.
+    // Where routes change, the nudging of the last transaction cannot be taken up again; near obstacles that moved
+    // and new routes the routes are spread again.
     std::vector<Box> changedForNudging = left;
     changedForNudging.insert(changedForNudging.end(), taken.begin(), taken.end());
+    std::vector<Box> newForNudging = changedForNudging;
     changedForNudging.insert(changedForNudging.end(), vacatedAreas.begin(), vacatedAreas.end());
     vacatedAreas.clear();
-    auto addSegments = [&](const std::vector<Point>& points) {
+    auto addSegments = [&](const std::vector<Point>& points, std::vector<Box>& areas) {
         for (std::size_t k = 0; k + 1 < points.size(); ++k)
-            changedForNudging.push_back(boxOf(points[k], points[k + 1]));
+            areas.push_back(boxOf(points[k], points[k + 1]));
     };
     for (Connector* c : toRoute) {
-        addSegments(c->route);
-        addSegments(c->display.ps);
+        addSegments(c->route, changedForNudging);
+        addSegments(c->display.ps, changedForNudging);
         c->route = route(*c);
         c->stamp = meetingCounts_.newStamp();
         c->rerouted = true;
-        addSegments(c->route);
+        addSegments(c->route, changedForNudging);
+        addSegments(c->route, newForNudging);
         grid_.addRoute(c->route);
     }
 
@@ -152,7 +156,7 @@ bool RouterCore::processTransaction() {
         c.rerouted = false;
     }
     Nudger nudger(nudged, stamps, meetingCounts_, obstacles, parameters.nudging, parameters.nudgeNearEnds);
-    nudger.reuse(std::move(previous), std::move(changedForNudging));
+    nudger.reuse(std::move(previous), std::move(changedForNudging), std::move(newForNudging));
     nudger.run();
 
     callBack(nudged);

@@ -110,6 +110,38 @@ TEST(HandMadeLayoutTest, ABundleThroughAGapIsSpreadAtTheIdealDistanceOrLessWhenT
     }
 }
 
+TEST(HandMadeLayoutTest, ALineAddedToABundleIsSpreadAmongItsLinesWhileLinesFarFromAnEditStayAsTheyWere) {
+    const auto scene = routeFile("channel.txt");
+    std::vector<Polygon> bundle;
+    for (const ConnRef* c : scene->connectors)
+        bundle.push_back(c->displayRoute());
+
+    // A line far below calls only itself back; deleting it again calls nobody.
+    ConnRef* far = scene->addConnector(Point(30, 700), Point(370, 700));
+    scene->process();
+    EXPECT_EQ(scene->calls(), (std::map<unsigned, int>{{far->id(), 1}}));
+    scene->deleteConnector(far);
+    scene->process();
+    EXPECT_TRUE(scene->calls().empty());
+
+    // A fourth line through the gap, searched along the wall where a line of the bundle runs: the bundle makes room
+    // for it, each line at the ideal distance from its neighbours at least.
+    scene->addConnector(Point(30, -224), Point(370, 376));
+    scene->process();
+    EXPECT_EQ(scene->faults(), "");
+    const std::vector<double> xs = columnsThrough(*scene, -100, 300);
+    ASSERT_EQ(xs.size(), 4u);
+    EXPECT_GE(xs.front(), 204);
+    EXPECT_LE(xs.back(), 256);
+    for (std::size_t k = 1; k < xs.size(); ++k)
+        EXPECT_GE(xs[k] - xs[k - 1], 12.0);
+    EXPECT_EQ(crossingsAmong(*scene), 0);
+    int unchanged = 0;
+    for (std::size_t k = 0; k < bundle.size(); ++k)
+        unchanged += routeOf(*scene, k) == bundle[k];
+    EXPECT_GE(unchanged, 2) << "only the line in the new one's way moves";
+}
+
 TEST(HandMadeLayoutTest, WithoutNudgingNearEndsTheSegmentsJoiningTheEndLegsStayWhereTheyAre) {
     const tools::Layout layout = tools::readLayoutFile(std::string(ORTHOROUTE_LAYOUT_DIR) + "/channel.txt");
     Scene scene;
