@@ -81,10 +81,11 @@ Device::Device(const DeviceInstancePtr& instance, Owner* project)
     : Plugin(DeviceInstance::getPluginId(instance.get()), DeviceInstance::getPluginInfo(instance.get()),
              util::XmlString(plugin::gui::interfaceEntrySymbol), util::XmlString("dialog")),
       instance_(instance), project_(project) {
-    for (auto role : {roles::DeviceConnected, roles::DeviceDisconnected, roles::DeviceMessage,
-                      roles::DeviceInstanceRenamed, roles::ActorVariantAdded, roles::ActorVariantRemoved,
-                      roles::ActorVariantChanged, roles::ActorVariantUseCount})
-        instance_->registerObserver(role, this);
+    // One walk through the instance and its units for all the roles.
+    instance_->registerObserver({roles::DeviceConnected, roles::DeviceDisconnected, roles::DeviceMessage,
+                                 roles::DeviceInstanceRenamed, roles::ActorVariantAdded, roles::ActorVariantRemoved,
+                                 roles::ActorVariantChanged, roles::ActorVariantUseCount},
+                                this);
 
     if (instance_->deviceType() && toQString(instance_->deviceType()->getXmlId()) == QLatin1String(robotTypeId)) {
         // The program upload needs the robot: its action follows the robot's connection. The signals may

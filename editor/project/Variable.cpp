@@ -24,9 +24,7 @@ namespace roles = lumgen::observer;
 Variable::Variable(lumgen::model::Variable* engineVariable) : engineVariable_(engineVariable) {
     if (const auto& type = engineVariable_->getType())
         type->registerObserver(roles::TypeChanged, this);
-    engineVariable_->registerObserver(roles::ValueChanged, this);
-    engineVariable_->registerObserver(roles::VariableHistory, this);
-    engineVariable_->registerObserver(roles::PropertyChanged, this);
+    engineVariable_->registerObserver({roles::ValueChanged, roles::VariableHistory, roles::PropertyChanged}, this);
 }
 
 // The observer base ends the registrations.

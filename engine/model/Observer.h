@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -108,25 +109,41 @@ public:
             items_.pop_back();
         return 1;
     }
-    /// Removes every entry that `matches` selects; all of them must have the hash `key`, so that a
-    /// long list finds them in its index without walking its entries.
+    /// Removes every entry that `matches` selects among those whose hash is `hash` (and maybe a few
+    /// others near them): a long list looks only where such entries are filed, a short one at every
+    /// entry. The number removed.
     template <class Matches>
-    void eraseWhere(std::size_t key, Matches matches) {
+    std::size_t eraseAll(std::size_t hash, Matches matches) {
+        std::size_t removed = 0;
         if (!index_) {
             for (std::size_t at = 0; at < items_.size(); ++at)
-                if (!isGap(items_[at]) && matches(items_[at]))
-                    erase(T(items_[at]));
-            return;
+                if (!isGap(items_[at]) && matches(items_[at])) {
+                    items_[at] = T();
+                    ++removed;
+                }
+        } else {
+            // Open addressing files an entry in the run of used slots that starts at its hash's slot,
+            // before the next free one.
+            std::vector<std::uint32_t>& table = index_->table;
+            const std::size_t mask = table.size() - 1;
+            for (std::size_t slot = hash & mask; table[slot] != freeSlot; slot = (slot + 1) & mask) {
+                const std::uint32_t entry = table[slot];
+                if (entry == removedSlot || !matches(items_[entry - 2]))
+                    continue;
+                items_[entry - 2] = T();
+                table[slot] = removedSlot;
+                ++removed;
+            }
         }
-        // Entries of one hash lie between its slot and the next free slot.
-        std::vector<T> found;
-        const std::vector<std::uint32_t>& table = index_->table;
-        const std::size_t mask = table.size() - 1;
-        for (std::size_t slot = key & mask; table[slot] != freeSlot; slot = (slot + 1) & mask)
-            if (table[slot] != removedSlot && matches(items_[table[slot] - 2]))
-                found.push_back(items_[table[slot] - 2]);
-        for (const T& item : found)
-            erase(item);
+        live_ -= removed;
+        while (!items_.empty() && isGap(items_.back()))
+            items_.pop_back();
+        return removed;
+    }
+    /// Makes room for that many more entries at once.
+    void reserve(std::size_t more) {
+        if (items_.capacity() < items_.size() + more)
+            items_.reserve(std::max(items_.size() + more, 2 * items_.capacity()));
     }
     std::size_t count(const T& item) const { return find(item) == npos ? 0 : 1; }
     std::size_t size() const { return live_; }
@@ -152,8 +169,8 @@ public:
 
 private:
     static constexpr std::size_t npos = ~std::size_t(0);
-    /// Lists up to this long are searched entry by entry.
-    static constexpr std::size_t shortList = 16;
+    /// Lists up to this long are searched entry by entry (a unit is observed for some twenty roles).
+    static constexpr std::size_t shortList = 32;
     /// The room a list takes at its first entry: most hold a few (a connector's registrations, a
     /// unit's children), which then never move.
     static constexpr std::size_t firstCapacity = 4;
@@ -246,8 +263,9 @@ struct Registration {
     }
 };
 
-/// The registrations of one observer share a hash, so that an observable finds all of them (for
-/// every role) in its index when the observer goes.
+/// The hash of a registration is its observer's: the registrations of one observer lie together in a
+/// long list, so that an observer that goes is found there without a walk through the whole list (a
+/// shared type is observed by every variable of that type).
 template <class Role, class Payload>
 std::size_t registrationHash(const Registration<Role, Payload>& registration) {
     return registrationHash(registration.observer);
@@ -317,6 +335,9 @@ public:
     void registerObserver(ObserverType* observer);
     /// Registers for one role, here and in every descendant.
     void registerObserver(Role role, ObserverType* observer);
+    /// Registers for each of the roles, as that many calls of the one-role form in the same order do,
+    /// walking the descendants once.
+    void registerObserver(std::initializer_list<Role> roles, ObserverType* observer);
     /// Removes an all-role registration, here and in every descendant.
     void deregisterObserver(ObserverType* observer);
     /// Removes a registration for one role, here and in every descendant.
@@ -361,6 +382,8 @@ private:
     void forgetParent(Observable* gone);
     /// Adds a registration here and in every descendant.
     void addRegistration(const Registration<Role, Payload>& registration);
+    /// Adds the registrations of one observer, in their order, here and in every descendant.
+    void addRegistrations(const Registration<Role, Payload>* first, std::size_t count);
     /// Calls the observers of the registrations that `calls` selects, in registration order. The
     /// list is read again at every step, so an observer that goes meanwhile is skipped and one added
     /// is reached.

@@ -147,6 +147,31 @@ void Observable<Role, Payload>::addRegistration(const Registration<Role, Payload
 }
 
 template <class Role, class Payload>
+void Observable<Role, Payload>::addRegistrations(const Registration<Role, Payload>* first, std::size_t count) {
+    if (count == 0)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    tidy(observers);
+    observers.insert(first->observer);
+    tidy(registrations);
+    registrations.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        registrations.insert(first[i]);
+    first->observer->addToObservables(this);
+    for (Observable* child : children)
+        child->addRegistrations(first, count);
+}
+
+template <class Role, class Payload>
+void Observable<Role, Payload>::registerObserver(std::initializer_list<Role> roles, ObserverType* observer) {
+    std::vector<Registration<Role, Payload>> list;
+    list.reserve(roles.size());
+    for (Role role : roles)
+        list.push_back({observer, role, false});
+    addRegistrations(list.data(), list.size());
+}
+
+template <class Role, class Payload>
 void Observable<Role, Payload>::registerObserver(ObserverType* observer) {
     addRegistration({observer, Role(), true});
 }
@@ -175,7 +200,7 @@ void Observable<Role, Payload>::deregisterObserver(Role role, ObserverType* obse
 template <class Role, class Payload>
 void Observable<Role, Payload>::deregisterObserverAllRoles(ObserverType* observer) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    registrations.eraseWhere(registrationHash(observer), [observer](const Registration<Role, Payload>& registration) {
+    registrations.eraseAll(registrationHash(observer), [observer](const Registration<Role, Payload>& registration) {
         return registration.observer == observer && !registration.allRoles;
     });
     // Each descendant drops the observer's registrations for every role, whichever roles were
@@ -194,9 +219,8 @@ template <class Role, class Payload>
 void Observable<Role, Payload>::forgetObserver(ObserverType* observer) {
     // Only gaps are left: an observer may go while a notification of this observable (on this
     // thread) walks the registrations.
-    registrations.eraseWhere(registrationHash(observer), [observer](const Registration<Role, Payload>& registration) {
-        return registration.observer == observer;
-    });
+    registrations.eraseAll(registrationHash(observer),
+                           [observer](const Registration<Role, Payload>& entry) { return entry.observer == observer; });
     observers.erase(observer);
 }
 

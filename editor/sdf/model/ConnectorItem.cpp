@@ -43,9 +43,10 @@ ConnectorItem::ConnectorItem(Model* model, ModelItem* parent, ActorItem* unitIte
     connect(&orvek::qt::translation::Manager::singleton(), &orvek::qt::translation::Manager::languageChanged, this,
             &ConnectorItem::translate);
     emitDataChanged(ConnectorTextsRole);
-    for (auto role : {roles::ConnectorPositionChanged, roles::DescriptionChanged, roles::ConnectorSideChanged,
-                      roles::ConnectorVisibilityChanged, roles::ConnectorConnected, roles::ConnectorDisconnected})
-        connector_->registerObserver(role, this);
+    connector_->registerObserver({roles::ConnectorPositionChanged, roles::DescriptionChanged,
+                                  roles::ConnectorSideChanged, roles::ConnectorVisibilityChanged,
+                                  roles::ConnectorConnected, roles::ConnectorDisconnected},
+                                 this);
 }
 
 ConnectorItem::~ConnectorItem() = default;

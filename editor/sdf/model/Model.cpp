@@ -65,8 +65,8 @@ void Model::init() {
     nets_ = ModelItem::create(this, root_.get(), NetsKind);
     texts_ = ModelItem::create(this, root_.get(), TextsKind);
     QObject::connect(this, &Model::dataChanged, this, &Model::on_data_changed);
-    for (auto role : {roles::NameChanged, roles::ProtectionChanged, roles::EdgeDelayChanged, roles::ActorNameRegistered})
-        engine_->registerObserver(role, this);
+    engine_->registerObserver(
+        {roles::NameChanged, roles::ProtectionChanged, roles::EdgeDelayChanged, roles::ActorNameRegistered}, this);
     QObject::connect(project(), &project::Project::deviceNameChanged, this, &Model::on_deviceNameChanged);
     library_ = new componentlibrary::Library(this);
     library_->reload();

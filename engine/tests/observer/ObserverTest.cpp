@@ -142,6 +142,60 @@ TEST_F(ObserverTest, LongListsKeepTheOrderThroughWithdrawalsAndNewRegistrations)
     EXPECT_EQ(order(journal), expected);
 }
 
+TEST_F(ObserverTest, ObserversThatGoLeaveALongListWhole) {
+    // Some observers are registered for two roles and for all roles, so that each leaves several
+    // entries; the rest of the list keeps its order and its entries stay found.
+    Observable observable;
+    std::vector<std::unique_ptr<Recorder>> observers;
+    for (int i = 0; i < 120; ++i) {
+        observers.push_back(std::make_unique<Recorder>(std::to_string(i), journal));
+        observable.registerObserver(roles::ValueChanged, observers[i].get());
+        if (i % 4 == 0) {
+            observable.registerObserver(roles::ValueWritten, observers[i].get());
+            observable.registerObserver(observers[i].get());
+        }
+    }
+    Names changed, all;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 3 == 0)
+            observers[i].reset();
+        else
+            changed.push_back(std::to_string(i));
+    }
+    for (int i = 0; i < 120; i += 4)
+        if (observers[i])
+            all.push_back(std::to_string(i));
+    observable.registerObserver(roles::ValueChanged, observers[1].get()); // listed: keeps its place
+    observable.deregisterObserver(roles::ValueChanged, observers[2].get());
+    changed.erase(std::find(changed.begin(), changed.end(), "2"));
+    journal.reserve(400);
+    observable.notify(roles::ValueChanged, &observable, Variant());
+    Names expected = changed;
+    expected.insert(expected.end(), all.begin(), all.end());
+    EXPECT_EQ(order(journal), expected);
+}
+
+TEST_F(ObserverTest, RegisteringSeveralRolesAtOnceIsRegisteringThemOneByOne) {
+    Observable parent, before, after;
+    before.addAsChildObservable(&parent);
+    Recorder first("first", journal), many("many", journal), last("last", journal);
+    parent.registerObserver(roles::ValueWritten, &first);
+    parent.registerObserver({roles::ValueChanged, roles::ValueWritten, roles::ValueChanged}, &many);
+    parent.registerObserver(roles::ValueChanged, &last);
+    after.addAsChildObservable(&parent);
+    for (Observable* observable : {&parent, &before, &after}) {
+        journal.clear();
+        observable->notify(roles::ValueWritten, observable, Variant());
+        observable->notify(roles::ValueChanged, observable, Variant());
+        observable->notify(roles::TypeChanged, observable, Variant());
+        EXPECT_EQ(order(journal), (Names{"first", "many", "many", "last"}));
+    }
+    parent.deregisterObserver(roles::ValueWritten, &many);
+    journal.clear();
+    after.notify(roles::ValueWritten, &after, Variant());
+    EXPECT_EQ(order(journal), (Names{"first"}));
+}
+
 TEST_F(ObserverTest, AnObserverThatGoesDuringANotificationIsNotCalled) {
     Observable observable;
     auto later = std::make_unique<Recorder>("later", journal);

@@ -94,6 +94,37 @@ TEST_F(LogTest, TheViewShowsTheLogAndFollowsNewEntriesAtTheBottom) {
     EXPECT_EQ(bar->value(), 0);
 }
 
+TEST_F(LogTest, ABatchOfPostedEntriesIsAnnouncedLineByLineAndTheViewFollowsIt) {
+    Log log;
+    log.setMaximumBlockCount(150);
+    View view(&log);
+    view.resize(200, 60);
+    view.show();
+    QStringList announced;
+    QObject::connect(&log, &Log::entryAdded, [&](int verbosity, const QString& text) {
+        announced << QString("%1:%2").arg(verbosity).arg(text);
+    });
+    QStringList expected, shown;
+    for (int i = 0; i < 200; ++i) {
+        const int verbosity = i % 2 ? Log::Verbose : Log::Note;
+        log.postLog(QString("entry %1\nmore %1").arg(i), verbosity);
+        for (const char* kind : {"entry", "more"}) {
+            expected << QString("%1:%2 %3").arg(verbosity).arg(kind).arg(i);
+            shown << QString("%1 %2").arg(kind).arg(i);
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced, expected);
+    EXPECT_EQ(log.entries(), QStringList(shown.mid(250)).join('\n')) << "the newest 150 lines stay";
+    int hidden = 0;
+    for (QTextBlock block = log.begin(); block.isValid(); block = block.next())
+        hidden += block.isVisible() ? 0 : 1;
+    EXPECT_EQ(hidden, 76);
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
 TEST_F(LogTest, DebugAndVerboseEntriesAreHiddenUntilTheViewIsAskedForThem) {
     Log log;
     View view(&log);

@@ -8,6 +8,9 @@
 #include <QThread>
 #include <QTime>
 
+#include <utility>
+#include <vector>
+
 namespace orvek {
 namespace qt {
 namespace log {
@@ -81,8 +84,21 @@ void Log::postEmptyLine() {
 }
 
 void Log::appendPosted() {
-    for (const auto& [verbosity, text] : posted_.take())
-        log(text, verbosity);
+    // The whole batch is one edit of the document, laid out once at its end (a project that loads a
+    // plug-in for each of its thousands of units posts as many lines); the entries are announced after it.
+    std::vector<std::pair<int, QString>> added;
+    {
+        QTextCursor edit(this);
+        edit.beginEditBlock();
+        for (const auto& [verbosity, text] : posted_.take())
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                insert(line, verbosity);
+                added.emplace_back(verbosity, line);
+            }
+        edit.endEditBlock();
+    }
+    for (const auto& [verbosity, line] : added)
+        emit entryAdded(verbosity, line);
 }
 
 void Log::clear() {
@@ -114,6 +130,11 @@ void Log::customEvent(QEvent* event) {
 }
 
 void Log::append(const QString& line, int verbosity) {
+    insert(line, verbosity);
+    emit entryAdded(verbosity, line);
+}
+
+void Log::insert(const QString& line, int verbosity) {
     QTextCursor cursor(this);
     cursor.movePosition(QTextCursor::End);
     if (hasEntries_)
@@ -130,7 +151,6 @@ void Log::append(const QString& line, int verbosity) {
         cursor.block().setVisible(false);
         markContentsDirty(cursor.block().position(), cursor.block().length());
     }
-    emit entryAdded(verbosity, line);
 }
 
 } // namespace log

@@ -93,7 +93,10 @@ private slots:
     void appendPosted();
 
 private:
+    /// Inserts the entry and announces it.
     void append(const QString& line, int verbosity);
+    /// Inserts the entry at the end.
+    void insert(const QString& line, int verbosity);
 
     bool showTimes_;
     bool hasEntries_ = false;
