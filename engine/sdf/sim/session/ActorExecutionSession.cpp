@@ -88,10 +88,15 @@ ActorExecutionSession::~ActorExecutionSession() = default;
 // ---- values ----
 
 Variant ActorExecutionSession::readInput(const char* name) const {
-    return readOrWarn(inputIndex_.find(name), inputKind, name, ownerOf(*actor_));
+    if (const VariableSession* session = inputIndex_.find(name))
+        return session->read();
+    return readOrWarn(nullptr, inputKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeOrWarn(inputIndex_.find(name), value, inputKind, name, ownerOf(*actor_));
+    if (VariableSession* session = inputIndex_.find(name))
+        session->write(value);
+    else
+        writeOrWarn(nullptr, value, inputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
     return propertyOrWarn(inputIndex_.find(name), inputKind, name, property, ownerOf(*actor_));
@@ -101,10 +106,15 @@ bool ActorExecutionSession::setInputProperty(const char* name, const char* prope
 }
 
 Variant ActorExecutionSession::readOutput(const char* name) const {
-    return readOrWarn(outputIndex_.find(name), outputKind, name, ownerOf(*actor_));
+    if (const VariableSession* session = outputIndex_.find(name))
+        return session->read();
+    return readOrWarn(nullptr, outputKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeOrWarn(outputIndex_.find(name), value, outputKind, name, ownerOf(*actor_));
+    if (VariableSession* session = outputIndex_.find(name))
+        session->write(value);
+    else
+        writeOrWarn(nullptr, value, outputKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
     return propertyOrWarn(outputIndex_.find(name), outputKind, name, property, ownerOf(*actor_));
@@ -114,10 +124,15 @@ bool ActorExecutionSession::setOutputProperty(const char* name, const char* prop
 }
 
 Variant ActorExecutionSession::readStateVariable(const char* name) const {
-    return readOrWarn(stateVariableIndex_.find(name), stateKind, name, ownerOf(*actor_));
+    if (const VariableSession* session = stateVariableIndex_.find(name))
+        return session->read();
+    return readOrWarn(nullptr, stateKind, name, ownerOf(*actor_));
 }
 void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeOrWarn(stateVariableIndex_.find(name), value, stateKind, name, ownerOf(*actor_));
+    if (VariableSession* session = stateVariableIndex_.find(name))
+        session->write(value);
+    else
+        writeOrWarn(nullptr, value, stateKind, name, ownerOf(*actor_));
 }
 Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
     return propertyOrWarn(stateVariableIndex_.find(name), stateKind, name, property, ownerOf(*actor_));
