@@ -66,6 +66,8 @@ public:
 
     /// Where the array lies; null when it is empty.
     const void* data() const { return entries_.empty() ? nullptr : entries_.data(); }
+    /// The bytes the array takes from data() on.
+    std::size_t byteSize() const { return entries_.size() * sizeof(Entry); }
 
 private:
     struct Entry {

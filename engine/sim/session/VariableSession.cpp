@@ -16,27 +16,19 @@ std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variab
 
 VariableSession::VariableSession(model::Variable& variable)
     : variable_(variable),
-      history_(VariableHistoryBuffer::create(1)),
       properties_(PropertyBuffer::create()),
       propertiesChanged_(false),
       // A new stamp: matches no value the run will hold.
-      lastHandedOut_(false) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    record(variable_.read());
+      lastHandedOut_(false),
+      history_(VariableHistoryBuffer::create(1)) {
+    const Variant value = variable_.read();
+    std::lock_guard<ValueLock> lock(valueLock_);
+    record(value);
 }
 
 VariableSession::~VariableSession() = default;
 
-void VariableSession::record(const Variant& value) {
-    newest_ = value;
-    newestId_.store(value.getId().value(), std::memory_order_release);
-    // A history of one value holds the run-time value alone: it takes it when it is looked at
-    // (catchUp), so a write touches only the session.
-    if (depth_ > 1)
-        history_->insert(value);
-    else
-        historyBehind_ = true;
-}
+void VariableSession::insertIntoHistory(const Variant& value) { history_->insert(value); }
 
 void VariableSession::catchUp() {
     if (!historyBehind_)
@@ -45,19 +37,9 @@ void VariableSession::catchUp() {
     historyBehind_ = false;
 }
 
-Variant VariableSession::read() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return newest_;
-}
-
-void VariableSession::write(const Variant& value) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    record(value);
-}
-
 void VariableSession::reset() {
     const Variant value = variable_.read();
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<ValueLock> lock(valueLock_);
     record(value);
 }
 
@@ -82,6 +64,7 @@ std::size_t VariableSession::requestedDepth() const {
 }
 
 void VariableSession::resizeHistory() {
+    std::lock_guard<ValueLock> lock(valueLock_);
     catchUp();
     depth_ = static_cast<std::uint32_t>(requestedDepth());
     history_->resize(depth_);
@@ -110,16 +93,22 @@ void VariableSession::pollHistory() {
     bool deliver = false;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
-        catchUp();
-        const Variant current = newest_;
-        polled = history_;
+        // The next history is made before the value lock is taken: the run's cycle waits for it.
+        auto next = VariableHistoryBuffer::create(depth_);
+        Variant current;
+        {
+            std::lock_guard<ValueLock> valueLock(valueLock_);
+            catchUp();
+            current = newest_;
+            next->insert(current);
+            polled = std::move(history_);
+            history_ = std::move(next);
+        }
         polledHistory_ = polled;
         // The oldest entry may be the seed carried over from the previous poll, delivered then.
         if (!polled->empty() && polled->first().getId() == lastHandedOut_.getId())
             polled->pop();
         lastHandedOut_ = current;
-        history_ = VariableHistoryBuffer::create(polled->maxSize());
-        history_->insert(current);
         properties = properties_;
         properties_ = PropertyBuffer::create();
         deliver = !polled->empty() || propertiesChanged_;

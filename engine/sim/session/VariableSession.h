@@ -1,6 +1,7 @@
 #pragma once
 
 #include <engine/model/Observer.h>
+#include <engine/sim/session/ValueLock.h>
 
 #include <orvek/core/variant/Variant.h>
 #include <plugin/gui/PropertyBuffer.h>
@@ -37,11 +38,14 @@ using HistoryPayload =
 /// the largest depth requested (registerBufferSize), at least one.
 ///
 /// Threads: the run thread reads and writes; the GUI's timer, the owner and the interpreter's
-/// output thread read, write and poll; plug-ins may register depths on the run thread. Everything
-/// runs under the session's recursive mutex except what notifies observers: the notification of a
-/// poll follows it, and a property is set on the model variable before it. The stamp of the
-/// run-time value (newestId) is kept apart in an atomic as well, set under the mutex with the value,
-/// so that the run's cycle compares stamps without taking the mutex.
+/// output thread read, write and poll; plug-ins may register depths on the run thread. The run-time
+/// value and the history are kept under the session's value lock (a light lock in the value's cache
+/// line, held only while values are copied in or out, never across a call); the properties, the
+/// depth requests and the exchange of a poll under the session's recursive mutex, which such an
+/// operation takes first, and which nothing holds while it notifies observers: the notification of
+/// a poll follows it, and a property is set on the model variable before it. The stamp of the
+/// run-time value (newestId) is kept apart in an atomic as well, set under the value lock with the
+/// value, so that the run's cycle compares stamps without taking a lock.
 /// read and write allocate nothing for scalar values once the history has grown to its depth; the
 /// run-time value is kept beside the history as well, so a read does not go through the history,
 /// and a history of one value (no deeper one requested) takes it only when it is polled or resized.
@@ -55,14 +59,20 @@ public:
     VariableSession& operator=(const VariableSession&) = delete;
 
     /// A copy of the run-time value.
-    orvek::core::variant::Variant read() const;
+    orvek::core::variant::Variant read() const {
+        std::lock_guard<ValueLock> lock(valueLock_);
+        return newest_;
+    }
     /// The stamp of the run-time value, without the mutex: a write on another thread shows once it
     /// is done.
     orvek::core::variant::Id newestId() const {
         return orvek::core::variant::Id(newestId_.load(std::memory_order_acquire));
     }
     /// Records the value as the new run-time value; the model variable is not written.
-    void write(const orvek::core::variant::Variant& value);
+    void write(const orvek::core::variant::Variant& value) {
+        std::lock_guard<ValueLock> lock(valueLock_);
+        record(value);
+    }
     /// Records the model variable's current value as the run-time value.
     void reset();
 
@@ -90,8 +100,7 @@ public:
     /// Adds the places a read or write of the run-time value touches, for a caller that fetches
     /// them into the cache ahead of use.
     void addHotAddresses(std::vector<const void*>& addresses) const {
-        addresses.push_back(&mutex_);
-        addresses.push_back(&newest_);
+        addresses.push_back(&valueLock_);
     }
 
 private:
@@ -99,29 +108,40 @@ private:
 
     /// The history's size for the current requests. Called with the mutex held.
     std::size_t requestedDepth() const;
-    /// Records the value as the run-time value. Called with the mutex held.
-    void record(const orvek::core::variant::Variant& value);
-    /// Brings a history of one value up to the run-time value. Called with the mutex held.
+    /// Records the value as the run-time value. Called with the value lock held.
+    void record(const orvek::core::variant::Variant& value) {
+        newest_ = value;
+        newestId_.store(value.getId().value(), std::memory_order_release);
+        // A history of one value holds the run-time value alone: it takes it when it is looked at
+        // (catchUp), so a write touches only the session's first cache line.
+        if (depth_ > 1)
+            insertIntoHistory(value);
+        else
+            historyBehind_ = true;
+    }
+    void insertIntoHistory(const orvek::core::variant::Variant& value);
+    /// Brings a history of one value up to the run-time value. Called with the value lock held.
     void catchUp();
     /// Gives the history the size of the current requests. Called with the mutex held.
     void resizeHistory();
 
     model::Variable& variable_;
-    std::shared_ptr<plugin::gui::VariableHistoryBuffer> history_;
     std::shared_ptr<plugin::gui::VariableHistoryBuffer> polledHistory_;
     std::shared_ptr<plugin::gui::PropertyBuffer> properties_;
     bool propertiesChanged_;
     orvek::core::variant::Variant lastHandedOut_;
-    // What a read or write of the run's cycle touches lies in two cache lines from the mutex on.
-    alignas(64) mutable std::recursive_mutex mutex_;
-    /// The stamp of the run-time value.
-    std::atomic<std::uint64_t> newestId_{0};
+    mutable std::recursive_mutex mutex_;
+    // What a read or write of the run's cycle touches lies in one cache line from the value lock on.
+    alignas(64) mutable ValueLock valueLock_;
     /// The history's size (requestedDepth), and whether a history of one value still holds an
     /// older value than newest_.
     std::uint32_t depth_ = 1;
     bool historyBehind_ = false;
+    /// The stamp of the run-time value.
+    std::atomic<std::uint64_t> newestId_{0};
     /// The run-time value (the newest entry of the history).
     orvek::core::variant::Variant newest_;
+    std::shared_ptr<plugin::gui::VariableHistoryBuffer> history_;
     /// Number of requests per depth, largest depth first.
     std::map<unsigned int, unsigned int, std::greater<unsigned int>> depthRequests_;
 };

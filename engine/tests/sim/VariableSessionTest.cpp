@@ -84,6 +84,16 @@ protected:
 
     void write(int value) { session->write(Variant(std::int32_t(value))); }
 
+    /// The values of every delivery from the note with that index on, in order.
+    Values deliveredSince(std::size_t firstNote) const {
+        Values delivered;
+        const auto notes = histories.notes();
+        for (std::size_t i = firstNote; i < notes.size(); ++i)
+            for (const Variant& value : *notes[i].payload.get<HistoryPayload>()->first)
+                delivered.push_back(value.toInt());
+        return delivered;
+    }
+
     std::shared_ptr<Variable> variable;
     std::shared_ptr<VariableSession> session;
     Recorder histories;
@@ -299,6 +309,50 @@ TEST_F(VariableSessionTest, WritesReadsAndPollsFromSeveralThreads) {
     for (std::size_t i = seedNotes; i < notes.size(); ++i)
         for (const Variant& value : *notes[i].payload.get<HistoryPayload>()->first)
             delivered.push_back(value.toInt());
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back(), last);
+    for (std::size_t i = 1; i < delivered.size(); ++i)
+        ASSERT_LT(delivered[i - 1], delivered[i]) << "at delivery " << i;
+}
+
+TEST_F(VariableSessionTest, ADeepHistoryChangingItsDepthKeepsOrderAcrossThreads) {
+    // The writer fills a history of several values while another thread requests and withdraws
+    // depths and a third one polls: every poll hands over whole, ordered values, none twice.
+    constexpr int last = 50000;
+    session->registerBufferSize(8);
+    write(0);
+    poll();
+    const std::size_t seedNotes = histories.notes().size();
+    std::atomic<bool> writing{true};
+    std::atomic<int> ready{0};
+    lumgen::test::bounded("a deep history changing its depth on several threads", [&] {
+        std::thread writer([&] {
+            while (ready < 2)
+                std::this_thread::yield();
+            for (int value = 1; value <= last; ++value)
+                write(value);
+            writing = false;
+        });
+        std::thread resizer([&] {
+            ++ready;
+            for (unsigned depth = 2; writing; depth = depth % 16 + 2) {
+                session->registerBufferSize(depth);
+                EXPECT_GE(session->read().toInt(), 0);
+                session->deregisterBufferSize(depth);
+            }
+        });
+        std::thread poller([&] {
+            ++ready;
+            while (writing)
+                session->pollHistory();
+        });
+        writer.join();
+        resizer.join();
+        poller.join();
+    });
+    session->pollHistory();
+    EXPECT_EQ(session->read().toInt(), last);
+    const Values delivered = deliveredSince(seedNotes);
     ASSERT_FALSE(delivered.empty());
     EXPECT_EQ(delivered.back(), last);
     for (std::size_t i = 1; i < delivered.size(); ++i)

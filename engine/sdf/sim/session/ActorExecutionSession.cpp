@@ -13,6 +13,7 @@
 #include <lumutil/PluginInfo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace lumgen {
@@ -45,6 +46,33 @@ void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it,
 
 /// The unit as the warnings about names without a variable session name it.
 VariableOwner ownerOf(const Actor& actor, const char* remark = "") { return {"actor", actor.getName(), remark}; }
+
+/// The run-time value of the named variable: a copy of its session's value, or an empty value after
+/// the warning about a name without a session. (The plug-in's every read comes here.)
+Variant readNamed(const SessionIndex& sessions, const char* kind, const char* name, const Actor& actor) {
+    if (const VariableSession* session = sessions.find(name))
+        return session->read();
+    lumgen::sim::session::warnMissingRead(kind, name, ownerOf(actor));
+    return Variant();
+}
+
+/// Records the value in the named variable's session, or warns about a name without a session.
+void writeNamed(const SessionIndex& sessions, const Variant& value, const char* kind, const char* name,
+                const Actor& actor) {
+    if (VariableSession* session = sessions.find(name))
+        session->write(value);
+    else
+        lumgen::sim::session::warnMissingWrite(kind, name, ownerOf(actor));
+}
+
+/// Adds every cache line of the bytes from `begin` on.
+void addLines(std::vector<const void*>& addresses, const void* begin, std::size_t size) {
+    constexpr std::size_t line = 64;
+    const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~(line - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(begin) + size;
+    for (std::uintptr_t address = first; begin && address < end; address += line)
+        addresses.push_back(reinterpret_cast<const void*>(address));
+}
 
 void requestDepth(const SessionIndex& sessions, const char* name, unsigned int depth) {
     if (VariableSession* session = sessions.find(name))
@@ -88,10 +116,10 @@ ActorExecutionSession::~ActorExecutionSession() = default;
 // ---- values ----
 
 Variant ActorExecutionSession::readInput(const char* name) const {
-    return readOrWarn(inputIndex_.find(name), inputKind, name, ownerOf(*actor_));
+    return readNamed(inputIndex_, inputKind, name, *actor_);
 }
 void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeOrWarn(inputIndex_.find(name), value, inputKind, name, ownerOf(*actor_));
+    writeNamed(inputIndex_, value, inputKind, name, *actor_);
 }
 Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
     return propertyOrWarn(inputIndex_.find(name), inputKind, name, property, ownerOf(*actor_));
@@ -101,10 +129,10 @@ bool ActorExecutionSession::setInputProperty(const char* name, const char* prope
 }
 
 Variant ActorExecutionSession::readOutput(const char* name) const {
-    return readOrWarn(outputIndex_.find(name), outputKind, name, ownerOf(*actor_));
+    return readNamed(outputIndex_, outputKind, name, *actor_);
 }
 void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeOrWarn(outputIndex_.find(name), value, outputKind, name, ownerOf(*actor_));
+    writeNamed(outputIndex_, value, outputKind, name, *actor_);
 }
 Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
     return propertyOrWarn(outputIndex_.find(name), outputKind, name, property, ownerOf(*actor_));
@@ -114,10 +142,10 @@ bool ActorExecutionSession::setOutputProperty(const char* name, const char* prop
 }
 
 Variant ActorExecutionSession::readStateVariable(const char* name) const {
-    return readOrWarn(stateVariableIndex_.find(name), stateKind, name, ownerOf(*actor_));
+    return readNamed(stateVariableIndex_, stateKind, name, *actor_);
 }
 void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeOrWarn(stateVariableIndex_.find(name), value, stateKind, name, ownerOf(*actor_));
+    writeNamed(stateVariableIndex_, value, stateKind, name, *actor_);
 }
 Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
     return propertyOrWarn(stateVariableIndex_.find(name), stateKind, name, property, ownerOf(*actor_));
@@ -238,20 +266,21 @@ void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
 }
 
 void ActorExecutionSession::addHotAddresses(std::vector<const void*>& addresses) const {
+    // The members a firing and the plug-in's calls use lie in a few cache lines of this session (the
+    // indexes, the fire flag with the delegate, the bindings); the arrays they refer to may span more.
     addresses.push_back(this);
+    addresses.push_back(&inputIndex_);
     addresses.push_back(&fireFlag_);
+    addresses.push_back(&outputBindings_);
     for (const auto* index : {&inputIndex_, &outputIndex_})
-        if (const void* entries = index->data())
-            addresses.push_back(entries);
-    if (!inputBindings_.empty())
-        addresses.push_back(inputBindings_.data());
+        addLines(addresses, index->data(), index->byteSize());
+    addLines(addresses, inputBindings_.data(), inputBindings_.size() * sizeof(InputBinding));
     for (const InputBinding& input : inputBindings_) {
         input.session->addHotAddresses(addresses);
         if (input.port)
             input.port->addHotAddresses(addresses);
     }
-    if (!outputBindings_.empty())
-        addresses.push_back(outputBindings_.data());
+    addLines(addresses, outputBindings_.data(), outputBindings_.size() * sizeof(OutputBinding));
     for (const OutputBinding& output : outputBindings_) {
         output.session->addHotAddresses(addresses);
         if (!output.ports.empty())

@@ -115,8 +115,11 @@ void ActorSimulationSession::stop() {
 void ActorSimulationSession::addHotAddresses(std::vector<const void*>& addresses) const {
     ActorExecutionSession::addHotAddresses(addresses);
     addresses.push_back(&requiresPlugin_);
-    if (const ::plugin::simulation::Unit* unit = getPluginObject())
+    if (const ::plugin::simulation::Unit* unit = getPluginObject()) {
+        // The plug-in's object: its bases and its first members.
         addresses.push_back(unit);
+        addresses.push_back(reinterpret_cast<const char*>(unit) + 64);
+    }
 }
 
 bool ActorSimulationSession::canFire() {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <engine/sim/session/ValueLock.h>
+
 #include <orvek/core/variant/Id.h>
 #include <orvek/core/variant/Variant.h>
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace lumgen {
@@ -29,7 +30,7 @@ namespace session {
 /// made, and survives fills.
 ///
 /// Threads: the run thread is the only one that changes the ring (fill, push); it does so under the
-/// ring's mutex, and other threads look only under it. The run thread itself reads the newest value
+/// ring's lock (a light one, lumgen::sim::session::ValueLock), and other threads look only under it. The run thread itself reads the newest value
 /// without the mutex (newest, newestId), as nobody else writes. The delay counter belongs to the run
 /// thread.
 class PortExecutionSession {
@@ -52,8 +53,8 @@ public:
     orvek::core::variant::Id currentId() const;
     /// The newest value and its stamp, without the mutex: for the run thread only, which is the one
     /// that writes. The reference is valid until the next fill or push.
-    const Variant& newest() const { return slots_[readIndex_]; }
-    orvek::core::variant::Id newestId() const { return slots_[readIndex_].getId(); }
+    const Variant& newest() const { return slot(readIndex_); }
+    orvek::core::variant::Id newestId() const { return newest().getId(); }
     /// Drops the oldest value and makes this one the newest.
     void push(const Variant& value);
     /// Pushes the value when `force` is set or when it differs from the newest value: a value with
@@ -70,7 +71,6 @@ public:
     /// the cache ahead of use.
     void addHotAddresses(std::vector<const void*>& addresses) const {
         addresses.push_back(&single_);
-        addresses.push_back(&mutex_);
     }
 
     const std::shared_ptr<Port>& getPort() const { return port_; }
@@ -84,22 +84,24 @@ public:
 private:
     PortExecutionSession(const std::shared_ptr<Port>& port, std::int32_t delay, const Variant& initial);
 
-    /// The push proper, with the mutex held.
+    /// The push proper, with the lock held.
     void pushLocked(const Variant& value);
     /// The slot after that one, round the ring.
     std::uint32_t following(std::uint32_t slot) const { return slot + 1 == capacity_ ? 0 : slot + 1; }
+    /// A slot of the ring (below capacity).
+    Variant& slot(std::uint32_t index) { return capacity_ == 1 ? single_ : more_[index]; }
+    const Variant& slot(std::uint32_t index) const { return capacity_ == 1 ? single_ : more_[index]; }
 
-    // What a consumer's firing reads (the newest value and the delay counter) lies in the first
-    // cache line, what a push changes besides in the second.
-    /// The ring's slots: the one slot inline for a ring of one (as most are), else the vector's.
+    // What a consumer's firing reads (the newest value and the delay counter) and what a push
+    // changes lie in one cache line.
+    /// The ring's slot for a ring of one (as most are); a larger ring's slots are in more_.
     alignas(64) Variant single_;
-    Variant* slots_ = &single_;
     std::uint32_t readIndex_ = 0;
     std::int32_t delay_;
     std::uint32_t capacity_;
     std::uint32_t writeIndex_ = 0;
     std::uint32_t count_ = 0;
-    mutable std::mutex mutex_;
+    mutable lumgen::sim::session::ValueLock lock_;
     std::vector<Variant> more_;
     std::shared_ptr<Port> port_;
 };
