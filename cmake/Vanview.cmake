@@ -12,14 +12,14 @@ function(vanview_add_subdirectories)
 endfunction()
 
 # vanview_test_code(<target>...)
-# Test code is compiled for the compiler's time rather than for speed: at -O1 (the code under test keeps the build
+# Test code is compiled for the compiler's time rather than for speed: at -O0 (the code under test keeps the build
 # type's optimisation) and, where a target has several sources, as one unity source, so that GoogleTest's and the
 # libraries' headers are parsed once per test program. A source that cannot share its unit with the others (a helper
 # of the same name in an anonymous namespace, say) is marked with SKIP_UNITY_BUILD_INCLUSION where it is listed.
 function(vanview_test_code)
   foreach(target ${ARGN})
     # A fixture in an anonymous namespace of a source that the unity source includes is no fault of the test.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>
                            $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${VANVIEW_UNITY} UNITY_BUILD_BATCH_SIZE 0)
   endforeach()
