@@ -12,14 +12,14 @@ function(vanview_add_subdirectories)
 endfunction()
 
 # vanview_test_code(<target>...)
-# Test code is compiled for the compiler's time rather than for speed: at -O1 (the code under test keeps the build
+# Test code is compiled for the compiler's time rather than for speed: at -O0 (the code under test keeps the build
 # type's optimisation) and, where a target has several sources, as one unity source, so that GoogleTest's and the
 # libraries' headers are parsed once per test program. A source that cannot share its unit with the others (a helper
 # of the same name in an anonymous namespace, say) is marked with SKIP_UNITY_BUILD_INCLUSION where it is listed.
 function(vanview_test_code)
   foreach(target ${ARGN})
     # A fixture in an anonymous namespace of a source that the unity source includes is no fault of the test.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O1>
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>
                            $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${VANVIEW_UNITY} UNITY_BUILD_BATCH_SIZE 0)
   endforeach()
@@ -68,4 +68,32 @@ function(vanview_add_unit_ui_test module)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   vanview_add_gtest(${module}_test SOURCES ${ARG_SOURCES} LIBS uitest ${ARG_LIBS})
   add_dependencies(${module}_test ${module})
+endfunction()
+
+# vanview_moc_in_unity()
+# Qt's automatic moc compiles a target's moc files as one more source of their own, which parses Qt's and the
+# target's headers once more. Called once at the end of the top-level CMakeLists, this puts that source into the
+# unity batches of every target that has automatic moc and a unity build, so those headers are parsed once.
+function(vanview_moc_in_unity)
+  set(directories ${CMAKE_SOURCE_DIR})
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(children DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${children})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(automoc ${target} AUTOMOC)
+      get_target_property(unity ${target} UNITY_BUILD)
+      get_target_property(type ${target} TYPE)
+      if(automoc AND unity AND NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+        get_target_property(binary_dir ${target} BINARY_DIR)
+        set(mocs ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+        set(wrapper ${binary_dir}/${target}_autogen_unity/mocs_compilation.cpp)
+        set_source_files_properties(${mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+        set(content "#include \"../${target}_autogen/mocs_compilation.cpp\"\n")
+        file(CONFIGURE OUTPUT ${wrapper} CONTENT "${content}")
+        target_sources(${target} PRIVATE ${wrapper})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
