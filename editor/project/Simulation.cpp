@@ -76,20 +76,27 @@ void Simulation::on_notify(const lumgen::observer::DataRole& role, lumgen::obser
     }
     Execution::on_notify(role, source, payload);
     if (withdrawn) {
-        // The values the run wrote after the last refresh reach the editor once more, on its thread;
-        // nothing else polls a session that a run withdrew by itself (its chart ended).
-        QMetaObject::invokeMethod(
-            this,
-            [this, withdrawn] {
-                std::lock_guard<std::recursive_mutex> lock(executionMutex());
-                withdrawn->pollHistory();
-            },
-            Qt::QueuedConnection);
+        std::lock_guard<std::mutex> own(ownMutex_);
+        withdrawnSessions_.push_back(withdrawn);
     }
-    // The view belongs to the GUI thread.
-    Project* project = getProject();
-    QMetaObject::invokeMethod(
-        project, [project] { project->setRaiseTabOnModelChange(true); }, Qt::QueuedConnection);
+    // The view belongs to the GUI thread. A call by name: Qt makes its event inside, so the run
+    // thread writes nothing that the GUI thread reads without a lock of ours.
+    QMetaObject::invokeMethod(this, "afterSessionChange", Qt::QueuedConnection);
+}
+
+void Simulation::afterSessionChange() {
+    std::vector<SessionPtr> withdrawn;
+    {
+        std::lock_guard<std::mutex> own(ownMutex_);
+        withdrawn.swap(withdrawnSessions_);
+    }
+    // The values the run wrote after the last refresh reach the editor once more.
+    if (!withdrawn.empty()) {
+        std::lock_guard<std::recursive_mutex> lock(executionMutex());
+        for (const SessionPtr& session : withdrawn)
+            session->pollHistory();
+    }
+    getProject()->setRaiseTabOnModelChange(true);
 }
 
 void Simulation::on_refreshTimer_timeout() {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace wirebench {
 namespace project {
@@ -19,8 +20,10 @@ namespace project {
 /// the run withdrew is kept for it and notifies HistoryPolled (50) once more.
 ///
 /// Threads: as Execution. The finishing flag is set on the GUI thread and cleared there or on the run
-/// thread (ExecutionStateChanged), so it is atomic; the ending session is guarded by the simulation's own
-/// mutex, taken after the execution mutex.
+/// thread (ExecutionStateChanged), so it is atomic; the ending session and the sessions a run withdrew
+/// are guarded by the simulation's own mutex, taken after the execution mutex. The run thread hands
+/// work to the GUI thread only through them and a queued call of a slot by name, which carries no data
+/// of its own.
 class Simulation : public Execution {
     Q_OBJECT
 
@@ -55,12 +58,16 @@ private slots:
     /// Polls the run's histories under the execution mutex; when the run is finishing, stops the timer
     /// and lets the ending session notify HistoryPolled (50) once more.
     void on_refreshTimer_timeout();
+    /// On the GUI thread after a run withdrew its session: polls the withdrawn sessions once more
+    /// (nothing else polls a session whose chart ended by itself) and lets the view raise tabs again.
+    void afterSessionChange();
 
 private:
     QTimer refreshTimer_;
     std::atomic<bool> finishing_;
     std::mutex ownMutex_;
     SessionPtr endingSession_;
+    std::vector<SessionPtr> withdrawnSessions_;
 };
 
 } // namespace project
