@@ -94,6 +94,46 @@ protected:
         return delivered;
     }
 
+    /// Writes 1 .. `last` on one thread while `other` (given whether the writer still writes) runs on
+    /// a second and a third polls; then every value must have been delivered at most once, in order,
+    /// and the last one always.
+    template <class Other>
+    void writeAlongsideAndCheckDeliveries(const char* what, int last, Other other) {
+        write(0);
+        poll();
+        const std::size_t seedNotes = histories.notes().size();
+        std::atomic<bool> writing{true};
+        std::atomic<int> ready{0};
+        lumgen::test::bounded(what, [&] {
+            std::thread writer([&] {
+                while (ready < 2)
+                    std::this_thread::yield();
+                for (int value = 1; value <= last; ++value)
+                    write(value);
+                writing = false;
+            });
+            std::thread second([&] {
+                ++ready;
+                other(writing);
+            });
+            std::thread poller([&] {
+                ++ready;
+                while (writing)
+                    session->pollHistory();
+            });
+            writer.join();
+            second.join();
+            poller.join();
+        });
+        session->pollHistory();
+        EXPECT_EQ(session->read().toInt(), last);
+        const Values delivered = deliveredSince(seedNotes);
+        ASSERT_FALSE(delivered.empty());
+        EXPECT_EQ(delivered.back(), last);
+        for (std::size_t i = 1; i < delivered.size(); ++i)
+            ASSERT_LT(delivered[i - 1], delivered[i]) << "at delivery " << i;
+    }
+
     std::shared_ptr<Variable> variable;
     std::shared_ptr<VariableSession> session;
     Recorder histories;
@@ -269,92 +309,27 @@ TEST_F(VariableSessionTest, ReadAndWriteOfScalarsAllocateNothing) {
 }
 
 TEST_F(VariableSessionTest, WritesReadsAndPollsFromSeveralThreads) {
-    constexpr int last = 100000;
-    write(0);
-    poll();
-    const std::size_t seedNotes = histories.notes().size();
-    std::atomic<bool> writing{true};
-    std::atomic<int> ready{0};
-    lumgen::test::bounded("concurrent use of a variable session", [&] {
-        std::thread writer([&] {
-            while (ready < 2)
-                std::this_thread::yield();
-            for (int value = 1; value <= last; ++value)
-                write(value);
-            writing = false;
-        });
-        std::thread reader([&] {
-            ++ready;
-            int previous = 0;
-            while (writing) {
-                const int now = session->read().toInt();
-                EXPECT_GE(now, previous) << "a read went back in time";
-                previous = now;
-            }
-        });
-        std::thread poller([&] {
-            ++ready;
-            while (writing)
-                session->pollHistory();
-        });
-        writer.join();
-        reader.join();
-        poller.join();
-    });
-    session->pollHistory();
-    EXPECT_EQ(session->read().toInt(), last);
-    // Every value is delivered at most once, in order, and the last one always.
-    Values delivered;
-    const auto notes = histories.notes();
-    for (std::size_t i = seedNotes; i < notes.size(); ++i)
-        for (const Variant& value : *notes[i].payload.get<HistoryPayload>()->first)
-            delivered.push_back(value.toInt());
-    ASSERT_FALSE(delivered.empty());
-    EXPECT_EQ(delivered.back(), last);
-    for (std::size_t i = 1; i < delivered.size(); ++i)
-        ASSERT_LT(delivered[i - 1], delivered[i]) << "at delivery " << i;
+    writeAlongsideAndCheckDeliveries("concurrent use of a variable session", 100000,
+                                     [this](const std::atomic<bool>& writing) {
+                                         int previous = 0;
+                                         while (writing) {
+                                             const int now = session->read().toInt();
+                                             EXPECT_GE(now, previous) << "a read went back in time";
+                                             previous = now;
+                                         }
+                                     });
 }
 
 TEST_F(VariableSessionTest, ADeepHistoryChangingItsDepthKeepsOrderAcrossThreads) {
     // The writer fills a history of several values while another thread requests and withdraws
     // depths and a third one polls: every poll hands over whole, ordered values, none twice.
-    constexpr int last = 50000;
     session->registerBufferSize(8);
-    write(0);
-    poll();
-    const std::size_t seedNotes = histories.notes().size();
-    std::atomic<bool> writing{true};
-    std::atomic<int> ready{0};
-    lumgen::test::bounded("a deep history changing its depth on several threads", [&] {
-        std::thread writer([&] {
-            while (ready < 2)
-                std::this_thread::yield();
-            for (int value = 1; value <= last; ++value)
-                write(value);
-            writing = false;
-        });
-        std::thread resizer([&] {
-            ++ready;
-            for (unsigned depth = 2; writing; depth = depth % 16 + 2) {
-                session->registerBufferSize(depth);
-                EXPECT_GE(session->read().toInt(), 0);
-                session->deregisterBufferSize(depth);
-            }
-        });
-        std::thread poller([&] {
-            ++ready;
-            while (writing)
-                session->pollHistory();
-        });
-        writer.join();
-        resizer.join();
-        poller.join();
-    });
-    session->pollHistory();
-    EXPECT_EQ(session->read().toInt(), last);
-    const Values delivered = deliveredSince(seedNotes);
-    ASSERT_FALSE(delivered.empty());
-    EXPECT_EQ(delivered.back(), last);
-    for (std::size_t i = 1; i < delivered.size(); ++i)
-        ASSERT_LT(delivered[i - 1], delivered[i]) << "at delivery " << i;
+    writeAlongsideAndCheckDeliveries("a deep history changing its depth on several threads", 50000,
+                                     [this](const std::atomic<bool>& writing) {
+                                         for (unsigned depth = 2; writing; depth = depth % 16 + 2) {
+                                             session->registerBufferSize(depth);
+                                             EXPECT_GE(session->read().toInt(), 0);
+                                             session->deregisterBufferSize(depth);
+                                         }
+                                     });
 }
