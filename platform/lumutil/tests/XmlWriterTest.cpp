@@ -163,8 +163,9 @@ TEST(XmlWriter, WritesWhatTheLibraryWritesByteForByte) {
         EXPECT_EQ(own, libraryText(document.get()));
         // An element alone, its namespace declared anew.
         const DOMNode* first = document->getDocumentElement()->getFirstChild();
-        if (first && first->getNodeType() == DOMNode::ELEMENT_NODE && ownText(first, own))
+        if (first && first->getNodeType() == DOMNode::ELEMENT_NODE && ownText(first, own)) {
             EXPECT_EQ(own, libraryText(first));
+        }
     }
 }
 
