@@ -5,13 +5,16 @@
 
 #include "SystemFixture.h"
 
+#include <editor/sdf/model/ConnectorItem.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sdf/model/NetItem.h>
 #include <editor/sfc/model/Model.h>
 
 #include <engine/gen/XMLGenerator.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/Project.h>
 #include <engine/model/ProjectFile.h>
+#include <engine/sdf/Connector.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SDFGraph.h>
 
@@ -79,6 +82,16 @@ TEST_F(ExamplesTest, EveryExampleOpensWithItsLayoutAndSavesWithoutLoss) {
                       static_cast<int>(model->engine()->getSDFGraph()->getGraph().numEdges()));
             units += model->unitsItem()->children().size();
             nets += model->netsItem()->children().size();
+            for (const auto& child : model->netsItem()->children()) {
+                const auto* net = static_cast<const wirebench::sdf::model::NetItem*>(child.get());
+                QList<const wirebench::sdf::model::ModelItem*> ends{net->source()};
+                for (auto it = net->destinationEdges().begin(); it != net->destinationEdges().end(); ++it)
+                    ends.append(it.key());
+                for (const auto* end : ends)
+                    EXPECT_TRUE(end->data(wirebench::sdf::model::DisplayedRole).toBool())
+                        << "a line ends on a connector its block shows: "
+                        << static_cast<const wirebench::sdf::model::ConnectorItem*>(end)->connector()->getVarName();
+            }
         }
 
         const QString saved = folder.path(QFileInfo(original).fileName());
