@@ -353,10 +353,13 @@ TEST_F(VantroDeviceTest, TheReadPassClearsTheCountersAndTheSetPointsOfTheCycle) 
     device.start();
     values_.take();
     device.read();
-    // Then the fleet link publishes its robot ids (whatever the simulated fleet's states are).
+    // Then the fleet link publishes its robot ids (whatever the simulated fleet's states are). The chargers' status
+    // arrives whenever the simulated charger sends it, so a slow machine may deliver it in this pass too.
     std::vector<std::string> cleared;
     for (const std::string& text : texts(values_.take()))
-        if (text.rfind("state smartsoft_", 0) == 0)
+        if (text.rfind("state charger", 0) == 0)
+            continue;
+        else if (text.rfind("state smartsoft_", 0) == 0)
             cleared.push_back(text.substr(0, text.find(" = ")));
         else if (text.rfind("state ", 0) == 0 || text.rfind("output ", 0) == 0)
             cleared.push_back(text);
