@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -155,6 +156,12 @@ void LineEdit::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, 
     } else if (hasFocus()) {
         clearFocus();
     }
+    // A text layout throws its shaped glyphs away after each drawing unless told to keep them: shaping the text
+    // again on every repaint of a large diagram costs more than drawing it. The glyphs kept are the very ones that
+    // shaping gives, and a change of the text lays its block out anew.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (QTextLayout* layout = block.layout(); layout && !layout->cacheEnabled())
+            layout->setCacheEnabled(true);
     QGraphicsTextItem::paint(painter, option, widget);
 }
 

@@ -16,11 +16,15 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -64,6 +68,22 @@ protected:
     RecordingEdit* edit = new RecordingEdit(nullptr, "Counter");
     lumgen::test::LogCapture log;
 };
+
+/// The picture of the top left corner of a scene, where its text sits.
+QImage pictureOf(QGraphicsScene& scene) {
+    QImage image(160, 30, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter, QRectF(0, 0, 160, 30), QRectF(0, 0, 160, 30));
+    return image;
+}
+
+/// The picture of a scene holding only an edit of the text that was never drawn before.
+QImage freshPictureOf(const QString& text) {
+    QGraphicsScene scene;
+    scene.addItem(new RecordingEdit(nullptr, text));
+    return pictureOf(scene);
+}
 
 } // namespace
 
@@ -122,6 +142,35 @@ TEST_F(LineEditTest, MultiLineModeKeepsEditingOnEnterAndEscape) {
     key(Qt::Key_Escape);
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->text(), "Counter");
+}
+
+TEST_F(LineEditTest, ATextIsDrawnAlikeOnEveryPaintAndAnewAfterEveryChange) {
+    const QImage counter = pictureOf(scene);
+    EXPECT_EQ(pictureOf(scene), counter);
+    EXPECT_EQ(counter, freshPictureOf("Counter"));
+
+    // Each change is drawn as an edit that shows the new text from the start would draw it, never with the glyphs
+    // of the text before.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"set", [&] { edit->setText("Summer"); }},
+        {"typed and committed",
+         [&] {
+             focus();
+             retype("Total");
+             key(Qt::Key_Return);
+         }},
+        {"shortened", [&] { edit->setMaximumWidth(40); }},
+        {"set while shortened", [&] { edit->setText("Summer"); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        const QImage before = pictureOf(scene);
+        change();
+        ASSERT_EQ(edit->toPlainText(), edit->shownText());
+        const QImage after = pictureOf(scene);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, freshPictureOf(edit->shownText()));
+    }
 }
 
 TEST_F(LineEditTest, AFocusFromActivatingAWindowStartsNoEdit) {

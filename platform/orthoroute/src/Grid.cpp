@@ -53,32 +53,43 @@ void Grid::markVisible(const std::vector<Point>& generators) {
     if (nx == 0 || ny == 0)
         return;
     // The nodes that hold a generator.
-    std::vector<char> isGenerator(nodes_.size(), 0);
     for (const Point& p : generators) {
         const int i = column(p.x), j = row(p.y);
         if (i >= 0 && j >= 0)
-            isGenerator[node(i, j)] = 1;
+            nodes_[node(i, j)].flags |= Generator;
     }
-    // Each run of nodes joined by free edges along a line is visible when it holds a generator. A line of length
-    // nodes starts at node first and goes on by stride.
-    auto markRuns = [&](int first, int stride, int length, std::uint8_t blocked, std::uint8_t visible) {
-        for (int start = 0; start < length;) {
-            int end = start;
-            bool generated = isGenerator[first + start * stride] != 0;
-            while (end + 1 < length && !(nodes_[first + end * stride].flags & blocked)) {
-                ++end;
-                generated = generated || isGenerator[first + end * stride] != 0;
+    // Each run of nodes joined by free edges along a line is visible when it holds a generator. The grid is read
+    // row by row, in the order of its memory: a run along a row ends at a node whose east edge is blocked or at the
+    // row's end, a run along a column at a node whose south edge is blocked or at the last row; runStart and
+    // generated follow the run in progress in each column.
+    std::vector<int> runStart(std::size_t(nx), 0);
+    std::vector<char> generated(std::size_t(nx), 0);
+    for (int j = 0; j < ny; ++j) {
+        Node* row = &nodes_[std::size_t(node(0, j))];
+        const bool lastRow = j + 1 == ny;
+        int start = 0;
+        bool rowGenerated = false;
+        for (int i = 0; i < nx; ++i) {
+            const std::uint8_t flags = row[i].flags;
+            const bool generator = flags & Generator;
+            rowGenerated = rowGenerated || generator;
+            if (flags & EastBlocked || i + 1 == nx) {
+                if (rowGenerated)
+                    for (int k = start; k < i; ++k)
+                        row[k].flags |= EastVisible;
+                start = i + 1;
+                rowGenerated = false;
             }
-            if (generated)
-                for (int k = start; k < end; ++k)
-                    nodes_[first + k * stride].flags |= visible;
-            start = end + 1;
+            generated[i] = generated[i] || generator;
+            if (flags & SouthBlocked || lastRow) {
+                if (generated[i])
+                    for (int k = runStart[i]; k < j; ++k)
+                        nodes_[std::size_t(node(i, k))].flags |= SouthVisible;
+                runStart[i] = j + 1;
+                generated[i] = 0;
+            }
         }
-    };
-    for (int j = 0; j < ny; ++j)
-        markRuns(node(0, j), 1, nx, EastBlocked, EastVisible);
-    for (int i = 0; i < nx; ++i)
-        markRuns(node(i, 0), nx, ny, SouthBlocked, SouthVisible);
+    }
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
             const bool horizontal = eastVisible(node(i, j)) || (i > 0 && eastVisible(node(i - 1, j)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace orthoroute::detail {
 
@@ -123,6 +124,50 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
     };
     offer(startState, startState, 0.0, estimate(request.startColumn, request.startRow, request.startDir));
 
+    // From node n at (i, j), with the cost so far, straight on in the direction given to the next node where the
+    // route may turn or stop, which is offered from state from; nothing when the line ends or leaves the visible
+    // lines first. The direction is a constant of each instance, so that a step is a few loads and additions: most
+    // of a search is these steps.
+    auto walk = [&](auto direction, int i, int j, int n, double cost, bool shared, std::uint32_t from) {
+        constexpr Dir next = Dir(decltype(direction)::value);
+        constexpr bool horizontal = next == East || next == West;
+        constexpr int sign = next == East || next == South ? 1 : -1;
+        const int stride = horizontal ? 1 : columns;
+        const int count = horizontal ? columns : rows;
+        int position = horizontal ? i : j;  // along the line
+        int cn = n;
+        for (;;) {
+            if (sign > 0 ? position + 1 >= count : position <= 0)
+                break;
+            const int edge = sign > 0 ? cn : cn - stride;  // named by the node at its west or north end
+            const bool blocked = horizontal ? grid.eastBlocked(edge) : grid.southBlocked(edge);
+            if (!free && !(horizontal ? grid.eastVisible(edge) : grid.southVisible(edge)))
+                break;  // visible edges are free of obstacles
+            const int np = position + sign;
+            const int nn = cn + sign * stride;
+            const double length =
+                horizontal ? std::abs(grid.x(np) - grid.x(position)) : std::abs(grid.y(np) - grid.y(position));
+            cost += length;
+            if (blocked)
+                cost += length * costs.insideObstacle;
+            const bool used = (horizontal ? grid.eastUse(edge) : grid.southUse(edge)) > 0;
+            if (costs.sharedPath > 0 && used && !shared &&
+                (costs.sharedAtEnds || (cn != startNode && cn != goalNode && nn != startNode && nn != goalNode)))
+                cost += costs.sharedPath;
+            shared = used;
+            position = np;
+            cn = nn;
+            if (free || grid.turning(nn) || nn == goalNode) {
+                const int ni = horizontal ? position : i;
+                const int nj = horizontal ? j : position;
+                offer(std::uint32_t(nn) * 4 + next, from, cost, estimate(ni, nj, next));
+                return;
+            }
+            if (costs.crossing > 0)  // passes straight through a node where it may not turn
+                cost += costs.crossing * (horizontal ? grid.verticalThrough(nn) : grid.horizontalThrough(nn));
+        }
+    };
+
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), Later());
         const Open top = open_.back();
@@ -162,37 +207,12 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
                 cost += costs.crossing * (horizontal ? grid.verticalThrough(n) : grid.horizontalThrough(n));
             }
             // Straight on to the next node where the route may turn (or stop at the goal).
-            bool shared = next == dir && cameShared;
-            int ci = i, cj = j, cn = n;
-            for (;;) {
-                const int edge = edgeOf(ci, cj, next);
-                if (edge < 0)
-                    break;
-                const bool blocked = horizontal ? grid.eastBlocked(edge) : grid.southBlocked(edge);
-                if (!free && !(horizontal ? grid.eastVisible(edge) : grid.southVisible(edge)))
-                    break;  // visible edges are free of obstacles
-                const int ni = ci + stepX(next);
-                const int nj = cj + stepY(next);
-                const int nn = grid.node(ni, nj);
-                const double length =
-                    horizontal ? std::abs(grid.x(ni) - grid.x(ci)) : std::abs(grid.y(nj) - grid.y(cj));
-                cost += length;
-                if (blocked)
-                    cost += length * costs.insideObstacle;
-                const bool used = edgeUse(edge, next) > 0;
-                if (costs.sharedPath > 0 && used && !shared &&
-                    (costs.sharedAtEnds || (cn != startNode && cn != goalNode && nn != startNode && nn != goalNode)))
-                    cost += costs.sharedPath;
-                shared = used;
-                ci = ni;
-                cj = nj;
-                cn = nn;
-                if (free || grid.turning(nn) || nn == goalNode) {
-                    offer(std::uint32_t(nn) * 4 + next, top.state, cost, estimate(ni, nj, next));
-                    break;
-                }
-                if (costs.crossing > 0)  // passes straight through a node where it may not turn
-                    cost += costs.crossing * (horizontal ? grid.verticalThrough(nn) : grid.horizontalThrough(nn));
+            const bool shared = next == dir && cameShared;
+            switch (next) {
+            case East: walk(std::integral_constant<int, East>(), i, j, n, cost, shared, top.state); break;
+            case South: walk(std::integral_constant<int, South>(), i, j, n, cost, shared, top.state); break;
+            case West: walk(std::integral_constant<int, West>(), i, j, n, cost, shared, top.state); break;
+            case North: walk(std::integral_constant<int, North>(), i, j, n, cost, shared, top.state); break;
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "RouteShape.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orthoroute::detail {
@@ -16,9 +17,27 @@ bool sameWay(const Point& a, const Point& b, const Point& c) {
 
 } // namespace
 
-Point exitPoint(const Point& end, ConnDirFlag side, const std::vector<Box>& obstacles) {
-    Point exit = end;
+EndObstacles::EndObstacles(const std::vector<Box>& obstacles) {
     for (const Box& box : obstacles) {
+        if (box.hasInterior()) {
+            byLeft_.push_back(box);
+            widest_ = std::max(widest_, box.x2 - box.x1);
+        }
+    }
+    std::sort(byLeft_.begin(), byLeft_.end(), [](const Box& a, const Box& b) { return a.x1 < b.x1; });
+}
+
+Point EndObstacles::exitPoint(const Point& end, ConnDirFlag side) const {
+    Point exit = end;
+    // An obstacle holds end only when its left side lies left of end, by less than the widest obstacle's width (one
+    // more spares the rounding of the subtraction). The borders found are the same in any order.
+    const double farthest = end.x - widest_ - 1.0;
+    auto it = std::lower_bound(byLeft_.begin(), byLeft_.end(), end.x,
+                               [](const Box& box, double x) { return box.x1 < x; });
+    while (it != byLeft_.begin()) {
+        const Box& box = *--it;
+        if (box.x1 < farthest)
+            break;
         if (box.holds(end))
             exit.x = side == ConnDirLeft ? std::min(exit.x, box.x1) : std::max(exit.x, box.x2);
     }

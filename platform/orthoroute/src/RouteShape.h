@@ -6,10 +6,20 @@
 
 namespace orthoroute::detail {
 
-/// Where a route attached at end on side leaves the obstacles that hold end: the farthest border of those obstacles
-/// on that side of end, on end's row; end itself when no obstacle holds it. Routes attach on the left or the right
-/// only, so they leave horizontally.
-Point exitPoint(const Point& end, ConnDirFlag side, const std::vector<Box>& obstacles);
+/// The obstacles of one transaction, ordered so that those that may hold a point are found without reading all.
+class EndObstacles {
+public:
+    explicit EndObstacles(const std::vector<Box>& obstacles);
+
+    /// Where a route attached at end on side leaves the obstacles that hold end: the farthest border of those
+    /// obstacles on that side of end, on end's row; end itself when no obstacle holds it. Routes attach on the left
+    /// or the right only, so they leave horizontally.
+    Point exitPoint(const Point& end, ConnDirFlag side) const;
+
+private:
+    std::vector<Box> byLeft_;  ///< the obstacles with an interior (no other holds a point), by their left sides
+    double widest_ = 0.0;      ///< the greatest width among them
+};
 
 /// Drops repeated points and the middle point of two consecutive segments that run the same way.
 void simplify(std::vector<Point>& route);

@@ -195,10 +195,11 @@ void RouterCore::buildGrid(const std::vector<Box>& obstacles, const std::vector<
                                         Point(box.x2, box.y2)})
                 addPoint(corner);
     }
+    const EndObstacles ends(obstacles);
     for (const auto& entry : connectors) {
         Connector& c = *entry.second;
-        c.sourceExit = exitPoint(c.source.point(), c.source.direction(), obstacles);
-        c.destinationExit = exitPoint(c.destination.point(), c.destination.direction(), obstacles);
+        c.sourceExit = ends.exitPoint(c.source.point(), c.source.direction());
+        c.destinationExit = ends.exitPoint(c.destination.point(), c.destination.direction());
         addPoint(c.source.point());
         addPoint(c.destination.point());
         addPoint(c.sourceExit);

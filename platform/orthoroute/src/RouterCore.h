@@ -31,8 +31,8 @@ struct Connector {
     void* callbackData = nullptr;
     std::vector<Point> route;  ///< the route as searched, before nudging; empty until routed
     std::uint32_t stamp = 0;   ///< the route's stamp for the meeting counts, new with each search
-    Point sourceExit;          ///< exitPoint of the source, as of the last transaction that searched routes
-    Point destinationExit;     ///< exitPoint of the destination, as of the last transaction that searched
+    Point sourceExit;          ///< exit point of the source, as of the last transaction that searched routes
+    Point destinationExit;     ///< exit point of the destination, as of the last transaction that searched
     Polygon display;           ///< the route as nudged
     bool needsRoute = true;    ///< new, new ends or new crossing flag since the last transaction
     bool endsSet = true;       ///< new or new ends since the last transaction: called back even if unchanged
