@@ -127,10 +127,13 @@ void openProjectFile(MainWindow& window, const QString& path) {
     manager.terminateExecutions();
     const QByteArray state = window.saveState(0);
     wirebench::project::View* view = showNewView(window, project);
-    for (auto it = tabs.begin(); it != tabs.end(); ++it)
-        view->on_raiseView(it.value(), true);
-    if (currentTab >= 0 && currentTab < view->count())
-        view->setCurrentIndex(currentTab);
+    {
+        const wirebench::project::View::PageHold hold(*view);
+        for (auto it = tabs.begin(); it != tabs.end(); ++it)
+            view->on_raiseView(it.value(), true);
+        if (currentTab >= 0 && currentTab < view->count())
+            view->setCurrentIndex(currentTab);
+    }
     const QFileInfo file(path);
     QSettings().setValue(MainWindow::loadDirectoryKey, file.absolutePath());
     orvek::qt::FileHistory::singleton().add(file.absoluteFilePath());

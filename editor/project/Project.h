@@ -68,6 +68,7 @@ class SFCSimple;
 namespace wirebench {
 namespace sdf {
 namespace model {
+class EngineEdges;
 class Model;
 class ModelItem;
 } // namespace model
@@ -421,8 +422,10 @@ private:
     std::shared_ptr<XERCES_CPP_NAMESPACE::DOMDocument> load(const QFileInfo& file);
     /// The steps of createExistingProject after the document was read; throws what the readers throw.
     void readProject(XERCES_CPP_NAMESPACE::DOMDocument& document, TabMap* tabs, int* activeTab);
-    /// The diagram model of a program read from its layout element, unless the program has one.
-    void addModel(const DataFlowProgramPtr& program, const XERCES_CPP_NAMESPACE::DOMElement* element);
+    /// The diagram model of a program read from its layout element, unless the program has one; the nets' edges
+    /// are looked up in `edges`, shared by the layouts of one document.
+    void addModel(const DataFlowProgramPtr& program, const XERCES_CPP_NAMESPACE::DOMElement* element,
+                  sdf::model::EngineEdges& edges);
     /// The engine's data-flow program of that object; empty when the project has none such.
     DataFlowProgramPtr sdfProgram(const lumgen::sdf::Model* program) const;
     /// The permission rule for a command, and for the stack's command at an index.

@@ -143,12 +143,13 @@ void Project::readProject(DOMDocument& document, TabMap* tabs, int* activeTab) {
     }
 
     const DOMElement* diagrams = DOMUtil::getUniqueChildElementByName(layout, XmlString("md:sdfs"), true);
+    sdf::model::EngineEdges edges;
     for (const DOMElement* element : DOMUtil::getChildElementsByName(diagrams, XmlString("md:sdf"))) {
         const DataFlowProgramPtr program =
             sdfProgram(session_->getSDFModel(DOMUtil::getAttribute(element, XmlString("md:sdfmodel"))));
         if (!program)
             continue;
-        addModel(program, element);
+        addModel(program, element, edges);
         if (!wantsTabs || !DOMUtil::hasAttribute(element, XmlString("md:tab")))
             continue;
         bool isNumber = false;
@@ -182,10 +183,10 @@ Project::DataFlowProgramPtr Project::sdfProgram(const lumgen::sdf::Model* progra
     return nullptr;
 }
 
-void Project::addModel(const DataFlowProgramPtr& program, const DOMElement* element) {
+void Project::addModel(const DataFlowProgramPtr& program, const DOMElement* element, sdf::model::EngineEdges& edges) {
     DiagramPtr& model = sdfModels_[program];
     if (!model) {
-        model = sdf::model::Model::create(program, element, this, session_);
+        model = sdf::model::Model::create(program, element, this, session_, &edges);
         connectModel(model);
     }
     emit globalVariableRefsChanged();

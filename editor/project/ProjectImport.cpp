@@ -146,12 +146,13 @@ void Project::importSDFsIntoProject(const QFileInfo& file, const QStringList& na
 
             const DOMElement* layout = DOMUtil::getUniqueChildElementByName(root, XmlString("md:layout"), true);
             const DOMElement* diagrams = DOMUtil::getUniqueChildElementByName(layout, XmlString("md:sdfs"), true);
+            sdf::model::EngineEdges edges;
             for (const DOMElement* element : DOMUtil::getChildElementsByName(diagrams, XmlString("md:sdf"))) {
                 lumgen::sdf::Model* program =
                     session_->getSDFModel(DOMUtil::getAttribute(element, XmlString("md:sdfmodel")));
                 for (const DataFlowProgramPtr& candidate : imported)
                     if (candidate.get() == program)
-                        sdfModels_[candidate] = sdf::model::Model::create(candidate, element, this, session_);
+                        sdfModels_[candidate] = sdf::model::Model::create(candidate, element, this, session_, &edges);
             }
             // In the order the engine read them; a program without layout gets a plain diagram.
             for (const DataFlowProgramPtr& program : imported)

@@ -311,6 +311,55 @@ TEST_F(ProjectViewTest, RunIconsFollowAMainProgramRunToItsEnd) {
     EXPECT_EQ(view->runningTab(), -1);
 }
 
+TEST_F(ProjectViewTest, AHoldMakesOnlyThePageStillCurrentAtItsEndAndGivesItTheDisplayActions) {
+    wirebench::Actions& actions = wirebench::Actions::singleton();
+    const struct {
+        bool shown;
+        int current;
+        QList<bool> made;  ///< of the tabs Count, Double and Negate
+    } cases[] = {
+        {true, 2, {false, true, false}},
+        {true, 0, {false, false, false}},
+        // A view that is not on the screen shows no page: each is made as the actions are bound to it.
+        {false, 2, {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        const QString label = QString("shown %1, current %2").arg(c.shown).arg(c.current);
+        Project::TabMap tabs;
+        int current = -1;
+        project = manager().createProjectFromFile(QFileInfo(editor_test::example("demo/demo.tbp2")), &tabs, &current);
+        ASSERT_TRUE(project);
+        view = new View(project);
+        view->resize(800, 500);
+        view->setVisible(c.shown);
+        const auto page = [this](int tab) { return qobject_cast<SDFView*>(view->widget(tab)); };
+        {
+            const View::PageHold hold(*view);
+            EXPECT_TRUE(view->holdsPages());
+            for (auto it = tabs.begin(); it != tabs.end(); ++it)
+                view->on_raiseView(it.value(), true);
+            ASSERT_EQ(view->count(), 4);
+            EXPECT_EQ(page(3)->isBuilt(), !c.shown) << label.toStdString();
+            view->setCurrentIndex(c.current);
+        }
+        EXPECT_FALSE(view->holdsPages());
+        for (int tab = 1; tab <= 3; ++tab)
+            EXPECT_EQ(page(tab)->isBuilt(), c.made.value(tab - 1)) << label.toStdString() << ", tab " << tab;
+        EXPECT_EQ(actions.showDataAction->isEnabled(), c.current != 0) << label.toStdString();
+        if (c.current == 2) {
+            actions.showDataAction->setChecked(true);
+            EXPECT_TRUE(page(2)->model()->showData()) << label.toStdString();
+            EXPECT_FALSE(page(1)->editorModel()->displayMode() == wirebench::sdf::model::Model::ShowData);
+            actions.showDataAction->setChecked(false);
+        }
+        // A held page that comes to the front later is made then.
+        view->setCurrentIndex(1);
+        EXPECT_TRUE(page(1)->isBuilt()) << label.toStdString();
+        EXPECT_TRUE(actions.showDataAction->isEnabled());
+        delete view.data();
+    }
+}
+
 TEST_F(ProjectViewTest, ClosingTheViewDeletesItsProjectAndDeletingTheProjectClosesTheView) {
     open(editor_test::example("demo/demo.tbp2"));
     QPointer<Project> watched(project);

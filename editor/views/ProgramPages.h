@@ -75,7 +75,8 @@ class SFCToolBar;
 ///
 /// The diagram scene, its view and the component library are made when the page is first shown or asked for
 /// one of them, so that a project of many pages opens as fast as its shown page is made; a page with a
-/// dialog flagged open makes them at once.
+/// dialog flagged open makes them at once. A page shown while its view holds its pages (View::PageHold) only
+/// restores its window state then, and is made when the hold ends with it in front or when it is shown again.
 ///
 /// Threads: GUI thread only.
 class SDFView : public TabView {
@@ -102,6 +103,8 @@ public:
         build();
         return library_;
     }
+    /// Whether the scene, its view and the library are made.
+    bool isBuilt() const;
     /// The unit dialogs of the page (its UnitDialog children at any depth).
     QList<QWidget*> dialogs() const;
     /// Gives the diagram scene the keyboard focus.
@@ -149,6 +152,8 @@ private:
     /// Restores the window state stored in the diagram model (the dialogs' places), hides the dialogs of a page
     /// that is not shown, and takes over the magnifier's state.
     void restoreLayout();
+    /// Restores the window state stored in the diagram model, once in the page's life.
+    void restoreWindowState();
     /// Opens the unit's dialog (or finds the open one) at the unit's place; see the class comment for the
     /// skill rule.
     void createDialog(const sdf::model::ModelIndex& unit);
@@ -171,6 +176,7 @@ private:
     mutable std::shared_ptr<sdf::schematic::Model> scene_;
     mutable sdf::schematic::View* graphicsView_;
     mutable componentlibrary::LibraryWidget* library_;
+    bool windowStateRestored_ = false;
 };
 
 /// The page of the project's main program, the sequence chart: a tool bar of seven insert commands on its

@@ -68,6 +68,8 @@ void SDFView::build() const {
     const_cast<SDFView*>(this)->restoreLayout();
 }
 
+bool SDFView::isBuilt() const { return scene_ != nullptr; }
+
 void SDFView::makeParts() const {
     if (scene_)
         return;
@@ -88,8 +90,15 @@ void SDFView::makeParts() const {
     splitter->addWidget(library_);
 }
 
-void SDFView::restoreLayout() {
+void SDFView::restoreWindowState() {
+    if (windowStateRestored_)
+        return;
+    windowStateRestored_ = true;
     restoreState(model_->viewState(), 0);
+}
+
+void SDFView::restoreLayout() {
+    restoreWindowState();
     // A page that is not shown yet keeps its dialogs out of sight until it is (showEvent).
     if (!isVisible())
         hideDialogs();
@@ -208,7 +217,12 @@ void SDFView::on_modelChanged(sdf::model::Model*, sdf::model::ModelIndex index, 
 }
 
 void SDFView::showEvent(QShowEvent* event) {
-    build();
+    // While the view raises many tabs at once, a page that comes to the front only takes its window state; its
+    // parts are made when it is still in front at the end (or on its next showing).
+    if (view() && view()->holdsPages() && !scene_)
+        restoreWindowState();
+    else
+        build();
     // A page shown with its main window (the dialogs a project reopens at start-up) shows its dialogs once that
     // window is on the screen, so that they come above it and their places are known.
     if (windowShown())
@@ -220,7 +234,7 @@ void SDFView::showEvent(QShowEvent* event) {
 }
 
 void SDFView::hideEvent(QHideEvent* event) {
-    if (scene_)
+    if (windowStateRestored_)
         model_->setViewState(saveState(0));
     hideDialogs();
     event->accept();
@@ -236,7 +250,7 @@ void SDFView::on_activeProjectChanged(Project* project) {
 
 void SDFView::updateActions() {
     Actions& actions = Actions::singleton();
-    const bool enabled = !model()->isProtected();
+    const bool enabled = model_->data(sdf::model::ModelIndex::null(), sdf::model::ProtectionRole).toInt() == 0;
     for (QAction* action : {actions.pasteAction, actions.cutAction, actions.copyGlobalAction, actions.removeAction,
                             actions.selectAllGlobalAction, actions.clearSelectionGlobalAction})
         action->setEnabled(enabled);

@@ -377,12 +377,16 @@ void View::on_currentChanged(int index) {
         if (isAncestorOf(focus))
             focus->clearFocus();
     QWidget* page = widget(index);
+    heldPage_ = nullptr;
     ProgramPtr program;
     if (auto* chart = qobject_cast<SFCView*>(page)) {
         bindActions(chart);
         program = chart->editorModel();
     } else if (auto* diagram = qobject_cast<SDFView*>(page)) {
-        bindActions(diagram);
+        if (holdsPages() && diagram->isVisible() && !diagram->isBuilt())
+            heldPage_ = diagram;
+        else
+            bindActions(diagram);
         program = diagram->editorModel();
     }
     if (!project_)
@@ -396,6 +400,17 @@ void View::on_currentChanged(int index) {
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(page, &activate);
     }
+}
+
+View::PageHold::PageHold(View& view) : view_(&view) { ++view.pageHolds_; }
+
+View::PageHold::~PageHold() {
+    if (!view_ || --view_->pageHolds_ > 0)
+        return;
+    const QPointer<SDFView> page = view_->heldPage_;
+    view_->heldPage_ = nullptr;
+    if (page && page == view_->currentWidget())
+        view_->bindActions(page);  // makes the page's parts first
 }
 
 void View::on_activeProjectChanged(Project* project) {

@@ -107,6 +107,22 @@ public:
     void fit();
     /// Switches the magnifier of every page.
     void setMagnifierEnabled(bool enabled);
+    /// Holds the pages while many tabs are raised in a row (opening a project raises every tab its file lists):
+    /// a subprogram page that comes to the front meanwhile takes its window state but makes its diagram, and
+    /// gets the selection and display actions, only if it is still the current tab when the last hold ends.
+    /// The pages look and save as if each had been made when it came to the front.
+    class PageHold {
+    public:
+        explicit PageHold(View& view);
+        ~PageHold();
+        PageHold(const PageHold&) = delete;
+        PageHold& operator=(const PageHold&) = delete;
+
+    private:
+        QPointer<View> view_;
+    };
+    /// Whether a PageHold is in force.
+    bool holdsPages() const { return pageHolds_ > 0; }
     bool raiseTabOnModelChange() const override { return raiseTabOnModelChange_; }
     void setRaiseTabOnModelChange(bool raise) override { raiseTabOnModelChange_ = raise; }
 
@@ -191,6 +207,9 @@ private:
     QIcon runningIcon_;
     QAction* prevTabAction_;
     QAction* nextTabAction_;
+    int pageHolds_ = 0;
+    /// The current page that a hold kept from its actions.
+    QPointer<SDFView> heldPage_;
 };
 
 } // namespace project

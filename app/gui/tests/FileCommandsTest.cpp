@@ -405,4 +405,68 @@ TEST_F(FileCommandsTest, ExportsProposeANameAndRememberTheDirectoryAndFilter) {
     orvek::qt::setDialogRunner(previous);
 }
 
+/// The bytes of a file.
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(FileCommandsTest, PagesRaisedAtOpenAndNotShownAgainSaveAndLookAsIfEachHadBeenMadeWhenRaised) {
+    window->resize(1000, 700);
+    window->show();
+    const auto saveAs = [this](const QString& name) {
+        FileAnswers files;
+        files.names.push_back(folder.path(name));
+        EXPECT_TRUE(window->on_saveAsAction_triggered());
+        return contentOf(folder.path(name));
+    };
+    wirebench::project::View* view = nullptr;
+    const auto page = [&view](int tab) { return qobject_cast<wirebench::project::SDFView*>(view->widget(tab)); };
+    // The file as the program writes it with "Double" (tab 2) current: the other pages were raised at an open
+    // and never shown again.
+    vanview::openProjectFile(*window, editor_test::example("demo/demo.tbp2"));
+    window->programView()->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const QString path = folder.path("double.tbp2");
+    saveAs("double.tbp2");
+
+    // As a reference, the file opened the open command's way but with every raised page made at once.
+    {
+        wirebench::project::Project::TabMap tabs;
+        int current = -1;
+        wirebench::project::Project* project = manager().createProjectFromFile(QFileInfo(path), &tabs, &current);
+        ASSERT_TRUE(project);
+        view = new wirebench::project::View(project);
+        window->setProgramView(view);
+        for (auto it = tabs.begin(); it != tabs.end(); ++it)
+            view->on_raiseView(it.value(), true);
+        view->setCurrentIndex(current);
+        QCoreApplication::processEvents();
+        project->setLayoutModified(false);
+    }
+    for (int tab = 1; tab < view->count(); ++tab)
+        ASSERT_TRUE(page(tab)->isBuilt()) << tab;
+    const QImage madeAtOnce = window->grab().toImage();
+    const QByteArray madeAtOnceBytes = saveAs("made.tbp2");
+    view->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    const QImage laterMadeAtOnce = window->grab().toImage();
+
+    // The open command makes the current page only; the file it saves unchanged is the file it opened.
+    vanview::openProjectFile(*window, path);
+    view = window->programView();
+    ASSERT_EQ(view->currentIndex(), 2);
+    EXPECT_TRUE(page(2)->isBuilt());
+    EXPECT_FALSE(page(1)->isBuilt());
+    EXPECT_FALSE(page(3)->isBuilt());
+    EXPECT_TRUE(window->grab().toImage() == madeAtOnce) << "the first page looks the same";
+    EXPECT_EQ(saveAs("held.tbp2"), madeAtOnceBytes);
+    EXPECT_EQ(contentOf(folder.path("held.tbp2")), contentOf(path));
+    // A page that comes to the front later is made then, and looks as the one made when it was raised.
+    view->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page(3)->isBuilt());
+    EXPECT_TRUE(window->grab().toImage() == laterMadeAtOnce);
+}
+
 } // namespace

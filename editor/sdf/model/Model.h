@@ -65,6 +65,20 @@ class NetItem;
 class TextItem;
 struct DragActorDescriptor;
 
+/// The engine part's edge elements of one project document ("md:sdfs/md:sdf/md:edges/md:edge" below the
+/// document element) by their "md:id", gathered at the first layout that asks for them and kept for the
+/// layouts of the document's other programs, so that reading a project's layouts walks its edges once.
+class EngineEdges {
+public:
+    /// The edge elements of the document that holds the layout element (the same document at every call).
+    const QMap<QString, const XERCES_CPP_NAMESPACE::DOMElement*>&
+    of(const XERCES_CPP_NAMESPACE::DOMElement* layoutElement);
+
+private:
+    bool gathered_ = false;
+    QMap<QString, const XERCES_CPP_NAMESPACE::DOMElement*> elements_;
+};
+
 /// The editor's model of one data-flow program (a subprogram of a project). It keeps the diagram as a
 /// tree of items, each with a stable index:
 ///
@@ -121,9 +135,11 @@ public:
     /// nothing of the program, and an edge whose connectors the unit items lack, is logged as a warning
     /// and left out. Throws util::Exception naming the place in the file for a missing "md:units",
     /// "md:nets" or "md:texts" and for a unit or text without whole-number "md:x" and "md:y".
+    /// The edges that the nets name are looked up in `edges` when given (shared by the programs of one
+    /// document), otherwise gathered for this program alone.
     static std::shared_ptr<Model> create(const std::shared_ptr<lumgen::sdf::Model>& program,
                                          const XERCES_CPP_NAMESPACE::DOMElement* element, project::Project* project,
-                                         const SessionPtr& session);
+                                         const SessionPtr& session, EngineEdges* edges = nullptr);
     ~Model() override;
 
     /// The engine program.
@@ -298,7 +314,7 @@ private:
     /// The reading parts of the layout constructor (ModelLayout.cpp): the display mode before init,
     /// the rest after it.
     void readDisplayMode(const XERCES_CPP_NAMESPACE::DOMElement* element);
-    void readLayout(const XERCES_CPP_NAMESPACE::DOMElement* element, const SessionPtr& session);
+    void readLayout(const XERCES_CPP_NAMESPACE::DOMElement* element, const SessionPtr& session, EngineEdges& edges);
     /// Reads one node of a "md:net" subtree: an "md:edge" becomes a net over the engine edge of that id,
     /// "md:net" and "md:point" are walked, everything else is skipped.
     void readNet(const XERCES_CPP_NAMESPACE::DOMNode* node, const SessionPtr& session,

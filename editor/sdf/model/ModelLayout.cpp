@@ -38,21 +38,6 @@ bool isElement(const DOMNode* node, const char* name) {
     return node && node->getNodeType() == DOMNode::ELEMENT_NODE && DOMUtil::getName(node) == XmlString(name);
 }
 
-/// The engine part's edge elements ("md:sdfs/md:sdf/md:edges/md:edge" below the document element) by their
-/// "md:id", looked up by the attribute itself so that no schema or ID marking is needed.
-QMap<QString, const DOMElement*> engineEdges(const DOMElement* layoutElement) {
-    QMap<QString, const DOMElement*> edges;
-    const DOMElement* root = layoutElement->getOwnerDocument()->getDocumentElement();
-    const DOMElement* programs = root ? DOMUtil::getUniqueChildElementByName(root, XmlString("md:sdfs"), false) : nullptr;
-    if (!programs)
-        return edges;
-    for (const DOMElement* program : DOMUtil::getChildElementsByName(programs, XmlString("md:sdf")))
-        if (const DOMElement* list = DOMUtil::getUniqueChildElementByName(program, XmlString("md:edges"), false))
-            for (const DOMElement* edge : DOMUtil::getChildElementsByName(list, XmlString("md:edge")))
-                edges.insert(project::toQString(DOMUtil::getAttribute(edge, XmlString("md:id"))), edge);
-    return edges;
-}
-
 /// The first connector of the unit item in the role's list (InputsRole, OutputsRole) whose name is the
 /// given one; empty when there is none.
 Model::ItemPtr connectorNamed(const Model& model, const ModelIndex& unit, DataRole side, const QString& name) {
@@ -64,13 +49,30 @@ Model::ItemPtr connectorNamed(const Model& model, const ModelIndex& unit, DataRo
 
 } // namespace
 
+const QMap<QString, const DOMElement*>& EngineEdges::of(const DOMElement* layoutElement) {
+    if (gathered_)
+        return elements_;
+    // Looked up by the attribute itself, so that no schema or ID marking is needed; of equal ids the last counts.
+    elements_.clear();
+    const DOMElement* root = layoutElement->getOwnerDocument()->getDocumentElement();
+    const DOMElement* programs = root ? DOMUtil::getUniqueChildElementByName(root, XmlString("md:sdfs"), false) : nullptr;
+    if (programs)
+        for (const DOMElement* program : DOMUtil::getChildElementsByName(programs, XmlString("md:sdf")))
+            if (const DOMElement* list = DOMUtil::getUniqueChildElementByName(program, XmlString("md:edges"), false))
+                for (const DOMElement* edge : DOMUtil::getChildElementsByName(list, XmlString("md:edge")))
+                    elements_.insert(project::toQString(DOMUtil::getAttribute(edge, XmlString("md:id"))), edge);
+    gathered_ = true;
+    return elements_;
+}
+
 std::shared_ptr<Model> Model::create(const std::shared_ptr<lumgen::sdf::Model>& program, const DOMElement* element,
-                                     project::Project* project, const SessionPtr& session) {
+                                     project::Project* project, const SessionPtr& session, EngineEdges* edges) {
     registerMetaTypes();
     std::shared_ptr<Model> model(new Model(program, project));
     model->readDisplayMode(element);
     model->init();
-    model->readLayout(element, session);
+    EngineEdges own;
+    model->readLayout(element, session, edges ? *edges : own);
     return model;
 }
 
@@ -90,7 +92,7 @@ void Model::readDisplayMode(const DOMElement* element) {
     }
 }
 
-void Model::readLayout(const DOMElement* element, const SessionPtr& session) {
+void Model::readLayout(const DOMElement* element, const SessionPtr& session, EngineEdges& engineEdges) {
     if (const DOMElement* view = DOMUtil::getUniqueChildElementByName(element, XmlString("md:sdfViewLayout"), false))
         viewState_ =
             QByteArray::fromHex(project::toQString(DOMUtil::getAttribute(view, XmlString("md:data"))).toLatin1());
@@ -127,7 +129,7 @@ void Model::readLayout(const DOMElement* element, const SessionPtr& session) {
     }
 
     const DOMElement* netList = DOMUtil::getUniqueChildElementByName(element, XmlString("md:nets"), true);
-    const QMap<QString, const DOMElement*> edges = engineEdges(element);
+    const QMap<QString, const DOMElement*>& edges = engineEdges.of(element);
     for (const DOMElement* net : DOMUtil::getChildElementsByName(netList, XmlString("md:net")))
         readNet(net, session, units, edges);
 
