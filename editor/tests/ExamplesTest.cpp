@@ -66,6 +66,12 @@ TEST_F(ExamplesTest, EveryExampleOpensWithItsLayoutAndSavesWithoutLoss) {
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString original = editor_test::example(name);
+        // The engine's own save, which writes the units and edges straight as text, gives the bytes of the
+        // engine's document.
+        const QString engineSaved = folder.path("engine.tbp2");
+        lumgen::model::ProjectFile::save(lumgen::model::ProjectFile::load(QFile::encodeName(original).toStdString()),
+                                         QFile::encodeName(engineSaved).toStdString());
+        EXPECT_EQ(contentOf(engineSaved).toStdString(), engineXml(original));
         log.clear();
         Project* project = manager().createProjectFromFile(QFileInfo(original));
         ASSERT_TRUE(project);

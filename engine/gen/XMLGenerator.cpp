@@ -118,6 +118,7 @@ void XMLGenerator::visitProject(const std::shared_ptr<model::Project>& project) 
             specializationWriter);
 
     sdf::XMLGenerator programWriter(appendElement("md:sdfs"), session_);
+    programWriter.setTexts(texts_);
     for (const auto& program : programs)
         program->acceptGenerator(programWriter);
 

@@ -19,6 +19,13 @@ class SerializationIdSession;
 namespace model {
 class VariableType;
 } // namespace model
+} // namespace lumgen
+
+namespace util {
+class XmlTexts;
+} // namespace util
+
+namespace lumgen {
 
 /// Writes the engine's part of a project file below the element it is made on (the document's
 /// md:model): md:settings, md:variables, md:device, md:utspecs, md:sdfs and md:sfcs, in that order
@@ -63,6 +70,9 @@ public:
     void visitDeviceInstance(std::shared_ptr<device::model::DeviceInstance> instance) override;
 
     const std::shared_ptr<gen::session::SerializationIdSession>& session() const { return session_; }
+    /// Writes the units and edges of the programs into these texts (see sdf::XMLGenerator::setTexts);
+    /// null: as nodes.
+    void setTexts(util::XmlTexts* texts) { texts_ = texts; }
 
 private:
     /// Writes a dynamic input or output onto the element: name, type, the initial value of the
@@ -70,6 +80,7 @@ private:
     void visitVariableType(const std::shared_ptr<model::VariableType>& variableType, DOMElement* target);
 
     std::shared_ptr<gen::session::SerializationIdSession> session_;
+    util::XmlTexts* texts_ = nullptr;
 };
 
 } // namespace lumgen

@@ -154,7 +154,9 @@ void Observable<Role, Payload>::addRegistrations(const Registration<Role, Payloa
     tidy(observers);
     observers.insert(first->observer);
     tidy(registrations);
-    registrations.reserve(count);
+    // An empty list takes the room of its first entry, as it does for one registration.
+    if (registrations.places() != 0)
+        registrations.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         registrations.insert(first[i]);
     first->observer->addToObservables(this);

@@ -9,6 +9,7 @@
 #include <lumutil/Files.h>
 #include <lumutil/XmlSerializer.h>
 #include <lumutil/XmlString.h>
+#include <lumutil/XmlText.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -251,10 +252,29 @@ std::shared_ptr<Project> ProjectFile::load(const std::string& path, const util::
 }
 
 void ProjectFile::save(const std::shared_ptr<Project>& project, const std::string& path) {
-    const Document document = createDocument();
-    XMLGenerator writer(document->getDocumentElement(), gen::session::SerializationIdSession::create());
-    project->acceptGenerator(writer);
-    writeDocument(*document, path);
+    // The programs' units and edges, most of a large project, are written straight as text.
+    std::string bytes;
+    {
+        const Document document = createDocument();
+        util::XmlTexts texts;
+        XMLGenerator writer(document->getDocumentElement(), gen::session::SerializationIdSession::create());
+        writer.setTexts(&texts);
+        project->acceptGenerator(writer);
+        if (!util::XmlSerializer().saveToMemory(document.get(), texts, bytes))
+            bytes.clear();
+    }
+    if (bytes.empty()) {
+        // A value that only the parser library writes: the whole document is made as nodes.
+        const Document document = createDocument();
+        XMLGenerator writer(document->getDocumentElement(), gen::session::SerializationIdSession::create());
+        project->acceptGenerator(writer);
+        writeDocument(*document, path);
+        return;
+    }
+    if (isCompressed(path))
+        util::writeFileAtomically(path, compress(bytes, path));
+    else
+        util::writeFileAtomically(path, bytes);
 }
 
 } // namespace model

@@ -19,6 +19,8 @@
 #include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 
+#include <typeinfo>
+
 namespace lumgen {
 namespace sdf {
 
@@ -115,8 +117,7 @@ Actor::Actor(SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const
             name_ = util::XmlString(attributes->getValue(ActorVariantAttributes::ACTORNAME, "actor"));
         }
         variant->applyTo(*this);
-        registerObserver(roles::GraphElementAdded, variant.get());
-        registerObserver(roles::GraphElementRemoved, variant.get());
+        registerObserver({roles::GraphElementAdded, roles::GraphElementRemoved}, variant.get());
     }
 
     if (isGlobalVariableType(actorType->getXmlId())) {
@@ -134,6 +135,9 @@ Actor::Actor(SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const
 Actor::~Actor() = default;
 
 TypePtr Actor::cloneTypeIfNeeded(const TypePtr& type) {
+    // Most connectors are of a primitive type, which is told apart at less cost than a cast.
+    if (!type || typeid(*type) == typeid(lumgen::model::PrimitiveType))
+        return type;
     auto* typeTemplate = dynamic_cast<TypeTemplate*>(type.get());
     if (!typeTemplate)
         return type;

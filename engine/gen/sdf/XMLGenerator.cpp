@@ -14,7 +14,11 @@
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SDFGraph.h>
 
+#include <lumutil/XmlText.h>
+
 #include <xercesc/dom/DOMElement.hpp>
+
+#include <vector>
 
 namespace lumgen {
 namespace sdf {
@@ -26,15 +30,56 @@ namespace {
 
 XmlString text(const std::string& value) { return XmlString(value); }
 
-/// Appends an element to its parent only when it has children.
-void appendIfFilled(DOMElement* parent, DOMElement* container) {
-    if (container->getFirstChild())
-        parent->appendChild(container);
-    else
-        container->release();
-}
-
 } // namespace
+
+/// Where the elements of units and edges go: into the document below a parent, or straight into
+/// text. An element joins its parent when it ends; one that an exception leaves open is dropped.
+class XMLGenerator::Elements {
+public:
+    Elements(const lumutil::gen::XMLGenerator& writer, DOMElement* parent) : writer_(&writer), parent_(parent) {}
+    explicit Elements(util::XmlText& text) : text_(&text) {}
+    Elements(const Elements&) = delete;
+    Elements& operator=(const Elements&) = delete;
+    ~Elements() {
+        for (DOMElement* element : open_)
+            element->release();
+    }
+
+    void start(const char* name) {
+        if (text_)
+            text_->start(name);
+        else
+            open_.push_back(writer_->createElement(open_.empty() ? parent_ : open_.back(), name));
+    }
+    void attribute(const char* name, const XmlString& value) {
+        if (text_)
+            text_->attribute(name, value);
+        else
+            writer_->setAttribute(open_.back(), name, value);
+    }
+    void attribute(const char* name, const std::string& value) {
+        if (text_)
+            text_->attribute(name, value);
+        else
+            writer_->setAttribute(open_.back(), name, text(value));
+    }
+    void end() {
+        if (text_) {
+            text_->end();
+            return;
+        }
+        DOMElement* element = open_.back();
+        open_.pop_back();
+        (open_.empty() ? parent_ : open_.back())->appendChild(element);
+    }
+
+private:
+    const lumutil::gen::XMLGenerator* writer_ = nullptr;
+    DOMElement* parent_ = nullptr;
+    util::XmlText* text_ = nullptr;
+    /// The elements started and not yet ended, innermost last.
+    std::vector<DOMElement*> open_;
+};
 
 XMLGenerator::XMLGenerator(DOMElement* element,
                            std::shared_ptr<lumgen::gen::session::SerializationIdSession> session)
@@ -63,88 +108,90 @@ void XMLGenerator::visitSDFGraph(const std::shared_ptr<SDFGraph>& graph) {
     DOMElement* previous = currentElement();
     DOMElement* units = appendElement("md:units");
     DOMElement* edges = appendElement("md:edges");
+    const auto restore = [this, previous] {
+        setCurrentElement(previous);
+        text_ = nullptr;
+    };
     try {
         setCurrentElement(units);
+        text_ = texts_ ? &texts_->of(units) : nullptr;
         for (SDFGraph::Vertex vertex : graph->getGraph().vertices())
             vertex->bundle.actor->acceptGenerator(*this);
         setCurrentElement(edges);
+        Elements out = texts_ ? Elements(texts_->of(edges)) : Elements(*this, edges);
         for (SDFGraph::Edge edge : graph->getGraph().edges()) {
             const SDFedgeBundle& bundle = edge->bundle;
-            DOMElement* element = appendElement(edges, "md:edge");
-            setAttribute(element, "md:id", text(session_->addEdge(bundle.id)));
-            setAttribute(element, "md:prod", text(std::to_string(bundle.production)));
-            setAttribute(element, "md:cons", text(std::to_string(bundle.consumption)));
-            setAttribute(element, "md:delay", text(std::to_string(bundle.delay)));
-            DOMElement* from = appendElement(element, "md:from");
-            setAttribute(from, "md:unit", text(SDFAdjacencyList::source(edge)->bundle.actor->getIdentifier(*session_)));
-            setAttribute(from, "md:con", text(bundle.outConnector->getVarName()));
-            DOMElement* to = appendElement(element, "md:to");
-            setAttribute(to, "md:unit", text(SDFAdjacencyList::target(edge)->bundle.actor->getIdentifier(*session_)));
-            setAttribute(to, "md:con", text(bundle.inConnector->getVarName()));
+            out.start("md:edge");
+            out.attribute("md:id", session_->addEdge(bundle.id));
+            out.attribute("md:prod", std::to_string(bundle.production));
+            out.attribute("md:cons", std::to_string(bundle.consumption));
+            out.attribute("md:delay", std::to_string(bundle.delay));
+            out.start("md:from");
+            out.attribute("md:unit", SDFAdjacencyList::source(edge)->bundle.actor->getIdentifier(*session_));
+            out.attribute("md:con", bundle.outConnector->getVarName());
+            out.end();
+            out.start("md:to");
+            out.attribute("md:unit", SDFAdjacencyList::target(edge)->bundle.actor->getIdentifier(*session_));
+            out.attribute("md:con", bundle.inConnector->getVarName());
+            out.end();
+            out.end();
         }
     } catch (...) {
-        setCurrentElement(previous);
+        restore();
         throw;
     }
-    setCurrentElement(previous);
+    restore();
 }
 
 void XMLGenerator::visitActor(const std::shared_ptr<Actor>& actor) {
-    // The unit element joins the document once it is complete.
-    DOMElement* parent = currentElement();
-    DOMElement* unit = createElement(parent, "md:unit");
-    try {
-        setAttribute(unit, "md:id", text(actor->getIdentifier(*session_)));
-        const auto actorType = ActorTypeRegistry::singleton().get(actor->getTypeId());
-        setAttribute(unit, "md:type", actorType ? actorType->getXmlId() : XmlString());
-        setAttribute(unit, "md:name", actor->getName());
-        const device::model::DeviceInstance* instance = actor->getDeviceInstance();
-        setAttribute(unit, "md:deviceInstanceName", instance ? instance->instanceName() : XmlString());
-        const auto variant = actor->getActorVariant();
-        setAttribute(unit, "md:variantName", variant ? variant->getName() : XmlString());
+    Elements out = text_ ? Elements(*text_) : Elements(*this, currentElement());
+    out.start("md:unit");
+    out.attribute("md:id", actor->getIdentifier(*session_));
+    const auto actorType = ActorTypeRegistry::singleton().get(actor->getTypeId());
+    out.attribute("md:type", actorType ? actorType->getXmlId() : XmlString());
+    out.attribute("md:name", actor->getName());
+    const device::model::DeviceInstance* instance = actor->getDeviceInstance();
+    out.attribute("md:deviceInstanceName", instance ? instance->instanceName() : XmlString());
+    const auto variant = actor->getActorVariant();
+    out.attribute("md:variantName", variant ? variant->getName() : XmlString());
+    if (const auto& specialization = actor->getActorTypeSpecialization())
+        out.attribute("md:utspec", specialization->getIdentifier(*session_, nullptr));
 
-        // Containers are made in the unit but appended only when they hold an entry.
-        const auto writeVarExprs = [&](const char* tag, auto begin, auto end, bool withValue, bool connector) {
-            if (begin == end)
-                return;
-            DOMElement* container = createElement(unit, tag);
-            for (auto it = begin; it != end; ++it)
-                appendVarExpr(container, *it->second, withValue, connector);
-            appendIfFilled(unit, container);
-        };
-        writeVarExprs("md:stateVarExprs", actor->getStateVariablesBegin(), actor->getStateVariablesEnd(), false,
-                      false);
-        writeVarExprs("md:inVarExprs", actor->getInConnectorsBegin(), actor->getInConnectorsEnd(), true, true);
-        writeVarExprs("md:outVarExprs", actor->getOutConnectorsBegin(), actor->getOutConnectorsEnd(), false, true);
-
-        if (const auto& specialization = actor->getActorTypeSpecialization())
-            setAttribute(unit, "md:utspec", text(specialization->getIdentifier(*session_, nullptr)));
-    } catch (...) {
-        unit->release();
-        throw;
-    }
-    parent->appendChild(unit);
+    // A container is written only when it holds an entry.
+    const auto writeVarExprs = [&](const char* tag, auto begin, auto end, bool withValue, bool connector) {
+        if (begin == end)
+            return;
+        out.start(tag);
+        for (auto it = begin; it != end; ++it)
+            writeVarExpr(out, *it->second, withValue, connector);
+        out.end();
+    };
+    writeVarExprs("md:stateVarExprs", actor->getStateVariablesBegin(), actor->getStateVariablesEnd(), false, false);
+    writeVarExprs("md:inVarExprs", actor->getInConnectorsBegin(), actor->getInConnectorsEnd(), true, true);
+    writeVarExprs("md:outVarExprs", actor->getOutConnectorsBegin(), actor->getOutConnectorsEnd(), false, true);
+    out.end();
 }
 
-void XMLGenerator::appendVarExpr(DOMElement* container, lumgen::model::Variable& variable, bool withValue,
-                                 bool connector) const {
-    DOMElement* expression = appendElement(container, "md:varExpr");
+void XMLGenerator::writeVarExpr(Elements& out, lumgen::model::Variable& variable, bool withValue, bool connector) {
+    out.start("md:varExpr");
     if (withValue)
-        setAttribute(expression, "md:value", text(variable.read().toString()));
-    setAttribute(expression, "md:varname", text(variable.getVarName()));
+        out.attribute("md:value", variable.read().toString());
+    out.attribute("md:varname", variable.getVarName());
     if (connector) {
         const auto& info = static_cast<Connector&>(variable).getInfo();
-        appendVarProperty(expression, lumgen::model::Variable::visibleProperty,
-                          orvek::core::variant::Variant(info ? info->visible() : true).toString());
+        writeVarProperty(out, lumgen::model::Variable::visibleProperty,
+                         orvek::core::variant::Variant(info ? info->visible() : true).toString());
     }
-    appendVarProperty(expression, lumgen::model::Variable::debugProperty,
-                      variable.getProperty(lumgen::model::Variable::debugProperty).toString());
+    writeVarProperty(out, lumgen::model::Variable::debugProperty,
+                     variable.getProperty(lumgen::model::Variable::debugProperty).toString());
+    out.end();
 }
 
-void XMLGenerator::appendVarProperty(DOMElement* target, const std::string& name, const std::string& value) const {
-    DOMElement* property = appendElement(target, "md:varProperty");
-    setAttribute(property, "md:name", text(name));
-    setAttribute(property, "md:value", text(value));
+void XMLGenerator::writeVarProperty(Elements& out, const std::string& name, const std::string& value) {
+    out.start("md:varProperty");
+    out.attribute("md:name", name);
+    out.attribute("md:value", value);
+    out.end();
 }
 
 void XMLGenerator::visitActorTypeSpecialization(const std::shared_ptr<ActorTypeSpecialization>& specialization) {

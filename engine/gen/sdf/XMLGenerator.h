@@ -18,6 +18,14 @@ class SerializationIdSession;
 namespace model {
 class Variable;
 } // namespace model
+} // namespace lumgen
+
+namespace util {
+class XmlText;
+class XmlTexts;
+} // namespace util
+
+namespace lumgen {
 
 namespace sdf {
 
@@ -31,6 +39,10 @@ namespace sdf {
 /// A program calls visitModel, its graph visitSDFGraph, a unit visitActor and a specialisation
 /// visitActorTypeSpecialization. Exceptions of the session, the model and the DOM pass through;
 /// what was appended before stays.
+///
+/// With texts given (setTexts), the units and the edges of a program are written as text for the
+/// md:units and md:edges elements, which stay without children in the document, for
+/// util::XmlSerializer::saveToMemory to write in their place: a large program costs far less so.
 class XMLGenerator : public lumutil::gen::XMLGenerator, public gen::SDFVisitor {
 public:
     XMLGenerator(DOMElement* element, std::shared_ptr<lumgen::gen::session::SerializationIdSession> session);
@@ -43,15 +55,22 @@ public:
     /// Schedules are not written.
     void visitSDFScheduleNode(const std::shared_ptr<SDFScheduleNode>& node) override;
 
+    /// Writes the units and edges of programs into these texts from now on (null: as nodes again).
+    void setTexts(util::XmlTexts* texts) { texts_ = texts; }
+
 private:
-    /// Appends md:varProperty (md:name, md:value) to the element.
-    void appendVarProperty(DOMElement* target, const std::string& name, const std::string& value) const;
-    /// Appends an md:varExpr for the variable to the container: the value when asked for, the name,
-    /// "visible" when it is a connector, then "debug".
-    void appendVarExpr(DOMElement* container, lumgen::model::Variable& variable, bool withValue,
-                       bool connector) const;
+    class Elements;
+
+    /// Writes md:varProperty (md:name, md:value).
+    static void writeVarProperty(Elements& out, const std::string& name, const std::string& value);
+    /// Writes an md:varExpr for the variable: the value when asked for, the name, "visible" when it
+    /// is a connector, then "debug".
+    static void writeVarExpr(Elements& out, lumgen::model::Variable& variable, bool withValue, bool connector);
 
     std::shared_ptr<lumgen::gen::session::SerializationIdSession> session_;
+    util::XmlTexts* texts_ = nullptr;
+    /// The text the units go into while a program's units are written as text.
+    util::XmlText* text_ = nullptr;
 };
 
 } // namespace sdf

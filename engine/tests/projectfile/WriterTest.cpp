@@ -154,6 +154,38 @@ TEST_F(ProjectFileTest, DeviceInstancesAreWrittenWithAllFourContainers) {
     EXPECT_EQ(devices, expected);
 }
 
+// A save writes the programs' units and edges straight as text: the file holds the bytes that the
+// document of the whole project gives, whatever the names hold, and where only the XML library can
+// write a name the document is written (or refused) as it would be.
+TEST_F(ProjectFileTest, ASavedFileHoldsTheBytesOfTheProjectsDocument) {
+    const std::vector<std::pair<const char*, std::u16string>> names = {
+        {"plain", u"add"},
+        {"references", u"a & b <c> \"q\" 'x'"},
+        {"breaks and tabs", u"tab\tline\nreturn\r"},
+        {"beyond ASCII", u"\u00e9t\u00e9 \u20ac \U0001F600"},
+        {"a NUL, which ends the name in the document", std::u16string(u"cut\0here", 8)},
+        {"a control character", u"bell\u0007"},
+        {"an unpaired surrogate", std::u16string(1, static_cast<char16_t>(0xD800))},
+    };
+    for (const auto& [what, name] : names) {
+        SCOPED_TRACE(what);
+        const auto project = ProjectFile::load(projectFixture("robot.tbp2").string());
+        const auto& program = dynamic_cast<const sdf::Model&>(*Project::sdfModelFromIterator(project->getSDFModelsBegin()));
+        (*program.getSDFGraph()->getGraph().vertices().begin())->bundle.actor->setName(XmlString(name));
+
+        const auto saved = file("saved.tbp2");
+        const std::string failure = failureOf([&] { ProjectFile::save(project, saved.string()); });
+        const auto document = ProjectFile::createDocument();
+        lumgen::XMLGenerator writer(document->getDocumentElement(), gen::session::SerializationIdSession::create());
+        project->acceptGenerator(writer);
+        const auto written = file("document.tbp2");
+        const std::string documentFailure = failureOf([&] { ProjectFile::writeDocument(*document, written.string()); });
+        EXPECT_EQ(failure.empty(), documentFailure.empty()) << failure << documentFailure;
+        if (failure.empty() && documentFailure.empty())
+            EXPECT_EQ(readBytes(saved), readBytes(written));
+    }
+}
+
 } // namespace
 } // namespace test
 } // namespace lumgen

@@ -459,6 +459,16 @@ std::vector<char> XmlSerializer::saveToMemory(const DOMDocument* document) const
     return std::vector<char>(bytes.data(), bytes.data() + bytes.size());
 }
 
+bool XmlSerializer::saveToMemory(const DOMDocument* document, const XmlTexts& texts, std::string& bytes) const {
+    if (!document)
+        throw Exception("Cannot write XML: no document");
+    xmlwrite::TextBuffer text;
+    if (!xmlwrite::writeIndented(document, text, &texts))
+        return false;
+    bytes.assign(text.data(), text.size());
+    return true;
+}
+
 std::string XmlSerializer::saveToString(const DOMNode* node) const {
     xmlwrite::TextBuffer bytes;
     serialize(node, bytes);

@@ -1,13 +1,18 @@
 #include "XmlWriter.h"
 
+#include <lumutil/XmlText.h>
+
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,47 +78,62 @@ const XMLCh* valueOf(const DOMAttr& attribute) {
     return attribute.getValue();
 }
 
+void put(TextBuffer& out, char c) { out.push(c); }
+void put(TextBuffer& out, const char* text) { out.append(text); }
+void put(std::string& out, char c) { out.push_back(c); }
+void put(std::string& out, const char* text) { out.append(text); }
+
+/// Appends a character below 0x80 with the reference of its place; false for one that the library
+/// would write otherwise (control characters, and in names what needs a reference or ends them).
+template <class Out>
+bool appendAscii(Out& out, char c, Place place) {
+    const char* reference = nullptr;
+    switch (c) {
+    case '&':
+        reference = "&amp;";
+        break;
+    case '<':
+        reference = "&lt;";
+        break;
+    case '>':
+        reference = place == Place::Text ? "&gt;" : nullptr;
+        break;
+    case '"':
+        reference = place == Place::Attribute ? "&quot;" : nullptr;
+        break;
+    case '\r':
+        reference = "&#xD;";
+        break;
+    case '\n':
+        reference = place == Place::Attribute ? "&#xA;" : nullptr;
+        break;
+    case '\t':
+        reference = place == Place::Attribute ? "&#x9;" : nullptr;
+        break;
+    default:
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+    }
+    if (place == Place::Name && (reference || c == '\n' || c == '\t' || c == '"' || c == '>'))
+        return false;
+    if (reference)
+        put(out, reference);
+    else
+        put(out, c);
+    return true;
+}
+
 /// Appends UTF-16 text as UTF-8 with the references of its place; false for a character that the
 /// library would write otherwise (control characters, unpaired surrogates, non-characters).
-bool append(TextBuffer& out, const XMLCh* text, Place place) {
+template <class Out>
+bool append(Out& out, const XMLCh* text, Place place) {
     if (!text)
         return true;
     for (const XMLCh* at = text; *at; ++at) {
         char32_t c = *at;
         if (c < 0x80) {
-            const char* reference = nullptr;
-            switch (c) {
-            case '&':
-                reference = "&amp;";
-                break;
-            case '<':
-                reference = "&lt;";
-                break;
-            case '>':
-                reference = place == Place::Text ? "&gt;" : nullptr;
-                break;
-            case '"':
-                reference = place == Place::Attribute ? "&quot;" : nullptr;
-                break;
-            case '\r':
-                reference = "&#xD;";
-                break;
-            case '\n':
-                reference = place == Place::Attribute ? "&#xA;" : nullptr;
-                break;
-            case '\t':
-                reference = place == Place::Attribute ? "&#x9;" : nullptr;
-                break;
-            default:
-                if (c < 0x20)
-                    return false;
-            }
-            if (place == Place::Name && (reference || c == '\n' || c == '\t' || c == '"' || c == '>'))
+            if (!appendAscii(out, static_cast<char>(c), place))
                 return false;
-            if (reference)
-                out.append(reference);
-            else
-                out.push(static_cast<char>(c));
             continue;
         }
         if (c >= 0xD800 && c <= 0xDBFF) {
@@ -126,18 +146,27 @@ bool append(TextBuffer& out, const XMLCh* text, Place place) {
             return false;
         }
         if (c < 0x800) {
-            out.push(static_cast<char>(0xC0 | (c >> 6)));
+            put(out, static_cast<char>(0xC0 | (c >> 6)));
         } else if (c < 0x10000) {
-            out.push(static_cast<char>(0xE0 | (c >> 12)));
-            out.push(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            put(out, static_cast<char>(0xE0 | (c >> 12)));
+            put(out, static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         } else {
-            out.push(static_cast<char>(0xF0 | (c >> 18)));
-            out.push(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            put(out, static_cast<char>(0xF0 | (c >> 18)));
+            put(out, static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            put(out, static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         }
-        out.push(static_cast<char>(0x80 | (c & 0x3F)));
+        put(out, static_cast<char>(0x80 | (c & 0x3F)));
     }
     return true;
+}
+
+/// Starts a line for a start tag (an end tag when `endTag`) of an element at `level` that no text
+/// before it has broken: the library sets the elements of the first level apart by an empty line,
+/// and the end tag of the document element too.
+void startLine(TextBuffer& out, unsigned level, bool endTag) {
+    const bool blank = endTag ? level == 0 : level == 1;
+    out.append(blank ? "\n\n" : "\n");
+    out.fill(2 * static_cast<std::size_t>(level), ' ');
 }
 
 bool isDeclaration(const DOMAttr& attribute) {
@@ -149,7 +178,8 @@ class Writer {
 public:
     static constexpr std::size_t npos = ~std::size_t(0);
 
-    explicit Writer(TextBuffer& out) : out_(out) {}
+    /// Writes the texts in place of the children of their elements.
+    Writer(TextBuffer& out, const XmlTexts* texts) : out_(out), texts_(texts) {}
 
     bool element(const DOMElement& element, unsigned level) {
         const std::size_t outer = scope_.size();
@@ -181,20 +211,18 @@ private:
         return true;
     }
 
-    /// Starts a line at `level` for a start tag (after an empty line where `blank`) or an end tag
-    /// (after an empty line at level 0). A text of white space only with a line break in it takes
-    /// the place of the line break (of both before a start tag, of the second before the end tag at
-    /// level 0), and its spaces after the last break that of indentation, two for a level, as the
-    /// library counts them.
-    void newLine(unsigned level, bool blank, bool endTag = false) {
-        if (endTag && blank)
+    /// Starts a line at `level` for a start tag or an end tag (see startLine). A text of white
+    /// space only with a line break in it takes the place of the line break (of both before a start
+    /// tag at level 1, of the second before the end tag at level 0), and its spaces after the last
+    /// break that of indentation, two for a level, as the library counts them.
+    void newLine(unsigned level, bool endTag = false) {
+        if (!brokenByText_) {
+            startLine(out_, level, endTag);
+            return;
+        }
+        brokenByText_ = false;
+        if (endTag && level == 0)
             out_.push('\n');
-        if (brokenByText_)
-            brokenByText_ = false;
-        else if (endTag)
-            out_.push('\n');
-        else
-            out_.append(blank ? "\n\n" : "\n");
         const unsigned done = textIndent_ / 2;
         textIndent_ = 0;
         out_.fill(2 * static_cast<std::size_t>(done < level ? level - done : 0), ' ');
@@ -223,8 +251,7 @@ private:
     }
 
     bool write(const DOMElement& element, unsigned level) {
-        // The library sets the elements of the first level apart by an empty line.
-        newLine(level, level == 1);
+        newLine(level);
         out_.push('<');
         if (!append(out_, element.getTagName(), Place::Name))
             return false;
@@ -284,6 +311,9 @@ private:
                 scope_.emplace_back(attribute->getLocalName(), valueOf(*attribute));
         }
 
+        if (const XmlText* text = texts_ ? texts_->find(&element) : nullptr)
+            return writeText(element, *text, level);
+
         bool elements = false;
         bool texts = false;
         for (const DOMNode* child = element.getFirstChild(); child; child = child->getNextSibling()) {
@@ -309,15 +339,35 @@ private:
                 return false;
         }
         if (elements) {
-            newLine(level, level == 0, true);
+            newLine(level, true);
         }
-        out_.append("</");
-        append(out_, element.getTagName(), Place::Name);
-        out_.push('>');
+        endTag(element);
         return true;
     }
 
+    /// Writes the text in place of the element's children, after its start tag up to its attributes.
+    bool writeText(const DOMElement& element, const XmlText& text, unsigned level) {
+        if (element.getFirstChild() || !text.written() || text.level() != level + 1)
+            return false;
+        if (text.size() == 0) {
+            out_.append("/>");
+            return true;
+        }
+        out_.push('>');
+        out_.append(text.data(), text.size());
+        newLine(level, true);
+        endTag(element);
+        return true;
+    }
+
+    void endTag(const DOMElement& element) {
+        out_.append("</");
+        append(out_, element.getTagName(), Place::Name);
+        out_.push('>');
+    }
+
     TextBuffer& out_;
+    const XmlTexts* texts_;
     /// Prefix and namespace of the declarations in scope, innermost last.
     std::vector<std::pair<const XMLCh*, const XMLCh*>> scope_;
     /// The last text ended the line (see newLine) with as many characters after its last break.
@@ -325,7 +375,7 @@ private:
     std::size_t textIndent_ = 0;
 };
 
-bool writeDocument(const DOMDocument& document, TextBuffer& out) {
+bool writeDocument(const DOMDocument& document, TextBuffer& out, const XmlTexts* texts) {
     // A document made in memory has no version; the library declares 1.0 then as well.
     if (document.getXmlStandalone() || !(empty(document.getXmlVersion()) || same(document.getXmlVersion(), u"1.0")))
         return false;
@@ -338,7 +388,7 @@ bool writeDocument(const DOMDocument& document, TextBuffer& out) {
     if (!root)
         return false;
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>");
-    if (!Writer(out).element(*root, 0))
+    if (!Writer(out, texts).element(*root, 0))
         return false;
     out.push('\n');
     return true;
@@ -346,17 +396,146 @@ bool writeDocument(const DOMDocument& document, TextBuffer& out) {
 
 } // namespace
 
-bool writeIndented(const DOMNode* node, TextBuffer& out) {
+bool writeIndented(const DOMNode* node, TextBuffer& out, const XmlTexts* texts) {
     const std::size_t before = out.size();
     bool written = false;
     if (node && node->getNodeType() == DOMNode::DOCUMENT_NODE)
-        written = writeDocument(*static_cast<const DOMDocument*>(node), out);
+        written = writeDocument(*static_cast<const DOMDocument*>(node), out, texts);
     else if (node && node->getNodeType() == DOMNode::ELEMENT_NODE)
-        written = Writer(out).element(*static_cast<const DOMElement*>(node), 0);
+        written = Writer(out, texts).element(*static_cast<const DOMElement*>(node), 0);
     if (!written)
         out.truncate(before);
     return written;
 }
 
 } // namespace xmlwrite
+
+XmlText::XmlText(unsigned level) : level_(level), out_(std::make_unique<xmlwrite::TextBuffer>()) {}
+
+XmlText::~XmlText() = default;
+
+void XmlText::closeStartTag() {
+    if (!startTagOpen_)
+        return;
+    startTagOpen_ = false;
+    // The library keeps an element's attributes ordered by name.
+    std::sort(pending_.begin(), pending_.end(),
+              [](const auto& a, const auto& b) { return std::strcmp(a.first, b.first) < 0; });
+    xmlwrite::TextBuffer& out = *out_;
+    for (const auto& [name, value] : pending_) {
+        out.push(' ');
+        out.append(name);
+        out.append("=\"");
+        out.append(value.data(), value.size());
+        out.push('"');
+    }
+    pending_.clear();
+}
+
+void XmlText::start(const char* name) {
+    if (startTagOpen_) {
+        closeStartTag();
+        out_->push('>');
+    }
+    xmlwrite::startLine(*out_, level_ + static_cast<unsigned>(open_.size()), false);
+    out_->push('<');
+    out_->append(name);
+    open_.push_back(name);
+    startTagOpen_ = true;
+}
+
+void XmlText::attribute(const char* name, const std::string& utf8) {
+    std::string value;
+    bool ascii = true;
+    for (const char c : utf8) {
+        if (c == '\0')
+            break;
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        for (const char c : utf8) {
+            if (c == '\0')
+                break;
+            if (!xmlwrite::appendAscii(value, c, xmlwrite::Place::Attribute)) {
+                written_ = false;
+                return;
+            }
+        }
+    } else if (!xmlwrite::append(value, XmlString(utf8).c_str(), xmlwrite::Place::Attribute)) {
+        written_ = false;
+        return;
+    }
+    setAttribute(name, std::move(value));
+}
+
+void XmlText::attribute(const char* name, const XmlString& value) {
+    std::string written;
+    if (!xmlwrite::append(written, value.c_str(), xmlwrite::Place::Attribute)) {
+        written_ = false;
+        return;
+    }
+    setAttribute(name, std::move(written));
+}
+
+void XmlText::setAttribute(const char* name, std::string&& written) {
+    if (!startTagOpen_) {
+        written_ = false; // an attribute after the element's children, or of no element
+        return;
+    }
+    for (auto& [known, value] : pending_)
+        if (std::strcmp(known, name) == 0) {
+            value = std::move(written);
+            return;
+        }
+    pending_.emplace_back(name, std::move(written));
+}
+
+void XmlText::end() {
+    if (open_.empty()) {
+        written_ = false;
+        return;
+    }
+    const char* name = open_.back();
+    open_.pop_back();
+    if (startTagOpen_) {
+        closeStartTag();
+        out_->append("/>");
+        return;
+    }
+    xmlwrite::startLine(*out_, level_ + static_cast<unsigned>(open_.size()), true);
+    out_->append("</");
+    out_->append(name);
+    out_->push('>');
+}
+
+const char* XmlText::data() const { return out_->data(); }
+
+std::size_t XmlText::size() const { return out_->size(); }
+
+XmlTexts::XmlTexts() = default;
+
+XmlTexts::~XmlTexts() = default;
+
+XmlText& XmlTexts::of(const DOMElement* element) {
+    for (auto& [known, text] : texts_)
+        if (known == element)
+            return *text;
+    unsigned level = 1;
+    for (const DOMNode* parent = element->getParentNode(); parent && parent->getNodeType() == DOMNode::ELEMENT_NODE;
+         parent = parent->getParentNode())
+        ++level;
+    texts_.emplace_back(element, std::make_unique<XmlText>(level));
+    return *texts_.back().second;
+}
+
+const XmlText* XmlTexts::find(const DOMElement* element) const {
+    for (const auto& [known, text] : texts_)
+        if (known == element)
+            return text.get();
+    return nullptr;
+}
+
 } // namespace util

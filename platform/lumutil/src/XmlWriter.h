@@ -3,6 +3,8 @@
 // Writing a document as text the way the parser library's serializer writes it, without going
 // through the library's serializer, which spends long on every node.
 
+#include <lumutil/XmlText.h>
+
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <cstddef>
@@ -51,8 +53,10 @@ private:
 /// both text and elements, default namespaces, namespaces the library would have to declare for an
 /// attribute, and characters the library writes otherwise than as themselves or the few references
 /// below. Written as references: "&amp;", "&lt;", "&gt;" (text) or "&quot;" (attributes), and
-/// carriage returns, and tabs and line feeds in attributes, as character references.
-bool writeIndented(const XERCES_CPP_NAMESPACE::DOMNode* node, TextBuffer& out);
+/// carriage returns, and tabs and line feeds in attributes, as character references. The texts, if
+/// given, stand for the children of their elements (false where one is not written, not at the
+/// level of the element's children, or its element has children in the document).
+bool writeIndented(const XERCES_CPP_NAMESPACE::DOMNode* node, TextBuffer& out, const XmlTexts* texts = nullptr);
 
 } // namespace xmlwrite
 } // namespace util

@@ -4,6 +4,7 @@
 #include "../src/XmlWriter.h"
 
 #include <lumutil/XmlSerializer.h>
+#include <lumutil/XmlText.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -231,4 +233,129 @@ TEST(XmlWriter, WritesParsedDocumentsWithoutWhitespaceAsTheLibraryDoes) {
     std::string own;
     ASSERT_TRUE(ownText(document.get(), own));
     EXPECT_EQ(own, libraryText(document.get()));
+}
+
+namespace {
+
+/// Whether the element holds elements alone, down to its last descendant.
+bool elementsOnly(const DOMElement& element) {
+    for (const DOMNode* child = element.getFirstChild(); child; child = child->getNextSibling())
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE || !elementsOnly(*static_cast<const DOMElement*>(child)))
+            return false;
+    return true;
+}
+
+/// Writes the element into the text as it is in the document, its values in turn as UTF-16 and, where
+/// they convert back unchanged, as UTF-8; `names` keeps the names.
+void mirror(const DOMElement& element, util::XmlText& text, std::deque<std::string>& names) {
+    const auto name = [&names](const XMLCh* qualified) { return names.emplace_back(util::CharString(qualified).str()).c_str(); };
+    text.start(name(element.getTagName()));
+    const DOMNamedNodeMap* attributes = element.getAttributes();
+    for (XMLSize_t i = attributes->getLength(); i > 0; --i) {
+        const DOMNode* attribute = attributes->item(i - 1);
+        const util::XmlString value(attribute->getNodeValue());
+        if (i % 2 && util::XmlString(value.toStdString()) == value)
+            text.attribute(name(attribute->getNodeName()), value.toStdString());
+        else
+            text.attribute(name(attribute->getNodeName()), value);
+    }
+    for (const DOMNode* child = element.getFirstChild(); child; child = child->getNextSibling())
+        mirror(*static_cast<const DOMElement*>(child), text, names);
+    text.end();
+}
+
+} // namespace
+
+// Elements written as text in place of an element's children give the bytes of the document that
+// holds them as nodes; so does a text of no elements, for an element without children.
+TEST(XmlWriter, WritesTextsInPlaceOfChildrenAsTheLibraryWritesTheNodes) {
+    RandomDocuments documents(57);
+    int replaced = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Document document = documents.next();
+        SCOPED_TRACE("document " + std::to_string(i));
+        std::string expected;
+        if (!ownText(document.get(), expected))
+            continue;
+        util::XmlTexts texts;
+        std::deque<std::string> names;
+        // Below the document element (every third document), the first element of the first level or
+        // its own first element: the first of them that holds elements only.
+        std::vector<DOMElement*> parents;
+        if (i % 3 == 0)
+            parents.push_back(document->getDocumentElement());
+        if (DOMElement* first = document->getDocumentElement()->getFirstElementChild()) {
+            parents.push_back(first);
+            if (DOMElement* inner = first->getFirstElementChild())
+                parents.push_back(inner);
+        }
+        for (DOMElement* parent : parents) {
+            if (!elementsOnly(*parent))
+                continue;
+            util::XmlText& text = texts.of(parent);
+            while (DOMNode* child = parent->getFirstChild()) {
+                mirror(*static_cast<DOMElement*>(child), text, names);
+                parent->removeChild(child)->release();
+            }
+            ++replaced;
+            break;
+        }
+        std::string bytes;
+        ASSERT_TRUE(XmlSerializer().saveToMemory(document.get(), texts, bytes));
+        EXPECT_EQ(bytes, expected);
+    }
+    EXPECT_GT(replaced, 50);
+}
+
+TEST(XmlWriter, LeavesADocumentWithATextItCannotWriteUnwritten) {
+    struct Case {
+        const char* what;
+        std::function<void(DOMDocument&, DOMElement&, util::XmlTexts&)> write;
+    };
+    const auto element = [](util::XmlText& text, const auto& value) {
+        text.start("md:a");
+        text.attribute("md:x", value);
+        text.end();
+    };
+    const std::vector<Case> cases = {
+        {"a control character",
+         [&](DOMDocument&, DOMElement& units, util::XmlTexts& texts) { element(texts.of(&units), std::string("\x01")); }},
+        {"an unpaired surrogate",
+         [&](DOMDocument&, DOMElement& units, util::XmlTexts& texts) {
+             element(texts.of(&units), util::XmlString(std::u16string(1, static_cast<char16_t>(0xDC00))));
+         }},
+        {"an attribute after a child",
+         [](DOMDocument&, DOMElement& units, util::XmlTexts& texts) {
+             util::XmlText& text = texts.of(&units);
+             text.start("md:a");
+             text.start("md:b");
+             text.end();
+             text.attribute("md:x", std::string("1"));
+             text.end();
+         }},
+        {"an element left open", [](DOMDocument&, DOMElement& units, util::XmlTexts& texts) { texts.of(&units).start("md:a"); }},
+        {"an end without a start", [](DOMDocument&, DOMElement& units, util::XmlTexts& texts) { texts.of(&units).end(); }},
+        {"an element that has children in the document",
+         [&](DOMDocument& document, DOMElement& units, util::XmlTexts& texts) {
+             units.appendChild(document.createElementNS(modelNamespace, u"md:b"));
+             element(texts.of(&units), std::string("1"));
+         }},
+        {"an element moved deeper after its text was made",
+         [&](DOMDocument& document, DOMElement& units, util::XmlTexts& texts) {
+             DOMElement* moved = document.createElementNS(modelNamespace, u"md:moved");
+             element(texts.of(moved), std::string("1"));
+             units.appendChild(moved);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document document = newDocument();
+        DOMElement* units = document->createElementNS(modelNamespace, u"md:units");
+        document->getDocumentElement()->appendChild(units);
+        util::XmlTexts texts;
+        c.write(*document, *units, texts);
+        std::string bytes = "before";
+        EXPECT_FALSE(XmlSerializer().saveToMemory(document.get(), texts, bytes));
+        EXPECT_EQ(bytes, "before");
+    }
 }

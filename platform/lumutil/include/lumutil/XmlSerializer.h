@@ -16,6 +16,8 @@ XERCES_CPP_NAMESPACE_END
 
 namespace util {
 
+class XmlTexts;
+
 /// Where a DOM node stands in the file it was read from.
 struct NodePosition {
     std::string file;       ///< the path given to load, empty when unknown
@@ -75,6 +77,12 @@ public:
     void save(const XERCES_CPP_NAMESPACE::DOMDocument* document, const std::string& path) const;
     /// The bytes that save writes.
     std::vector<char> saveToMemory(const XERCES_CPP_NAMESPACE::DOMDocument* document) const;
+    /// The bytes that save writes for the document with the texts in place of the children of their
+    /// elements (which have none in the document), into `bytes`. False, with `bytes` as they were,
+    /// where a text is not written or the document holds what only the parser library writes,
+    /// which cannot take the texts: the caller then makes those parts as nodes.
+    bool saveToMemory(const XERCES_CPP_NAMESPACE::DOMDocument* document, const XmlTexts& texts,
+                      std::string& bytes) const;
     /// The node as UTF-8 text (a document with its XML declaration).
     std::string saveToString(const XERCES_CPP_NAMESPACE::DOMNode* node) const;
 
