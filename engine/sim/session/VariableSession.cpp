@@ -33,7 +33,7 @@ void VariableSession::insertIntoHistory(const Variant& value) { history_->insert
 void VariableSession::catchUp() {
     if (!historyBehind_)
         return;
-    history_->insert(newest_);
+    history_->insert(newest());
     historyBehind_ = false;
 }
 
@@ -99,7 +99,7 @@ void VariableSession::pollHistory() {
         {
             std::lock_guard<ValueLock> valueLock(valueLock_);
             catchUp();
-            current = newest_;
+            current = newest();
             next->insert(current);
             polled = std::move(history_);
             history_ = std::move(next);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,12 +44,16 @@ using HistoryPayload =
 /// line, held only while values are copied in or out, never across a call); the properties, the
 /// depth requests and the exchange of a poll under the session's recursive mutex, which such an
 /// operation takes first, and which nothing holds while it notifies observers: the notification of
-/// a poll follows it, and a property is set on the model variable before it. The stamp of the
-/// run-time value (newestId) is kept apart in an atomic as well, set under the value lock with the
-/// value, so that the run's cycle compares stamps without taking a lock.
-/// read and write allocate nothing for scalar values once the history has grown to its depth; the
-/// run-time value is kept beside the history as well, so a read does not go through the history,
-/// and a history of one value (no deeper one requested) takes it only when it is polled or resized.
+/// a poll follows it, and a property is set on the model variable before it. The run-time value is
+/// kept beside the history, in parts: its kind, its stamp and, for a value held inline (numbers,
+/// booleans), its contents, each in an atomic stored under the value lock; a value held on the heap
+/// (text, lists, images) is kept whole as well. So the run's cycle compares stamps without a lock,
+/// and a read of an inline value takes no lock either: it copies the parts and keeps them when the
+/// value lock was not taken meanwhile (see ValueLock), and only otherwise, or for a value held on
+/// the heap, reads under the lock.
+/// read and write allocate nothing for scalar values once the history has grown to its depth; a
+/// read does not go through the history, and a history of one value (no deeper one requested)
+/// takes the run-time value only when it is polled or resized.
 class VariableSession : public lumgen::observer::Observable {
 public:
     /// A session over the variable (not owned: it outlives the run) whose run-time value is the
@@ -60,8 +65,16 @@ public:
 
     /// A copy of the run-time value.
     orvek::core::variant::Variant read() const {
+        const std::uint32_t begin = valueLock_.readBegin();
+        const auto kind = newestKind_.load(std::memory_order_acquire);
+        if (kind != orvek::core::variant::detail::Kind::Heap) {
+            const std::uint64_t contents = newestContents_.load(std::memory_order_acquire);
+            const std::uint64_t id = newestId_.load(std::memory_order_acquire);
+            if (valueLock_.unchangedSince(begin))
+                return inlineValue(kind, contents, id);
+        }
         std::lock_guard<ValueLock> lock(valueLock_);
-        return newest_;
+        return newest();
     }
     /// The stamp of the run-time value, without the mutex: a write on another thread shows once it
     /// is done.
@@ -108,9 +121,33 @@ private:
 
     /// The history's size for the current requests. Called with the mutex held.
     std::size_t requestedDepth() const;
+    /// The value of inline parts.
+    static orvek::core::variant::Variant inlineValue(orvek::core::variant::detail::Kind kind, std::uint64_t contents,
+                                                     std::uint64_t id) {
+        orvek::core::variant::detail::Scalar scalar;
+        std::memcpy(&scalar, &contents, sizeof scalar);
+        return orvek::core::variant::Variant::fromInlineParts(kind, scalar, orvek::core::variant::Id(id));
+    }
+    /// The run-time value. Called with the value lock held.
+    orvek::core::variant::Variant newest() const {
+        const auto kind = newestKind_.load(std::memory_order_relaxed);
+        return kind == orvek::core::variant::detail::Kind::Heap
+                   ? newestHeld_
+                   : inlineValue(kind, newestContents_.load(std::memory_order_relaxed),
+                                 newestId_.load(std::memory_order_relaxed));
+    }
     /// Records the value as the run-time value. Called with the value lock held.
     void record(const orvek::core::variant::Variant& value) {
-        newest_ = value;
+        const auto kind = value.kind();
+        if (kind == orvek::core::variant::detail::Kind::Heap)
+            newestHeld_ = value;
+        else if (newestKind_.load(std::memory_order_relaxed) == orvek::core::variant::detail::Kind::Heap)
+            newestHeld_ = orvek::core::variant::Variant(); // the held value goes now, not at the next one
+        std::uint64_t contents = 0;
+        if (kind != orvek::core::variant::detail::Kind::Heap)
+            std::memcpy(&contents, &value.scalar(), sizeof contents);
+        newestKind_.store(kind, std::memory_order_release);
+        newestContents_.store(contents, std::memory_order_release);
         newestId_.store(value.getId().value(), std::memory_order_release);
         // A history of one value holds the run-time value alone: it takes it when it is looked at
         // (catchUp), so a write touches only the session's first cache line.
@@ -134,13 +171,16 @@ private:
     // What a read or write of the run's cycle touches lies in one cache line from the value lock on.
     alignas(64) mutable ValueLock valueLock_;
     /// The history's size (requestedDepth), and whether a history of one value still holds an
-    /// older value than newest_.
+    /// older value than the run-time value.
     std::uint32_t depth_ = 1;
     bool historyBehind_ = false;
-    /// The stamp of the run-time value.
+    /// The run-time value (the newest entry of the history) in parts: its kind, its stamp, and its
+    /// contents when it is held inline (the Scalar's bytes; 0 otherwise).
+    std::atomic<orvek::core::variant::detail::Kind> newestKind_{orvek::core::variant::detail::Kind::Empty};
     std::atomic<std::uint64_t> newestId_{0};
-    /// The run-time value (the newest entry of the history).
-    orvek::core::variant::Variant newest_;
+    std::atomic<std::uint64_t> newestContents_{0};
+    /// The run-time value when it is held on the heap; empty otherwise.
+    orvek::core::variant::Variant newestHeld_;
     std::shared_ptr<plugin::gui::VariableHistoryBuffer> history_;
     /// Number of requests per depth, largest depth first.
     std::map<unsigned int, unsigned int, std::greater<unsigned int>> depthRequests_;

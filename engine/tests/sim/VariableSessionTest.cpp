@@ -333,3 +333,40 @@ TEST_F(VariableSessionTest, ADeepHistoryChangingItsDepthKeepsOrderAcrossThreads)
                                          }
                                      });
 }
+
+TEST_F(VariableSessionTest, ReadsBesideWritesOfNumbersAndTextsGetWholeValues) {
+    // Numbers are read without the lock, texts under it: a read beside the writer gets one of the
+    // written values whole (contents, type and stamp together), never one mixed of two, and never
+    // an older one than it read before.
+    constexpr int count = 20000;
+    std::vector<Variant> written;
+    written.reserve(count);
+    for (int i = 0; i < count; ++i)
+        written.push_back(i % 2 == 0 ? Variant(std::int32_t(i)) : Variant(std::to_string(i)));
+    session->write(written[0]);
+    std::atomic<bool> writing{true};
+    lumgen::test::bounded("reads beside writes of numbers and texts", [&] {
+        std::thread writer([&] {
+            for (const Variant& value : written)
+                session->write(value);
+            writing = false;
+        });
+        int previous = 0;
+        while (writing) {
+            const Variant value = session->read();
+            const int index = value.is<std::string>() ? std::stoi(*value.get<std::string>()) : value.toInt();
+            const bool whole = index >= previous && index < count && value.getId() == written[index].getId() &&
+                               value.is<std::string>() == written[index].is<std::string>();
+            if (!whole) {
+                ADD_FAILURE() << "read " << value.toString() << " (stamp " << value.getId().toString()
+                              << ") after value " << previous;
+                break;
+            }
+            previous = index;
+        }
+        writer.join();
+    });
+    const Variant last = session->read();
+    EXPECT_EQ(last.getId(), written.back().getId());
+    EXPECT_EQ(*last.get<std::string>(), std::to_string(count - 1));
+}

@@ -269,6 +269,17 @@ public:
     detail::Kind kind() const noexcept { return m_kind; }
     const detail::Scalar& scalar() const noexcept { return m_scalar; }
 
+    // Internal: the value that kind(), scalar() and getId() described, for a holder that keeps the parts of a value
+    // held inline apart (a session whose readers take them without a lock). `kind` is not Kind::Heap.
+    static Variant fromInlineParts(detail::Kind kind, const detail::Scalar& scalar, Id id) noexcept
+    {
+        Variant value;
+        value.m_scalar = scalar;
+        value.m_id = id;
+        value.m_kind = kind;
+        return value;
+    }
+
 private:
     friend class Converter;
 
