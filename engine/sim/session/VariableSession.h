@@ -121,6 +121,8 @@ private:
 
     /// The history's size for the current requests. Called with the mutex held.
     std::size_t requestedDepth() const;
+    static_assert(sizeof(orvek::core::variant::detail::Scalar) == sizeof(std::uint64_t),
+                  "an inline value's contents fit the atomic word they are kept in");
     /// The value of inline parts.
     static orvek::core::variant::Variant inlineValue(orvek::core::variant::detail::Kind kind, std::uint64_t contents,
                                                      std::uint64_t id) {
