@@ -63,25 +63,31 @@ void Grid::markVisible(const std::vector<Point>& generators) {
     // row's end, a run along a column at a node whose south edge is blocked or at the last row; runStart and
     // generated follow the run in progress in each column.
     std::vector<int> runStart(std::size_t(nx), 0);
-    std::vector<char> generated(std::size_t(nx), 0);
+    std::vector<std::uint8_t> generated(std::size_t(nx), 0);
     for (int j = 0; j < ny; ++j) {
         Node* row = &nodes_[std::size_t(node(0, j))];
         const bool lastRow = j + 1 == ny;
+        // The row's last node ends its run along the row, and the last row's nodes end theirs along the columns, as
+        // a blocked edge does.
+        const std::uint8_t columnEnd = lastRow ? std::uint8_t(SouthBlocked) : std::uint8_t(0);
         int start = 0;
-        bool rowGenerated = false;
+        std::uint8_t rowGenerated = 0;
         for (int i = 0; i < nx; ++i) {
-            const std::uint8_t flags = row[i].flags;
-            const bool generator = flags & Generator;
-            rowGenerated = rowGenerated || generator;
-            if (flags & EastBlocked || i + 1 == nx) {
+            const std::uint8_t flags =
+                std::uint8_t(row[i].flags | columnEnd | (i + 1 == nx ? std::uint8_t(EastBlocked) : std::uint8_t(0)));
+            const std::uint8_t generator = flags & Generator;
+            rowGenerated |= generator;
+            generated[std::size_t(i)] |= generator;
+            if (!(flags & (EastBlocked | SouthBlocked)))
+                continue;
+            if (flags & EastBlocked) {
                 if (rowGenerated)
                     for (int k = start; k < i; ++k)
                         row[k].flags |= EastVisible;
                 start = i + 1;
-                rowGenerated = false;
+                rowGenerated = 0;
             }
-            generated[i] = generated[i] || generator;
-            if (flags & SouthBlocked || lastRow) {
+            if (flags & SouthBlocked) {
                 if (generated[i])
                     for (int k = runStart[i]; k < j; ++k)
                         nodes_[std::size_t(node(i, k))].flags |= SouthVisible;
@@ -90,12 +96,18 @@ void Grid::markVisible(const std::vector<Point>& generators) {
             }
         }
     }
+    // A node turns where a visible stretch of its row (west or east of it) meets one of its column (north or south).
     for (int j = 0; j < ny; ++j) {
+        Node* row = &nodes_[std::size_t(node(0, j))];
+        const Node* above = j > 0 ? row - nx : nullptr;
+        std::uint8_t west = 0;  // the flags of the node west of i
         for (int i = 0; i < nx; ++i) {
-            const bool horizontal = eastVisible(node(i, j)) || (i > 0 && eastVisible(node(i - 1, j)));
-            const bool vertical = southVisible(node(i, j)) || (j > 0 && southVisible(node(i, j - 1)));
+            const std::uint8_t flags = row[i].flags;
+            const bool horizontal = (flags | west) & EastVisible;
+            const bool vertical = (flags | (above ? above[i].flags : 0)) & SouthVisible;
             if (horizontal && vertical)
-                nodes_[node(i, j)].flags |= Turning;
+                row[i].flags = flags | Turning;
+            west = flags;
         }
     }
 }

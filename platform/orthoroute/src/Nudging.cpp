@@ -279,8 +279,10 @@ void Nudger::spreadCrossedKept(std::vector<int> spread) {
             });
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
+        // Routes whose bounds do not overlap cannot cross.
         for (int other : near)
-            if (kept_[std::size_t(other)] && properCrossings(points, routes_[other]) > allowance(r, other)) {
+            if (kept_[std::size_t(other)] && bounds_[std::size_t(r)].touches(bounds_[std::size_t(other)]) &&
+                properCrossings(points, routes_[other]) > allowance(r, other)) {
                 kept_[std::size_t(other)] = 0;
                 routes_[other] = before_[other];
                 bounds_[other] = boundsOf(routes_[other]);

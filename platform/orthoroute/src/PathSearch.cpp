@@ -126,10 +126,12 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
 
     // From node n at (i, j), with the cost so far, straight on in the direction given to the next node where the
     // route may turn or stop, which is offered from state from; nothing when the line ends or leaves the visible
-    // lines first. The direction is a constant of each instance, so that a step is a few loads and additions: most
-    // of a search is these steps.
-    auto walk = [&](auto direction, int i, int j, int n, double cost, bool shared, std::uint32_t from) {
+    // lines first. The direction, and whether every edge serves (free), are constants of each instance, so that a
+    // step is a few loads and additions: most of a search is these steps.
+    auto walk = [&](auto direction, auto anyEdge, int i, int j, int n, double cost, bool shared,
+                    std::uint32_t from) {
         constexpr Dir next = Dir(decltype(direction)::value);
+        constexpr bool everyEdge = decltype(anyEdge)::value;
         constexpr bool horizontal = next == East || next == West;
         constexpr int sign = next == East || next == South ? 1 : -1;
         const int stride = horizontal ? 1 : columns;
@@ -141,7 +143,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
                 break;
             const int edge = sign > 0 ? cn : cn - stride;  // named by the node at its west or north end
             const bool blocked = horizontal ? grid.eastBlocked(edge) : grid.southBlocked(edge);
-            if (!free && !(horizontal ? grid.eastVisible(edge) : grid.southVisible(edge)))
+            if (!everyEdge && !(horizontal ? grid.eastVisible(edge) : grid.southVisible(edge)))
                 break;  // visible edges are free of obstacles
             const int np = position + sign;
             const int nn = cn + sign * stride;
@@ -157,7 +159,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             shared = used;
             position = np;
             cn = nn;
-            if (free || grid.turning(nn) || nn == goalNode) {
+            if (everyEdge || grid.turning(nn) || nn == goalNode) {
                 const int ni = horizontal ? position : i;
                 const int nj = horizontal ? j : position;
                 offer(std::uint32_t(nn) * 4 + next, from, cost, estimate(ni, nj, next));
@@ -208,11 +210,17 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             }
             // Straight on to the next node where the route may turn (or stop at the goal).
             const bool shared = next == dir && cameShared;
+            auto walkFrom = [&](auto direction) {
+                if (free)
+                    walk(direction, std::true_type(), i, j, n, cost, shared, top.state);
+                else
+                    walk(direction, std::false_type(), i, j, n, cost, shared, top.state);
+            };
             switch (next) {
-            case East: walk(std::integral_constant<int, East>(), i, j, n, cost, shared, top.state); break;
-            case South: walk(std::integral_constant<int, South>(), i, j, n, cost, shared, top.state); break;
-            case West: walk(std::integral_constant<int, West>(), i, j, n, cost, shared, top.state); break;
-            case North: walk(std::integral_constant<int, North>(), i, j, n, cost, shared, top.state); break;
+            case East: walkFrom(std::integral_constant<int, East>()); break;
+            case South: walkFrom(std::integral_constant<int, South>()); break;
+            case West: walkFrom(std::integral_constant<int, West>()); break;
+            case North: walkFrom(std::integral_constant<int, North>()); break;
             }
         }
     }
