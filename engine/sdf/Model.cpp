@@ -40,6 +40,24 @@ namespace roles = lumgen::observer;
 
 namespace {
 
+/// Names of the elements and attributes read for every unit and edge, made once.
+const XmlString mdType("md:type");
+const XmlString mdName("md:name");
+const XmlString mdDeviceInstanceName("md:deviceInstanceName");
+const XmlString mdVariantName("md:variantName");
+const XmlString mdUtspec("md:utspec");
+const XmlString mdId("md:id");
+const XmlString mdUnit("md:unit");
+const XmlString mdEdge("md:edge");
+const XmlString mdProd("md:prod");
+const XmlString mdCons("md:cons");
+const XmlString mdDelay("md:delay");
+const XmlString mdCon("md:con");
+const XmlString mdFrom("md:from");
+const XmlString mdTo("md:to");
+const XmlString mdUnits("md:units");
+const XmlString mdEdges("md:edges");
+
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string quoted(const XmlString& text) { return quoted(text.toStdString()); }
 
@@ -112,22 +130,25 @@ struct EdgeEnd {
     std::shared_ptr<Connector> connector;
 };
 
-EdgeEnd readEdgeEnd(DOMElement* edge, const XmlString& edgeId, const char* endName, bool output,
+EdgeEnd readEdgeEnd(DOMElement* edge, const XmlString& edgeId, const XmlString& endName, bool output,
                     lumgen::gen::session::SerializationIdSession& session) {
-    DOMElement* end = DOMUtil::getUniqueChildElementByName(edge, XmlString(endName), true);
-    const XmlString unitId = DOMUtil::getAttribute(end, "md:unit");
-    const XmlString connectorName = DOMUtil::getAttribute(end, "md:con");
-    const std::string intro = output ? "Unable to determine edge origin for edge " + quoted(edgeId)
-                                     : "Unable to determine edge destination for " + quoted(edgeId);
+    DOMElement* end = DOMUtil::getUniqueChildElementByName(edge, endName, true);
+    const XmlString unitId = DOMUtil::getAttribute(end, mdUnit);
+    const XmlString connectorName = DOMUtil::getAttribute(end, mdCon);
+    // Made only for a message: the text costs more than reading an edge that is in order.
+    const auto intro = [&] {
+        return output ? "Unable to determine edge origin for edge " + quoted(edgeId)
+                      : "Unable to determine edge destination for " + quoted(edgeId);
+    };
     Actor* actor = session.getActor(unitId);
     if (!actor)
-        throw ProjectParserException(edge, intro + ": no actor with ID " + quoted(unitId) + " has been read!");
+        throw ProjectParserException(edge, intro() + ": no actor with ID " + quoted(unitId) + " has been read!");
     EdgeEnd result;
     result.actor = actor->getPtr();
     result.connector = output ? actor->getOutConnector(connectorName.toStdString())
                               : actor->getInConnector(connectorName.toStdString());
     if (!result.connector)
-        throw ProjectParserException(edge, intro + ": actor " + quoted(session.getActorId(actor)) + " has no " +
+        throw ProjectParserException(edge, intro() + ": actor " + quoted(session.getActorId(actor)) + " has no " +
                                                (output ? "output" : "input") + " connector named " +
                                                quoted(connectorName) + "!");
     return result;
@@ -169,8 +190,8 @@ void Model::init() {
 // ---- reading ----
 
 void Model::read(DOMElement* element, const SessionPtr& session) {
-    name_ = DOMUtil::getAttribute(element, "md:name");
-    session->addSDFModel(this, DOMUtil::getAttribute(element, "md:id"), false, true);
+    name_ = DOMUtil::getAttribute(element, mdName);
+    session->addSDFModel(this, DOMUtil::getAttribute(element, mdId), false, true);
     try {
         protection_ = static_cast<Protection_t>(
             static_cast<std::uint32_t>(DOMUtil::getUnsignedLongLongAttribute(element, "md:protected")));
@@ -182,7 +203,7 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
         protection_ = Protection_None;
     }
 
-    DOMElement* units = DOMUtil::getUniqueChildElementByName(element, "md:units", true);
+    DOMElement* units = DOMUtil::getUniqueChildElementByName(element, mdUnits, true);
     // Units are variants that the project's devices offer: there is nothing to read them into
     // without a project.
     if (!project_)
@@ -190,14 +211,14 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
                                                   " cannot be read without a project");
     UpdateGuard update(*this);
     const auto& variants = *project_->actorVariantRegistry();
-    for (DOMElement* unit : DOMUtil::getChildElementsByName(units, "md:unit")) {
-        const XmlString typeXmlId = DOMUtil::getAttribute(unit, "md:type");
+    for (DOMElement* unit : DOMUtil::getChildElementsByName(units, mdUnit)) {
+        const XmlString typeXmlId = DOMUtil::getAttribute(unit, mdType);
         const auto actorType = ActorTypeRegistry::singleton().getType(typeXmlId);
         if (!actorType)
             throw ActorTypeNotRegistered(typeXmlId.toStdString());
-        const XmlString name = DOMUtil::getAttribute(unit, "md:name");
-        const XmlString deviceInstanceName = DOMUtil::getAttribute(unit, "md:deviceInstanceName");
-        const XmlString variantName = DOMUtil::getAttribute(unit, "md:variantName");
+        const XmlString name = DOMUtil::getAttribute(unit, mdName);
+        const XmlString deviceInstanceName = DOMUtil::getAttribute(unit, mdDeviceInstanceName);
+        const XmlString variantName = DOMUtil::getAttribute(unit, mdVariantName);
 
         // The first variant, in ascending id order, that this program's device instance offers.
         std::shared_ptr<ActorVariantDescriptor> variant;
@@ -223,7 +244,7 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
         if (!actor)
             throw ProjectParserException(unit, "Could not add unit with name " + name.toStdString());
 
-        const XmlString specializationId = DOMUtil::getAttribute(unit, "md:utspec");
+        const XmlString specializationId = DOMUtil::getAttribute(unit, mdUtspec);
         if (!specializationId.isEmpty()) {
             DOMElement* specialization = unit->getOwnerDocument()->getElementById(specializationId.c_str());
             if (!specialization)
@@ -233,22 +254,22 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
                 applyActorTypeSpecialization(actor, specialization, unit, session);
             } catch (...) {
                 Log::singleton() << Log::Error << "Error applying actor type specialization "
-                                 << quoted(DOMUtil::getAttribute(specialization, "md:id")) << " to actor "
+                                 << quoted(DOMUtil::getAttribute(specialization, mdId)) << " to actor "
                                  << quoted(name) << " of type " << quoted(typeXmlId) << "!" << '\n';
                 throw;
             }
         }
-        session->addActor(actor.get(), DOMUtil::getAttribute(unit, "md:id"), false, true);
+        session->addActor(actor.get(), DOMUtil::getAttribute(unit, mdId), false, true);
     }
 
-    DOMElement* edges = DOMUtil::getUniqueChildElementByName(element, "md:edges", true);
-    for (DOMElement* edge : DOMUtil::getChildElementsByName(edges, "md:edge")) {
-        const XmlString edgeId = DOMUtil::getAttribute(edge, "md:id");
-        const std::uint32_t production = DOMUtil::getUnsignedIntAttribute(edge, "md:prod");
-        const std::uint32_t consumption = DOMUtil::getUnsignedIntAttribute(edge, "md:cons");
-        const std::uint32_t delay = DOMUtil::getUnsignedIntAttribute(edge, "md:delay");
-        const EdgeEnd from = readEdgeEnd(edge, edgeId, "md:from", true, *session);
-        const EdgeEnd to = readEdgeEnd(edge, edgeId, "md:to", false, *session);
+    DOMElement* edges = DOMUtil::getUniqueChildElementByName(element, mdEdges, true);
+    for (DOMElement* edge : DOMUtil::getChildElementsByName(edges, mdEdge)) {
+        const XmlString edgeId = DOMUtil::getAttribute(edge, mdId);
+        const std::uint32_t production = DOMUtil::getUnsignedIntAttribute(edge, mdProd);
+        const std::uint32_t consumption = DOMUtil::getUnsignedIntAttribute(edge, mdCons);
+        const std::uint32_t delay = DOMUtil::getUnsignedIntAttribute(edge, mdDelay);
+        const EdgeEnd from = readEdgeEnd(edge, edgeId, mdFrom, true, *session);
+        const EdgeEnd to = readEdgeEnd(edge, edgeId, mdTo, false, *session);
         try {
             const auto id = graph_->addEdge(from.actor, to.actor, from.connector, to.connector, production,
                                             consumption, delay);

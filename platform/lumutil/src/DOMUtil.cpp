@@ -4,7 +4,9 @@
 #include <lumutil/XmlSerializer.h>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/XMLString.hpp>
 
+#include "AttributeValue.h"
 #include "Text.h"
 
 #include <limits>
@@ -16,8 +18,29 @@ namespace util {
 namespace {
 
 bool nameMatches(const DOMElement* element, const XmlString& name, bool local) {
+    if (!local)
+        return XMLString::equals(element->getTagName(), name.c_str());
     const XmlString tag(element->getTagName());
-    return local ? DOMUtil::localPart(tag) == DOMUtil::localPart(name) : tag == name;
+    return DOMUtil::localPart(tag) == DOMUtil::localPart(name);
+}
+
+/// Calls `visit` with each child element of `parent` in document order, entity references taken
+/// as the elements they hold (as DOMElement::getFirstElementChild and getNextElementSibling do),
+/// until it returns false. The walk follows the plain sibling links: the library's element
+/// siblings look for a parent at the end of each list through run-time type casts.
+template <class Visit>
+bool forEachChildElement(const DOMNode* parent, Visit&& visit) {
+    for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+        const auto type = child->getNodeType();
+        if (type == DOMNode::ELEMENT_NODE) {
+            if (!visit(static_cast<DOMElement*>(child)))
+                return false;
+        } else if (type == DOMNode::ENTITY_REFERENCE_NODE) {
+            if (!forEachChildElement(child, visit))
+                return false;
+        }
+    }
+    return true;
 }
 
 /// The node's place, appended to a message.
@@ -35,7 +58,7 @@ std::string requiredAttributeText(const DOMElement* element, const XmlString& na
     const DOMAttr* attribute = element->getAttributeNode(name.c_str());
     if (!attribute)
         attributeError(element, name, "is missing");
-    return text::trim(XmlString(attribute->getValue()).toStdString());
+    return text::trim(XmlString(attributeValue(attribute)).toStdString());
 }
 
 /// Parses an optionally signed decimal number into [minimum, maximum].
@@ -75,18 +98,18 @@ DOMElement* DOMUtil::getUniqueChildElementByName(const DOMElement* element, cons
                                                  bool local) {
     DOMElement* found = nullptr;
     if (element) {
-        for (DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling()) {
+        forEachChildElement(element, [&](DOMElement* child) {
             if (!nameMatches(child, name, local))
-                continue;
+                return true;
             if (!found) {
                 found = child;
-            } else {
-                lumutil::Log::singleton() << lumutil::Log::Warning << lumutil::Log::logFile(child) << "Element <"
-                                          << XmlString(element->getTagName()) << "> has more than one <" << name
-                                          << ">; the first one is used\n";
-                break;
+                return true;
             }
-        }
+            lumutil::Log::singleton() << lumutil::Log::Warning << lumutil::Log::logFile(child) << "Element <"
+                                      << XmlString(element->getTagName()) << "> has more than one <" << name
+                                      << ">; the first one is used\n";
+            return false;
+        });
     }
     if (!found && required) {
         if (!element)
@@ -101,17 +124,21 @@ std::vector<DOMElement*> DOMUtil::getChildElementsByName(const DOMElement* eleme
                                                          bool local) {
     std::vector<DOMElement*> result;
     if (element)
-        for (DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling())
+        forEachChildElement(element, [&](DOMElement* child) {
             if (nameMatches(child, name, local))
                 result.push_back(child);
+            return true;
+        });
     return result;
 }
 
 std::vector<DOMElement*> DOMUtil::getChildElements(const DOMElement* element) {
     std::vector<DOMElement*> result;
     if (element)
-        for (DOMElement* child = element->getFirstElementChild(); child; child = child->getNextElementSibling())
+        forEachChildElement(element, [&](DOMElement* child) {
             result.push_back(child);
+            return true;
+        });
     return result;
 }
 
@@ -129,7 +156,10 @@ bool DOMUtil::hasAttribute(const DOMElement* element, const XmlString& name) {
 }
 
 XmlString DOMUtil::getAttribute(const DOMElement* element, const XmlString& name) {
-    return element ? XmlString(element->getAttribute(name.c_str())) : XmlString();
+    if (!element)
+        return XmlString();
+    const DOMAttr* attribute = element->getAttributeNode(name.c_str());
+    return attribute ? XmlString(attributeValue(attribute)) : XmlString();
 }
 
 bool DOMUtil::getBooleanAttribute(const DOMElement* element, const XmlString& name) {

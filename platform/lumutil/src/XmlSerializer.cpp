@@ -3,6 +3,7 @@
 #include <lumutil/Log.h>
 #include <lumutil/XmlSerializer.h>
 
+#include "AttributeValue.h"
 #include "XmlWriter.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -179,15 +180,24 @@ public:
     void startElement(const XMLElementDecl& declaration, const unsigned int urlId, const XMLCh* const prefix,
                       const RefVectorOf<XMLAttr>& attributes, const XMLSize_t attributeCount, const bool isEmpty,
                       const bool isRoot) override {
-        // Every element of the document is made here (createElement, createElementNS), so the
-        // parent's depth is at hand.
-        const ElementPosition* parent = positionOf(fCurrentParent);
-        depth_ = parent ? parent->depth + 1 : 1;
+        // Every element of the document is made here (createElement, createElementNS), one below
+        // the elements still open.
+        depth_ = open_ + 1;
         if (depth_ > XmlSerializer::maxElementDepth) {
             const Locator* locator = getScanner()->getLocator();
             throw NestedTooDeep{locator ? locator->getLineNumber() : 0, locator ? locator->getColumnNumber() : 0};
         }
+        open_ = depth_;
         XercesDOMParser::startElement(declaration, urlId, prefix, attributes, attributeCount, isEmpty, isRoot);
+        // An empty element is closed at once (the library may close it through endElement or not).
+        if (isEmpty)
+            open_ = depth_ - 1;
+    }
+
+    void endElement(const XMLElementDecl& declaration, const unsigned int urlId, const bool isRoot,
+                    const XMLCh* const prefix) override {
+        XercesDOMParser::endElement(declaration, urlId, isRoot, prefix);
+        --open_;
     }
 
 protected:
@@ -221,7 +231,9 @@ private:
 
     std::string path_;
     const char* file_ = nullptr;
+    /// The depth of the element being made, and the number of elements open around it.
     std::size_t depth_ = 0;
+    std::size_t open_ = 0;
 };
 
 /// Remembers the first error; warnings go to the log.
@@ -281,28 +293,38 @@ public:
 
 /// Marks the ID attributes. Only the first element of a value, in document order, is marked: it is
 /// the one that getElementById finds, and the parser library's table of IDs takes time growing with
-/// the number of elements already in it for each further element of the same value.
+/// the number of elements already in it for each further element of the same value. The walk
+/// follows the plain child and sibling links (entity references taken as what they hold), keeping
+/// the places to go on from: the library's ways up and along find the parent through run-time type
+/// casts.
 void markIdAttributes(DOMDocument* document) {
     const std::vector<XmlString> names = XmlSerializer::getIdAttributeNames();
     std::unordered_set<std::u16string> marked;
-    DOMElement* element = document->getDocumentElement();
-    while (element) {
-        for (const XmlString& name : names)
-            if (const DOMAttr* attribute = element->getAttributeNode(name.c_str()))
-                if (marked.insert(XmlString(attribute->getValue()).str()).second)
-                    element->setIdAttribute(name.c_str(), true);
-        // Depth-first walk in document order.
-        if (DOMElement* child = element->getFirstElementChild()) {
-            element = child;
+    std::vector<DOMNode*> resume;
+    DOMNode* node = document->getDocumentElement();
+    while (node || !resume.empty()) {
+        if (!node) {
+            node = resume.back();
+            resume.pop_back();
             continue;
         }
-        while (element && !element->getNextElementSibling()) {
-            DOMNode* parent = element->getParentNode();
-            element = parent && parent->getNodeType() == DOMNode::ELEMENT_NODE ? static_cast<DOMElement*>(parent)
-                                                                               : nullptr;
+        const auto type = node->getNodeType();
+        if (type == DOMNode::ELEMENT_NODE) {
+            auto* element = static_cast<DOMElement*>(node);
+            for (const XmlString& name : names)
+                if (const DOMAttr* attribute = element->getAttributeNode(name.c_str()))
+                    if (marked.insert(XmlString(attributeValue(attribute)).str()).second)
+                        element->setIdAttribute(name.c_str(), true);
         }
-        if (element)
-            element = element->getNextElementSibling();
+        DOMNode* child = type == DOMNode::ELEMENT_NODE || type == DOMNode::ENTITY_REFERENCE_NODE
+                             ? node->getFirstChild()
+                             : nullptr;
+        if (child) {
+            resume.push_back(node->getNextSibling());
+            node = child;
+        } else {
+            node = node->getNextSibling();
+        }
     }
 }
 

@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include <memory>
 #include <dirent.h>
 #include <chrono>
 #include <functional>
 #include <sys/stat.h>
+#include <vector>
 
 using lumutiltest::TempDir;
 using util::DOMUtil;
@@ -290,6 +293,44 @@ TEST_F(Xml, DomUtilFindsChildrenAndReportsMissingOnes) {
     EXPECT_THAT(message, EndsWith(")"));
     EXPECT_THAT(message, StartsWith("Element <md:root> lacks the required child element <md:absent>"));
     EXPECT_THAT(message, HasSubstr("<md:absent>"));
+}
+
+// A document read with its entity references kept as nodes (as the parser library does by default):
+// the elements an entity reference holds count as children of the element around it, in their
+// place, and attribute values read as the parser library gives them.
+TEST_F(Xml, DomUtilTakesEntityReferencesAsTheElementsTheyHold) {
+    const std::string text = "<!DOCTYPE a [<!ENTITY pair \"<b n='1'/><c/>\"><!ENTITY inner \"<d/>&pair;\">"
+                             "<!ENTITY q \"Q\">]>\n"
+                             "<a v=\"x&q;y\" empty=\"\" plain=\"p\">\n  &pair;\n  <b n='2'/>&inner;<!-- c -->\n</a>";
+    xercesc::XercesDOMParser parser;
+    parser.setCreateEntityReferenceNodes(true);
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "entities.xml");
+    parser.parse(source);
+    const DOMElement* root = parser.getDocument()->getDocumentElement();
+    ASSERT_NE(root, nullptr);
+
+    std::string names;
+    for (const DOMElement* child : DOMUtil::getChildElements(root))
+        names += XmlString(child->getTagName()).toStdString() + DOMUtil::getAttribute(child, "n").toStdString() + " ";
+    EXPECT_EQ(names, "b1 c b2 d b1 c ");
+    std::vector<DOMElement*> walked; // the library's own walk over the element children
+    for (DOMElement* child = root->getFirstElementChild(); child; child = child->getNextElementSibling())
+        walked.push_back(child);
+    EXPECT_EQ(DOMUtil::getChildElements(root), walked);
+    EXPECT_EQ(DOMUtil::getChildElementsByName(root, "b").size(), 3u);
+    EXPECT_EQ(DOMUtil::getChildElementsByName(root, "d").size(), 1u);
+    EXPECT_EQ(DOMUtil::getAttribute(DOMUtil::getUniqueChildElementByName(root, "b", true), "n"), XmlString("1"));
+    EXPECT_NE(DOMUtil::getUniqueChildElementByName(root, "d", true), nullptr);
+
+    const struct {
+        const char* attribute;
+        const char* value;
+    } attributes[] = {{"v", "xQy"}, {"empty", ""}, {"plain", "p"}, {"absent", ""}};
+    for (const auto& expected : attributes) {
+        EXPECT_EQ(DOMUtil::getAttribute(root, expected.attribute).toStdString(), expected.value) << expected.attribute;
+        EXPECT_EQ(DOMUtil::getAttribute(root, expected.attribute),
+                  XmlString(root->getAttribute(XmlString(expected.attribute).c_str())));
+    }
 }
 
 TEST_F(Xml, DomUtilReadsNumbersAndBooleansStrictly) {
