@@ -166,11 +166,19 @@ void Observable<Role, Payload>::addRegistrations(const Registration<Role, Payloa
 
 template <class Role, class Payload>
 void Observable<Role, Payload>::registerObserver(std::initializer_list<Role> roles, ObserverType* observer) {
-    std::vector<Registration<Role, Payload>> list;
-    list.reserve(roles.size());
+    // A few roles at a time, as callers name them, are listed on the stack.
+    constexpr std::size_t onStack = 8;
+    Registration<Role, Payload> stack[onStack];
+    std::vector<Registration<Role, Payload>> heap;
+    Registration<Role, Payload>* list = stack;
+    if (roles.size() > onStack) {
+        heap.resize(roles.size());
+        list = heap.data();
+    }
+    std::size_t count = 0;
     for (Role role : roles)
-        list.push_back({observer, role, false});
-    addRegistrations(list.data(), list.size());
+        list[count++] = {observer, role, false};
+    addRegistrations(list, count);
 }
 
 template <class Role, class Payload>

@@ -94,20 +94,23 @@ Actor::Actor(SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const
     for (auto it = actorType->getInputConnectorsBegin(); it != actorType->getInputConnectorsEnd(); ++it) {
         auto connector = Connector::create(this, it->second, cloneTypeIfNeeded(it->second->getType()),
                                            VariableType::ReadWrite);
-        inConnectors_.insert(it->first, connector);
-        connector->addAsChildObservable(this);
+        Connector* made = connector.get();
+        inConnectors_[it->first] = std::move(connector);
+        made->addAsChildObservable(this);
     }
     for (auto it = actorType->getOutputConnectorsBegin(); it != actorType->getOutputConnectorsEnd(); ++it) {
         auto connector = Connector::create(this, it->second, cloneTypeIfNeeded(it->second->getType()),
                                            VariableType::ReadOnly);
-        outConnectors_.insert(it->first, connector);
-        connector->addAsChildObservable(this);
+        Connector* made = connector.get();
+        outConnectors_[it->first] = std::move(connector);
+        made->addAsChildObservable(this);
     }
     for (auto it = actorType->getStateVariablesBegin(); it != actorType->getStateVariablesEnd(); ++it) {
         auto stateVariable = StateVariable::create(this, it->second, cloneTypeIfNeeded(it->second->getType()),
                                                    VariableType::ReadWrite);
-        stateVariables_.insert(it->first, stateVariable);
-        stateVariable->addAsChildObservable(this);
+        StateVariable* made = stateVariable.get();
+        stateVariables_[it->first] = std::move(stateVariable);
+        made->addAsChildObservable(this);
     }
 
     if (const auto variant = getActorVariant()) {

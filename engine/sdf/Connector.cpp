@@ -5,6 +5,7 @@
 #include <plugin/gui/PropertyBuffer.h>
 
 #include <cstdint>
+#include <typeinfo>
 
 namespace lumgen {
 namespace sdf {
@@ -23,6 +24,9 @@ std::shared_ptr<Actor> actorOf(Actor* actor) { return actor ? actor->getPtr() : 
 
 /// Whether the variable's type is a template that the unit lets change.
 bool unitLetsSelect(const Actor* actor, const TypePtr& type) {
+    // Most variables are of a primitive type, which is told apart at less cost than a cast.
+    if (!type || typeid(*type) == typeid(lumgen::model::PrimitiveType))
+        return false;
     auto* typeTemplate = dynamic_cast<TypeTemplate*>(type.get());
     return typeTemplate && actor && actor->canSelectType(typeTemplate);
 }

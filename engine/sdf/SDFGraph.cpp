@@ -246,9 +246,8 @@ void SDFGraph::registerActorByName(const util::XmlString& name, const std::share
     const auto& attributes = variant ? variant->getAttributes() : nullptr;
     const bool renamable = !attributes || attributes->getBooleanValue(ActorVariantAttributes::ALLOWRENAME, true);
     if (!name.isEmpty() && renamable && !hasSpecialType(*actor)) {
-        if (names_.count(name) != 0)
+        if (!names_.try_emplace(name, actor).second)
             throw NameIsNotUniqueException(name);
-        names_[name] = actor;
     }
     notify(roles::ActorNameRegistered, this, Variant(actor));
 }

@@ -94,9 +94,10 @@ std::string KeyValue::getValue(const std::string& key, const std::string& defaul
 }
 
 bool KeyValue::getBooleanValue(const std::string& key, bool defaultValue) const {
-    if (!hasValue(key))
+    const auto found = entries_.find(key);
+    if (found == entries_.sorted_end() || !found->second.hasValue_)
         return defaultValue;
-    const std::string value = text::toLowerAscii(text::trim(getValue(key)));
+    const std::string value = text::toLowerAscii(text::trim(found->second.value_));
     if (value == "true" || value == "1")
         return true;
     if (value == "false" || value == "0")
