@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,13 +34,18 @@ std::size_t registrationHash(T* item) {
 /// value-initialised entry (a null pointer) stands for a gap and is never listed. Insertion, removal
 /// and look-up take constant time: a plain search while the list is short, as most are, and an
 /// open-addressing index once it is long (a shared type is observed by every variable of that
-/// type, a program observes every connector of its units). Nothing is allocated per entry.
+/// type, a program observes every connector of its units). Nothing is allocated per entry, and
+/// nothing at all while the list fits the room for `Room` entries inside it (most lists hold a few:
+/// a connector's observers and registrations, its information as its one child).
 ///
 /// Removal leaves a gap in place, so walking the list by place (as the iterators do, re-reading
 /// the list at every step) stays sound while entries are removed or appended; compact() closes the
 /// gaps and must not be called while the list is walked.
-template <class T>
+template <class T, std::size_t Room = 1>
 class RegistrationList {
+    static_assert(std::is_trivially_copyable<T>::value, "entries are copied as they are");
+    static_assert(Room >= 1, "a list has room for one entry at least");
+
 public:
     /// Walks the entries in order, skipping gaps; entries appended meanwhile are reached too.
     class const_iterator {
@@ -51,8 +57,8 @@ public:
         using reference = const T&;
 
         const_iterator() = default;
-        reference operator*() const { return (*items_)[at_]; }
-        pointer operator->() const { return &(*items_)[at_]; }
+        reference operator*() const { return list_->items_[at_]; }
+        pointer operator->() const { return &list_->items_[at_]; }
         const_iterator& operator++() {
             ++at_;
             skipGaps();
@@ -66,31 +72,40 @@ public:
 
     private:
         friend class RegistrationList;
-        const_iterator(const std::vector<T>* items, std::size_t at) : items_(items), at_(at) { skipGaps(); }
+        const_iterator(const RegistrationList* list, std::size_t at) : list_(list), at_(at) { skipGaps(); }
         void skipGaps() {
-            while (items_ && at_ < items_->size() && isGap((*items_)[at_]))
+            while (list_ && at_ < list_->size_ && isGap(list_->items_[at_]))
                 ++at_;
         }
-        bool done() const { return !items_ || at_ >= items_->size(); }
+        bool done() const { return !list_ || at_ >= list_->size_; }
 
-        const std::vector<T>* items_ = nullptr;
+        const RegistrationList* list_ = nullptr;
         std::size_t at_ = 0;
     };
 
     RegistrationList() = default;
-    RegistrationList(RegistrationList&&) noexcept = default;
-    RegistrationList& operator=(RegistrationList&&) noexcept = default;
+    RegistrationList(const RegistrationList&) = delete;
+    RegistrationList& operator=(const RegistrationList&) = delete;
+    RegistrationList(RegistrationList&& other) noexcept { take(other); }
+    RegistrationList& operator=(RegistrationList&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ~RegistrationList() { release(); }
 
     /// Appends the item; false (and nothing changes) when it is listed already.
     bool insert(const T& item) {
         if (find(item) != npos)
             return false;
-        if (items_.capacity() == 0)
-            items_.reserve(firstCapacity);
-        items_.push_back(item);
+        if (size_ == capacity_)
+            grow(std::max<std::size_t>(firstCapacity, 2 * capacity_));
+        items_[size_++] = item;
         ++live_;
         if (index_)
-            file(item, items_.size() - 1);
+            file(item, size_ - 1);
         else if (live_ > shortList)
             rebuildIndex();
         return true;
@@ -105,8 +120,7 @@ public:
         items_[at] = T();
         --live_;
         // Gaps at the end go at once (the newest entry withdrawn is the common case).
-        while (!items_.empty() && isGap(items_.back()))
-            items_.pop_back();
+        dropTrailingGaps();
         return 1;
     }
     /// Removes every entry that `matches` selects among those whose hash is `hash` (and maybe a few
@@ -116,7 +130,7 @@ public:
     std::size_t eraseAll(std::size_t hash, Matches matches) {
         std::size_t removed = 0;
         if (!index_) {
-            for (std::size_t at = 0; at < items_.size(); ++at)
+            for (std::size_t at = 0; at < size_; ++at)
                 if (!isGap(items_[at]) && matches(items_[at])) {
                     items_[at] = T();
                     ++removed;
@@ -135,34 +149,33 @@ public:
                 ++removed;
             }
         }
-        live_ -= removed;
-        while (!items_.empty() && isGap(items_.back()))
-            items_.pop_back();
+        live_ -= static_cast<std::uint32_t>(removed);
+        dropTrailingGaps();
         return removed;
     }
     /// Makes room for that many more entries at once.
     void reserve(std::size_t more) {
-        if (items_.capacity() < items_.size() + more)
-            items_.reserve(std::max(items_.size() + more, 2 * items_.capacity()));
+        if (capacity_ < size_ + more)
+            grow(std::max<std::size_t>(size_ + more, 2 * capacity_));
     }
     std::size_t count(const T& item) const { return find(item) == npos ? 0 : 1; }
     std::size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
-    const_iterator begin() const { return const_iterator(&items_, 0); }
-    const_iterator end() const { return const_iterator(&items_, items_.size()); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size_); }
 
     /// The number of places, gaps included, and the entry at a place (a gap is a value-initialised
     /// entry): for a walk by place that re-reads the list at every step.
-    std::size_t places() const { return items_.size(); }
+    std::size_t places() const { return size_; }
     const T& at(std::size_t place) const { return items_[place]; }
 
     /// Closes the gaps when they outnumber the entries. Not while the list is walked.
     void compact() {
-        const std::size_t gaps = items_.size() - live_;
+        const std::size_t gaps = size_ - live_;
         if (gaps < shortList || gaps <= live_)
             return;
-        items_.erase(std::remove_if(items_.begin(), items_.end(), [](const T& item) { return isGap(item); }),
-                     items_.end());
+        size_ = static_cast<std::uint32_t>(
+            std::remove_if(items_, items_ + size_, [](const T& item) { return isGap(item); }) - items_);
         if (index_)
             rebuildIndex();
     }
@@ -171,9 +184,8 @@ private:
     static constexpr std::size_t npos = ~std::size_t(0);
     /// Lists up to this long are searched entry by entry (a unit is observed for some twenty roles).
     static constexpr std::size_t shortList = 32;
-    /// The room a list takes at its first entry: most hold a few (a connector's registrations, a
-    /// unit's children), which then never move.
-    static constexpr std::size_t firstCapacity = 4;
+    /// The room a list takes when it first outgrows the room inside it; it then doubles.
+    static constexpr std::size_t firstCapacity = Room < 4 ? 4 : 2 * Room;
     static constexpr std::uint32_t freeSlot = 0;
     static constexpr std::uint32_t removedSlot = 1;
 
@@ -186,9 +198,50 @@ private:
 
     static bool isGap(const T& item) { return item == T(); }
 
+    bool onHeap() const { return items_ != room_; }
+    /// Moves the entries to a heap block for `capacity` entries.
+    void grow(std::size_t capacity) {
+        T* items = new T[capacity];
+        std::copy(items_, items_ + size_, items);
+        if (onHeap())
+            delete[] items_;
+        items_ = items;
+        capacity_ = static_cast<std::uint32_t>(capacity);
+    }
+    void dropTrailingGaps() {
+        while (size_ != 0 && isGap(items_[size_ - 1]))
+            --size_;
+    }
+    /// Takes over the other list's entries and index, leaving it empty.
+    void take(RegistrationList& other) {
+        if (other.onHeap()) {
+            items_ = other.items_;
+        } else {
+            items_ = room_;
+            std::copy(other.room_, other.room_ + other.size_, room_);
+        }
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        live_ = other.live_;
+        index_ = std::move(other.index_);
+        other.items_ = other.room_;
+        other.size_ = 0;
+        other.capacity_ = Room;
+        other.live_ = 0;
+    }
+    void release() {
+        if (onHeap())
+            delete[] items_;
+        items_ = room_;
+        size_ = 0;
+        capacity_ = Room;
+        live_ = 0;
+        index_.reset();
+    }
+
     std::size_t find(const T& item) const {
         if (!index_) {
-            for (std::size_t at = 0; at < items_.size(); ++at)
+            for (std::size_t at = 0; at < size_; ++at)
                 if (items_[at] == item)
                     return at;
             return npos;
@@ -229,13 +282,13 @@ private:
         if (!index_)
             index_ = std::make_unique<Index>();
         std::size_t size = 64;
-        while (size < live_ * 4)
+        while (size < std::size_t(live_) * 4)
             size *= 2;
         std::vector<std::uint32_t>& table = index_->table;
         table.assign(size, freeSlot);
         index_->used = 0;
         const std::size_t mask = size - 1;
-        for (std::size_t place = 0; place < items_.size(); ++place)
+        for (std::size_t place = 0; place < size_; ++place)
             if (!isGap(items_[place])) {
                 std::size_t slot = registrationHash(items_[place]) & mask;
                 while (table[slot] != freeSlot)
@@ -245,10 +298,14 @@ private:
             }
     }
 
-    std::vector<T> items_;
-    std::size_t live_ = 0;
+    /// The entries: room_ until the list outgrows it, then a block of the heap.
+    T* items_ = room_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = Room;
+    std::uint32_t live_ = 0;
     /// Made once the list grows long.
     std::unique_ptr<Index> index_;
+    T room_[Room] = {};
 };
 
 /// One registration at an observable: an observer for one role, or for all roles.
@@ -302,7 +359,7 @@ private:
     void removeFromObservables(ObservableType* observable);
 
     /// The observables that know this observer (a program observes every connector of its units).
-    RegistrationList<ObservableType*> observables;
+    RegistrationList<ObservableType*, 1> observables;
     std::recursive_mutex mutex;
 };
 
@@ -391,22 +448,22 @@ private:
     void callObservers(Selects calls, Role role, Observable* source, const Payload& payload) const;
     /// Closes the gaps of a list unless a notification walks the registrations. The caller holds
     /// the mutex.
-    template <class T>
-    void tidy(RegistrationList<T>& list) {
+    template <class T, std::size_t Room>
+    void tidy(RegistrationList<T, Room>& list) {
         if (notifying == 0)
             list.compact();
     }
 
     /// Every observer registered here (also those deregistered since), for their back links.
-    RegistrationList<ObserverType*> observers;
+    RegistrationList<ObserverType*, 2> observers;
     /// The registrations for a role and for all roles, in the order they were made.
-    RegistrationList<Registration<Role, Payload>> registrations;
+    RegistrationList<Registration<Role, Payload>, 3> registrations;
     /// Children (a device instance has every unit of it as a child).
-    RegistrationList<Observable*> children;
+    RegistrationList<Observable*, 1> children;
     /// The parent whose registrations this observable took over, or null.
     Observable* parent;
     /// The other parents that list this observable as a child, so that it leaves them when it goes.
-    RegistrationList<Observable*> otherParents;
+    RegistrationList<Observable*, 1> otherParents;
     /// How many notifications are walking the lists (nested ones on this thread count each).
     mutable unsigned notifying = 0;
     /// Guards the lists above and is held while notify calls the observers, so an observer that

@@ -19,6 +19,7 @@
 #include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace lumgen {
@@ -81,16 +82,19 @@ std::shared_ptr<Actor> Actor::create(const std::shared_ptr<SDFGraph>& graph, con
                          << quoted(instance->instanceName()) << ")!" << '\n';
         return nullptr;
     }
-    return std::shared_ptr<Actor>(new Actor(graph.get(), actorType, name, instance, variantId));
+    return std::make_shared<Actor>(CreationKey(), graph.get(), actorType, name, instance, variantId);
 }
 
-Actor::Actor(SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const util::XmlString& name,
+Actor::Actor(CreationKey, SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const util::XmlString& name,
              DeviceInstance* instance, const VariantId& variantId)
     : Program(nullptr, 1), guiVisible_(false), graph_(graph), typeId_(actorType->getId()), name_(name),
       variantId_(variantId), globalTypes_(&lumgen::model::TypeRegistry::singleton()), instance_(instance) {
     specialization_ = ActorTypeSpecialization::create(actorType, &ownTypes_);
     addAsChildObservable(instance_);
 
+    inConnectors_.reserve(static_cast<std::size_t>(std::max(actorType->getNumInputConnectors(), 0)));
+    outConnectors_.reserve(static_cast<std::size_t>(std::max(actorType->getNumOutputConnectors(), 0)));
+    stateVariables_.reserve(static_cast<std::size_t>(std::max(actorType->getNumStateVariables(), 0)));
     for (auto it = actorType->getInputConnectorsBegin(); it != actorType->getInputConnectorsEnd(); ++it) {
         auto connector = Connector::create(this, it->second, cloneTypeIfNeeded(it->second->getType()),
                                            VariableType::ReadWrite);

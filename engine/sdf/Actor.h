@@ -67,6 +67,13 @@ public:
     static std::shared_ptr<Actor> create(const std::shared_ptr<SDFGraph>& graph, const ActorTypeId& typeId,
                                          const util::XmlString& name, device::model::DeviceInstance* instance,
                                          const VariantId& variantId);
+    /// Only create() can name the key: it makes the unit and its count in one allocation.
+    class CreationKey {
+        friend class Actor;
+        explicit CreationKey() = default;
+    };
+    Actor(CreationKey, SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const util::XmlString& name,
+          device::model::DeviceInstance* instance, const VariantId& variantId);
     ~Actor() override;
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
@@ -183,9 +190,6 @@ protected:
     lumgen::model::TypePtr cloneTypeIfNeeded(const lumgen::model::TypePtr& type);
 
 private:
-    Actor(SDFGraph* graph, const std::shared_ptr<ActorType>& actorType, const util::XmlString& name,
-          device::model::DeviceInstance* instance, const VariantId& variantId);
-
     /// The unit type as the registry holds it; empty when it is no longer registered.
     std::shared_ptr<ActorType> getActorType() const;
     /// Writes the value into the connector of that name in the container, when there is one.

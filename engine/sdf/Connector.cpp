@@ -35,8 +35,8 @@ bool unitLetsSelect(const Actor* actor, const TypePtr& type) {
 
 // ---- Connector ----
 
-Connector::Connector(Actor* actor, const std::shared_ptr<ConnectorType>& connectorType, const TypePtr& type,
-                     VariableType::AccessMode accessMode)
+Connector::Connector(CreationKey, Actor* actor, const std::shared_ptr<ConnectorType>& connectorType,
+                     const TypePtr& type, VariableType::AccessMode accessMode)
     : Variable(connectorType, type, accessMode), actor_(actor), connectorType_(connectorType),
       info_(std::make_shared<ConnectorTypeInfo>(*connectorType->getInfo())) {
     info_->addAsChildObservable(this);
@@ -46,7 +46,7 @@ Connector::~Connector() = default;
 
 std::shared_ptr<Connector> Connector::create(Actor* actor, const std::shared_ptr<ConnectorType>& connectorType,
                                              const TypePtr& type, VariableType::AccessMode accessMode) {
-    return std::shared_ptr<Connector>(new Connector(actor, connectorType, type, accessMode));
+    return std::make_shared<Connector>(CreationKey(), actor, connectorType, type, accessMode);
 }
 
 std::shared_ptr<Actor> Connector::getActor() const { return actorOf(actor_); }
@@ -119,7 +119,7 @@ bool Connector::canSelectType() const { return unitLetsSelect(actor_, getType())
 
 // ---- StateVariable ----
 
-StateVariable::StateVariable(Actor* actor, const std::shared_ptr<StateVariableType>& stateVariableType,
+StateVariable::StateVariable(CreationKey, Actor* actor, const std::shared_ptr<StateVariableType>& stateVariableType,
                              const TypePtr& type, VariableType::AccessMode accessMode)
     : Variable(stateVariableType, type, accessMode), actor_(actor), stateVariableType_(stateVariableType) {}
 
@@ -128,7 +128,7 @@ StateVariable::~StateVariable() = default;
 std::shared_ptr<StateVariable> StateVariable::create(Actor* actor,
                                                      const std::shared_ptr<StateVariableType>& stateVariableType,
                                                      const TypePtr& type, VariableType::AccessMode accessMode) {
-    return std::shared_ptr<StateVariable>(new StateVariable(actor, stateVariableType, type, accessMode));
+    return std::make_shared<StateVariable>(CreationKey(), actor, stateVariableType, type, accessMode);
 }
 
 std::shared_ptr<Actor> StateVariable::getActor() const { return actorOf(actor_); }

@@ -32,6 +32,13 @@ public:
     static std::shared_ptr<Connector> create(Actor* actor, const std::shared_ptr<ConnectorType>& connectorType,
                                              const lumgen::model::TypePtr& type,
                                              lumgen::model::VariableType::AccessMode accessMode);
+    /// Only create() can name the key: it makes the connector and its count in one allocation.
+    class CreationKey {
+        friend class Connector;
+        explicit CreationKey() = default;
+    };
+    Connector(CreationKey, Actor* actor, const std::shared_ptr<ConnectorType>& connectorType,
+              const lumgen::model::TypePtr& type, lumgen::model::VariableType::AccessMode accessMode);
     ~Connector() override;
 
     /// The owning unit; empty once the unit is gone.
@@ -70,9 +77,6 @@ protected:
     bool setPropertyInternal(const std::string& name, const orvek::core::variant::Variant& value) override;
 
 private:
-    Connector(Actor* actor, const std::shared_ptr<ConnectorType>& connectorType, const lumgen::model::TypePtr& type,
-              lumgen::model::VariableType::AccessMode accessMode);
-
     /// Stores a changed flag and notifies 27 on the information; false when the value is no boolean.
     bool storeVisible(const orvek::core::variant::Variant& value);
 
@@ -89,6 +93,13 @@ public:
                                                  const std::shared_ptr<StateVariableType>& stateVariableType,
                                                  const lumgen::model::TypePtr& type,
                                                  lumgen::model::VariableType::AccessMode accessMode);
+    /// Only create() can name the key: it makes the state variable and its count in one allocation.
+    class CreationKey {
+        friend class StateVariable;
+        explicit CreationKey() = default;
+    };
+    StateVariable(CreationKey, Actor* actor, const std::shared_ptr<StateVariableType>& stateVariableType,
+                  const lumgen::model::TypePtr& type, lumgen::model::VariableType::AccessMode accessMode);
     ~StateVariable() override;
 
     std::shared_ptr<Actor> getActor() const;
@@ -97,9 +108,6 @@ public:
     bool canSelectType() const override;
 
 private:
-    StateVariable(Actor* actor, const std::shared_ptr<StateVariableType>& stateVariableType,
-                  const lumgen::model::TypePtr& type, lumgen::model::VariableType::AccessMode accessMode);
-
     Actor* actor_;
     std::shared_ptr<StateVariableType> stateVariableType_;
 };

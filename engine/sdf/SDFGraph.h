@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace lumgen {
@@ -348,8 +349,9 @@ private:
                            const SDFedgeBundle& bundle);
 
     Graph graph_;
-    std::map<std::shared_ptr<Actor>, Vertex> actors_;
-    std::map<util::XmlString, std::shared_ptr<Actor>> names_;
+    // Hashed: a large graph finds a unit's vertex and a name's unit without a walk down a tree.
+    std::unordered_map<std::shared_ptr<Actor>, Vertex> actors_;
+    std::unordered_map<util::XmlString, std::shared_ptr<Actor>> names_;
     std::map<EdgeId, Edge> edges_;
     Model* model_;
 };

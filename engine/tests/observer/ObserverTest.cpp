@@ -175,6 +175,71 @@ TEST_F(ObserverTest, ObserversThatGoLeaveALongListWhole) {
     EXPECT_EQ(order(journal), expected);
 }
 
+TEST_F(ObserverTest, ListsAroundTheRoomInsideThemKeepTheirEntriesInOrder) {
+    // Lists keep their first few entries inside the observable and move them out as they grow:
+    // at each length around that room, a list withdrawn from at both ends and filled again keeps
+    // its order, and children and their back links follow.
+    for (int count : {1, 2, 3, 4, 5, 8, 9, 33}) {
+        SCOPED_TRACE(count);
+        Observable parent;
+        std::vector<std::unique_ptr<Observable>> children;
+        std::vector<std::unique_ptr<Recorder>> observers;
+        for (int i = 0; i < count; ++i) {
+            children.push_back(std::make_unique<Observable>());
+            children.back()->addAsChildObservable(&parent);
+            observers.push_back(std::make_unique<Recorder>(std::to_string(i), journal));
+            parent.registerObserver(roles::ValueChanged, observers.back().get());
+        }
+        parent.deregisterObserver(roles::ValueChanged, observers.back().get());
+        parent.deregisterObserver(roles::ValueChanged, observers.front().get());
+        parent.registerObserver(roles::ValueChanged, observers.front().get());
+        Names expected;
+        for (int i = 1; i + 1 < count; ++i)
+            expected.push_back(std::to_string(i));
+        expected.push_back("0");
+        journal.reserve(64);
+        for (const auto& child : children) {
+            journal.clear();
+            child->notify(roles::ValueChanged, child.get(), Variant());
+            EXPECT_EQ(order(journal), expected);
+        }
+        // Observers that go leave every child; children that go leave the parent.
+        observers.clear();
+        children.resize(static_cast<std::size_t>(count / 2));
+        Recorder late("late", journal);
+        parent.registerObserver(roles::ValueChanged, &late);
+        for (const auto& child : children) {
+            journal.clear();
+            child->notify(roles::ValueChanged, child.get(), Variant());
+            EXPECT_EQ(order(journal), (Names{"late"}));
+        }
+    }
+}
+
+TEST(RegistrationList, AMovedListTakesItsEntriesWhereverTheyLieAndLeavesAnEmptyOne) {
+    int items[40];
+    for (int count : {0, 1, 2, 3, 40}) {
+        SCOPED_TRACE(count);
+        util::observer::RegistrationList<int*, 2> list;
+        for (int i = 0; i < count; ++i)
+            list.insert(&items[i]);
+        util::observer::RegistrationList<int*, 2> moved(std::move(list));
+        util::observer::RegistrationList<int*, 2> assigned;
+        assigned.insert(&items[39]);
+        assigned = std::move(moved);
+        for (const auto* emptied : {&list, &moved})
+            EXPECT_TRUE(emptied->empty() && emptied->places() == 0);
+        std::vector<int*> walked(assigned.begin(), assigned.end());
+        ASSERT_EQ(walked.size(), static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(walked[i], &items[i]);
+            EXPECT_EQ(assigned.count(&items[i]), 1u);
+        }
+        list.insert(&items[0]); // an emptied list is usable again
+        EXPECT_EQ(list.size(), 1u);
+    }
+}
+
 TEST_F(ObserverTest, RegisteringSeveralRolesAtOnceIsRegisteringThemOneByOne) {
     Observable parent, before, after;
     before.addAsChildObservable(&parent);

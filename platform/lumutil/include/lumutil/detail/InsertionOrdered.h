@@ -46,6 +46,8 @@ public:
         order_.clear();
         tree_.clear();
     }
+    /// Makes room in the insertion order for that many entries.
+    void reserve(size_type count) { order_.reserve(count); }
 
 protected:
     InsertionOrdered() = default;
