@@ -55,11 +55,15 @@ private:
     };
 
     /// An entry of the open list: estimate, cost so far (rounded; only to prefer the deeper of equal estimates and
-    /// to recognise entries that a cheaper offer replaced) and state.
+    /// to recognise entries that a cheaper offer replaced) and state, kept as two words that order the entries as
+    /// the three do: the estimate's bits (numbers >= 0 order as their bits do), then the cost's bits turned over
+    /// (the greater cost first) above the state.
     struct Open {
-        double estimate;
-        float cost;
-        std::uint32_t state;
+        std::uint64_t estimate;
+        std::uint64_t costAndState;
+
+        float cost() const;
+        std::uint32_t state() const { return std::uint32_t(costAndState); }
     };
 
     std::vector<State> states_;
