@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace orthoroute::detail {
@@ -65,16 +66,15 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
     const int rows = grid.rows();
     const std::size_t stateCount = std::size_t(columns) * rows * 4;
     const std::uint32_t goalState = std::uint32_t(stateCount);
-    if (states_.size() < stateCount + 1) {  // with room to spare: the grid grows a little with many edits
-        states_.clear();
-        states_.resize(stateCount + stateCount / 4 + 1, State{0.0, 0, 0});
-        generation_ = 0;
+    constexpr double unseen = std::numeric_limits<double>::infinity();
+    if (costs_.size() < stateCount + 1) {  // with room to spare: the grid grows a little with many edits
+        costs_.assign(stateCount + stateCount / 4 + 1, unseen);
+        parents_.resize(costs_.size());
+    } else {
+        for (std::uint32_t state : touched_)
+            costs_[state] = unseen;
     }
-    if (++generation_ == 0) {
-        for (State& state : states_)
-            state.seen = 0;
-        generation_ = 1;
-    }
+    touched_.clear();
     const Costs& costs = request.costs;
     const double goalX = grid.x(request.goalColumn);
     const double goalY = grid.y(request.goalRow);
@@ -121,10 +121,13 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
     open_.clear();
     // toGo() gives the estimate of the rest of the way, asked only when the offer is taken.
     auto offer = [&](std::uint32_t index, std::uint32_t from, double cost, auto toGo) {
-        State& state = states_[index];
-        if (state.seen == generation_ && state.cost <= cost)
+        double& least = costs_[index];
+        if (least <= cost)
             return;
-        state = State{cost, generation_, from};
+        if (least == unseen)
+            touched_.push_back(index);
+        least = cost;
+        parents_[index] = from;
         // Adding +0 turns an estimate of -0 into +0, so that equal estimates have equal bits.
         const double estimate = cost + toGo() + 0.0;
         const float rounded = float(cost);
@@ -192,8 +195,8 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
         const std::uint32_t state = top.state();
         if (state == goalState)
             break;
-        const State current = states_[state];
-        if (top.cost() > float(current.cost))
+        const double currentCost = costs_[state];
+        if (top.cost() > float(currentCost))
             continue;  // a cheaper way to this state was offered after this entry
         const int n = int(state / 4);
         const Dir dir = Dir(state % 4);
@@ -203,9 +206,9 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
 
         if (n == goalNode && (!atStart || request.emptyPathIsRoute)) {
             if (dir == request.goalDir)
-                offer(goalState, state, current.cost, nothingToGo);
+                offer(goalState, state, currentCost, nothingToGo);
             else if (request.goalMayBend && dir != opposite(request.goalDir))
-                offer(goalState, state, current.cost + costs.bend, nothingToGo);
+                offer(goalState, state, currentCost + costs.bend, nothingToGo);
         }
 
         const bool passesThrough = !atStart || request.startMayBend;
@@ -216,7 +219,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             if (atStart && !request.startMayBend && next != dir)
                 continue;
             const bool horizontal = next == East || next == West;
-            double cost = current.cost;
+            double cost = currentCost;
             if (next != dir) {
                 cost += costs.bend;
                 if (next == reverseDir)
@@ -241,9 +244,9 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
         }
     }
 
-    if (states_[goalState].seen != generation_)
+    if (costs_[goalState] == unseen)
         return false;
-    for (std::uint32_t index = states_[goalState].parent;; index = states_[index].parent) {
+    for (std::uint32_t index = parents_[goalState];; index = parents_[index]) {
         nodes.push_back(int(index / 4));
         if (index == startState)
             break;
