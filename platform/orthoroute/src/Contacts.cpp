@@ -36,16 +36,35 @@ int properCrossings(const std::vector<Point>& a, const std::vector<Point>& b) {
     if (a.size() < 2 || b.size() < 2)
         return 0;
     const Box reach = boundsOf(b);
+    // The segments of b, horizontal and vertical apart, each made once: only a segment of a that runs the other
+    // way can cross one. Routes longer than that are read as they are.
+    constexpr std::size_t kept = 32;
+    Span spans[2][kept];
+    std::size_t counts[2] = {0, 0};
+    const bool split = b.size() - 1 <= kept;
+    if (split) {
+        for (std::size_t k = 0; k + 1 < b.size(); ++k) {
+            const Span sb = spanOf(b[k], b[k + 1]);
+            spans[sb.horizontal][counts[sb.horizontal]++] = sb;
+        }
+    }
     int count = 0;
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
         const Span sa = spanOf(a[i], a[i + 1]);
         if (!crossesInto(sa, reach))
             continue;
+        auto crosses = [&](const Span& sb) {
+            return sa.from < sb.line && sb.line < sa.to && sb.from < sa.line && sa.line < sb.to;
+        };
+        if (split) {
+            const bool across = !sa.horizontal;
+            for (std::size_t k = 0; k < counts[across]; ++k)
+                count += crosses(spans[across][k]);
+            continue;
+        }
         for (std::size_t k = 0; k + 1 < b.size(); ++k) {
             const Span sb = spanOf(b[k], b[k + 1]);
-            if (sa.horizontal == sb.horizontal)
-                continue;
-            if (sa.from < sb.line && sb.line < sa.to && sb.from < sa.line && sa.line < sb.to)
+            if (sa.horizontal != sb.horizontal && crosses(sb))
                 ++count;
         }
     }

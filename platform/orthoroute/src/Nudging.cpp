@@ -7,7 +7,6 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <set>
 #include <tuple>
 
 namespace orthoroute::detail {
@@ -494,16 +493,17 @@ void Nudger::pass(bool horizontal) {
                 return !a.closes;  // segments that touch are neighbours for a moment
             return a.segment < b.segment;
         });
-        std::set<int> active;  // by the order across the lines
+        std::vector<int> active;  // sorted, by the order across the lines; a segment opens and closes once
         for (const Event& event : events) {
             if (!event.closes) {
-                const auto at = active.insert(event.segment).first;
+                const auto at = active.insert(std::lower_bound(active.begin(), active.end(), event.segment),
+                                              event.segment);
                 if (at != active.begin())
                     neighbours(*std::prev(at), event.segment);
                 if (std::next(at) != active.end())
                     neighbours(event.segment, *std::next(at));
             } else {
-                const auto at = active.find(event.segment);
+                const auto at = std::lower_bound(active.begin(), active.end(), event.segment);
                 if (at != active.begin() && std::next(at) != active.end())
                     neighbours(*std::prev(at), *std::next(at));
                 active.erase(at);
@@ -552,8 +552,8 @@ void Nudger::pass(bool horizontal) {
 
 std::vector<int> Nudger::crossOrder(const std::vector<Segment>& cluster) const {
     const int n = int(cluster.size());
-    // lower[i][k] says cluster[i] goes on the lower side of cluster[k].
-    std::vector<std::vector<char>> lower(n, std::vector<char>(n, 0));
+    // lower[i * n + k] says cluster[i] goes on the lower side of cluster[k].
+    std::vector<char> lower(std::size_t(n) * std::size_t(n), 0);
     std::vector<int> pending(n, 0);
     for (int i = 0; i < n; ++i) {
         for (int k = i + 1; k < n; ++k) {
@@ -563,10 +563,10 @@ std::vector<int> Nudger::crossOrder(const std::vector<Segment>& cluster) const {
                 continue;
             const int s = std::max(a.from, b.from) == std::min(a.to, b.to) ? touchSide(a, b) : side(a, b);
             if (s < 0) {
-                lower[i][k] = 1;
+                lower[std::size_t(i) * n + k] = 1;
                 ++pending[k];
             } else if (s > 0) {
-                lower[k][i] = 1;
+                lower[std::size_t(k) * n + i] = 1;
                 ++pending[i];
             }
         }
@@ -584,7 +584,7 @@ std::vector<int> Nudger::crossOrder(const std::vector<Segment>& cluster) const {
         placed[pick] = 1;
         order.push_back(pick);
         for (int k = 0; k < n; ++k)
-            if (lower[pick][k])
+            if (lower[std::size_t(pick) * n + k])
                 --pending[k];
     }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace orthoroute::detail {
@@ -40,19 +42,23 @@ int bendsNeeded(Dir dir, double dx, double dy, Dir goalDir) {
     return bendsToEast(Dir((dir - goalDir) & 3), dx, dy);
 }
 
-/// Orders the open list as a heap whose top is the least estimate, among equal estimates the greatest cost so far.
+/// Orders the open list as a heap whose top is the least estimate, among equal estimates the greatest cost so far,
+/// then the least state.
 struct Later {
     template <typename Entry>
     bool operator()(const Entry& a, const Entry& b) const {
-        if (a.estimate != b.estimate)
-            return a.estimate > b.estimate;
-        if (a.cost != b.cost)
-            return a.cost < b.cost;
-        return a.state > b.state;
+        return a.estimate != b.estimate ? a.estimate > b.estimate : a.costAndState > b.costAndState;
     }
 };
 
 } // namespace
+
+float PathSearch::Open::cost() const {
+    const std::uint32_t bits = ~std::uint32_t(costAndState >> 32);
+    float cost;
+    std::memcpy(&cost, &bits, sizeof cost);
+    return cost;
+}
 
 bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vector<int>& nodes) {
     nodes.clear();
@@ -60,16 +66,15 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
     const int rows = grid.rows();
     const std::size_t stateCount = std::size_t(columns) * rows * 4;
     const std::uint32_t goalState = std::uint32_t(stateCount);
-    if (states_.size() < stateCount + 1) {  // with room to spare: the grid grows a little with many edits
-        states_.clear();
-        states_.resize(stateCount + stateCount / 4 + 1, State{0.0, 0, 0});
-        generation_ = 0;
+    constexpr double unseen = std::numeric_limits<double>::infinity();
+    if (costs_.size() < stateCount + 1) {  // with room to spare: the grid grows a little with many edits
+        costs_.assign(stateCount + stateCount / 4 + 1, unseen);
+        parents_.resize(costs_.size());
+    } else {
+        for (std::uint32_t state : touched_)
+            costs_[state] = unseen;
     }
-    if (++generation_ == 0) {
-        for (State& state : states_)
-            state.seen = 0;
-        generation_ = 1;
-    }
+    touched_.clear();
     const Costs& costs = request.costs;
     const double goalX = grid.x(request.goalColumn);
     const double goalY = grid.y(request.goalRow);
@@ -114,15 +119,27 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
 
     const bool free = costs.insideObstacle >= 0;  // obstacles may be crossed: every edge and node serves
     open_.clear();
-    auto offer = [&](std::uint32_t index, std::uint32_t from, double cost, double toGo) {
-        State& state = states_[index];
-        if (state.seen == generation_ && state.cost <= cost)
+    // toGo() gives the estimate of the rest of the way, asked only when the offer is taken.
+    auto offer = [&](std::uint32_t index, std::uint32_t from, double cost, auto toGo) {
+        double& least = costs_[index];
+        if (least <= cost)
             return;
-        state = State{cost, generation_, from};
-        open_.push_back({cost + toGo, float(cost), index});
+        if (least == unseen)
+            touched_.push_back(index);
+        least = cost;
+        parents_[index] = from;
+        // Adding +0 turns an estimate of -0 into +0, so that equal estimates have equal bits.
+        const double estimate = cost + toGo() + 0.0;
+        const float rounded = float(cost);
+        std::uint64_t estimateBits;
+        std::uint32_t costBits;
+        std::memcpy(&estimateBits, &estimate, sizeof estimateBits);
+        std::memcpy(&costBits, &rounded, sizeof costBits);
+        open_.push_back({estimateBits, (std::uint64_t(~costBits) << 32) | index});
         std::push_heap(open_.begin(), open_.end(), Later());
     };
-    offer(startState, startState, 0.0, estimate(request.startColumn, request.startRow, request.startDir));
+    offer(startState, startState, 0.0,
+          [&] { return estimate(request.startColumn, request.startRow, request.startDir); });
 
     // From node n at (i, j), with the cost so far, straight on in the direction given to the next node where the
     // route may turn or stop, which is offered from state from; nothing when the line ends or leaves the visible
@@ -162,7 +179,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             if (everyEdge || grid.turning(nn) || nn == goalNode) {
                 const int ni = horizontal ? position : i;
                 const int nj = horizontal ? j : position;
-                offer(std::uint32_t(nn) * 4 + next, from, cost, estimate(ni, nj, next));
+                offer(std::uint32_t(nn) * 4 + next, from, cost, [&] { return estimate(ni, nj, next); });
                 return;
             }
             if (costs.crossing > 0)  // passes straight through a node where it may not turn
@@ -170,26 +187,28 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
         }
     };
 
+    const auto nothingToGo = [] { return 0.0; };
     while (!open_.empty()) {
         std::pop_heap(open_.begin(), open_.end(), Later());
         const Open top = open_.back();
         open_.pop_back();
-        if (top.state == goalState)
+        const std::uint32_t state = top.state();
+        if (state == goalState)
             break;
-        const State current = states_[top.state];
-        if (top.cost > float(current.cost))
+        const double currentCost = costs_[state];
+        if (top.cost() > float(currentCost))
             continue;  // a cheaper way to this state was offered after this entry
-        const int n = int(top.state / 4);
-        const Dir dir = Dir(top.state % 4);
+        const int n = int(state / 4);
+        const Dir dir = Dir(state % 4);
         const int i = n % columns;
         const int j = n / columns;
-        const bool atStart = top.state == startState;
+        const bool atStart = state == startState;
 
         if (n == goalNode && (!atStart || request.emptyPathIsRoute)) {
             if (dir == request.goalDir)
-                offer(goalState, top.state, current.cost, 0.0);
+                offer(goalState, state, currentCost, nothingToGo);
             else if (request.goalMayBend && dir != opposite(request.goalDir))
-                offer(goalState, top.state, current.cost + costs.bend, 0.0);
+                offer(goalState, state, currentCost + costs.bend, nothingToGo);
         }
 
         const bool passesThrough = !atStart || request.startMayBend;
@@ -200,7 +219,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             if (atStart && !request.startMayBend && next != dir)
                 continue;
             const bool horizontal = next == East || next == West;
-            double cost = current.cost;
+            double cost = currentCost;
             if (next != dir) {
                 cost += costs.bend;
                 if (next == reverseDir)
@@ -212,9 +231,9 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             const bool shared = next == dir && cameShared;
             auto walkFrom = [&](auto direction) {
                 if (free)
-                    walk(direction, std::true_type(), i, j, n, cost, shared, top.state);
+                    walk(direction, std::true_type(), i, j, n, cost, shared, state);
                 else
-                    walk(direction, std::false_type(), i, j, n, cost, shared, top.state);
+                    walk(direction, std::false_type(), i, j, n, cost, shared, state);
             };
             switch (next) {
             case East: walkFrom(std::integral_constant<int, East>()); break;
@@ -225,9 +244,9 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
         }
     }
 
-    if (states_[goalState].seen != generation_)
+    if (costs_[goalState] == unseen)
         return false;
-    for (std::uint32_t index = states_[goalState].parent;; index = states_[index].parent) {
+    for (std::uint32_t index = parents_[goalState];; index = parents_[index]) {
         nodes.push_back(int(index / 4));
         if (index == startState)
             break;

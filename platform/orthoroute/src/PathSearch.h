@@ -47,24 +47,26 @@ public:
     bool find(const Grid& grid, const SearchRequest& request, std::vector<int>& nodes);
 
 private:
-    /// What the search knows of one state (node and direction): valid when seen equals the search's generation.
-    struct State {
-        double cost;
-        std::uint32_t seen;
-        std::uint32_t parent;
-    };
-
     /// An entry of the open list: estimate, cost so far (rounded; only to prefer the deeper of equal estimates and
-    /// to recognise entries that a cheaper offer replaced) and state.
+    /// to recognise entries that a cheaper offer replaced) and state, kept as two words that order the entries as
+    /// the three do: the estimate's bits (numbers >= 0 order as their bits do), then the cost's bits turned over
+    /// (the greater cost first) above the state.
     struct Open {
-        double estimate;
-        float cost;
-        std::uint32_t state;
+        std::uint64_t estimate;
+        std::uint64_t costAndState;
+
+        float cost() const;
+        std::uint32_t state() const { return std::uint32_t(costAndState); }
     };
 
-    std::vector<State> states_;
+    /// What the search knows of each state (node and direction): the least cost at which it was offered, infinity
+    /// while it was not, and the state it was offered from. The costs apart, so that the many offers turned down
+    /// read half as much memory.
+    std::vector<double> costs_;
+    std::vector<std::uint32_t> parents_;
+    /// The states whose cost the last search set, to be forgotten at the start of the next.
+    std::vector<std::uint32_t> touched_;
     std::vector<Open> open_;
-    std::uint32_t generation_ = 0;
 };
 
 } // namespace orthoroute::detail
