@@ -6,6 +6,7 @@
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/ActorVariantDescriptor.h>
 #include <engine/sdf/Connector.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
 #include <engine/sdf/sim/session/PortExecutionSession.h>
 #include <engine/sim/session/VariableAccess.h>
 #include <engine/sim/session/VariableSession.h>
@@ -22,6 +23,7 @@ namespace sim {
 namespace session {
 
 using lumgen::sim::session::findSession;
+using lumgen::sim::session::SessionArena;
 using lumgen::sim::session::SessionIndex;
 using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
@@ -36,12 +38,15 @@ constexpr const char* stateKind = "state variable ";
 constexpr const char* configKind = "configuration variable ";
 constexpr const char* noConfigVariables = " (actors do not have configuration variables)";
 
-/// Adds one session per variable of the range, under the variable's name (the map keeps name order).
+/// Adds one session per variable of the range, under the variable's name (the map keeps name order),
+/// placed in the arena when there is one.
 template <class Iterator>
-void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it, const Iterator& end) {
+void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it, const Iterator& end,
+                 SessionArena* arena) {
     for (; it != end; ++it)
         if (it->second)
-            sessions.emplace(it->second->getVarName(), VariableSession::create(*it->second));
+            sessions.emplace(it->second->getVarName(), arena ? VariableSession::create(*it->second, *arena)
+                                                             : VariableSession::create(*it->second));
 }
 
 /// The unit as the warnings about names without a variable session name it.
@@ -95,9 +100,11 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
       delegate_(this) {
     if (!actor_)
         return;
-    addSessions(inputs_, actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd());
-    addSessions(outputs_, actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
-    addSessions(stateVariables_, actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd());
+    // The variable sessions lie beside this one in the program session's arena.
+    SessionArena* arena = owner_ ? &owner_->sessionArena() : nullptr;
+    addSessions(inputs_, actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd(), arena);
+    addSessions(outputs_, actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd(), arena);
+    addSessions(stateVariables_, actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd(), arena);
     inputIndex_ = SessionIndex(inputs_);
     outputIndex_ = SessionIndex(outputs_);
     stateVariableIndex_ = SessionIndex(stateVariables_);

@@ -6,6 +6,7 @@
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SpecialActorTypes.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
 #include <engine/sim/PluginCall.h>
 
 #include <lumutil/Exception.h>
@@ -70,7 +71,13 @@ std::shared_ptr<ActorSimulationSession> ActorSimulationSession::create(const std
         throw util::Exception("An execution session needs a unit!");
     std::shared_ptr<ActorSimulationSession> session;
     // The library's init and loadUnit run the plug-in's code.
-    callPlugin(actor.get(), [&] { session.reset(new ActorSimulationSession(actor, owner, deviceSession)); });
+    callPlugin(actor.get(), [&] {
+        if (owner)
+            session = owner->sessionArena().makeWith<ActorSimulationSession>(
+                [&](void* piece) { return new (piece) ActorSimulationSession(actor, owner, deviceSession); });
+        else
+            session.reset(new ActorSimulationSession(actor, owner, deviceSession));
+    });
     return session;
 }
 

@@ -71,6 +71,7 @@ VariableSession* nthSession(const ActorExecutionSession::VariableSessions& sessi
 
 ExecutionSession::ExecutionSession(ModelPtr model, RunSession* runSession)
     : model_(std::move(model)), runSession_(runSession),
+      arena_(std::make_unique<lumgen::sim::session::SessionArena>()),
       portMapping_(gen::session::PortMappingSession::create()) {}
 
 ExecutionSession::~ExecutionSession() {
@@ -127,7 +128,7 @@ void ExecutionSession::build() {
 // ---- units and ports ----
 
 ExecutionSession::UnitPtr ExecutionSession::makeUnit(const ActorPtr& actor, const ActorSessionPtr& session) const {
-    auto unit = std::make_shared<Unit>();
+    auto unit = arena_->make<Unit>();
     unit->session = session;
     unit->actor = actor;
     const util::XmlString typeId = typeXmlIdOf(*actor);
@@ -185,7 +186,7 @@ ExecutionSession::PortSessionPtr ExecutionSession::createPortExecutionSession(co
     std::lock_guard<std::mutex> lock(mutex_);
     auto& filed = portSessions_[port];
     if (!filed)
-        filed = PortExecutionSession::create(port, delay, initial);
+        filed = PortExecutionSession::create(port, delay, initial, *arena_);
     return filed;
 }
 
