@@ -8,6 +8,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace lumgen {
 namespace sim {
@@ -42,37 +43,53 @@ public:
     /// Gives back a piece of any arena.
     static void release(void* piece) noexcept;
 
-    /// Allocates the control blocks of shared pointers in the arena.
+    /// Allocates in the arena (the control blocks of shared pointers, the arrays of containers), or
+    /// on the heap when made without an arena. Containers take it along when moved or assigned.
     template <class T>
     class Allocator {
     public:
         using value_type = T;
-        using is_always_equal = std::true_type;
+        using propagate_on_container_copy_assignment = std::true_type;
+        using propagate_on_container_move_assignment = std::true_type;
+        using propagate_on_container_swap = std::true_type;
 
+        Allocator() noexcept = default;
+        explicit Allocator(SessionArena* arena) noexcept : arena_(arena) {}
         explicit Allocator(SessionArena& arena) noexcept : arena_(&arena) {}
         template <class U>
         Allocator(const Allocator<U>& other) noexcept : arena_(other.arena_) {}
 
         T* allocate(std::size_t count) {
+            if (!arena_)
+                return std::allocator<T>().allocate(count);
             return static_cast<T*>(arena_->allocate(count * sizeof(T), alignof(T) < 16 ? 16 : alignof(T)));
         }
-        void deallocate(T* piece, std::size_t) noexcept { SessionArena::release(piece); }
+        void deallocate(T* piece, std::size_t count) noexcept {
+            if (!arena_)
+                std::allocator<T>().deallocate(piece, count);
+            else
+                SessionArena::release(piece);
+        }
 
         template <class U>
-        bool operator==(const Allocator<U>&) const noexcept {
-            return true;
+        bool operator==(const Allocator<U>& other) const noexcept {
+            return arena_ == other.arena_;
         }
         template <class U>
-        bool operator!=(const Allocator<U>&) const noexcept {
-            return false;
+        bool operator!=(const Allocator<U>& other) const noexcept {
+            return arena_ != other.arena_;
         }
 
     private:
         template <class U>
         friend class Allocator;
-        // Used by allocate only, which runs while the arena lives (deallocate needs no arena).
-        SessionArena* arena_;
+        // Used by allocate only, which runs while the arena lives (deallocate needs no arena, only to
+        // know that there is one).
+        SessionArena* arena_ = nullptr;
     };
+    /// A vector whose array lies in an arena (or on the heap).
+    template <class T>
+    using Vector = std::vector<T, Allocator<T>>;
 
     /// Makes a T in the arena with the arguments (a T whose constructor is not public makes itself
     /// with `place` and `own`) and owns it by a shared pointer.
