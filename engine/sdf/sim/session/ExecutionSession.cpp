@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -44,6 +45,8 @@ namespace {
 constexpr std::chrono::microseconds yieldInterval{50};
 /// How many units ahead of the one stepping the cycle fetches what a unit's step touches.
 constexpr std::size_t fetchAhead = 2;
+/// The size of the cache lines the cycle fetches.
+constexpr std::uintptr_t cacheLine = 64;
 /// The clock is read after about this much work of units, and at least every so many unit steps.
 constexpr std::chrono::nanoseconds lookInterval{5000};
 constexpr std::uint32_t maxStepsBetweenLooks = 64;
@@ -403,6 +406,12 @@ ExecutionSession::PlanNode ExecutionSession::resolve(const SDFScheduleNode& node
         resolved.hotBegin = hotAddresses_.size();
         hotAddresses_.push_back(resolved.unit.get());
         resolved.unit->session->addHotAddresses(hotAddresses_);
+        // A unit's parts lie side by side in the arena: one fetch per cache line, in address order.
+        const auto first = hotAddresses_.begin() + static_cast<std::ptrdiff_t>(resolved.hotBegin);
+        for (auto it = first; it != hotAddresses_.end(); ++it)
+            *it = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(*it) & ~std::uintptr_t(cacheLine - 1));
+        std::sort(first, hotAddresses_.end(), std::less<const void*>());
+        hotAddresses_.erase(std::unique(first, hotAddresses_.end()), hotAddresses_.end());
         resolved.hotEnd = hotAddresses_.size();
         return resolved;
     }
