@@ -1,5 +1,7 @@
 #pragma once
 
+#include <engine/sim/session/SessionArena.h>
+
 #include <orvek/core/variant/Variant.h>
 
 #include <string>
@@ -34,12 +36,14 @@ VariableSession* findSession(const Sessions& sessions, const char* name) {
 /// The sessions of a map of variable sessions by name, found by the name as a plug-in passes it
 /// (a C string) without making a std::string of it: a sorted array searched in halves, comparing
 /// the characters in place. Made from a map whose sessions do not change afterwards. The names are
-/// copied into the array, where the short ones (most are) lie beside their sessions.
+/// copied into the array, where the short ones (most are) lie beside their sessions; the array lies
+/// in the arena when one is given.
 class SessionIndex {
 public:
     SessionIndex() = default;
     template <class Sessions>
-    explicit SessionIndex(const Sessions& sessions) {
+    explicit SessionIndex(const Sessions& sessions, SessionArena* arena = nullptr)
+        : entries_(SessionArena::Allocator<Entry>(arena)) {
         entries_.reserve(sessions.size());
         for (const auto& entry : sessions)
             entries_.push_back({entry.first, entry.second.get()});
@@ -84,7 +88,7 @@ private:
         return static_cast<int>(static_cast<unsigned char>(*a)) - static_cast<int>(static_cast<unsigned char>(*b));
     }
 
-    std::vector<Entry> entries_;
+    SessionArena::Vector<Entry> entries_;
 };
 
 /// The operations a run's session passes on to the variable session of a name. Without a session

@@ -1,6 +1,7 @@
 #include <engine/sim/session/VariableSession.h>
 
 #include <engine/model/Variable.h>
+#include <engine/sim/session/SessionArena.h>
 
 namespace lumgen {
 namespace sim {
@@ -12,6 +13,10 @@ using plugin::gui::VariableHistoryBuffer;
 
 std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable) {
     return std::shared_ptr<VariableSession>(new VariableSession(variable));
+}
+
+std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable, SessionArena& arena) {
+    return arena.makeWith<VariableSession>([&variable](void* piece) { return new (piece) VariableSession(variable); });
 }
 
 VariableSession::VariableSession(model::Variable& variable)

@@ -26,6 +26,8 @@ class Variable;
 namespace sim {
 namespace session {
 
+class SessionArena;
+
 /// The payload of VariableHistory (51) that a poll notifies on the model variable: the values
 /// written since the previous delivery (oldest first) and the properties set since then.
 using HistoryPayload =
@@ -59,6 +61,8 @@ public:
     /// A session over the variable (not owned: it outlives the run) whose run-time value is the
     /// variable's current value.
     static std::shared_ptr<VariableSession> create(model::Variable& variable);
+    /// The same, placed in the arena beside the sessions made before it.
+    static std::shared_ptr<VariableSession> create(model::Variable& variable, SessionArena& arena);
     ~VariableSession() override;
     VariableSession(const VariableSession&) = delete;
     VariableSession& operator=(const VariableSession&) = delete;

@@ -6,6 +6,7 @@
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/ActorVariantDescriptor.h>
 #include <engine/sdf/Connector.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
 #include <engine/sdf/sim/session/PortExecutionSession.h>
 #include <engine/sim/session/VariableAccess.h>
 #include <engine/sim/session/VariableSession.h>
@@ -22,6 +23,7 @@ namespace sim {
 namespace session {
 
 using lumgen::sim::session::findSession;
+using lumgen::sim::session::SessionArena;
 using lumgen::sim::session::SessionIndex;
 using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
@@ -36,12 +38,15 @@ constexpr const char* stateKind = "state variable ";
 constexpr const char* configKind = "configuration variable ";
 constexpr const char* noConfigVariables = " (actors do not have configuration variables)";
 
-/// Adds one session per variable of the range, under the variable's name (the map keeps name order).
+/// Adds one session per variable of the range, under the variable's name (the map keeps name order),
+/// placed in the arena when there is one.
 template <class Iterator>
-void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it, const Iterator& end) {
+void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it, const Iterator& end,
+                 SessionArena* arena) {
     for (; it != end; ++it)
         if (it->second)
-            sessions.emplace(it->second->getVarName(), VariableSession::create(*it->second));
+            sessions.emplace(it->second->getVarName(), arena ? VariableSession::create(*it->second, *arena)
+                                                             : VariableSession::create(*it->second));
 }
 
 /// The unit as the warnings about names without a variable session name it.
@@ -95,20 +100,31 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
       delegate_(this) {
     if (!actor_)
         return;
-    addSessions(inputs_, actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd());
-    addSessions(outputs_, actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
-    addSessions(stateVariables_, actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd());
-    inputIndex_ = SessionIndex(inputs_);
-    outputIndex_ = SessionIndex(outputs_);
-    stateVariableIndex_ = SessionIndex(stateVariables_);
+    // The variable sessions and the arrays the cycle walks lie beside this one in the program
+    // session's arena, made here at their full size.
+    SessionArena* arena = owner_ ? &owner_->sessionArena() : nullptr;
+    addSessions(inputs_, actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd(), arena);
+    addSessions(outputs_, actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd(), arena);
+    addSessions(stateVariables_, actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd(), arena);
+    inputIndex_ = SessionIndex(inputs_, arena);
+    outputIndex_ = SessionIndex(outputs_, arena);
+    stateVariableIndex_ = SessionIndex(stateVariables_, arena);
 
     // The cycle walks inputs and outputs in the unit's order.
+    inputBindings_ = ArenaVector<InputBinding>(SessionArena::Allocator<InputBinding>(arena));
+    inputBindings_.reserve(inputs_.size());
     for (auto it = actor_->getInConnectorsBegin(); it != actor_->getInConnectorsEnd(); ++it)
         if (VariableSession* session = findSession(inputs_, it->first.c_str()))
             inputBindings_.push_back({session, it->second.get(), nullptr});
+    outputBindings_ = ArenaVector<OutputBinding>(SessionArena::Allocator<OutputBinding>(arena));
+    outputBindings_.reserve(outputs_.size());
     for (auto it = actor_->getOutConnectorsBegin(); it != actor_->getOutConnectorsEnd(); ++it)
-        if (VariableSession* session = findSession(outputs_, it->first.c_str()))
-            outputBindings_.push_back({session, it->second.get(), {}});
+        if (VariableSession* session = findSession(outputs_, it->first.c_str())) {
+            outputBindings_.push_back(
+                {session, it->second.get(), ArenaVector<PortSessionPtr>(SessionArena::Allocator<PortSessionPtr>(arena))});
+            // Room for the ports of the edges the output has now.
+            outputBindings_.back().ports.reserve(it->second->getNumConnectedEdges());
+        }
 }
 
 ActorExecutionSession::~ActorExecutionSession() = default;
@@ -267,11 +283,11 @@ void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
 
 void ActorExecutionSession::addHotAddresses(std::vector<const void*>& addresses) const {
     // The members a firing and the plug-in's calls use lie in a few cache lines of this session (the
-    // indexes, the fire flag with the delegate, the bindings); the arrays they refer to may span more.
+    // fire flag, the delegate, the indexes, the bindings); the arrays they refer to may span more.
     addresses.push_back(this);
-    addresses.push_back(&inputIndex_);
-    addresses.push_back(&fireFlag_);
-    addresses.push_back(&outputBindings_);
+    addLines(addresses, &fireFlag_,
+             static_cast<std::size_t>(reinterpret_cast<const char*>(&outputBindings_ + 1) -
+                                      reinterpret_cast<const char*>(&fireFlag_)));
     for (const auto* index : {&inputIndex_, &outputIndex_})
         addLines(addresses, index->data(), index->byteSize());
     addLines(addresses, inputBindings_.data(), inputBindings_.size() * sizeof(InputBinding));

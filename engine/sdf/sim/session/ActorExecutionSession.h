@@ -182,6 +182,8 @@ protected:
     }
 
 private:
+    template <class T>
+    using ArenaVector = lumgen::sim::session::SessionArena::Vector<T>;
     struct InputBinding {
         lumgen::sim::session::VariableSession* session;
         const Connector* connector;
@@ -190,26 +192,29 @@ private:
     struct OutputBinding {
         lumgen::sim::session::VariableSession* session;
         const Connector* connector;
-        std::vector<PortSessionPtr> ports;
+        ArenaVector<PortSessionPtr> ports;
     };
 
     VariableSessions inputs_;
     VariableSessions outputs_;
     VariableSessions stateVariables_;
-    /// The same sessions, found by a plug-in's names.
-    lumgen::sim::session::SessionIndex inputIndex_;
-    lumgen::sim::session::SessionIndex outputIndex_;
-    lumgen::sim::session::SessionIndex stateVariableIndex_;
     ExecutionSession* owner_;
     DeviceSessionPtr deviceSession_;
     mutable std::string basePath_;
     mutable std::string variantName_;
     std::shared_ptr<Actor> actor_;
+    // What a firing and the plug-in's calls use lies from here on in a few cache lines, which the
+    // members of a derived session follow; the arrays they refer to lie beside this session in the
+    // owner's arena.
     std::atomic<bool> fireFlag_;
     ::plugin::simulation::UnitDelegate delegate_;
+    /// The variable sessions, found by a plug-in's names.
+    lumgen::sim::session::SessionIndex inputIndex_;
+    lumgen::sim::session::SessionIndex outputIndex_;
+    lumgen::sim::session::SessionIndex stateVariableIndex_;
     /// The inputs and outputs in the unit's order, with the ports resolved for the cycle.
-    std::vector<InputBinding> inputBindings_;
-    std::vector<OutputBinding> outputBindings_;
+    ArenaVector<InputBinding> inputBindings_;
+    ArenaVector<OutputBinding> outputBindings_;
 };
 
 } // namespace session

@@ -6,6 +6,7 @@
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SpecialActorTypes.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
 #include <engine/sim/PluginCall.h>
 
 #include <lumutil/Exception.h>
@@ -46,10 +47,11 @@ std::string unitNaming(const Actor& actor) {
 }
 
 /// Calls into the unit's plug-in; failures leave as PluginExceptions (see lumgen::sim::callPlugin).
+/// The unit is looked at only to name it in such a failure.
 template <class Call>
-void callPlugin(const Actor* actor, Call&& call) {
+void callPlugin(const std::shared_ptr<Actor>& actor, Call&& call) {
     lumgen::sim::callPlugin(
-        [actor] { return "actor \"" + (actor ? actor->getName().toStdString() : std::string()) + '"'; },
+        [&actor] { return "actor \"" + (actor ? actor->getName().toStdString() : std::string()) + '"'; },
         std::forward<Call>(call));
 }
 
@@ -70,7 +72,13 @@ std::shared_ptr<ActorSimulationSession> ActorSimulationSession::create(const std
         throw util::Exception("An execution session needs a unit!");
     std::shared_ptr<ActorSimulationSession> session;
     // The library's init and loadUnit run the plug-in's code.
-    callPlugin(actor.get(), [&] { session.reset(new ActorSimulationSession(actor, owner, deviceSession)); });
+    callPlugin(actor, [&] {
+        if (owner)
+            session = owner->sessionArena().makeWith<ActorSimulationSession>(
+                [&](void* piece) { return new (piece) ActorSimulationSession(actor, owner, deviceSession); });
+        else
+            session.reset(new ActorSimulationSession(actor, owner, deviceSession));
+    });
     return session;
 }
 
@@ -99,17 +107,17 @@ void ActorSimulationSession::loadPlugin() {
 
 void ActorSimulationSession::start() {
     if (::plugin::simulation::Unit* unit = getPluginObject())
-        callPlugin(getActor().get(), [unit] { unit->start(); });
+        callPlugin(getActor(), [unit] { unit->start(); });
 }
 
 void ActorSimulationSession::step() {
     if (::plugin::simulation::Unit* unit = getPluginObject())
-        callPlugin(getActor().get(), [unit] { unit->step(); });
+        callPlugin(getActor(), [unit] { unit->step(); });
 }
 
 void ActorSimulationSession::stop() {
     if (::plugin::simulation::Unit* unit = getPluginObject())
-        callPlugin(getActor().get(), [unit] { unit->stop(); });
+        callPlugin(getActor(), [unit] { unit->stop(); });
 }
 
 void ActorSimulationSession::addHotAddresses(std::vector<const void*>& addresses) const {

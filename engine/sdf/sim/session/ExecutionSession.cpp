@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -44,6 +45,8 @@ namespace {
 constexpr std::chrono::microseconds yieldInterval{50};
 /// How many units ahead of the one stepping the cycle fetches what a unit's step touches.
 constexpr std::size_t fetchAhead = 2;
+/// The size of the cache lines the cycle fetches.
+constexpr std::uintptr_t cacheLine = 64;
 /// The clock is read after about this much work of units, and at least every so many unit steps.
 constexpr std::chrono::nanoseconds lookInterval{5000};
 constexpr std::uint32_t maxStepsBetweenLooks = 64;
@@ -71,6 +74,7 @@ VariableSession* nthSession(const ActorExecutionSession::VariableSessions& sessi
 
 ExecutionSession::ExecutionSession(ModelPtr model, RunSession* runSession)
     : model_(std::move(model)), runSession_(runSession),
+      arena_(std::make_unique<lumgen::sim::session::SessionArena>()),
       portMapping_(gen::session::PortMappingSession::create()) {}
 
 ExecutionSession::~ExecutionSession() {
@@ -127,7 +131,7 @@ void ExecutionSession::build() {
 // ---- units and ports ----
 
 ExecutionSession::UnitPtr ExecutionSession::makeUnit(const ActorPtr& actor, const ActorSessionPtr& session) const {
-    auto unit = std::make_shared<Unit>();
+    auto unit = arena_->make<Unit>();
     unit->session = session;
     unit->actor = actor;
     const util::XmlString typeId = typeXmlIdOf(*actor);
@@ -185,7 +189,7 @@ ExecutionSession::PortSessionPtr ExecutionSession::createPortExecutionSession(co
     std::lock_guard<std::mutex> lock(mutex_);
     auto& filed = portSessions_[port];
     if (!filed)
-        filed = PortExecutionSession::create(port, delay, initial);
+        filed = PortExecutionSession::create(port, delay, initial, *arena_);
     return filed;
 }
 
@@ -402,6 +406,12 @@ ExecutionSession::PlanNode ExecutionSession::resolve(const SDFScheduleNode& node
         resolved.hotBegin = hotAddresses_.size();
         hotAddresses_.push_back(resolved.unit.get());
         resolved.unit->session->addHotAddresses(hotAddresses_);
+        // A unit's parts lie side by side in the arena: one fetch per cache line, in address order.
+        const auto first = hotAddresses_.begin() + static_cast<std::ptrdiff_t>(resolved.hotBegin);
+        for (auto it = first; it != hotAddresses_.end(); ++it)
+            *it = reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(*it) & ~std::uintptr_t(cacheLine - 1));
+        std::sort(first, hotAddresses_.end(), std::less<const void*>());
+        hotAddresses_.erase(std::unique(first, hotAddresses_.end()), hotAddresses_.end());
         resolved.hotEnd = hotAddresses_.size();
         return resolved;
     }

@@ -3,6 +3,7 @@
 #include <engine/model/Observer.h>
 #include <engine/model/UniqueId.h>
 #include <engine/sim/CycleStatistics.h>
+#include <engine/sim/session/SessionArena.h>
 #include <engine/sim/session/SessionMaps.h>
 
 #include <lumutil/SharedForThisEnabled.h>
@@ -117,6 +118,9 @@ public:
     PortPtr getPort(const util::UniqueId<SDFedge>& edge) const;
     /// How many edges the mapping holds.
     std::size_t getMappedEdgeCount() const;
+    /// Where the unit, variable and port sessions of the program are placed, side by side in the
+    /// order they are made.
+    lumgen::sim::session::SessionArena& sessionArena() { return *arena_; }
 
     // ---- values ----
     /// The run-time value of a global variable, or of a connector or state variable of one of the
@@ -245,6 +249,9 @@ private:
 
     ModelPtr model_;
     RunSession* runSession_;
+    /// See sessionArena; it allocates only, so a unit's plan entry is placed beside the unit's session
+    /// by the const makeUnit too.
+    const std::unique_ptr<lumgen::sim::session::SessionArena> arena_;
     std::map<PortPtr, PortSessionPtr, lumgen::sim::session::ByAddress> portSessions_;
     std::shared_ptr<gen::session::PortMappingSession> portMapping_;
     std::map<ActorPtr, UnitPtr, lumgen::sim::session::ByAddress> units_;

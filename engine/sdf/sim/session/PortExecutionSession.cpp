@@ -1,6 +1,7 @@
 #include <engine/sdf/sim/session/PortExecutionSession.h>
 
 #include <engine/sdf/Port.h>
+#include <engine/sim/session/SessionArena.h>
 
 #include <orvek/core/variant/Math.h>
 
@@ -26,6 +27,13 @@ std::uint32_t capacityOf(const std::shared_ptr<Port>& port) {
 std::shared_ptr<PortExecutionSession> PortExecutionSession::create(const std::shared_ptr<Port>& port,
                                                                    std::int32_t delay, const Variant& initial) {
     return std::shared_ptr<PortExecutionSession>(new PortExecutionSession(port, delay, initial));
+}
+
+std::shared_ptr<PortExecutionSession> PortExecutionSession::create(const std::shared_ptr<Port>& port,
+                                                                   std::int32_t delay, const Variant& initial,
+                                                                   lumgen::sim::session::SessionArena& arena) {
+    return arena.makeWith<PortExecutionSession>(
+        [&](void* piece) { return new (piece) PortExecutionSession(port, delay, initial); });
 }
 
 PortExecutionSession::PortExecutionSession(const std::shared_ptr<Port>& port, std::int32_t delay,

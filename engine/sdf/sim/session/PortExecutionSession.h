@@ -10,6 +10,12 @@
 #include <vector>
 
 namespace lumgen {
+namespace sim {
+namespace session {
+class SessionArena;
+} // namespace session
+} // namespace sim
+
 namespace sdf {
 
 class Port;
@@ -41,6 +47,10 @@ public:
     /// `initial` and the delay counter at `delay`.
     static std::shared_ptr<PortExecutionSession> create(const std::shared_ptr<Port>& port, std::int32_t delay,
                                                         const Variant& initial);
+    /// The same, placed in the arena beside the sessions made before it.
+    static std::shared_ptr<PortExecutionSession> create(const std::shared_ptr<Port>& port, std::int32_t delay,
+                                                        const Variant& initial,
+                                                        lumgen::sim::session::SessionArena& arena);
     ~PortExecutionSession();
     PortExecutionSession(const PortExecutionSession&) = delete;
     PortExecutionSession& operator=(const PortExecutionSession&) = delete;
