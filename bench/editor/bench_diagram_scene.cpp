@@ -9,7 +9,8 @@
 // Beside each median the processor time of the main thread for the same edits tells what the edit costs on a
 // machine busy with other work, and the time until the scene has followed the edit (routing, without the paint).
 // The view's picture after every undo and redo is compared with the picture before the edit and after it: the
-// benchmark counts the pictures that differ (there should be none).
+// benchmark counts the pictures that differ (there should be none). After every edit it also compares what the
+// view shows, having repainted only what the edit changed, with the whole view painted anew (they should be equal).
 //
 //     bench_diagram_scene [repetitions]
 
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QUndoStack>
 
 #include <functional>
@@ -79,6 +81,22 @@ public:
         figures.processor.push_back(bench::threadMilliseconds() - startProcessor);
         if (painted_.paints == paints)
             ++unpainted;
+        // What the view shows after painting only what the edit changed, against the same view painted whole.
+        ++repaintsCompared;
+        const QImage repainted = shown();
+        view_.viewport()->update();
+        if (repainted != shown())
+            ++repaintsDiffering;
+    }
+
+    /// What the view's window shows of the viewport now, once the pending events have run.
+    QImage shown() {
+        QCoreApplication::processEvents();
+        QWidget* window = view_.window();
+        const QPoint at = view_.viewport()->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), view_.viewport()->width(), view_.viewport()->height())
+            .toImage();
     }
 
     /// What the view shows now.
@@ -96,6 +114,8 @@ public:
     int compared = 0;
     int differing = 0;
     int unpainted = 0;
+    int repaintsCompared = 0;
+    int repaintsDiffering = 0;
 
 private:
     schematic::View& view_;
@@ -178,6 +198,8 @@ void runEdits(schematic::Model& scene, schematic::View& view, QUndoStack& stack,
         print(*c);
     std::printf("    pictures after undo and redo that differ from the ones before: %d of %d\n", bench.differing,
                 bench.compared);
+    std::printf("    pictures shown after an edit that differ from the view painted whole: %d of %d\n",
+                bench.repaintsDiffering, bench.repaintsCompared);
     if (bench.unpainted)
         std::printf("    edits the view did not paint within 2 s: %d\n", bench.unpainted);
 }

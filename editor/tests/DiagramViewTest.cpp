@@ -1,7 +1,9 @@
 // The diagram view over a scene of an editor project's diagram: fitting, the zoom buttons, the wheel, panning with
 // the middle button and the magnifier's click, band and right click; a unit dragged from the diagram's own library
 // dropped as one undo step, while a payload of another diagram, a forged or a short one is refused; the grey look
-// of a protected diagram that takes no drops. With VANVIEW_SCREENSHOT_DIR set the routed diagram is saved.
+// of a protected diagram that takes no drops; what the view shows after an edit, a scroll or a change of selection
+// has repainted only what changed, yet equals the view painted whole. With VANVIEW_SCREENSHOT_DIR set the routed
+// diagram is saved.
 
 #include "ProjectFixture.h"
 
@@ -11,6 +13,7 @@
 #include <editor/sdf/model/DragActorDescriptor.h>
 #include <editor/sdf/model/NetItem.h>
 #include <editor/sdf/schematic/ActorItem.h>
+#include <editor/sdf/schematic/LineItem.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/View.h>
@@ -20,8 +23,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QGraphicsItem>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -86,10 +94,37 @@ protected:
         return true;
     }
 
+    /// What the view's window shows of the viewport, once the pending events (repaints among them) have run.
+    QImage shown() const {
+        QCoreApplication::processEvents();
+        QWidget* window = view->window();
+        const QPoint at = view->viewport()->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), view->viewport()->width(), view->viewport()->height())
+            .toImage();
+    }
+    /// Whether the view, having repainted what the changes since the last call asked for, shows what it shows when
+    /// painted whole; it is painted whole afterwards.
+    bool showsWhatAWholePaintShows() {
+        const QImage repainted = shown();
+        view->viewport()->update();
+        return repainted == shown();
+    }
+
     std::shared_ptr<ActorItem> left;
     std::shared_ptr<ActorItem> right;
     std::shared_ptr<schematic::Model> scene;
     std::unique_ptr<schematic::View> view;
+};
+
+/// A square that changes its colour without asking for a repaint: the stale picture a missing repaint leaves.
+class SilentSquare : public QGraphicsItem {
+public:
+    QRectF boundingRect() const override { return QRectF(0, 0, 24, 24); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        painter->fillRect(boundingRect(), colour);
+    }
+    QColor colour = Qt::red;
 };
 
 } // namespace
@@ -227,4 +262,52 @@ TEST_F(DiagramViewTest, AProtectedDiagramLooksGreyAndTakesNoDrops) {
     EXPECT_EQ(view->foregroundBrush().style(), Qt::NoBrush);
     click(face, face);
     EXPECT_TRUE(block->isSelected());
+}
+
+TEST_F(DiagramViewTest, WhatAnEditRepaintsEqualsTheViewPaintedWhole) {
+    // The comparison sees a change drawn without a repaint.
+    auto* silent = new SilentSquare;
+    scene->addItem(silent);
+    silent->setPos(view->mapToScene(QPoint(20, 20)));
+    EXPECT_TRUE(showsWhatAWholePaintShows());
+    silent->colour = Qt::green;
+    EXPECT_FALSE(showsWhatAWholePaintShows());
+    delete silent;
+    EXPECT_TRUE(showsWhatAWholePaintShows());
+
+    auto* block = dynamic_cast<schematic::ActorItem*>(scene->item(right->index()));
+    ASSERT_TRUE(block);
+    const auto expectWhole = [&](const char* change) { EXPECT_TRUE(showsWhatAWholePaintShows()) << change; };
+    // Moving a unit with its line, and the undo and redo of the move.
+    block->setSelected(true);
+    expectWhole("selecting a unit");
+    scene->move(right->index(), block->pos() + QPointF(36, 48), false);
+    expectWhole("moving it");
+    stack().undo();
+    expectWhole("undoing the move");
+    stack().redo();
+    expectWhole("redoing the move");
+    scene->clearSelection();
+    expectWhole("clearing the selection");
+    // Scrolling with the middle button, which shifts the picture and paints the strip it uncovers.
+    click(QPoint(200, 200), QPoint(163, 229), Qt::MiddleButton);
+    expectWhole("scrolling");
+    // Deleting the line, its undo and redo, and adding it again.
+    ASSERT_EQ(scene->linesNode()->childNodes().size(), 1);
+    auto* line = dynamic_cast<schematic::LineItem*>(scene->linesNode()->childNodes().first());
+    ASSERT_TRUE(line);
+    const ModelIndex from = toModelIndex(model().data(line->index(), LineStartRole));
+    const ModelIndex into = toModelIndex(model().data(line->index(), LineEndRole));
+    line->setSelected(true);
+    expectWhole("selecting the line");
+    scene->removeSelection();
+    expectWhole("deleting the line");
+    stack().undo();
+    expectWhole("undoing the deletion");
+    stack().redo();
+    expectWhole("redoing the deletion");
+    scene->addNet(from, into);
+    expectWhole("adding the line");
+    stack().undo();
+    expectWhole("undoing the addition");
 }

@@ -61,6 +61,29 @@ int kindOf(const Model& scene, QGraphicsItem* item) {
     return scene.data(modelItem->index(), KindRole).toInt();
 }
 
+/// Whether a change of the role shows on the diagram only through items that repaint what they cover themselves:
+/// items that are moved, added or deleted, lines that get new polylines (routes come through the same way), value
+/// labels that get a new text, and roles that change nothing drawn. After any other change the whole scene is
+/// repainted, since an item may draw what the change altered without being told.
+bool repaintsItself(DataRole role) {
+    switch (role) {
+    case AttachedRole:
+    case DetachedRole:
+    case PositionRole:
+    case MacrosClosedRole:
+    case LineAttachedRole:
+    case LineDetachedRole:
+    case LinesRole:
+    case LineCountRole:
+    case GeometryRole:
+    case DelayChangedRole:
+    case ValueRole:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::shared_ptr<Model> Model::create(const std::shared_ptr<model::Model>& model) {
@@ -246,7 +269,8 @@ void Model::on_dataChanged(ModelIndex index, DataRole role) {
         break;
     }
     routing_->followChange(index, role);
-    update();
+    if (!repaintsItself(role))
+        update();
 }
 
 void Model::on_selectionChanged() {

@@ -30,6 +30,9 @@ View::View(Model* scene, QWidget* parent)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     updateAppearance();
+    // An edit repaints the items it moved, added, deleted or routed anew: one rectangle around all of them costs
+    // less to find the items in and to paint through than the many rectangles of a region.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     connect(scene, &Model::resetScale, this, &View::on_model_resetScale);
     connect(scene, &Model::fit, this, &View::on_model_fit);
     fit();
@@ -217,6 +220,14 @@ void View::showEvent(QShowEvent* event) {
 }
 
 void View::contextMenuEvent(QContextMenuEvent* event) { QGraphicsView::contextMenuEvent(event); }
+
+void View::scrollContentsBy(int dx, int dy) {
+    QGraphicsView::scrollContentsBy(dx, dy);
+    // A scroll shifts what the viewport shows and paints only the strip it uncovers, which can leave a text cut by
+    // the viewport's edge drawn a little differently from a whole paint. The scene repaints only what an edit
+    // changes, so that difference would stay in sight; the viewport is painted whole after a scroll instead.
+    viewport()->update();
+}
 
 } // namespace schematic
 } // namespace sdf

@@ -23,7 +23,7 @@ class Model;
 /// for protected diagrams (which take no presses and no drops), and the drop target for units dragged from the
 /// component library. A dragged unit's payload names the diagram model whose library it came from; that address
 /// is only compared with the scene's own model, never followed, so a payload of another diagram or a forged one is
-/// refused.
+/// refused. It repaints the rectangle around everything a change touched, and the whole viewport after a scroll.
 ///
 /// Threads: GUI thread only.
 class View : public QGraphicsView {
@@ -66,6 +66,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// Scrolls, then repaints the whole viewport.
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     /// Centres on the middle of the units and texts.
