@@ -278,16 +278,19 @@ void Nudger::spreadCrossedKept(std::vector<int> spread) {
             });
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
-        // Routes whose bounds do not overlap cannot cross.
-        for (int other : near)
-            if (kept_[std::size_t(other)] && bounds_[std::size_t(r)].touches(bounds_[std::size_t(other)]) &&
-                properCrossings(points, routes_[other]) > allowance(r, other)) {
+        // Routes whose bounds do not overlap cannot cross; routes that do not cross need no allowance.
+        for (int other : near) {
+            if (!kept_[std::size_t(other)] || !bounds_[std::size_t(r)].touches(bounds_[std::size_t(other)]))
+                continue;
+            if (const int crossings = properCrossings(points, routes_[other]);
+                crossings > 0 && crossings > allowance(r, other)) {
                 kept_[std::size_t(other)] = 0;
                 routes_[other] = before_[other];
                 bounds_[other] = boundsOf(routes_[other]);
                 file(other, 0, routes_[other].size());
                 spread.push_back(other);
             }
+        }
     }
     for (int r : spread)
         markSpread(r);
@@ -393,7 +396,8 @@ void Nudger::pass(bool horizontal) {
             // The segments that never move are there for the others to keep away from.
             Segment segment{r, k, coordinate(a, horizontal), from, to};
             segment.fixed = kept || k < margin || k > last - margin;
-            findBand(segment, horizontal);
+            if (!segment.fixed)  // one that never moves needs its band only beside one that moves
+                findBand(segment, horizontal);
             anyMoves = anyMoves || !segment.fixed;
             segments.push_back(segment);
         }
@@ -452,13 +456,19 @@ void Nudger::pass(bool horizontal) {
     }
     std::vector<std::pair<int, int>> pairs;
     auto neighbours = [&](int a, int b) {
-        const Segment& lower = ordered[a];
-        const Segment& upper = ordered[b];
+        Segment& lower = ordered[a];
+        Segment& upper = ordered[b];
+        // Segments of one route, and segments that never move, need no distance between them.
+        if (lower.route == upper.route || (lower.fixed && upper.fixed))
+            return;
         const double overlap = std::min(lower.to, upper.to) - std::max(lower.from, upper.from);
         // Segments that only touch meet where they touch when they lie on one line; across an obstacle they never
         // meet.
         if (overlap < 0 || (overlap == 0 && (lower.line != upper.line || touchSide(lower, upper) >= 0)))
             return;
+        for (Segment* s : {&lower, &upper})
+            if (!s->banded)
+                findBand(*s, horizontal);
         if (lower.high < upper.line || upper.low > lower.line) {
             const double from = std::max(lower.from, upper.from), to = std::min(lower.to, upper.to);
             const Box between = horizontal ? Box{from, lower.line, to, upper.line} : Box{lower.line, from, upper.line, to};
@@ -471,8 +481,7 @@ void Nudger::pass(bool horizontal) {
             if (separated)
                 return;
         }
-        if (lower.route != upper.route && (!lower.fixed || !upper.fixed))
-            pairs.emplace_back(a, b);
+        pairs.emplace_back(a, b);
     };
     {
         struct Event {
@@ -625,6 +634,7 @@ std::vector<int> Nudger::crossOrder(const std::vector<Segment>& cluster) const {
 }
 
 void Nudger::findBand(Segment& segment, bool horizontal) const {
+    segment.banded = true;
     auto look = [&](const Box& box) {
         const double across1 = horizontal ? box.x1 : box.y1, across2 = horizontal ? box.x2 : box.y2;
         if (!(across1 < segment.to && segment.from < across2))

@@ -86,6 +86,7 @@ private:
         double low = 0.0;    ///< the free band around the line over the segment's extent
         double high = 0.0;
         bool fixed = false;  ///< the line runs through an obstacle: the segment stays
+        bool banded = false; ///< low and high are set (a segment that never moves gets them when it needs them)
     };
 
     void pass(bool horizontal);
