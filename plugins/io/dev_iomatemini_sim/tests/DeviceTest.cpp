@@ -83,7 +83,9 @@ TEST_F(DeviceTest, ConnectingPostsTheAttemptAndReportsTheDeviceConnectedOnce) {
     device->open();
     EXPECT_EQ(whats(vars.take()), (std::vector<std::string>{"message 0", "connected"}));
     EXPECT_TRUE(device->isConnected());
-    // Already connected: nothing is posted and the box is not touched.
+    // Already connected: nothing is posted and the box is not touched. The worker sets its read time-out when it
+    // starts, which may come late on a busy machine: it has done so once it sends its first command.
+    ASSERT_TRUE(waitFor([&] { return !box.commandsSinceSetup().empty(); }));
     box.forget();
     device->open();
     EXPECT_TRUE(vars.take().empty());
