@@ -8,8 +8,20 @@ namespace orthoroute::detail {
 namespace {
 
 int indexOf(const std::vector<double>& values, double v) {
-    const auto it = std::lower_bound(values.begin(), values.end(), v);
-    return it != values.end() && *it == v ? int(it - values.begin()) : -1;
+    if (values.empty())
+        return -1;
+    // A binary search that halves the range without a jump: the first value not less than v is in
+    // [first, first + count].
+    const double* first = values.data();
+    std::size_t count = values.size();
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        first = first[half] < v ? first + half : first;
+        count -= half;
+    }
+    first += *first < v;
+    const std::size_t index = std::size_t(first - values.data());
+    return index < values.size() && *first == v ? int(index) : -1;
 }
 
 void increment(std::uint16_t& count) {
