@@ -165,6 +165,25 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
 
     const bool free = costs.insideObstacle >= 0;  // obstacles may be crossed: every edge and node serves
     open_.clear();
+    // An entry that comes before every entry of the heap is held apart, to be taken next: a step that costs no
+    // more than the estimate foresaw makes one, which then needs no place in the heap.
+    Open held{};
+    bool holding = false;
+    auto add = [&](const Open& entry) {
+        if (holding) {
+            if (before(entry, held)) {
+                pushOpen(open_, held);
+                held = entry;
+            } else {
+                pushOpen(open_, entry);
+            }
+        } else if (open_.empty() || before(entry, open_.front())) {
+            held = entry;
+            holding = true;
+        } else {
+            pushOpen(open_, entry);
+        }
+    };
     // toGo() gives the estimate of the rest of the way, asked only when the offer is taken.
     auto offer = [&](std::uint32_t index, std::uint32_t from, double cost, auto toGo) {
         double& least = costs_[index];
@@ -181,7 +200,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
         std::uint32_t costBits;
         std::memcpy(&estimateBits, &estimate, sizeof estimateBits);
         std::memcpy(&costBits, &rounded, sizeof costBits);
-        pushOpen(open_, Open{estimateBits, (std::uint64_t(~costBits) << 32) | index});
+        add(Open{estimateBits, (std::uint64_t(~costBits) << 32) | index});
     };
     offer(startState, startState, 0.0,
           [&] { return estimate(request.startColumn, request.startRow, request.startDir); });
@@ -233,8 +252,9 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
     };
 
     const auto nothingToGo = [] { return 0.0; };
-    while (!open_.empty()) {
-        const Open top = popOpen(open_);
+    while (holding || !open_.empty()) {
+        const Open top = holding ? held : popOpen(open_);
+        holding = false;
         const std::uint32_t state = top.state();
         if (state == goalState)
             break;
