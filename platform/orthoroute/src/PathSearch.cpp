@@ -231,7 +231,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             const double length =
                 horizontal ? std::abs(grid.x(np) - grid.x(position)) : std::abs(grid.y(np) - grid.y(position));
             cost += length;
-            if (blocked)
+            if (everyEdge && blocked)  // visible edges are never blocked
                 cost += length * costs.insideObstacle;
             const bool used = (horizontal ? grid.eastUse(edge) : grid.southUse(edge)) > 0;
             if (costs.sharedPath > 0 && used && !shared &&
