@@ -23,11 +23,17 @@ Span spanOf(const Point& a, const Point& b) {
 }
 
 /// Whether the span may cross a segment inside the box properly: it runs strictly between the box's sides across
-/// it and overlaps the box's extent along it.
+/// it and overlaps the box's extent along it. (The comparisons here and below are joined without jumps: their
+/// outcomes follow no pattern a processor could foresee.)
 bool crossesInto(const Span& s, const Box& box) {
     if (s.horizontal)
-        return box.y1 < s.line && s.line < box.y2 && s.from < box.x2 && box.x1 < s.to;
-    return box.x1 < s.line && s.line < box.x2 && s.from < box.y2 && box.y1 < s.to;
+        return (box.y1 < s.line) & (s.line < box.y2) & (s.from < box.x2) & (box.x1 < s.to);
+    return (box.x1 < s.line) & (s.line < box.x2) & (s.from < box.y2) & (box.y1 < s.to);
+}
+
+/// Whether two spans running different ways cross properly: at a point inside both.
+bool crossProperly(const Span& a, const Span& b) {
+    return (a.from < b.line) & (b.line < a.to) & (b.from < a.line) & (a.line < b.to);
 }
 
 } // namespace
@@ -53,19 +59,15 @@ int properCrossings(const std::vector<Point>& a, const std::vector<Point>& b) {
         const Span sa = spanOf(a[i], a[i + 1]);
         if (!crossesInto(sa, reach))
             continue;
-        auto crosses = [&](const Span& sb) {
-            return sa.from < sb.line && sb.line < sa.to && sb.from < sa.line && sa.line < sb.to;
-        };
         if (split) {
             const bool across = !sa.horizontal;
             for (std::size_t k = 0; k < counts[across]; ++k)
-                count += crosses(spans[across][k]);
+                count += crossProperly(sa, spans[across][k]);
             continue;
         }
         for (std::size_t k = 0; k + 1 < b.size(); ++k) {
             const Span sb = spanOf(b[k], b[k + 1]);
-            if (sa.horizontal != sb.horizontal && crosses(sb))
-                ++count;
+            count += (sa.horizontal != sb.horizontal) & crossProperly(sa, sb);
         }
     }
     return count;
@@ -76,9 +78,7 @@ int properCrossings(const std::vector<Point>& a, const Point& p, const Point& q)
     int count = 0;
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
         const Span sa = spanOf(a[i], a[i + 1]);
-        if (sa.horizontal != sb.horizontal && sa.from < sb.line && sb.line < sa.to && sb.from < sa.line &&
-            sa.line < sb.to)
-            ++count;
+        count += (sa.horizontal != sb.horizontal) & crossProperly(sa, sb);
     }
     return count;
 }

@@ -8,8 +8,20 @@ namespace orthoroute::detail {
 namespace {
 
 int indexOf(const std::vector<double>& values, double v) {
-    const auto it = std::lower_bound(values.begin(), values.end(), v);
-    return it != values.end() && *it == v ? int(it - values.begin()) : -1;
+    if (values.empty())
+        return -1;
+    // A binary search that halves the range without a jump: the first value not less than v is in
+    // [first, first + count].
+    const double* first = values.data();
+    std::size_t count = values.size();
+    while (count > 1) {
+        const std::size_t half = count / 2;
+        first = first[half] < v ? first + half : first;
+        count -= half;
+    }
+    first += *first < v;
+    const std::size_t index = std::size_t(first - values.data());
+    return index < values.size() && *first == v ? int(index) : -1;
 }
 
 void increment(std::uint16_t& count) {
@@ -52,62 +64,54 @@ void Grid::markVisible(const std::vector<Point>& generators) {
     const int nx = columns(), ny = rows();
     if (nx == 0 || ny == 0)
         return;
-    // The nodes that hold a generator.
+    // Each run of nodes joined by free edges along a line is visible when it holds a generator: the runs are found
+    // from the generators, so that only the nodes of visible runs are read. A run along a row ends at a node whose
+    // east edge is blocked or at the row's end, a run along a column at a node whose south edge is blocked or at the
+    // last row. Every node of a run of two or more nodes but the last has its edge along the run marked, so a run
+    // already marked shows at its generator or at the node before it.
+    std::vector<int> generatorNodes;
+    generatorNodes.reserve(generators.size());
     for (const Point& p : generators) {
         const int i = column(p.x), j = row(p.y);
         if (i >= 0 && j >= 0)
-            nodes_[node(i, j)].flags |= Generator;
+            generatorNodes.push_back(node(i, j));
     }
-    // Each run of nodes joined by free edges along a line is visible when it holds a generator. The grid is read
-    // row by row, in the order of its memory: a run along a row ends at a node whose east edge is blocked or at the
-    // row's end, a run along a column at a node whose south edge is blocked or at the last row; runStart and
-    // generated follow the run in progress in each column.
-    std::vector<int> runStart(std::size_t(nx), 0);
-    std::vector<std::uint8_t> generated(std::size_t(nx), 0);
-    for (int j = 0; j < ny; ++j) {
-        Node* row = &nodes_[std::size_t(node(0, j))];
-        const bool lastRow = j + 1 == ny;
-        // The row's last node ends its run along the row, and the last row's nodes end theirs along the columns, as
-        // a blocked edge does.
-        const std::uint8_t columnEnd = lastRow ? std::uint8_t(SouthBlocked) : std::uint8_t(0);
-        int start = 0;
-        std::uint8_t rowGenerated = 0;
-        for (int i = 0; i < nx; ++i) {
-            const std::uint8_t flags =
-                std::uint8_t(row[i].flags | columnEnd | (i + 1 == nx ? std::uint8_t(EastBlocked) : std::uint8_t(0)));
-            const std::uint8_t generator = flags & Generator;
-            rowGenerated |= generator;
-            generated[std::size_t(i)] |= generator;
-            if (!(flags & (EastBlocked | SouthBlocked)))
-                continue;
-            if (flags & EastBlocked) {
-                if (rowGenerated)
-                    for (int k = start; k < i; ++k)
-                        row[k].flags |= EastVisible;
-                start = i + 1;
-                rowGenerated = 0;
-            }
-            if (flags & SouthBlocked) {
-                if (generated[i])
-                    for (int k = runStart[i]; k < j; ++k)
-                        nodes_[std::size_t(node(i, k))].flags |= SouthVisible;
-                runStart[i] = j + 1;
-                generated[i] = 0;
-            }
-        }
+    for (const int n : generatorNodes) {
+        const int i = n % nx;
+        Node* row = &nodes_[std::size_t(n - i)];
+        if ((row[i].flags & EastVisible) || (i > 0 && (row[i - 1].flags & EastVisible)))
+            continue;
+        int first = i, last = i;
+        while (first > 0 && !(row[first - 1].flags & EastBlocked))
+            --first;
+        while (last + 1 < nx && !(row[last].flags & EastBlocked))
+            ++last;
+        for (int k = first; k < last; ++k)
+            row[k].flags |= EastVisible;
     }
-    // A node turns where a visible stretch of its row (west or east of it) meets one of its column (north or south).
-    for (int j = 0; j < ny; ++j) {
-        Node* row = &nodes_[std::size_t(node(0, j))];
-        const Node* above = j > 0 ? row - nx : nullptr;
-        std::uint8_t west = 0;  // the flags of the node west of i
-        for (int i = 0; i < nx; ++i) {
-            const std::uint8_t flags = row[i].flags;
-            const bool horizontal = (flags | west) & EastVisible;
-            const bool vertical = (flags | (above ? above[i].flags : 0)) & SouthVisible;
-            if (horizontal && vertical)
-                row[i].flags = flags | Turning;
-            west = flags;
+    // A node turns where a visible stretch of its row (west or east of it) meets one of its column (north or south):
+    // the nodes of the visible runs along the columns, marked after every row.
+    const std::size_t stride = std::size_t(nx);
+    for (const int n : generatorNodes) {
+        const int i = n % nx, j = n / nx;
+        Node* column = &nodes_[std::size_t(i)];
+        if ((column[std::size_t(j) * stride].flags & SouthVisible) ||
+            (j > 0 && (column[std::size_t(j - 1) * stride].flags & SouthVisible)))
+            continue;
+        int first = j, last = j;
+        while (first > 0 && !(column[std::size_t(first - 1) * stride].flags & SouthBlocked))
+            --first;
+        while (last + 1 < ny && !(column[std::size_t(last) * stride].flags & SouthBlocked))
+            ++last;
+        if (first == last)
+            continue;
+        for (int k = first; k <= last; ++k) {
+            Node& at = column[std::size_t(k) * stride];
+            if (k < last)
+                at.flags |= SouthVisible;
+            const bool horizontal = (at.flags & EastVisible) || (i > 0 && ((&at)[-1].flags & EastVisible));
+            if (horizontal)
+                at.flags |= Turning;
         }
     }
 }

@@ -57,7 +57,6 @@ private:
         EastVisible = 4,
         SouthVisible = 8,
         Turning = 16,
-        Generator = 32,  ///< a generator lies on the node
     };
 
     struct Node {

@@ -42,14 +42,60 @@ int bendsNeeded(Dir dir, double dx, double dy, Dir goalDir) {
     return bendsToEast(Dir((dir - goalDir) & 3), dx, dy);
 }
 
-/// Orders the open list as a heap whose top is the least estimate, among equal estimates the greatest cost so far,
-/// then the least state.
-struct Later {
-    template <typename Entry>
-    bool operator()(const Entry& a, const Entry& b) const {
-        return a.estimate != b.estimate ? a.estimate > b.estimate : a.costAndState > b.costAndState;
+/// Whether entry a comes before entry b in the open list: the least estimate first, among equal estimates the
+/// greatest cost so far, then the least state, as the two words order them. The comparisons are joined without
+/// a jump, so that the heap chooses between two children without one.
+template <typename Entry>
+bool before(const Entry& a, const Entry& b) {
+    return (a.estimate < b.estimate) | ((a.estimate == b.estimate) & (a.costAndState < b.costAndState));
+}
+
+/// Puts the entry into the open list, kept as a binary heap whose top comes first, at the free place hole or at
+/// one of its parents', whichever keeps the heap's order.
+template <typename Entry>
+void rise(std::vector<Entry>& heap, std::size_t hole, const Entry& entry) {
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!before(entry, heap[parent]))
+            break;
+        heap[hole] = heap[parent];
+        hole = parent;
     }
-};
+    heap[hole] = entry;
+}
+
+/// Adds an entry to the open list.
+template <typename Entry>
+void pushOpen(std::vector<Entry>& heap, const Entry& entry) {
+    heap.push_back(entry);
+    rise(heap, heap.size() - 1, entry);
+}
+
+/// Takes the top off the open list: the hole it leaves goes down along the children that come first to the
+/// bottom, where the last entry fills it and rises to its place.
+template <typename Entry>
+Entry popOpen(std::vector<Entry>& heap) {
+    const Entry top = heap.front();
+    const Entry last = heap.back();
+    heap.pop_back();
+    const std::size_t size = heap.size();
+    if (size == 0)
+        return top;
+    std::size_t hole = 0;
+    std::size_t child = 1;
+    while (child + 1 < size) {
+        child += before(heap[child + 1], heap[child]);
+        heap[hole] = heap[child];
+        hole = child;
+        child = 2 * hole + 1;
+    }
+    if (child < size) {
+        heap[hole] = heap[child];
+        hole = child;
+    }
+    rise(heap, hole, last);
+    return top;
+}
 
 } // namespace
 
@@ -119,6 +165,25 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
 
     const bool free = costs.insideObstacle >= 0;  // obstacles may be crossed: every edge and node serves
     open_.clear();
+    // An entry that comes before every entry of the heap is held apart, to be taken next: a step that costs no
+    // more than the estimate foresaw makes one, which then needs no place in the heap.
+    Open held{};
+    bool holding = false;
+    auto add = [&](const Open& entry) {
+        if (holding) {
+            if (before(entry, held)) {
+                pushOpen(open_, held);
+                held = entry;
+            } else {
+                pushOpen(open_, entry);
+            }
+        } else if (open_.empty() || before(entry, open_.front())) {
+            held = entry;
+            holding = true;
+        } else {
+            pushOpen(open_, entry);
+        }
+    };
     // toGo() gives the estimate of the rest of the way, asked only when the offer is taken.
     auto offer = [&](std::uint32_t index, std::uint32_t from, double cost, auto toGo) {
         double& least = costs_[index];
@@ -135,8 +200,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
         std::uint32_t costBits;
         std::memcpy(&estimateBits, &estimate, sizeof estimateBits);
         std::memcpy(&costBits, &rounded, sizeof costBits);
-        open_.push_back({estimateBits, (std::uint64_t(~costBits) << 32) | index});
-        std::push_heap(open_.begin(), open_.end(), Later());
+        add(Open{estimateBits, (std::uint64_t(~costBits) << 32) | index});
     };
     offer(startState, startState, 0.0,
           [&] { return estimate(request.startColumn, request.startRow, request.startDir); });
@@ -167,7 +231,7 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
             const double length =
                 horizontal ? std::abs(grid.x(np) - grid.x(position)) : std::abs(grid.y(np) - grid.y(position));
             cost += length;
-            if (blocked)
+            if (everyEdge && blocked)  // visible edges are never blocked
                 cost += length * costs.insideObstacle;
             const bool used = (horizontal ? grid.eastUse(edge) : grid.southUse(edge)) > 0;
             if (costs.sharedPath > 0 && used && !shared &&
@@ -188,10 +252,9 @@ bool PathSearch::find(const Grid& grid, const SearchRequest& request, std::vecto
     };
 
     const auto nothingToGo = [] { return 0.0; };
-    while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), Later());
-        const Open top = open_.back();
-        open_.pop_back();
+    while (holding || !open_.empty()) {
+        const Open top = holding ? held : popOpen(open_);
+        holding = false;
         const std::uint32_t state = top.state();
         if (state == goalState)
             break;
