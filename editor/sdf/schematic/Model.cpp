@@ -84,6 +84,9 @@ bool repaintsItself(DataRole role) {
     }
 }
 
+/// How often the scene's index splits the scene.
+constexpr int bspDepth = 8;
+
 } // namespace
 
 std::shared_ptr<Model> Model::create(const std::shared_ptr<model::Model>& model) {
@@ -96,6 +99,12 @@ Model::Model(const std::shared_ptr<model::Model>& model)
     : QGraphicsScene(nullptr), model_(model), routing_(std::make_unique<Routing>(model.get())), rootItem_(nullptr),
       unitsItem_(nullptr), linesItem_(nullptr), textsItem_(nullptr), selecting_(false),
       selectionBand_(new QGraphicsRectItem), magnifierBand_(new QGraphicsRectItem), netItem_(nullptr) {
+    // The index finds the items of a repainted area and is updated whenever an item changes its bounds. Left to
+    // itself it splits the scene once per doubling of its items (13 times for the 6,700 items of a diagram of 500
+    // lines), into cells so small that a long line lies in dozens to hundreds of them, all walked each time its
+    // route changes and again for each repaint of a large area. Eight splits (256 cells) put such a line in a few
+    // cells and still keep the items found for a small area few.
+    setBspTreeDepth(bspDepth);
     netItem_ = new NetItem(this);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize desktop = screen ? screen->size() : QSize(1024, 768);
