@@ -138,13 +138,18 @@ public:
         } else {
             // Open addressing files an entry in the run of used slots that starts at its hash's slot,
             // before the next free one.
+            // An entry whose tag differs has another hash.
             std::vector<std::uint32_t>& table = index_->table;
             const std::size_t mask = table.size() - 1;
+            const std::uint32_t tag = index_->tagOf(hash);
             for (std::size_t slot = hash & mask; table[slot] != freeSlot; slot = (slot + 1) & mask) {
                 const std::uint32_t entry = table[slot];
-                if (entry == removedSlot || !matches(items_[entry - 2]))
+                if (entry == removedSlot || (entry & index_->tagMask) != tag)
                     continue;
-                items_[entry - 2] = T();
+                const std::size_t place = index_->placeOf(entry);
+                if (!matches(items_[place]))
+                    continue;
+                items_[place] = T();
                 table[slot] = removedSlot;
                 ++removed;
             }
@@ -189,11 +194,34 @@ private:
     static constexpr std::uint32_t freeSlot = 0;
     static constexpr std::uint32_t removedSlot = 1;
 
-    /// A table of places + 2 (0 free, 1 removed), its size a power of two.
+    /// A table of slots, its size a power of two: 0 free, 1 removed, otherwise an entry's place + 2
+    /// in the low bits and a tag made of the entry's hash in the bits above (`tagMask`). A probe
+    /// that meets another entry's slot tells it apart by the tag, mostly without reading the entry
+    /// itself (which lies elsewhere in memory).
     struct Index {
         std::vector<std::uint32_t> table;
         /// Slots not free.
         std::size_t used = 0;
+        /// The bits of a slot that hold the tag: those above the place + 2 of the list's last place.
+        std::uint32_t tagMask = 0;
+
+        /// Makes room in a slot for the places of a list of `capacity` entries and of one up to
+        /// eight times as long, so that the index is made anew when it fills, seldom on growth.
+        void fitPlaces(std::size_t capacity) {
+            const std::uint64_t highest = 8 * (std::uint64_t(capacity) + 1);
+            unsigned bits = 1;
+            while (bits < 32 && (highest >> bits) != 0)
+                ++bits;
+            tagMask = bits >= 32 ? 0 : ~std::uint32_t(0) << bits;
+        }
+        bool fits(std::size_t capacity) const { return (std::uint64_t(capacity) + 1) <= std::uint64_t(~tagMask); }
+        /// The tag of an entry: hash bits above those that choose its slot (a table has fewer than
+        /// eight slots per place).
+        std::uint32_t tagOf(std::size_t hash) const { return static_cast<std::uint32_t>(hash >> 12) & tagMask; }
+        std::uint32_t slotFor(std::size_t hash, std::size_t place) const {
+            return tagOf(hash) | static_cast<std::uint32_t>(place + 2);
+        }
+        std::size_t placeOf(std::uint32_t entry) const { return (entry & ~tagMask) - 2; }
     };
 
     static bool isGap(const T& item) { return item == T(); }
@@ -207,6 +235,8 @@ private:
             delete[] items_;
         items_ = items;
         capacity_ = static_cast<std::uint32_t>(capacity);
+        if (index_ && !index_->fits(capacity))
+            rebuildIndex();
     }
     void dropTrailingGaps() {
         while (size_ != 0 && isGap(items_[size_ - 1]))
@@ -246,22 +276,28 @@ private:
                     return at;
             return npos;
         }
-        const std::vector<std::uint32_t>& table = index_->table;
+        const Index& index = *index_;
+        const std::vector<std::uint32_t>& table = index.table;
         const std::size_t mask = table.size() - 1;
-        for (std::size_t slot = registrationHash(item) & mask;; slot = (slot + 1) & mask) {
+        const std::size_t hash = registrationHash(item);
+        const std::uint32_t tag = index.tagOf(hash);
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const std::uint32_t entry = table[slot];
             if (entry == freeSlot)
                 return npos;
-            if (entry != removedSlot && items_[entry - 2] == item)
-                return entry - 2;
+            if (entry != removedSlot && (entry & index.tagMask) == tag && items_[index.placeOf(entry)] == item)
+                return index.placeOf(entry);
         }
     }
     /// The slot of a listed item.
     std::size_t slotOf(const T& item) const {
-        const std::vector<std::uint32_t>& table = index_->table;
+        const Index& index = *index_;
+        const std::vector<std::uint32_t>& table = index.table;
         const std::size_t mask = table.size() - 1;
-        std::size_t slot = registrationHash(item) & mask;
-        while (table[slot] < 2 || !(items_[table[slot] - 2] == item))
+        const std::size_t hash = registrationHash(item);
+        const std::uint32_t tag = index.tagOf(hash);
+        std::size_t slot = hash & mask;
+        while (table[slot] < 2 || (table[slot] & index.tagMask) != tag || !(items_[index.placeOf(table[slot])] == item))
             slot = (slot + 1) & mask;
         return slot;
     }
@@ -273,10 +309,11 @@ private:
         }
         std::vector<std::uint32_t>& table = index_->table;
         const std::size_t mask = table.size() - 1;
-        std::size_t slot = registrationHash(item) & mask;
+        const std::size_t hash = registrationHash(item);
+        std::size_t slot = hash & mask;
         while (table[slot] != freeSlot)
             slot = (slot + 1) & mask;
-        table[slot] = static_cast<std::uint32_t>(place + 2);
+        table[slot] = index_->slotFor(hash, place);
     }
     void rebuildIndex() {
         if (!index_)
@@ -287,13 +324,15 @@ private:
         std::vector<std::uint32_t>& table = index_->table;
         table.assign(size, freeSlot);
         index_->used = 0;
+        index_->fitPlaces(capacity_);
         const std::size_t mask = size - 1;
         for (std::size_t place = 0; place < size_; ++place)
             if (!isGap(items_[place])) {
-                std::size_t slot = registrationHash(items_[place]) & mask;
+                const std::size_t hash = registrationHash(items_[place]);
+                std::size_t slot = hash & mask;
                 while (table[slot] != freeSlot)
                     slot = (slot + 1) & mask;
-                table[slot] = static_cast<std::uint32_t>(place + 2);
+                table[slot] = index_->slotFor(hash, place);
                 ++index_->used;
             }
     }

@@ -351,7 +351,12 @@ private:
     Graph graph_;
     // Hashed: a large graph finds a unit's vertex and a name's unit without a walk down a tree.
     std::unordered_map<std::shared_ptr<Actor>, Vertex> actors_;
-    std::unordered_map<util::XmlString, std::shared_ptr<Actor>> names_;
+    /// Hashes a name as std::hash does. Its call is not noexcept, so the table keeps each name's
+    /// hash beside it and a look-up does not hash again every name it passes.
+    struct NameHash {
+        std::size_t operator()(const util::XmlString& name) const { return std::hash<util::XmlString>()(name); }
+    };
+    std::unordered_map<util::XmlString, std::shared_ptr<Actor>, NameHash> names_;
     std::map<EdgeId, Edge> edges_;
     Model* model_;
 };

@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -237,6 +241,76 @@ TEST(RegistrationList, AMovedListTakesItsEntriesWhereverTheyLieAndLeavesAnEmptyO
         }
         list.insert(&items[0]); // an emptied list is usable again
         EXPECT_EQ(list.size(), 1u);
+    }
+}
+
+namespace {
+
+/// A list entry whose hash is chosen by the test (0 is the gap).
+struct Keyed {
+    std::uint32_t key = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const Keyed& other) const { return key == other.key; }
+};
+
+std::size_t registrationHash(const Keyed& entry) { return static_cast<std::size_t>(entry.hash); }
+
+} // namespace
+
+TEST(RegistrationList, LongListsFindWhatTheyHoldWhateverTheHashesShare) {
+    // Random insertions, removals, removals by hash and compactions against a plain model, with
+    // hashes that are all equal, that share their low bits or their high bits, or that spread.
+    static std::uint32_t pointees[4000];
+    const std::vector<std::pair<const char*, std::function<std::uint64_t(std::uint32_t)>>> hashings = {
+        {"all equal", [](std::uint32_t) { return std::uint64_t(0x5A5A5A5A5ull); }},
+        {"low bits shared", [](std::uint32_t key) { return std::uint64_t(key % 5) | std::uint64_t(key) << 24; }},
+        {"high bits shared", [](std::uint32_t key) { return std::uint64_t(key) | std::uint64_t(key % 3) << 32; }},
+        {"few hashes", [](std::uint32_t key) { return std::uint64_t(key % 13) * 0x9E3779B97F4A7C15ull >> 20; }},
+        {"spread", [](std::uint32_t key) { return std::uint64_t(util::observer::registrationHash(&pointees[key])); }},
+    };
+    for (const auto& [name, hashOf] : hashings) {
+        SCOPED_TRACE(name);
+        const std::uint32_t keys = std::string(name) == "all equal" ? 300 : 3999;
+        const auto entry = [&hashOf = hashOf](std::uint32_t key) { return Keyed{key, hashOf(key)}; };
+        util::observer::RegistrationList<Keyed, 3> list;
+        std::vector<std::uint32_t> model;
+        std::mt19937 random(7);
+        const auto listed = [&model](std::uint32_t key) {
+            return std::find(model.begin(), model.end(), key) != model.end();
+        };
+        for (int step = 0; step < 12000; ++step) {
+            const std::uint32_t key = 1 + random() % keys;
+            const unsigned what = random() % 100;
+            if (what < 60) {
+                EXPECT_EQ(list.insert(entry(key)), !listed(key));
+                if (!listed(key))
+                    model.push_back(key);
+            } else if (what < 90) {
+                EXPECT_EQ(list.erase(entry(key)), listed(key) ? 1u : 0u);
+                model.erase(std::remove(model.begin(), model.end(), key), model.end());
+            } else if (what < 97) {
+                // Every other key of that hash.
+                const std::uint64_t hash = hashOf(key);
+                const auto chosen = [&](std::uint32_t other) { return hashOf(other) == hash && other % 2 == key % 2; };
+                const std::size_t before = model.size();
+                model.erase(std::remove_if(model.begin(), model.end(), chosen), model.end());
+                EXPECT_EQ(list.eraseAll(static_cast<std::size_t>(hash),
+                                        [&](const Keyed& listedEntry) { return chosen(listedEntry.key); }),
+                          before - model.size());
+            } else if (what < 99) {
+                list.compact();
+            } else {
+                list.reserve(random() % 3000);
+            }
+            if (step % 1000 == 999 || step == 11999) {
+                std::vector<std::uint32_t> walked;
+                for (const Keyed& listedEntry : list)
+                    walked.push_back(listedEntry.key);
+                ASSERT_EQ(walked, model) << "after step " << step;
+                for (std::uint32_t other = 1; other <= keys; ++other)
+                    ASSERT_EQ(list.count(entry(other)), listed(other) ? 1u : 0u) << other;
+            }
+        }
     }
 }
 
