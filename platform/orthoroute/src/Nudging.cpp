@@ -278,11 +278,12 @@ void Nudger::spreadCrossedKept(std::vector<int> spread) {
             });
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
+        routeSpans_.assign(points.data(), points.data() + points.size());
         // Routes whose bounds do not overlap cannot cross; routes that do not cross need no allowance.
         for (int other : near) {
             if (!kept_[std::size_t(other)] || !bounds_[std::size_t(r)].touches(bounds_[std::size_t(other)]))
                 continue;
-            if (const int crossings = properCrossings(points, routes_[other]);
+            if (const int crossings = routeSpans_.with(routes_[other]);
                 crossings > 0 && crossings > allowance(r, other)) {
                 kept_[std::size_t(other)] = 0;
                 routes_[other] = before_[other];
@@ -370,8 +371,9 @@ bool Nudger::keepsItsRules() {
             forRoutesNear(boxOf(points[p], points[p + 1]), r, [&](int other) { near.push_back(other); });
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
+        routeSpans_.assign(points.data(), points.data() + points.size());
         for (int other : near)
-            if (const int crossings = checked[std::size_t(other)] ? 0 : properCrossings(points, routes_[other]);
+            if (const int crossings = checked[std::size_t(other)] ? 0 : routeSpans_.with(routes_[other]);
                 crossings > 0 && crossings > allowance(r, other))
                 return false;
     }
@@ -844,10 +846,9 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
              std::max(swept.y2, sweptTo.y2)};
     const std::size_t first = std::size_t(std::max(k - 1, 0));
     const std::size_t last = std::min<std::size_t>(std::size_t(k) + 3, moved.size());
-    std::vector<Point>& oldPart = oldPart_;
-    std::vector<Point>& newPart = newPart_;
-    oldPart.assign(route.begin() + first, route.begin() + last);
-    newPart.assign(moved.begin() + first, moved.begin() + last);
+    oldSpans_.assign(route.data() + first, route.data() + last);
+    newSpans_.assign(moved.data() + first, moved.data() + last);
+    bool movedSpans = false;  // made when first needed
     // Outside the swept area the parts before and after the move are the same, so crossings can change only with
     // segments of other routes that reach into it, and so can overlaps.
     bool refused = false;
@@ -867,11 +868,16 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
                 refused = true;  // spreading must not make a new overlap
                 return;
             }
-            crossingsBefore += properCrossings(oldPart, c, d);
-            crossingsAfter += properCrossings(newPart, c, d);
+            crossingsBefore += oldSpans_.with(c, d);
+            crossingsAfter += newSpans_.with(c, d);
         }
-        if (reaches && crossingsAfter > crossingsBefore)
-            refused = properCrossings(moved, points) > allowance(segment.route, other);
+        if (reaches && crossingsAfter > crossingsBefore) {
+            if (!movedSpans) {
+                movedSpans_.assign(moved.data(), moved.data() + moved.size());
+                movedSpans = true;
+            }
+            refused = movedSpans_.with(points) > allowance(segment.route, other);
+        }
     });
     if (refused)
         return false;

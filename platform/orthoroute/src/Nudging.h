@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Contacts.h"
 #include "Plane.h"
 
 #include <cstdint>
@@ -149,7 +150,10 @@ private:
     std::vector<char> kept_;  ///< per route: keeps its previous form (empty: none does)
     /// The buckets within four ideal distances of the segments of the routes spread now.
     std::unordered_set<std::int64_t> spreadBuckets_;
-    std::vector<Point> moved_, oldPart_, newPart_;  ///< tryMove's scratch space
+    std::vector<Point> moved_;  ///< tryMove's scratch space
+    /// The segments a move changes, before and after it, the route moved, and a route checked against its
+    /// neighbours (scratch space kept for its memory).
+    CrossingSpans oldSpans_, newSpans_, movedSpans_, routeSpans_;
 };
 
 } // namespace orthoroute::detail
