@@ -82,8 +82,6 @@ Nudger::Nudger(std::vector<std::vector<Point>>& routes, const std::vector<std::u
         bounds_.push_back(boundsOf(route));
     }
     visited_.assign(routes.size(), 0);
-    for (int r = 0; r < int(routes.size()); ++r)
-        file(r, 0, routes[r].size());
     obstacleSeen_.assign(obstacles.size(), 0);
     for (int o = 0; o < int(obstacles.size()); ++o) {
         const Box& box = obstacles[std::size_t(o)];
@@ -176,20 +174,27 @@ void Nudger::run() {
         return;
     if (!previous_.empty())
         keepFarRoutes();
+    else
+        fileAll();
     pass(true);
     pass(false);
     // Spreading keeps every rule when it starts from routes that keep them, as it does when it keeps routes.
     if (previous_.empty() || !kept_.empty() || keepsItsRules())
         return;
     previous_.clear();  // start again from the routes as they came, spreading every cluster
-    buckets_.clear();
     for (int r = 0; r < int(routes_.size()); ++r) {
         routes_[r] = before_[r];
         bounds_[r] = boundsOf(routes_[r]);
-        file(r, 0, routes_[r].size());
     }
+    fileAll();
     pass(true);
     pass(false);
+}
+
+void Nudger::fileAll() {
+    buckets_.clear();
+    for (int r = 0; r < int(routes_.size()); ++r)
+        file(r, 0, routes_[r].size());
 }
 
 void Nudger::markSpread(int route) {
@@ -209,8 +214,10 @@ void Nudger::keepFarRoutes() {
     areas.reserve(newAreas_.size());
     for (const Box& area : newAreas_) {
         const Box grown = area.grown(distance_);
-        if (bucketCount(grown) > largestBucketCount)
+        if (bucketCount(grown) > largestBucketCount) {
+            fileAll();
             return;
+        }
         areas.push_back(area);
         forBuckets(grown, [&](std::int64_t bucket) { areaBuckets[bucket].push_back(int(areas.size()) - 1); });
     }
@@ -240,21 +247,20 @@ void Nudger::keepFarRoutes() {
         });
         return found;
     };
+    // Each route is filed in the form it takes here.
     kept_.assign(routes_.size(), 0);
     for (int r = 0; r < int(routes_.size()); ++r) {
         const std::vector<Point>* previous = previous_[r];
-        if (!previous || previous->size() != routes_[r].size())
-            continue;
-        bool near = false;
+        bool near = !previous || previous->size() != routes_[r].size();
         const std::vector<Point>* const forms[] = {&routes_[r], previous};
         for (const std::vector<Point>* points : forms)
             for (std::size_t p = 0; !near && p + 1 < points->size(); ++p)
                 near = nearArea((*points)[p], (*points)[p + 1]);
-        if (near)
-            continue;
-        kept_[r] = 1;
-        routes_[r] = *previous;
-        bounds_[r] = boundsOf(routes_[r]);
+        if (!near) {
+            kept_[r] = 1;
+            routes_[r] = *previous;
+            bounds_[r] = boundsOf(routes_[r]);
+        }
         file(r, 0, routes_[r].size());
     }
     std::vector<int> spread;

@@ -122,6 +122,8 @@ private:
     /// Calls visit(route) once for each route other than skip with a segment in a bucket that box touches.
     template <typename Visit>
     void forRoutesNear(const Box& box, int skip, Visit visit);
+    /// Files every route anew, forgetting where routes were filed before.
+    void fileAll();
     /// Files the route's segments from index first to last (exclusive) under the buckets they touch.
     void file(int route, std::size_t first, std::size_t last);
 
