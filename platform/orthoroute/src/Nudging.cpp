@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <tuple>
@@ -68,6 +69,48 @@ constexpr double shortestSegment = 1.0;
 /// Above this many counts (about ten megabytes) the remembered meetings are forgotten; most are then of routes
 /// searched anew since.
 constexpr std::size_t largestMeetingCounts = 1u << 18;
+
+/// A key that orders numbers other than NaN as their values do, 0 and -0 alike.
+std::uint64_t orderKey(double value) {
+    value += 0.0;  // -0 becomes 0
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+/// Where a segment opens or closes in the sweep along a channel: ordered by the key of the place, then by rest.
+struct SweepEvent {
+    std::uint64_t at;
+    std::uint32_t rest;
+};
+
+/// Sorts the events by at, then rest, a byte at a time from the least significant, leaving out the bytes that all
+/// of them share: none of the comparisons of a sort by comparing, whose outcomes no processor can foresee.
+void sortEvents(std::vector<SweepEvent>& events, std::vector<SweepEvent>& scratch) {
+    constexpr int bytes = 12;
+    auto digit = [](const SweepEvent& e, int byte) {
+        return unsigned(byte < 4 ? e.rest >> (8 * byte) : e.at >> (8 * (byte - 4))) & 0xffu;
+    };
+    std::vector<std::size_t> counts(bytes * 256, 0);
+    for (const SweepEvent& e : events)
+        for (int byte = 0; byte < bytes; ++byte)
+            ++counts[std::size_t(byte) * 256 + digit(e, byte)];
+    scratch.resize(events.size());
+    for (int byte = 0; byte < bytes && !events.empty(); ++byte) {
+        std::size_t* count = counts.data() + std::size_t(byte) * 256;
+        if (count[digit(events.front(), byte)] == events.size())
+            continue;
+        std::size_t sum = 0;
+        for (int d = 0; d < 256; ++d) {
+            const std::size_t here = count[d];
+            count[d] = sum;
+            sum += here;
+        }
+        for (const SweepEvent& e : events)
+            scratch[count[digit(e, byte)]++] = e;
+        events.swap(scratch);
+    }
+}
 
 } // namespace
 
@@ -492,35 +535,27 @@ void Nudger::pass(bool horizontal) {
         pairs.emplace_back(a, b);
     };
     {
-        struct Event {
-            double at;
-            bool closes;
-            int segment;
-        };
-        std::vector<Event> events;
+        // By place; at one place openings before closings (segments that touch are neighbours for a moment),
+        // each by segment.
+        constexpr std::uint32_t closing = std::uint32_t(1) << 31;
+        std::vector<SweepEvent> events, scratch;
         events.reserve(2 * std::size_t(n));
         for (int i = 0; i < n; ++i) {
-            events.push_back({ordered[i].from, false, i});
-            events.push_back({ordered[i].to, true, i});
+            events.push_back({orderKey(ordered[i].from), std::uint32_t(i)});
+            events.push_back({orderKey(ordered[i].to), closing | std::uint32_t(i)});
         }
-        std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-            if (a.at != b.at)
-                return a.at < b.at;
-            if (a.closes != b.closes)
-                return !a.closes;  // segments that touch are neighbours for a moment
-            return a.segment < b.segment;
-        });
+        sortEvents(events, scratch);
         std::vector<int> active;  // sorted, by the order across the lines; a segment opens and closes once
-        for (const Event& event : events) {
-            if (!event.closes) {
-                const auto at = active.insert(std::lower_bound(active.begin(), active.end(), event.segment),
-                                              event.segment);
+        for (const SweepEvent& event : events) {
+            const int segment = int(event.rest & ~closing);
+            if (!(event.rest & closing)) {
+                const auto at = active.insert(std::lower_bound(active.begin(), active.end(), segment), segment);
                 if (at != active.begin())
-                    neighbours(*std::prev(at), event.segment);
+                    neighbours(*std::prev(at), segment);
                 if (std::next(at) != active.end())
-                    neighbours(event.segment, *std::next(at));
+                    neighbours(segment, *std::next(at));
             } else {
-                const auto at = std::lower_bound(active.begin(), active.end(), event.segment);
+                const auto at = std::lower_bound(active.begin(), active.end(), segment);
                 if (at != active.begin() && std::next(at) != active.end())
                     neighbours(*std::prev(at), *std::next(at));
                 active.erase(at);
