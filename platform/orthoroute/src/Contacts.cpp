@@ -9,12 +9,7 @@ namespace orthoroute::detail {
 
 namespace {
 
-struct Span {
-    bool horizontal;
-    double line;
-    double from;
-    double to;
-};
+using Span = CrossingSpans::Span;
 
 Span spanOf(const Point& a, const Point& b) {
     if (a.y == b.y)
@@ -38,48 +33,43 @@ bool crossProperly(const Span& a, const Span& b) {
 
 } // namespace
 
-int properCrossings(const std::vector<Point>& a, const std::vector<Point>& b) {
-    if (a.size() < 2 || b.size() < 2)
-        return 0;
-    const Box reach = boundsOf(b);
-    // The segments of b, horizontal and vertical apart, each made once: only a segment of a that runs the other
-    // way can cross one. Routes longer than that are read as they are.
-    constexpr std::size_t kept = 32;
-    Span spans[2][kept];
-    std::size_t counts[2] = {0, 0};
-    const bool split = b.size() - 1 <= kept;
-    if (split) {
-        for (std::size_t k = 0; k + 1 < b.size(); ++k) {
-            const Span sb = spanOf(b[k], b[k + 1]);
-            spans[sb.horizontal][counts[sb.horizontal]++] = sb;
-        }
+void CrossingSpans::assign(const Point* first, const Point* last) {
+    spans_[0].clear();
+    spans_[1].clear();
+    if (last - first < 2)
+        return;
+    reach_ = {first->x, first->y, first->x, first->y};
+    for (const Point* p = first; p != last; ++p) {
+        reach_.x1 = std::min(reach_.x1, p->x);
+        reach_.y1 = std::min(reach_.y1, p->y);
+        reach_.x2 = std::max(reach_.x2, p->x);
+        reach_.y2 = std::max(reach_.y2, p->y);
     }
+    for (const Point* p = first; p + 1 != last; ++p) {
+        const Span s = spanOf(p[0], p[1]);
+        spans_[s.horizontal].push_back(s);
+    }
+}
+
+int CrossingSpans::with(const std::vector<Point>& other) const {
+    if (spans_[0].empty() && spans_[1].empty())
+        return 0;
     int count = 0;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-        const Span sa = spanOf(a[i], a[i + 1]);
-        if (!crossesInto(sa, reach))
+    for (std::size_t k = 0; k + 1 < other.size(); ++k) {
+        const Span so = spanOf(other[k], other[k + 1]);
+        if (!crossesInto(so, reach_))
             continue;
-        if (split) {
-            const bool across = !sa.horizontal;
-            for (std::size_t k = 0; k < counts[across]; ++k)
-                count += crossProperly(sa, spans[across][k]);
-            continue;
-        }
-        for (std::size_t k = 0; k + 1 < b.size(); ++k) {
-            const Span sb = spanOf(b[k], b[k + 1]);
-            count += (sa.horizontal != sb.horizontal) & crossProperly(sa, sb);
-        }
+        for (const Span& s : spans_[!so.horizontal])
+            count += crossProperly(s, so);
     }
     return count;
 }
 
-int properCrossings(const std::vector<Point>& a, const Point& p, const Point& q) {
+int CrossingSpans::with(const Point& p, const Point& q) const {
     const Span sb = spanOf(p, q);
     int count = 0;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-        const Span sa = spanOf(a[i], a[i + 1]);
-        count += (sa.horizontal != sb.horizontal) & crossProperly(sa, sb);
-    }
+    for (const Span& s : spans_[!sb.horizontal])
+        count += crossProperly(s, sb);
     return count;
 }
 

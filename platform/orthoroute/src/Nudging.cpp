@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <tuple>
@@ -69,6 +70,48 @@ constexpr double shortestSegment = 1.0;
 /// searched anew since.
 constexpr std::size_t largestMeetingCounts = 1u << 18;
 
+/// A key that orders numbers other than NaN as their values do, 0 and -0 alike.
+std::uint64_t orderKey(double value) {
+    value += 0.0;  // -0 becomes 0
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t(1) << 63);
+}
+
+/// Where a segment opens or closes in the sweep along a channel: ordered by the key of the place, then by rest.
+struct SweepEvent {
+    std::uint64_t at;
+    std::uint32_t rest;
+};
+
+/// Sorts the events by at, then rest, a byte at a time from the least significant, leaving out the bytes that all
+/// of them share: none of the comparisons of a sort by comparing, whose outcomes no processor can foresee.
+void sortEvents(std::vector<SweepEvent>& events, std::vector<SweepEvent>& scratch) {
+    constexpr int bytes = 12;
+    auto digit = [](const SweepEvent& e, int byte) {
+        return unsigned(byte < 4 ? e.rest >> (8 * byte) : e.at >> (8 * (byte - 4))) & 0xffu;
+    };
+    std::vector<std::size_t> counts(bytes * 256, 0);
+    for (const SweepEvent& e : events)
+        for (int byte = 0; byte < bytes; ++byte)
+            ++counts[std::size_t(byte) * 256 + digit(e, byte)];
+    scratch.resize(events.size());
+    for (int byte = 0; byte < bytes && !events.empty(); ++byte) {
+        std::size_t* count = counts.data() + std::size_t(byte) * 256;
+        if (count[digit(events.front(), byte)] == events.size())
+            continue;
+        std::size_t sum = 0;
+        for (int d = 0; d < 256; ++d) {
+            const std::size_t here = count[d];
+            count[d] = sum;
+            sum += here;
+        }
+        for (const SweepEvent& e : events)
+            scratch[count[digit(e, byte)]++] = e;
+        events.swap(scratch);
+    }
+}
+
 } // namespace
 
 Nudger::Nudger(std::vector<std::vector<Point>>& routes, const std::vector<std::uint32_t>& stamps,
@@ -82,8 +125,6 @@ Nudger::Nudger(std::vector<std::vector<Point>>& routes, const std::vector<std::u
         bounds_.push_back(boundsOf(route));
     }
     visited_.assign(routes.size(), 0);
-    for (int r = 0; r < int(routes.size()); ++r)
-        file(r, 0, routes[r].size());
     obstacleSeen_.assign(obstacles.size(), 0);
     for (int o = 0; o < int(obstacles.size()); ++o) {
         const Box& box = obstacles[std::size_t(o)];
@@ -176,20 +217,27 @@ void Nudger::run() {
         return;
     if (!previous_.empty())
         keepFarRoutes();
+    else
+        fileAll();
     pass(true);
     pass(false);
     // Spreading keeps every rule when it starts from routes that keep them, as it does when it keeps routes.
     if (previous_.empty() || !kept_.empty() || keepsItsRules())
         return;
     previous_.clear();  // start again from the routes as they came, spreading every cluster
-    buckets_.clear();
     for (int r = 0; r < int(routes_.size()); ++r) {
         routes_[r] = before_[r];
         bounds_[r] = boundsOf(routes_[r]);
-        file(r, 0, routes_[r].size());
     }
+    fileAll();
     pass(true);
     pass(false);
+}
+
+void Nudger::fileAll() {
+    buckets_.clear();
+    for (int r = 0; r < int(routes_.size()); ++r)
+        file(r, 0, routes_[r].size());
 }
 
 void Nudger::markSpread(int route) {
@@ -209,8 +257,10 @@ void Nudger::keepFarRoutes() {
     areas.reserve(newAreas_.size());
     for (const Box& area : newAreas_) {
         const Box grown = area.grown(distance_);
-        if (bucketCount(grown) > largestBucketCount)
+        if (bucketCount(grown) > largestBucketCount) {
+            fileAll();
             return;
+        }
         areas.push_back(area);
         forBuckets(grown, [&](std::int64_t bucket) { areaBuckets[bucket].push_back(int(areas.size()) - 1); });
     }
@@ -240,21 +290,20 @@ void Nudger::keepFarRoutes() {
         });
         return found;
     };
+    // Each route is filed in the form it takes here.
     kept_.assign(routes_.size(), 0);
     for (int r = 0; r < int(routes_.size()); ++r) {
         const std::vector<Point>* previous = previous_[r];
-        if (!previous || previous->size() != routes_[r].size())
-            continue;
-        bool near = false;
+        bool near = !previous || previous->size() != routes_[r].size();
         const std::vector<Point>* const forms[] = {&routes_[r], previous};
         for (const std::vector<Point>* points : forms)
             for (std::size_t p = 0; !near && p + 1 < points->size(); ++p)
                 near = nearArea((*points)[p], (*points)[p + 1]);
-        if (near)
-            continue;
-        kept_[r] = 1;
-        routes_[r] = *previous;
-        bounds_[r] = boundsOf(routes_[r]);
+        if (!near) {
+            kept_[r] = 1;
+            routes_[r] = *previous;
+            bounds_[r] = boundsOf(routes_[r]);
+        }
         file(r, 0, routes_[r].size());
     }
     std::vector<int> spread;
@@ -278,11 +327,12 @@ void Nudger::spreadCrossedKept(std::vector<int> spread) {
             });
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
+        routeSpans_.assign(points.data(), points.data() + points.size());
         // Routes whose bounds do not overlap cannot cross; routes that do not cross need no allowance.
         for (int other : near) {
             if (!kept_[std::size_t(other)] || !bounds_[std::size_t(r)].touches(bounds_[std::size_t(other)]))
                 continue;
-            if (const int crossings = properCrossings(points, routes_[other]);
+            if (const int crossings = routeSpans_.with(routes_[other]);
                 crossings > 0 && crossings > allowance(r, other)) {
                 kept_[std::size_t(other)] = 0;
                 routes_[other] = before_[other];
@@ -370,8 +420,9 @@ bool Nudger::keepsItsRules() {
             forRoutesNear(boxOf(points[p], points[p + 1]), r, [&](int other) { near.push_back(other); });
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
+        routeSpans_.assign(points.data(), points.data() + points.size());
         for (int other : near)
-            if (const int crossings = checked[std::size_t(other)] ? 0 : properCrossings(points, routes_[other]);
+            if (const int crossings = checked[std::size_t(other)] ? 0 : routeSpans_.with(routes_[other]);
                 crossings > 0 && crossings > allowance(r, other))
                 return false;
     }
@@ -484,35 +535,27 @@ void Nudger::pass(bool horizontal) {
         pairs.emplace_back(a, b);
     };
     {
-        struct Event {
-            double at;
-            bool closes;
-            int segment;
-        };
-        std::vector<Event> events;
+        // By place; at one place openings before closings (segments that touch are neighbours for a moment),
+        // each by segment.
+        constexpr std::uint32_t closing = std::uint32_t(1) << 31;
+        std::vector<SweepEvent> events, scratch;
         events.reserve(2 * std::size_t(n));
         for (int i = 0; i < n; ++i) {
-            events.push_back({ordered[i].from, false, i});
-            events.push_back({ordered[i].to, true, i});
+            events.push_back({orderKey(ordered[i].from), std::uint32_t(i)});
+            events.push_back({orderKey(ordered[i].to), closing | std::uint32_t(i)});
         }
-        std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-            if (a.at != b.at)
-                return a.at < b.at;
-            if (a.closes != b.closes)
-                return !a.closes;  // segments that touch are neighbours for a moment
-            return a.segment < b.segment;
-        });
+        sortEvents(events, scratch);
         std::vector<int> active;  // sorted, by the order across the lines; a segment opens and closes once
-        for (const Event& event : events) {
-            if (!event.closes) {
-                const auto at = active.insert(std::lower_bound(active.begin(), active.end(), event.segment),
-                                              event.segment);
+        for (const SweepEvent& event : events) {
+            const int segment = int(event.rest & ~closing);
+            if (!(event.rest & closing)) {
+                const auto at = active.insert(std::lower_bound(active.begin(), active.end(), segment), segment);
                 if (at != active.begin())
-                    neighbours(*std::prev(at), event.segment);
+                    neighbours(*std::prev(at), segment);
                 if (std::next(at) != active.end())
-                    neighbours(event.segment, *std::next(at));
+                    neighbours(segment, *std::next(at));
             } else {
-                const auto at = std::lower_bound(active.begin(), active.end(), event.segment);
+                const auto at = std::lower_bound(active.begin(), active.end(), segment);
                 if (at != active.begin() && std::next(at) != active.end())
                     neighbours(*std::prev(at), *std::next(at));
                 active.erase(at);
@@ -844,10 +887,9 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
              std::max(swept.y2, sweptTo.y2)};
     const std::size_t first = std::size_t(std::max(k - 1, 0));
     const std::size_t last = std::min<std::size_t>(std::size_t(k) + 3, moved.size());
-    std::vector<Point>& oldPart = oldPart_;
-    std::vector<Point>& newPart = newPart_;
-    oldPart.assign(route.begin() + first, route.begin() + last);
-    newPart.assign(moved.begin() + first, moved.begin() + last);
+    oldSpans_.assign(route.data() + first, route.data() + last);
+    newSpans_.assign(moved.data() + first, moved.data() + last);
+    bool movedSpans = false;  // made when first needed
     // Outside the swept area the parts before and after the move are the same, so crossings can change only with
     // segments of other routes that reach into it, and so can overlaps.
     bool refused = false;
@@ -867,11 +909,16 @@ bool Nudger::tryMove(const Segment& segment, double line, bool horizontal) {
                 refused = true;  // spreading must not make a new overlap
                 return;
             }
-            crossingsBefore += properCrossings(oldPart, c, d);
-            crossingsAfter += properCrossings(newPart, c, d);
+            crossingsBefore += oldSpans_.with(c, d);
+            crossingsAfter += newSpans_.with(c, d);
         }
-        if (reaches && crossingsAfter > crossingsBefore)
-            refused = properCrossings(moved, points) > allowance(segment.route, other);
+        if (reaches && crossingsAfter > crossingsBefore) {
+            if (!movedSpans) {
+                movedSpans_.assign(moved.data(), moved.data() + moved.size());
+                movedSpans = true;
+            }
+            refused = movedSpans_.with(points) > allowance(segment.route, other);
+        }
     });
     if (refused)
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Contacts.h"
 #include "Plane.h"
 
 #include <cstdint>
@@ -121,6 +122,8 @@ private:
     /// Calls visit(route) once for each route other than skip with a segment in a bucket that box touches.
     template <typename Visit>
     void forRoutesNear(const Box& box, int skip, Visit visit);
+    /// Files every route anew, forgetting where routes were filed before.
+    void fileAll();
     /// Files the route's segments from index first to last (exclusive) under the buckets they touch.
     void file(int route, std::size_t first, std::size_t last);
 
@@ -149,7 +152,10 @@ private:
     std::vector<char> kept_;  ///< per route: keeps its previous form (empty: none does)
     /// The buckets within four ideal distances of the segments of the routes spread now.
     std::unordered_set<std::int64_t> spreadBuckets_;
-    std::vector<Point> moved_, oldPart_, newPart_;  ///< tryMove's scratch space
+    std::vector<Point> moved_;  ///< tryMove's scratch space
+    /// The segments a move changes, before and after it, the route moved, and a route checked against its
+    /// neighbours (scratch space kept for its memory).
+    CrossingSpans oldSpans_, newSpans_, movedSpans_, routeSpans_;
 };
 
 } // namespace orthoroute::detail
