@@ -19,18 +19,31 @@ Program::ScopedLock& Program::ScopedLock::operator=(ScopedLock&& other) noexcept
 
 Program::ScopedLock::~ScopedLock() { release(); }
 
+namespace {
+
+/// Room for the locks of a program and its usual ancestors, made before the first is taken.
+constexpr std::size_t usualLocks = 4;
+
+} // namespace
+
 void Program::ScopedLock::addLock(util::Semaphore& semaphore) {
-    locks_.push_back(std::make_unique<util::ScopedLock>(semaphore));
+    if (locks_.capacity() == 0)
+        locks_.reserve(usualLocks);
+    locks_.emplace_back(semaphore);
 }
 
 void Program::ScopedLock::addLock(util::Semaphore& semaphore, unsigned units) {
-    locks_.push_back(std::make_unique<util::ScopedLock>(semaphore, units));
+    if (locks_.capacity() == 0)
+        locks_.reserve(usualLocks);
+    locks_.emplace_back(semaphore, units);
 }
 
 void Program::ScopedLock::release() {
-    // Ancestors were acquired first and are released first.
-    for (auto& lock : locks_)
-        lock.reset();
+    // Ancestors were acquired first and are released first: each lock is moved out and released
+    // in turn, the moved-from ones that clear destroys hold nothing.
+    for (util::ScopedLock& lock : locks_) {
+        util::ScopedLock released(std::move(lock));
+    }
     locks_.clear();
 }
 

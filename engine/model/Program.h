@@ -43,7 +43,8 @@ public:
         void release();
 
     private:
-        std::vector<std::unique_ptr<util::ScopedLock>> locks_;
+        /// Held by value, in the order they were taken; room for a few is made with the first.
+        std::vector<util::ScopedLock> locks_;
     };
 
     explicit Program(Program* parent = nullptr, unsigned units = 1);

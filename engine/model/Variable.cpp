@@ -23,8 +23,13 @@ Variable::Variable(const std::shared_ptr<VariableType>& variableType, const Type
     : lumgen::Typeable<TypePtr>(type), variableType_(variableType), accessMode_(accessMode), debug_(true) {
     if (type)
         type->registerObserver(lumgen::observer::TypeChanged, this);
-    if (variableType_)
-        write(variableType_->initialValue());
+    // Nothing can observe a variable before it is made, so the initial value is stored without
+    // the notifications of a write, which would reach no one.
+    if (variableType_) {
+        Variant initial = variableType_->initialValue();
+        if (initial.getId() != value_.getId())
+            value_ = std::move(initial);
+    }
 }
 
 std::shared_ptr<Variable> Variable::create(const std::shared_ptr<VariableType>& variableType, const TypePtr& type,

@@ -119,6 +119,34 @@ TEST(ProgramScopedLock, ReleasesItsLocksInTheOrderTheyWereAcquired) {
                                                  "release chart", "release program", "release unit"}));
 }
 
+TEST(ProgramScopedLock, KeepsManyLocksHeldThroughAMoveAndReleasesThemInOrder) {
+    std::vector<std::string> journal;
+    std::vector<std::unique_ptr<RecordingSemaphore>> semaphores;
+    std::vector<std::string> acquired, released;
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        semaphores.push_back(std::make_unique<RecordingSemaphore>(name, journal));
+        acquired.push_back("acquire " + name + " 1");
+        released.push_back("release " + name);
+    }
+    {
+        Program::ScopedLock moved;
+        {
+            Program::ScopedLock lock;
+            for (auto& semaphore : semaphores)
+                lock.addLock(*semaphore, 1);
+            moved = std::move(lock);
+            EXPECT_TRUE(lock.empty());
+        }
+        EXPECT_EQ(moved.size(), 7u);
+        // Neither taking more locks than there was room for at first nor the move released any.
+        EXPECT_EQ(journal, acquired);
+    }
+    std::vector<std::string> expected = acquired;
+    expected.insert(expected.end(), released.begin(), released.end());
+    EXPECT_EQ(journal, expected);
+}
+
 TEST(Program, ParentsAreLockedOutermostFirst) {
     Program chart;
     Program stepProgram(&chart);

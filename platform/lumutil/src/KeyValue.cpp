@@ -28,6 +28,9 @@ const char* const KeyValue::NAMESPACE_URI = "http://vanview.invalid/schema/keyva
 bool KeyValue::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // Equal characters, the common case, are equal in any case.
+        if (a[i] == b[i])
+            continue;
         const unsigned char x = static_cast<unsigned char>(text::toLowerAscii(a[i]));
         const unsigned char y = static_cast<unsigned char>(text::toLowerAscii(b[i]));
         if (x != y)
@@ -97,10 +100,23 @@ bool KeyValue::getBooleanValue(const std::string& key, bool defaultValue) const 
     const auto found = entries_.find(key);
     if (found == entries_.sorted_end() || !found->second.hasValue_)
         return defaultValue;
-    const std::string value = text::toLowerAscii(text::trim(found->second.value_));
-    if (value == "true" || value == "1")
+    // The value is trimmed and compared without regard to ASCII case in place, without copies.
+    const std::string& text = found->second.value_;
+    std::size_t start = 0, end = text.size();
+    while (start < end && text::isSpace(text[start]))
+        ++start;
+    while (end > start && text::isSpace(text[end - 1]))
+        --end;
+    const auto is = [&text, start, end](const char* word) {
+        std::size_t i = start;
+        for (; i < end && *word; ++i, ++word)
+            if (text::toLowerAscii(text[i]) != *word)
+                return false;
+        return i == end && !*word;
+    };
+    if (is("true") || is("1"))
         return true;
-    if (value == "false" || value == "0")
+    if (is("false") || is("0"))
         return false;
     return defaultValue;
 }

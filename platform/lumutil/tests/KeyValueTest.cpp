@@ -48,6 +48,33 @@ TEST(KeyValue, KeysIgnoreCaseAndKeepTheirFirstSpelling) {
     EXPECT_TRUE(tree.getChildren("generic").getBooleanValue("flag", false));
 }
 
+TEST(KeyValue, BooleanValuesAreTrimmedAndReadInAnyCaseAndOtherTextGivesTheDefault) {
+    const struct {
+        const char* text;
+        int value; // 1 true, 0 false, -1 the default
+    } cases[] = {{"true", 1},   {" TRUE\t", 1}, {"True", 1},   {"1", 1},      {"\n1 ", 1},     {"false", 0},
+                 {"FaLsE ", 0}, {"0", 0},       {" 0", 0},     {"", -1},      {"   ", -1},     {"tru", -1},
+                 {"truex", -1}, {"t rue", -1},  {"10", -1},    {"yes", -1},   {"01", -1},     {"fals", -1},
+                 {"falsey", -1}};
+    for (const auto& c : cases) {
+        KeyValue tree;
+        tree.setValue("Key", c.text);
+        for (const bool defaultValue : {false, true}) {
+            const bool expected = c.value < 0 ? defaultValue : c.value == 1;
+            EXPECT_EQ(tree.getBooleanValue("KEY", defaultValue), expected) << '"' << c.text << '"';
+        }
+    }
+    KeyValue tree;
+    tree.setValue("Key", std::string("true\0", 5));
+    EXPECT_FALSE(tree.getBooleanValue("key", false));
+    EXPECT_TRUE(tree.getBooleanValue("key", true));
+    // A key that differs from another only in the case of its last character is found as that one.
+    tree.setValue("flag-a", "1");
+    tree.setValue("flag-B", "0");
+    EXPECT_TRUE(tree.getBooleanValue("FLAG-A", false));
+    EXPECT_FALSE(tree.getBooleanValue("flag-b", true));
+}
+
 TEST(KeyValue, RoundTripsThroughXmlInInsertionOrder) {
     KeyValue tree;
     tree.setValue("zeta", "1");
