@@ -101,19 +101,8 @@ bool KeyValue::getBooleanValue(const std::string& key, bool defaultValue) const 
     if (found == entries_.sorted_end() || !found->second.hasValue_)
         return defaultValue;
     // The value is trimmed and compared without regard to ASCII case in place, without copies.
-    const std::string& text = found->second.value_;
-    std::size_t start = 0, end = text.size();
-    while (start < end && text::isSpace(text[start]))
-        ++start;
-    while (end > start && text::isSpace(text[end - 1]))
-        --end;
-    const auto is = [&text, start, end](const char* word) {
-        std::size_t i = start;
-        for (; i < end && *word; ++i, ++word)
-            if (text::toLowerAscii(text[i]) != *word)
-                return false;
-        return i == end && !*word;
-    };
+    const std::string_view value = text::trimmed(found->second.value_);
+    const auto is = [value](std::string_view word) { return text::equalsLowerAscii(value, word); };
     if (is("true") || is("1"))
         return true;
     if (is("false") || is("0"))
