@@ -41,6 +41,11 @@ std::size_t registrationHash(T* item) {
 /// Removal leaves a gap in place, so walking the list by place (as the iterators do, re-reading
 /// the list at every step) stays sound while entries are removed or appended; compact() closes the
 /// gaps and must not be called while the list is walked.
+///
+/// An entry the caller knows to be new can be appended without a search (append): a long list files
+/// such entries in its index only when it is next searched, all at once and in the order of their
+/// slots, so that building a large model (a hundred thousand units whose variables all observe one
+/// type) writes the index from one end to the other instead of at random, or not at all.
 template <class T, std::size_t Room = 1>
 class RegistrationList {
     static_assert(std::is_trivially_copyable<T>::value, "entries are copied as they are");
@@ -100,16 +105,20 @@ public:
     bool insert(const T& item) {
         if (find(item) != npos)
             return false;
+        append(item);
+        if (index_)
+            fileAll();
+        return true;
+    }
+    /// Appends an item that is not listed (the caller knows it), without searching for it.
+    void append(const T& item) {
         if (size_ == capacity_)
             grow(std::max<std::size_t>(firstCapacity, 2 * capacity_));
         items_[size_++] = item;
         ++live_;
-        if (index_)
-            file(item, size_ - 1);
-        else if (live_ > shortList)
-            rebuildIndex();
-        return true;
     }
+    /// Whether a search looks at the entries one by one, reading nothing but the list itself.
+    bool searchesInPlace() const { return !index_ && size_ <= shortList; }
     /// Removes the item; the number removed (0 or 1).
     std::size_t erase(const T& item) {
         const std::size_t at = find(item);
@@ -129,6 +138,8 @@ public:
     template <class Matches>
     std::size_t eraseAll(std::size_t hash, Matches matches) {
         std::size_t removed = 0;
+        if (indexed())
+            fileAll();
         if (!index_) {
             for (std::size_t at = 0; at < size_; ++at)
                 if (!isGap(items_[at]) && matches(items_[at])) {
@@ -183,12 +194,15 @@ public:
             std::remove_if(items_, items_ + size_, [](const T& item) { return isGap(item); }) - items_);
         if (index_)
             rebuildIndex();
+        filed_ = std::min(filed_, size_);
     }
 
 private:
     static constexpr std::size_t npos = ~std::size_t(0);
     /// Lists up to this long are searched entry by entry (a unit is observed for some twenty roles).
     static constexpr std::size_t shortList = 32;
+    /// Filing more entries at once than this files them in the order of their slots.
+    static constexpr std::size_t filedInOrder = 4096;
     /// The room a list takes when it first outgrows the room inside it; it then doubles.
     static constexpr std::size_t firstCapacity = Room < 4 ? 4 : 2 * Room;
     static constexpr std::uint32_t freeSlot = 0;
@@ -235,13 +249,19 @@ private:
             delete[] items_;
         items_ = items;
         capacity_ = static_cast<std::uint32_t>(capacity);
-        if (index_ && !index_->fits(capacity))
-            rebuildIndex();
+        // The index is made anew, when it is next needed, once its slots cannot name every place.
+        if (index_ && !index_->fits(capacity)) {
+            index_.reset();
+            filed_ = 0;
+        }
     }
     void dropTrailingGaps() {
         while (size_ != 0 && isGap(items_[size_ - 1]))
             --size_;
+        filed_ = std::min(filed_, size_);
     }
+    /// Whether the list is searched through its index (made or brought up to date first).
+    bool indexed() const { return index_ || size_ > shortList; }
     /// Takes over the other list's entries and index, leaving it empty.
     void take(RegistrationList& other) {
         if (other.onHeap()) {
@@ -253,11 +273,13 @@ private:
         size_ = other.size_;
         capacity_ = other.capacity_;
         live_ = other.live_;
+        filed_ = other.filed_;
         index_ = std::move(other.index_);
         other.items_ = other.room_;
         other.size_ = 0;
         other.capacity_ = Room;
         other.live_ = 0;
+        other.filed_ = 0;
     }
     void release() {
         if (onHeap())
@@ -266,10 +288,13 @@ private:
         size_ = 0;
         capacity_ = Room;
         live_ = 0;
+        filed_ = 0;
         index_.reset();
     }
 
     std::size_t find(const T& item) const {
+        if (indexed())
+            fileAll();
         if (!index_) {
             for (std::size_t at = 0; at < size_; ++at)
                 if (items_[at] == item)
@@ -301,21 +326,34 @@ private:
             slot = (slot + 1) & mask;
         return slot;
     }
-    /// Files the item at its place; the index grows when half of it is used (removed slots count).
-    void file(const T& item, std::size_t place) {
-        if (++index_->used * 2 > index_->table.size()) {
+    /// Files the entries appended since the last search, making the index when there is none and
+    /// anew when half of it would be used (removed slots count).
+    void fileAll() const {
+        if (index_ && filed_ == size_)
+            return;
+        if (!index_ || (index_->used + (size_ - filed_)) * 2 > index_->table.size() ||
+            size_ - filed_ > filedInOrder) {
             rebuildIndex();
             return;
         }
+        for (std::size_t place = filed_; place < size_; ++place)
+            if (!isGap(items_[place])) {
+                file(place);
+                ++index_->used;
+            }
+        filed_ = size_;
+    }
+    /// Files the entry at a place in the first free slot from its hash's slot on.
+    void file(std::size_t place) const {
         std::vector<std::uint32_t>& table = index_->table;
         const std::size_t mask = table.size() - 1;
-        const std::size_t hash = registrationHash(item);
+        const std::size_t hash = registrationHash(items_[place]);
         std::size_t slot = hash & mask;
         while (table[slot] != freeSlot)
             slot = (slot + 1) & mask;
         table[slot] = index_->slotFor(hash, place);
     }
-    void rebuildIndex() {
+    void rebuildIndex() const {
         if (!index_)
             index_ = std::make_unique<Index>();
         std::size_t size = 64;
@@ -323,18 +361,36 @@ private:
             size *= 2;
         std::vector<std::uint32_t>& table = index_->table;
         table.assign(size, freeSlot);
-        index_->used = 0;
+        index_->used = live_;
         index_->fitPlaces(capacity_);
+        filed_ = size_;
+        if (live_ <= filedInOrder) {
+            for (std::size_t place = 0; place < size_; ++place)
+                if (!isGap(items_[place]))
+                    file(place);
+            return;
+        }
+        // A table larger than the caches is written a region at a time (4,096 regions, the entries
+        // of each in the order of their places), nearly as fast as from one end to the other; an
+        // entry lands in the first free slot from its hash's slot on, in whatever order it is filed.
+        constexpr unsigned regionBits = 12;
+        unsigned sizeBits = 0;
+        while ((std::size_t(1) << sizeBits) < size)
+            ++sizeBits;
+        const unsigned shift = sizeBits - regionBits;
         const std::size_t mask = size - 1;
+        std::vector<std::uint32_t> starts((std::size_t(1) << regionBits) + 1, 0);
         for (std::size_t place = 0; place < size_; ++place)
-            if (!isGap(items_[place])) {
-                const std::size_t hash = registrationHash(items_[place]);
-                std::size_t slot = hash & mask;
-                while (table[slot] != freeSlot)
-                    slot = (slot + 1) & mask;
-                table[slot] = index_->slotFor(hash, place);
-                ++index_->used;
-            }
+            if (!isGap(items_[place]))
+                ++starts[((registrationHash(items_[place]) & mask) >> shift) + 1];
+        for (std::size_t region = 1; region < starts.size(); ++region)
+            starts[region] += starts[region - 1];
+        std::vector<std::uint32_t> order(live_);
+        for (std::size_t place = 0; place < size_; ++place)
+            if (!isGap(items_[place]))
+                order[starts[(registrationHash(items_[place]) & mask) >> shift]++] = static_cast<std::uint32_t>(place);
+        for (const std::uint32_t place : order)
+            file(place);
     }
 
     /// The entries: room_ until the list outgrows it, then a block of the heap.
@@ -342,8 +398,10 @@ private:
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = Room;
     std::uint32_t live_ = 0;
-    /// Made once the list grows long.
-    std::unique_ptr<Index> index_;
+    /// The places before this one are filed in the index.
+    mutable std::uint32_t filed_ = 0;
+    /// Made once a long list is searched.
+    mutable std::unique_ptr<Index> index_;
     T room_[Room] = {};
 };
 
@@ -394,7 +452,6 @@ private:
 
     /// Deregisters from every observable (the destructor's work).
     void unlinkAll();
-    void addToObservables(ObservableType* observable);
     void removeFromObservables(ObservableType* observable);
 
     /// The observables that know this observer (a program observes every connector of its units).
@@ -476,6 +533,10 @@ private:
     void unlinkAll();
     /// Drops `gone` from this observable's parents. The caller holds the mutex.
     void forgetParent(Observable* gone);
+    /// Lists the observer here and this observable in the observer's back links; true when the
+    /// observer had no registration here before, so that its new ones need no search. The caller
+    /// holds the mutex.
+    bool linkObserver(ObserverType* observer);
     /// Adds a registration here and in every descendant.
     void addRegistration(const Registration<Role, Payload>& registration);
     /// Adds the registrations of one observer, in their order, here and in every descendant.
@@ -505,6 +566,9 @@ private:
     RegistrationList<Observable*, 1> otherParents;
     /// How many notifications are walking the lists (nested ones on this thread count each).
     mutable unsigned notifying = 0;
+    /// Whether `observers` lists every observer that has this observable in its back links: true
+    /// until removeObserver forgets one.
+    bool observersComplete = true;
     /// Guards the lists above and is held while notify calls the observers, so an observer that
     /// passes a notification on takes the next observable's mutex under this one. The order of the
     /// system's observables, outermost first:

@@ -85,14 +85,6 @@ void Observer<Role, Payload>::unlinkAll() {
 }
 
 template <class Role, class Payload>
-void Observer<Role, Payload>::addToObservables(ObservableType* observable) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    // Only unlinkAll walks the list, holding the mutex, and it adds nothing.
-    observables.compact();
-    observables.insert(observable);
-}
-
-template <class Role, class Payload>
 void Observer<Role, Payload>::removeFromObservables(ObservableType* observable) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     observables.erase(observable);
@@ -135,13 +127,42 @@ void Observable<Role, Payload>::unlinkAll() {
 }
 
 template <class Role, class Payload>
+bool Observable<Role, Payload>::linkObserver(ObserverType* observer) {
+    // Either side's list tells whether the two are linked already, and mostly one of them is short
+    // (an observer of a hundred thousand units is registered at each of them, a shared type at each
+    // variable): the long one is then not searched. An observer listed in `observers` or in a
+    // registration here has this observable in its back links, so one whose back links lack it has
+    // nothing here; and one with this observable in its back links is listed in `observers` unless
+    // removeObserver forgot it, so while none was forgotten, one not in `observers` has nothing here
+    // and is not linked back either.
+    std::lock_guard<std::recursive_mutex> observerLock(observer->mutex);
+    bool fresh = false;
+    if (observer->observables.searchesInPlace())
+        fresh = observer->observables.count(this) == 0;
+    else if (observers.searchesInPlace() && observersComplete)
+        fresh = observers.count(observer) == 0;
+    tidy(observers);
+    // Only unlinkAll walks the back links, holding the observer's mutex, and it adds nothing.
+    observer->observables.compact();
+    if (fresh) {
+        observers.append(observer);
+        observer->observables.append(this);
+    } else {
+        observers.insert(observer);
+        observer->observables.insert(this);
+    }
+    return fresh;
+}
+
+template <class Role, class Payload>
 void Observable<Role, Payload>::addRegistration(const Registration<Role, Payload>& registration) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    tidy(observers);
-    observers.insert(registration.observer);
+    const bool fresh = linkObserver(registration.observer);
     tidy(registrations);
-    registrations.insert(registration);
-    registration.observer->addToObservables(this);
+    if (fresh)
+        registrations.append(registration);
+    else
+        registrations.insert(registration);
     for (Observable* child : children)
         child->addRegistration(registration);
 }
@@ -151,15 +172,18 @@ void Observable<Role, Payload>::addRegistrations(const Registration<Role, Payloa
     if (count == 0)
         return;
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    tidy(observers);
-    observers.insert(first->observer);
+    const bool fresh = linkObserver(first->observer);
     tidy(registrations);
     // An empty list takes the room of its first entry, as it does for one registration.
     if (registrations.places() != 0)
         registrations.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        registrations.insert(first[i]);
-    first->observer->addToObservables(this);
+    for (std::size_t i = 0; i < count; ++i) {
+        // A role named twice is registered once.
+        if (!fresh)
+            registrations.insert(first[i]);
+        else if (std::find(first, first + i, first[i]) == first + i)
+            registrations.append(first[i]);
+    }
     for (Observable* child : children)
         child->addRegistrations(first, count);
 }
@@ -222,7 +246,8 @@ void Observable<Role, Payload>::deregisterObserverAllRoles(ObserverType* observe
 template <class Role, class Payload>
 void Observable<Role, Payload>::removeObserver(ObserverType* observer) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    observers.erase(observer);
+    if (observers.erase(observer) != 0)
+        observersComplete = false;
 }
 
 template <class Role, class Payload>
@@ -284,10 +309,14 @@ void Observable<Role, Payload>::removeAsChildObservable(Observable* oldParent) {
 template <class Role, class Payload>
 void Observable<Role, Payload>::addChildObservable(Observable* child) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    tidy(children);
-    if (!children.insert(child))
-        return;
     std::lock_guard<std::recursive_mutex> childLock(child->mutex);
+    tidy(children);
+    // A child lists every parent that lists it (a device instance lists each of its units): one that
+    // does not name this observable is not listed here.
+    if (child->parent != this && child->otherParents.searchesInPlace() && child->otherParents.count(this) == 0)
+        children.append(child);
+    else if (!children.insert(child))
+        return;
     if (child->parent) {
         child->tidy(child->otherParents);
         child->otherParents.insert(this);

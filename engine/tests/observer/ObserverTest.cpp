@@ -314,6 +314,70 @@ TEST(RegistrationList, LongListsFindWhatTheyHoldWhateverTheHashesShare) {
     }
 }
 
+TEST(RegistrationList, AppendedEntriesAreFoundOnceFiledHoweverManyComeAtOnce) {
+    // Entries appended without a search are filed when the list is next searched: a few at a time
+    // or many at once (then in the order of their slots), into a list with or without an index.
+    static std::uint32_t pointees[30001];
+    const std::vector<std::pair<const char*, std::function<std::uint64_t(std::uint32_t)>>> hashings = {
+        {"few hashes", [](std::uint32_t key) { return std::uint64_t(key % 13) * 0x9E3779B97F4A7C15ull >> 20; }},
+        {"low bits shared", [](std::uint32_t key) { return std::uint64_t(key % 5) | std::uint64_t(key) << 24; }},
+        {"spread", [](std::uint32_t key) { return std::uint64_t(util::observer::registrationHash(&pointees[key])); }},
+    };
+    for (const auto& [name, hashOf] : hashings)
+        for (const std::uint32_t before : {0u, 10u, 100u})
+            for (const std::uint32_t appended : {20u, 200u, 5000u, 30000u}) {
+                if (std::string(name) != "spread" && appended > 200)
+                    continue; // every probe walks the one run of the entries' few slots
+                SCOPED_TRACE(std::string(name) + ", " + std::to_string(before) + " inserted, " +
+                             std::to_string(appended) + " appended");
+                const auto entry = [&hashOf = hashOf](std::uint32_t key) { return Keyed{key, hashOf(key)}; };
+                util::observer::RegistrationList<Keyed, 3> list;
+                std::vector<std::uint32_t> model;
+                const std::uint32_t keys = before + appended;
+                for (std::uint32_t key = 1; key <= keys; ++key) {
+                    if (key <= before)
+                        ASSERT_TRUE(list.insert(entry(key)));
+                    else
+                        list.append(entry(key));
+                    model.push_back(key);
+                    if (key == before) {
+                        ASSERT_EQ(list.count(entry(1)), 1u); // the list is searched (indexed when long)
+                    }
+                }
+                const auto check = [&](const char* when) {
+                    std::vector<std::uint32_t> walked;
+                    for (const Keyed& listed : list)
+                        walked.push_back(listed.key);
+                    ASSERT_EQ(walked, model) << when;
+                    std::vector<bool> listed(keys + 2);
+                    for (const std::uint32_t key : model)
+                        listed[key] = true;
+                    for (std::uint32_t key = 1; key <= keys + 1; ++key)
+                        ASSERT_EQ(list.count(entry(key)), listed[key] ? 1u : 0u) << when << ": " << key;
+                };
+                check("appended");
+                EXPECT_FALSE(list.insert(entry(keys)));
+                for (std::uint32_t key = 3; key <= keys; key += 3)
+                    ASSERT_EQ(list.erase(entry(key)), 1u);
+                model.erase(std::remove_if(model.begin(), model.end(), [](std::uint32_t key) { return key % 3 == 0; }),
+                            model.end());
+                // Appended again after removals, then a removal by hash reaches them too.
+                for (std::uint32_t key = 3; key <= keys; key += 6) {
+                    list.append(entry(key));
+                    model.push_back(key);
+                }
+                const std::uint64_t hash = hashOf(4);
+                const auto chosen = [&](std::uint32_t key) { return hashOf(key) == hash; };
+                const std::size_t listed = model.size();
+                model.erase(std::remove_if(model.begin(), model.end(), chosen), model.end());
+                EXPECT_EQ(list.eraseAll(static_cast<std::size_t>(hash), [&](const Keyed& e) { return chosen(e.key); }),
+                          listed - model.size());
+                check("after removals");
+                list.compact();
+                check("compacted");
+            }
+}
+
 TEST_F(ObserverTest, RegisteringSeveralRolesAtOnceIsRegisteringThemOneByOne) {
     Observable parent, before, after;
     before.addAsChildObservable(&parent);
@@ -333,6 +397,93 @@ TEST_F(ObserverTest, RegisteringSeveralRolesAtOnceIsRegisteringThemOneByOne) {
     journal.clear();
     after.notify(roles::ValueWritten, &after, Variant());
     EXPECT_EQ(order(journal), (Names{"first"}));
+}
+
+TEST_F(ObserverTest, RegisteringAgainAddsNothingWhicheverSideListsMany) {
+    // A registration that is known to be new is not searched for; one that repeats an earlier one,
+    // also after the observable forgot its observer, adds nothing, whether the observer is
+    // registered at many observables, the observable observed by many, both or neither.
+    journal.reserve(256);
+    for (const bool observerLong : {false, true})
+        for (const bool observableLong : {false, true}) {
+            SCOPED_TRACE(std::string(observerLong ? "long" : "short") + " back links, " +
+                         (observableLong ? "long" : "short") + " list of observers");
+            std::vector<Observable> elsewhere(observerLong ? 40 : 0);
+            std::vector<std::unique_ptr<Recorder>> others;
+            Recorder recorder("r", journal);
+            for (Observable& other : elsewhere)
+                other.registerObserver(roles::ValueChanged, &recorder);
+            {
+                Observable observable;
+                for (int i = 0; i < (observableLong ? 40 : 0); ++i) {
+                    others.push_back(std::make_unique<Recorder>("other", journal));
+                    observable.registerObserver(roles::TypeChanged, others.back().get());
+                }
+                const auto calls = [&](DataRole role) {
+                    journal.clear();
+                    observable.notify(role, &observable, Variant());
+                    const Names names = order(journal);
+                    return std::count(names.begin(), names.end(), "r");
+                };
+                observable.registerObserver(roles::ValueChanged, &recorder);
+                observable.registerObserver(roles::ValueChanged, &recorder);
+                observable.registerObserver({roles::ValueWritten, roles::ValueChanged, roles::ValueWritten}, &recorder);
+                observable.registerObserver(&recorder);
+                observable.registerObserver(&recorder);
+                EXPECT_EQ(calls(roles::ValueChanged), 2);
+                EXPECT_EQ(calls(roles::ValueWritten), 2);
+                EXPECT_EQ(calls(roles::TypeChanged), 1);
+                observable.removeObserver(&recorder);
+                observable.registerObserver(roles::ValueChanged, &recorder);
+                observable.registerObserver({roles::TypeChanged, roles::ValueWritten}, &recorder);
+                observable.registerObserver(&recorder);
+                EXPECT_EQ(calls(roles::ValueChanged), 2);
+                EXPECT_EQ(calls(roles::ValueWritten), 2);
+                EXPECT_EQ(calls(roles::TypeChanged), 2);
+                observable.deregisterObserverAllRoles(&recorder);
+                observable.registerObserver(roles::ValueChanged, &recorder);
+                EXPECT_EQ(calls(roles::ValueChanged), 2);
+                EXPECT_EQ(calls(roles::ValueWritten), 1);
+            }
+            // The observable went first: the observer's back links hold nothing of it.
+            journal.clear();
+            for (Observable& other : elsewhere)
+                other.notify(roles::ValueChanged, &other, Variant());
+            EXPECT_EQ(journal.size(), elsewhere.size());
+        }
+}
+
+TEST_F(ObserverTest, AParentOfManyChildrenListsEachOfThemOnce) {
+    Observable parent, firstParent;
+    std::vector<Observable> children(40);
+    for (Observable& child : children)
+        child.addAsChildObservable(&parent);
+    Observable& again = children[7];
+    Observable shared;
+    shared.addAsChildObservable(&firstParent);
+    for (int i = 0; i < 2; ++i) {
+        again.addAsChildObservable(&parent);
+        shared.addAsChildObservable(&parent);
+    }
+    Recorder before("before", journal);
+    parent.registerObserver(roles::ValueChanged, &before);
+    for (Observable* child : {&again, &shared}) {
+        journal.clear();
+        child->notify(roles::ValueChanged, child, Variant());
+        EXPECT_EQ(order(journal), (Names{"before"}));
+    }
+    // Detached once, a child is no longer listed.
+    again.removeAsChildObservable(&parent);
+    shared.removeAsChildObservable(&parent);
+    Recorder after("after", journal);
+    parent.registerObserver(roles::ValueChanged, &after);
+    const std::pair<Observable*, Names> expected[] = {
+        {&again, {}}, {&shared, {}}, {&children[8], {"before", "after"}}};
+    for (const auto& [child, names] : expected) {
+        journal.clear();
+        child->notify(roles::ValueChanged, child, Variant());
+        EXPECT_EQ(order(journal), names);
+    }
 }
 
 TEST_F(ObserverTest, AnObserverThatGoesDuringANotificationIsNotCalled) {
