@@ -317,7 +317,7 @@ TEST(RegistrationList, LongListsFindWhatTheyHoldWhateverTheHashesShare) {
 TEST(RegistrationList, AppendedEntriesAreFoundOnceFiledHoweverManyComeAtOnce) {
     // Entries appended without a search are filed when the list is next searched: a few at a time
     // or many at once (then in the order of their slots), into a list with or without an index.
-    static std::uint32_t pointees[30001];
+    static std::uint32_t pointees[30200]; // keys up to 100 inserted, 30,000 appended and one more
     const std::vector<std::pair<const char*, std::function<std::uint64_t(std::uint32_t)>>> hashings = {
         {"few hashes", [](std::uint32_t key) { return std::uint64_t(key % 13) * 0x9E3779B97F4A7C15ull >> 20; }},
         {"low bits shared", [](std::uint32_t key) { return std::uint64_t(key % 5) | std::uint64_t(key) << 24; }},
