@@ -106,8 +106,6 @@ public:
         if (find(item) != npos)
             return false;
         append(item);
-        if (index_)
-            fileAll();
         return true;
     }
     /// Appends an item that is not listed (the caller knows it), without searching for it.
@@ -138,7 +136,7 @@ public:
     template <class Matches>
     std::size_t eraseAll(std::size_t hash, Matches matches) {
         std::size_t removed = 0;
-        if (indexed())
+        if (!searchesInPlace())
             fileAll();
         if (!index_) {
             for (std::size_t at = 0; at < size_; ++at)
@@ -194,7 +192,6 @@ public:
             std::remove_if(items_, items_ + size_, [](const T& item) { return isGap(item); }) - items_);
         if (index_)
             rebuildIndex();
-        filed_ = std::min(filed_, size_);
     }
 
 private:
@@ -250,18 +247,14 @@ private:
         items_ = items;
         capacity_ = static_cast<std::uint32_t>(capacity);
         // The index is made anew, when it is next needed, once its slots cannot name every place.
-        if (index_ && !index_->fits(capacity)) {
+        if (index_ && !index_->fits(capacity))
             index_.reset();
-            filed_ = 0;
-        }
     }
     void dropTrailingGaps() {
         while (size_ != 0 && isGap(items_[size_ - 1]))
             --size_;
         filed_ = std::min(filed_, size_);
     }
-    /// Whether the list is searched through its index (made or brought up to date first).
-    bool indexed() const { return index_ || size_ > shortList; }
     /// Takes over the other list's entries and index, leaving it empty.
     void take(RegistrationList& other) {
         if (other.onHeap()) {
@@ -293,7 +286,7 @@ private:
     }
 
     std::size_t find(const T& item) const {
-        if (indexed())
+        if (!searchesInPlace())
             fileAll();
         if (!index_) {
             for (std::size_t at = 0; at < size_; ++at)
@@ -398,7 +391,7 @@ private:
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = Room;
     std::uint32_t live_ = 0;
-    /// The places before this one are filed in the index.
+    /// The places before this one are filed in the index (while there is one).
     mutable std::uint32_t filed_ = 0;
     /// Made once a long list is searched.
     mutable std::unique_ptr<Index> index_;
