@@ -1,5 +1,7 @@
 #include <engine/model/Program.h>
 
+#include <utility>
+
 namespace lumgen {
 namespace model {
 
@@ -21,22 +23,21 @@ Program::ScopedLock::~ScopedLock() { release(); }
 
 namespace {
 
-/// Room for the locks of a program and its usual ancestors, made before the first is taken.
-constexpr std::size_t usualLocks = 4;
+/// Takes a lock and keeps it after those taken before; room for the locks of a program and its
+/// usual ancestors is made before the first is taken.
+template <class... Arguments>
+void takeLock(std::vector<util::ScopedLock>& locks, Arguments&&... arguments) {
+    constexpr std::size_t usualLocks = 4;
+    if (locks.capacity() == 0)
+        locks.reserve(usualLocks);
+    locks.emplace_back(std::forward<Arguments>(arguments)...);
+}
 
 } // namespace
 
-void Program::ScopedLock::addLock(util::Semaphore& semaphore) {
-    if (locks_.capacity() == 0)
-        locks_.reserve(usualLocks);
-    locks_.emplace_back(semaphore);
-}
+void Program::ScopedLock::addLock(util::Semaphore& semaphore) { takeLock(locks_, semaphore); }
 
-void Program::ScopedLock::addLock(util::Semaphore& semaphore, unsigned units) {
-    if (locks_.capacity() == 0)
-        locks_.reserve(usualLocks);
-    locks_.emplace_back(semaphore, units);
-}
+void Program::ScopedLock::addLock(util::Semaphore& semaphore, unsigned units) { takeLock(locks_, semaphore, units); }
 
 void Program::ScopedLock::release() {
     // Ancestors were acquired first and are released first: each lock is moved out and released
