@@ -118,11 +118,10 @@ bool plainName(const std::string& name)
 
 } // namespace
 
-void Server::serveHttp(int fd)
+void Server::serveHttp(int fd, std::string buffer)
 {
     // The whole request must arrive within the time limit, however slowly it trickles in.
     const auto deadline = std::chrono::steady_clock::now() + options_.requestTimeLimit;
-    std::string buffer;
     std::size_t headerEnd;
     while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
         if (buffer.size() > maxHeaderBytes) {
