@@ -16,6 +16,7 @@
 using namespace std::chrono_literals;
 using api2test::pumpUntil;
 using simtest::Client;
+using simtest::readFile;
 using simtest::TempDir;
 using simtest::testOptions;
 using vantrosim::Options;
@@ -23,14 +24,6 @@ using vantrosim::Simulator;
 using namespace orvek::vantro::api2;
 
 namespace {
-
-std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool logged(const Simulator& simulator, const std::string& command, const std::string& arguments)
 {
