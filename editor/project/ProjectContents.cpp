@@ -342,7 +342,6 @@ void Project::on_notify(const lumgen::observer::DataRole& role, lumgen::observer
         emit variableNameChanged(getGlobalVariable(variable->get()));
         return;
     case roles::ValueChanged:
-    case roles::VariableHistory:
         emit variableValueChanged(getGlobalVariable(variable->get()));
         return;
     case roles::TypeChanged:

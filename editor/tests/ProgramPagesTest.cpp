@@ -7,16 +7,20 @@
 // export of the current page, a project export that leaves the tabs as they were, and programs of general units (a
 // first one of constants, scale, addition, oscilloscope and a global variable's writer; the signals example) that
 // run from their pages while the oscilloscope's dialog draws their curves (saved as "general_units_scope" and
-// "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set).
+// "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set). On fixtures/projects/run_values.tbp2: a chart that
+// ends on its guard leaves the values of its last cycle in sight ("run_values_after_run").
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
 
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
+#include <editor/project/Simulation.h>
 #include <editor/project/settings/Skill.h>
+#include <editor/sdf/model/ActorItem.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/ActorItem.h>
+#include <editor/sdf/schematic/ConnectorItem.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/ModelItem.h>
 #include <editor/sdf/schematic/View.h>
@@ -26,15 +30,23 @@
 #include <editor/sfc/schematic/ModelItem.h>
 #include <editor/sfc/schematic/View.h>
 #include <editor/variablemanager/MainView.h>
+#include <editor/variablemanager/Model.h>
 #include <editor/views/ProgramPages.h>
 
+#include <engine/sdf/Actor.h>
 #include <engine/sfc/Model.h>
+#include <engine/sim/session/ExecutionSession.h>
 
 #include <orvek/qt/Menu.h>
+#include <orvek/qt/gui/widgets/ImageView.h>
 #include <orvek/qt/scope/View.h>
 #include <orvek/qt/translation/Manager.h>
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QLCDNumber>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QSplitter>
 #include <QUndoStack>
 
@@ -619,6 +631,65 @@ TEST_F(ProgramPagesTest, AProgramOfGeneralUnitsRunsFromItsPageAndTheScopesDialog
             editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }));
     }
     EXPECT_FALSE(logged("No plugins have been defined for \"Orvek")) << logText();
+}
+
+/// A project of editor/tests/fixtures/projects.
+QString fixtureProject(const QString& name) {
+    return qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/editor/tests/fixtures/projects/" + name;
+}
+
+TEST_F(ProgramPagesTest, ARunThatEndsOnAGuardLeavesTheValuesOfItsLastCycleInSight) {
+    // The chart counts to 20 and ends in the cycle that counted 20: the page's value labels, the counter's own
+    // display and the chart page's variable table show 20 after the run, as the interpreter ends with it.
+    others.append(view);
+    open(fixtureProject("run_values.tbp2"));
+    view->resize(1400, 420);
+    view->show();
+    SDFView* counting = page("Count");
+    ASSERT_TRUE(counting);
+    view->setCurrentIndex(view->getTab(counting->editorModel().get()));
+    auto& scene = *counting->model();
+    const auto labelOf = [&](const QString& unitName, const QString& connector) -> wirebench::sdf::schematic::ValueItem* {
+        for (auto* block : units(*counting, unitName))
+            for (auto* item : block->connectorItems())
+                if (scene.data(item->index(), sdfmodel::NameRole).toString() == connector)
+                    return item->valueItem();
+        return nullptr;
+    };
+    const auto* counted = labelOf("counter", "out");
+    const auto* written = labelOf("count", "new_value");
+    ASSERT_TRUE(counted && written);
+    const auto counter = units(*counting, "counter");
+    ASSERT_EQ(counter.size(), 1);
+    ASSERT_TRUE(counter.first()->widgetProxy() && counter.first()->widgetProxy()->widget());
+    auto* display = counter.first()->widgetProxy()->widget()->findChild<QLCDNumber*>("display");
+    ASSERT_TRUE(display);
+    auto* variables = view->sfcView()->findChild<wirebench::variablemanager::MainView*>();
+    ASSERT_TRUE(variables);
+    const auto countCell = [&] {
+        auto* table = variables->model();
+        return table->item(table->row(project->getGlobalVariable("count")), 2);
+    };
+
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(
+        editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Running; }));
+    ASSERT_TRUE(editor_test::waitFor(
+        [&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }, std::chrono::seconds(20)));
+    const auto* simulation = dynamic_cast<const wirebench::project::Simulation*>(project->execution());
+    ASSERT_TRUE(simulation);
+    ASSERT_TRUE(editor_test::waitFor([&] { return !simulation->isRefreshing(); }));
+    editor_test::keepProcessing(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(countCell()->text(), "20");
+    EXPECT_EQ(countCell()->foreground().color(), QColor(Qt::gray)) << "a value of the run";
+    EXPECT_EQ(counted->text(), "20");
+    EXPECT_EQ(written->text(), "20");
+    EXPECT_EQ(display->intValue(), 20);
+    if (auto* diagram = counting->findChild<QGraphicsView*>())
+        diagram->ensureVisible(scene.itemsBoundingRect());
+    editor_test::screenshot(*view, "run_values_after_run");
+    EXPECT_EQ(project->getGlobalVariable("count")->valueText(), "0") << "the variable keeps its own value";
 }
 
 } // namespace
