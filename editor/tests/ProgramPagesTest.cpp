@@ -8,7 +8,9 @@
 // first one of constants, scale, addition, oscilloscope and a global variable's writer; the signals example) that
 // run from their pages while the oscilloscope's dialog draws their curves (saved as "general_units_scope" and
 // "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set). On fixtures/projects/run_values.tbp2: a chart that
-// ends on its guard leaves the values of its last cycle in sight ("run_values_after_run").
+// ends on its guard leaves the values of its last cycle in sight ("run_values_after_run"), and a control panel's
+// buttons step its counters before and during a run, its outputs follow and the counters are saved
+// ("controlpanel_during_run").
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
@@ -690,6 +692,92 @@ TEST_F(ProgramPagesTest, ARunThatEndsOnAGuardLeavesTheValuesOfItsLastCycleInSigh
         diagram->ensureVisible(scene.itemsBoundingRect());
     editor_test::screenshot(*view, "run_values_after_run");
     EXPECT_EQ(project->getGlobalVariable("count")->valueText(), "0") << "the variable keeps its own value";
+}
+
+TEST_F(ProgramPagesTest, TheControlPanelsButtonsStepItsCountersBeforeAndDuringARunAndTheCountersAreSaved) {
+    others.append(view);
+    open(fixtureProject("run_values.tbp2"));
+    view->show();
+    SDFView* panelPage = page("Panel");
+    ASSERT_TRUE(panelPage);
+    view->setCurrentIndex(view->getTab(panelPage->editorModel().get()));
+    const sdfmodel::ModelIndex panel = unit(*panelPage, "panel");
+    requestDialog(*panelPage, panel);
+    auto* dialog = dialogOf(*panelPage, panel);
+    ASSERT_TRUE(dialog);
+    const auto press = [&](const char* name) {
+        auto* button = dialog->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button) << name;
+        button->click();
+    };
+    const auto engineUnit = [&] {
+        const auto item = std::dynamic_pointer_cast<sdfmodel::ActorItem>(panelPage->editorModel()->item(panel));
+        return item ? item->unit() : nullptr;
+    };
+    const auto counters = [&] {
+        std::vector<int> values;
+        for (const char* name : {"vx_raw", "vy_raw", "omega_raw"})
+            values.push_back(engineUnit()->readStateVariable(name).toInt());
+        return values;
+    };
+    const auto global = [&](const char* name) { return project->getGlobalVariable(name)->valueText(); };
+
+    // Before a run each press is an edit of the unit, undone as one.
+    press("n");
+    press("n");
+    press("w");
+    press("ccl");
+    EXPECT_EQ(counters(), (std::vector<int>{2, 1, 1}));
+    const int edits = project->undoStack()->count();
+    press("cl");
+    EXPECT_EQ(counters(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(project->undoStack()->count(), edits + 1);
+    project->undoStack()->undo();
+    EXPECT_EQ(counters(), (std::vector<int>{2, 1, 1}));
+
+    // During a run the outputs follow: velocity = counter x speed (50).
+    project->setActiveProgram(panelPage->editorModel());
+    project->startAction()->trigger();
+    ASSERT_TRUE(
+        editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Running; }));
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vx") == "100" && global("vy") == "50"; }))
+        << global("vx").toStdString();
+    EXPECT_EQ(global("omega"), "50");
+    press("n");
+    press("so");
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vx") == "100" && global("vy") == "0"; }))
+        << global("vx").toStdString() << " " << global("vy").toStdString();
+    EXPECT_EQ(counters(), (std::vector<int>{2, 0, 1}));
+    orvek::core::variant::Variant output;
+    ASSERT_TRUE(project->execution()->getExecSession()->read(engineUnit()->getOutConnector("vx").get(), output));
+    EXPECT_EQ(output.toFloat(), 100.0f) << "the unit's own output";
+    editor_test::screenshot(*dialog, "controlpanel_during_run");
+    press("stop");
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vx") == "0" && global("omega") == "0"; }));
+    press("o");
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vy") == "-50"; }));
+    project->terminateAction()->trigger();
+    ASSERT_TRUE(
+        editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }));
+    EXPECT_EQ(counters(), (std::vector<int>{0, -1, 0}));
+
+    // Saved with the project and read back.
+    press("nw");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString saved = folder.filePath("panel.tbp2");
+    ASSERT_TRUE(project->saveAs(QFileInfo(saved)));
+    others.append(view);
+    open(saved);
+    SDFView* reopened = page("Panel");
+    ASSERT_TRUE(reopened);
+    const auto item =
+        std::dynamic_pointer_cast<sdfmodel::ActorItem>(reopened->editorModel()->item(unit(*reopened, "panel")));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->unit()->readStateVariable("vx_raw").toInt(), 1);
+    EXPECT_EQ(item->unit()->readStateVariable("vy_raw").toInt(), 0);
+    EXPECT_EQ(item->unit()->readStateVariable("omega_raw").toInt(), 0);
+    EXPECT_EQ(item->unit()->readStateVariable("speed").toInt(), 50);
 }
 
 } // namespace

@@ -199,6 +199,8 @@ void StateVariableItem::setData(const QVariant& value, DataRole role) {
     if (const auto unit = engineUnit())
         unit->getExclusiveLock(lock);
     VariableItem::setData(value, role);
+    if (role == ValueRole)
+        engineVariable()->write(toVariant(value));
 }
 
 } // namespace model
