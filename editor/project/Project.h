@@ -403,6 +403,10 @@ public slots:
     void on_renameGlobalVariable();
     /// Every device refreshes its open widgets.
     void on_deviceUpdateTimer_timeout();
+    /// A device of the project disconnected (queued from Device::disconnected, the sender): a run that
+    /// uses it (holds a session of its instance) is ended as by Stop, with the note "A device has been
+    /// disconnected. Program will be terminated.".
+    void on_deviceDisconnected();
 
 private:
     friend class Execution;
