@@ -10,7 +10,8 @@
 // "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set). On fixtures/projects/run_values.tbp2: a chart that
 // ends on its guard leaves the values of its last cycle in sight ("run_values_after_run"), and a control panel's
 // buttons step its counters before and during a run, its outputs follow and the counters are saved
-// ("controlpanel_during_run").
+// ("controlpanel_during_run"). The tracking example's camera unit shows the run's pictures in its dialog
+// ("camera_unit_dialog_during_run").
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
@@ -778,6 +779,36 @@ TEST_F(ProgramPagesTest, TheControlPanelsButtonsStepItsCountersBeforeAndDuringAR
     EXPECT_EQ(item->unit()->readStateVariable("vy_raw").toInt(), 0);
     EXPECT_EQ(item->unit()->readStateVariable("omega_raw").toInt(), 0);
     EXPECT_EQ(item->unit()->readStateVariable("speed").toInt(), 50);
+}
+
+TEST_F(ProgramPagesTest, TheCameraUnitsDialogShowsThePicturesOfARunAndKeepsTheLastOne) {
+    qputenv("VANVIEW_CAMERA_SEQUENCES", editor_test::example("vision_tracking/frames").toUtf8());
+    others.append(view);
+    open(editor_test::example("vision_tracking/tracking.tbp2"));
+    view->show();
+    SDFView* tracking = page("Track");
+    ASSERT_TRUE(tracking);
+    view->setCurrentIndex(view->getTab(tracking->editorModel().get()));
+    for (const auto& device : project->devices())
+        if (device->name() == "Camera")
+            device->deviceInstance()->connect();
+    const sdfmodel::ModelIndex camera = unit(*tracking, "camera");
+    requestDialog(*tracking, camera);
+    auto* dialog = dialogOf(*tracking, camera);
+    ASSERT_TRUE(dialog);
+    auto* picture = dialog->findChild<orvek::qt::gui::widgets::ImageView*>("imageView");
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->hasImage());
+
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(editor_test::waitFor([&] { return picture->hasImage(); })) << logText();
+    EXPECT_EQ(picture->image().width(), 320);
+    editor_test::screenshot(*dialog, "camera_unit_dialog_during_run");
+    ASSERT_TRUE(editor_test::waitFor(
+        [&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }, std::chrono::seconds(20)));
+    editor_test::keepProcessing(std::chrono::milliseconds(200));
+    EXPECT_TRUE(picture->hasImage()) << "the last picture stays";
+    qunsetenv("VANVIEW_CAMERA_SEQUENCES");
 }
 
 } // namespace
