@@ -146,7 +146,7 @@ TEST_F(UnitItemTest, ThePlugInsCallbackGroupsEditsNamesHelpAndWarnsOfNamesTheUni
     callback.endTransaction();
     EXPECT_EQ(commandTexts(stack()), QStringList{QStringLiteral("Unit %1: plugin transaction").arg(nameOf(*unit))});
     EXPECT_EQ(callback.readInput("in").toFloat(), 2.0f);
-    EXPECT_EQ(callback.readStateVariable("gain").toFloat(), 2.0f);
+    EXPECT_EQ(callback.readStateVariable("gain").toFloat(), 3.0f) << "a plug-in keeps its unit's settings there";
 
     log.clear();
     callback.writeInput("nope", Variant(1.0f));

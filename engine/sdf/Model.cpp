@@ -306,7 +306,7 @@ void Model::refuseUnboundedPeriod(DOMElement* edges, const lumgen::gen::session:
 }
 
 void Model::parseVarExprs(DOMElement* unit, const std::string& containerName, VarExprValues& values,
-                          VarExprProperties* properties) {
+                          VarExprProperties* properties, std::set<std::string>* valued) {
     DOMElement* container = DOMUtil::getUniqueChildElementByName(unit, XmlString(containerName), false);
     if (!container)
         return;
@@ -319,6 +319,8 @@ void Model::parseVarExprs(DOMElement* unit, const std::string& containerName, Va
                               DOMUtil::getAttribute(property, "md:value"));
         }
         values[name] = DOMUtil::getAttribute(expression, "md:value");
+        if (valued && DOMUtil::hasAttribute(expression, "md:value"))
+            valued->insert(name);
     }
 }
 
@@ -333,7 +335,8 @@ void Model::applyActorTypeSpecialization(const std::shared_ptr<Actor>& actor, DO
     parseVarExprs(unit, "md:outVarExprs", outValues, &outProperties);
     warnUnknown(*actor, outValues, [&](const std::string& name) { return actor->getOutConnector(name) != nullptr; },
                 "Output connector ", ". The connector's properties will probably not be initialized as expected. ");
-    parseVarExprs(unit, "md:stateVarExprs", stateValues, &stateProperties);
+    std::set<std::string> stateValued;
+    parseVarExprs(unit, "md:stateVarExprs", stateValues, &stateProperties, &stateValued);
     warnUnknown(*actor, stateValues,
                 [&](const std::string& name) { return actor->getStateVariable(name) != nullptr; }, "State variable ",
                 ". The variable's value and properties will probably not be initialized as expected. ");
@@ -357,21 +360,26 @@ void Model::applyActorTypeSpecialization(const std::shared_ptr<Actor>& actor, DO
             applyTypeSpecialization(it->second->getType(), templateName, typeId);
     }
 
-    // Input values (made by the chosen types) and properties; outputs and state variables keep
-    // their values and take the properties only.
+    // Values made by the chosen types: of the inputs, and of the state variables that have one in
+    // the file (older files give none). A text the type cannot read has been warned about; the
+    // variable keeps its value. Outputs keep their values and take the properties only.
+    const auto applyValue = [](lumgen::model::Variable& variable, const XmlString& text) {
+        const Variant made = variable.getType()->createInstance(text);
+        if (!made.isEmpty())
+            variable.write(made);
+    };
     for (auto it = actor->getInConnectorsBegin(); it != actor->getInConnectorsEnd(); ++it) {
         Connector& connector = *it->second;
         const auto value = inValues.find(it->first);
-        if (value != inValues.end()) {
-            const Variant made = connector.getType()->createInstance(value->second);
-            // A text the type cannot read has been warned about; the connector keeps its value.
-            if (!made.isEmpty())
-                connector.write(made);
-        }
+        if (value != inValues.end())
+            applyValue(connector, value->second);
         applyProperties(connector, &connector, inProperties);
     }
-    for (auto it = actor->getStateVariablesBegin(); it != actor->getStateVariablesEnd(); ++it)
+    for (auto it = actor->getStateVariablesBegin(); it != actor->getStateVariablesEnd(); ++it) {
+        if (stateValued.count(it->first))
+            applyValue(*it->second, stateValues[it->first]);
         applyProperties(*it->second, nullptr, stateProperties);
+    }
     for (auto it = actor->getOutConnectorsBegin(); it != actor->getOutConnectorsEnd(); ++it)
         applyProperties(*it->second, it->second.get(), outProperties);
 }

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -116,16 +117,19 @@ public:
     bool hasActorNamed(const util::XmlString& name) const override;
 
     /// Applies a unit's stored state while a program is read: the chosen types of the md:utspec
-    /// element, then the input values and the "visible" and "debug" properties of the md:unit
+    /// element, then the input values, the state variables' values where they are given (a dialog
+    /// keeps a unit's settings there) and the "visible" and "debug" properties of the md:unit
     /// element's containers. Names the unit lacks are warned about and skipped.
     static void applyActorTypeSpecialization(const std::shared_ptr<Actor>& actor,
                                              XERCES_CPP_NAMESPACE::DOMElement* specialization,
                                              XERCES_CPP_NAMESPACE::DOMElement* unit, const SessionPtr& session);
     /// Reads the md:varExpr children of the named child of the unit element: the value of a name
-    /// (the last one wins) and, when a property map is given, its md:varProperty entries (the first
-    /// of each property name wins). A missing container leaves the maps as they are.
+    /// (the last one wins; the empty text when it has no md:value), when a property map is given its
+    /// md:varProperty entries (the first of each property name wins), and when a set is given the
+    /// names whose md:value is there. A missing container leaves them as they are.
     static void parseVarExprs(XERCES_CPP_NAMESPACE::DOMElement* unit, const std::string& containerName,
-                              VarExprValues& values, VarExprProperties* properties);
+                              VarExprValues& values, VarExprProperties* properties,
+                              std::set<std::string>* valued = nullptr);
 
 private:
     Model(lumgen::model::Project* project, const util::XmlString& name);
