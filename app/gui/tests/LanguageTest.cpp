@@ -1,13 +1,15 @@
 // The languages of the main window, chosen in Extras > Language as a user does: the language the start
 // selected is ticked; in German the menus, the tab of the main program, the messages window, the library's
 // groups and the buttons show the catalogue's German texts; back in English every one of them is English
-// again. What counts as German is read from the shipped catalogues themselves.
+// again. What counts as German is read from the shipped catalogues themselves. Help > Contents opens the
+// pages of the language chosen in the menu, not those of the language stored when the program last ended.
 
 #include "GuiTest.h"
 
 #include <app/gui/Menus.h>
 
 #include <editor/Actions.h>
+#include <editor/HelpSystem.h>
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/componentlibrary/TreeView.h>
 #include <editor/views/ProgramPages.h>
@@ -23,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSet>
+#include <QSettings>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 using gui_test::WindowFixture;
@@ -181,6 +185,30 @@ TEST_F(LanguageTest, GermanShowsTheCataloguesTextsAndEnglishComesBackWhole) {
             stillGerman << shown;
     EXPECT_TRUE(stillGerman.isEmpty()) << stillGerman.join("\n").toStdString();
     EXPECT_EQ(back, english);
+}
+
+TEST_F(LanguageTest, HelpContentsOpensThePagesOfTheLanguageChosenInThisSession) {
+    QStringList opened;
+    wirebench::setHelpOpener([&](const QUrl& page) {
+        opened << page.toLocalFile();
+        return true;
+    });
+    struct RestoreOpener {
+        ~RestoreOpener() { wirebench::setHelpOpener(nullptr); }
+    } restore;
+    gui_test::BoxRecorder boxes;
+    const QString stored = QSettings().value("language").toString();
+    const QString help = QFileInfo(QSettings().value("helpdir").toString()).absoluteFilePath();
+    for (const char* language : {"Deutsch", "English"}) {
+        choose(language);
+        // Help > Contents, as the help menu (the last one) offers it.
+        QAction* contents = wirebench::Actions::singleton().helpContentsAction;
+        ASSERT_TRUE(window->menus()->actions().last()->menu()->actions().contains(contents));
+        contents->trigger();
+    }
+    EXPECT_EQ(opened, (QStringList{help + "/de/index.html", help + "/en/index.html"}));
+    EXPECT_EQ(QSettings().value("language").toString(), stored) << "stored only when the program ends";
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join("\n").toStdString();
 }
 
 } // namespace
