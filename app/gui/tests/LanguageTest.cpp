@@ -29,6 +29,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 using gui_test::WindowFixture;
 
 namespace {
@@ -113,7 +115,7 @@ protected:
     }
 
     /// What the window shows in words: menu titles and entries, tab titles, the messages window's title, the
-    /// library's groups (with the rows of "Variables"/"Variablen") and every button's text.
+    /// library's groups with their rows (devices and the units they offer) and every button's text.
     QStringList shownTexts() const {
         QStringList texts;
         for (QAction* action : window->menus()->actions())
@@ -123,12 +125,17 @@ protected:
         texts << "dock " + window->messagesWindow()->windowTitle();
         auto* page = qobject_cast<wirebench::project::SDFView*>(window->programView()->widget(1));
         const QAbstractItemModel* library = page->library()->treeView()->model();
+        std::function<void(const QModelIndex&)> addRows = [&](const QModelIndex& parent) {
+            for (int child = 0; child < library->rowCount(parent); ++child) {
+                const QModelIndex row = library->index(child, 0, parent);
+                texts << "row " + row.data().toString();
+                addRows(row);
+            }
+        };
         for (int row = 0; row < library->rowCount(); ++row) {
             const QModelIndex group = library->index(row, 0);
             texts << "group " + group.data().toString();
-            if (row == 1)
-                for (int child = 0; child < library->rowCount(group); ++child)
-                    texts << "row " + library->index(child, 0, group).data().toString();
+            addRows(group);
         }
         for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
             if (!button->text().isEmpty())
