@@ -1,7 +1,8 @@
 // The main window as the program builds it: the new project with its robot device, the title and
 // modified mark, the menus and the tool bar with what they list, errors of the log as message boxes,
-// the geometry in the settings, closing with the question about unsaved changes, and the robot's dialog, which
-// opens over the main window, owned by it, and stays so while a run against the simulated robot goes on.
+// the geometry in the settings, closing with the question about unsaved changes, the robot's dialog, which
+// opens over the main window, owned by it, and stays so while a run against the simulated robot goes on; unit
+// dialogs opened from a block low on the screen open wholly on it.
 
 #include "GuiTest.h"
 
@@ -14,7 +15,9 @@
 #include <editor/gui/WindowPlacement.h>
 #include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
 #include <editor/sfc/schematic/Model.h>
 #include <editor/views/DialogWrapper.h>
@@ -35,6 +38,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -72,6 +76,30 @@ void screenshotAbove(QWidget& main, QWidget& above, const QString& name) {
     painter.drawPixmap(above.geometry().topLeft() - screen.topLeft(), above.grab());
     painter.end();
     editor_test::screenshot(picture, name);
+}
+
+/// The diagram page of the subprogram of that name in the window's project view, made current.
+wirebench::project::SDFView* showPage(vanview::MainWindow& window, const QString& name) {
+    wirebench::project::View* view = window.programView();
+    for (int tab = 0; tab < view->count(); ++tab)
+        if (view->tabText(tab) == name) {
+            view->setCurrentIndex(tab);
+            return qobject_cast<wirebench::project::SDFView*>(view->widget(tab));
+        }
+    return nullptr;
+}
+
+/// The units of the page whose plug-in offers a dialog, by name.
+QMap<QString, wirebench::sdf::model::ModelIndex> unitsWithDialogs(const wirebench::project::SDFView& page) {
+    namespace sdfmodel = wirebench::sdf::model;
+    QMap<QString, sdfmodel::ModelIndex> found;
+    const auto& model = *page.editorModel();
+    for (const auto& index :
+         model.data(sdfmodel::ModelIndex::null(), sdfmodel::AllItemsRole).value<sdfmodel::ModelIndexList>())
+        if (model.data(index, sdfmodel::KindRole).toInt() == sdfmodel::UnitKind &&
+            model.data(index, sdfmodel::HasDialogRole).toBool())
+            found.insert(model.data(index, sdfmodel::NameRole).toString(), index);
+    return found;
 }
 
 class MainWindowTest : public WindowFixture {};
@@ -340,14 +368,8 @@ TEST_F(MainWindowTest, LookingAtTheProjectAndRunningItLeaveItUnmodified) {
     view->setCurrentIndex(1);
     auto* diagram = qobject_cast<wirebench::project::SDFView*>(view->currentWidget());
     ASSERT_TRUE(diagram);
-    const auto& model = *diagram->editorModel();
-    wirebench::sdf::model::ModelIndex withDialog;
-    for (const auto& index : model.data(wirebench::sdf::model::ModelIndex::null(), wirebench::sdf::model::AllItemsRole)
-                                 .value<wirebench::sdf::model::ModelIndexList>())
-        if (model.data(index, wirebench::sdf::model::KindRole).toInt() == wirebench::sdf::model::UnitKind &&
-            model.data(index, wirebench::sdf::model::HasDialogRole).toBool())
-            withDialog = index;
-    ASSERT_FALSE(withDialog.isNull());
+    ASSERT_FALSE(unitsWithDialogs(*diagram).isEmpty());
+    const wirebench::sdf::model::ModelIndex withDialog = unitsWithDialogs(*diagram).last();
     diagram->editorModel()->setData(withDialog, true, wirebench::sdf::model::DialogShownRole);
     ASSERT_EQ(view->dialogs().size(), 1);
     QWidget* dialog = view->dialogs().first();
@@ -492,6 +514,37 @@ TEST_F(MainWindowTest, UnitDialogsAProjectReopensComeAboveTheMainWindowOnceItSho
 
     screenshotAbove(*window, *dialog, "unit_dialog_reopened_over_main_window");
     dialog->removeEventFilter(&watch);
+}
+
+TEST_F(MainWindowTest, AUnitDialogOpenedFromABlockLowOnTheScreenOpensWhollyOnItInItsContentsSize) {
+    // The signals example with its waveform generator "sine" moved to the bottom of its page, seen at the bottom
+    // of the diagram view, as a block low on the screen is.
+    vanview::openProjectFile(*window, editor_test::example("signals/signals.tbp2"));
+    window->setGeometry(window->screen()->availableGeometry());
+    window->show();
+    ASSERT_TRUE(editor_test::waitFor([&] { return window->windowHandle() && window->windowHandle()->isVisible(); }));
+    wirebench::project::SDFView* page = showPage(*window, "Measure");
+    ASSERT_TRUE(page);
+    const auto sine = unitsWithDialogs(*page).value("sine");
+    ASSERT_FALSE(sine.isNull());
+    page->editorModel()->setData(sine, QPointF(40, 900), wirebench::sdf::model::PositionRole);
+    auto* block = dynamic_cast<wirebench::sdf::schematic::ActorItem*>(page->model()->item(sine));
+    ASSERT_TRUE(block);
+    page->graphicsView()->ensureVisible(block->sceneBoundingRect(), 0, 0);
+    editor_test::keepProcessing(20ms);
+
+    page->editorModel()->setData(sine, true, wirebench::sdf::model::DialogShownRole);
+    ASSERT_EQ(page->dialogs().size(), 1);
+    QWidget* dialog = page->dialogs().first();
+    ASSERT_TRUE(editor_test::waitFor([&] { return dialog->isVisible(); }));
+    const QRect area = window->screen()->availableGeometry();
+    const QRect outer = dialog->geometry().marginsAdded(wirebench::gui::windowFrame(*dialog));
+    EXPECT_TRUE(area.contains(outer)) << "wholly on the screen: " << outer.y() << " + " << outer.height();
+    EXPECT_EQ(dialog->size(), dialog->sizeHint()) << "in the size it shows in, which fits the screen";
+    const QPoint blockOnScreen = page->graphicsView()->viewport()->mapToGlobal(
+        page->graphicsView()->mapFromScene(block->scenePos()));
+    EXPECT_GT(blockOnScreen.y(), area.bottom() - 200) << "the block is low on the screen";
+    screenshotAbove(*window, *dialog, "waveform_dialog_from_a_low_block");
 }
 
 } // namespace
