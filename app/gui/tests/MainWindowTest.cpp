@@ -2,7 +2,8 @@
 // modified mark, the menus and the tool bar with what they list, errors of the log as message boxes,
 // the geometry in the settings, closing with the question about unsaved changes, the robot's dialog, which
 // opens over the main window, owned by it, and stays so while a run against the simulated robot goes on; unit
-// dialogs opened from a block low on the screen open wholly on it.
+// dialogs opened from a block low on the screen open wholly on it; opening unit dialogs for the first time and
+// closing a tab leave the project unmodified.
 
 #include "GuiTest.h"
 
@@ -30,6 +31,7 @@
 #include <lumutil/Log.h>
 
 #include <orvek/qt/log/Window.h>
+#include <orvek/qt/translation/Manager.h>
 
 #include <vantrosim/Simulator.h>
 
@@ -545,6 +547,35 @@ TEST_F(MainWindowTest, AUnitDialogOpenedFromABlockLowOnTheScreenOpensWhollyOnItI
         page->graphicsView()->mapFromScene(block->scenePos()));
     EXPECT_GT(blockOnScreen.y(), area.bottom() - 200) << "the block is low on the screen";
     screenshotAbove(*window, *dialog, "waveform_dialog_from_a_low_block");
+}
+
+TEST_F(MainWindowTest, OpeningUnitDialogsForTheFirstTimeAndClosingATabLeaveTheProjectUnmodified) {
+    // The signals example's oscilloscope holds two of its seven settings, so that its dialog opens on defaults for
+    // the others, as a new one does; its waveform generators hold their time bases.
+    vanview::openProjectFile(*window, editor_test::example("signals/signals.tbp2"));
+    window->show();
+    ASSERT_FALSE(window->isWindowModified());
+    wirebench::project::SDFView* page = showPage(*window, "Measure");
+    ASSERT_TRUE(page);
+    const auto units = unitsWithDialogs(*page);
+    EXPECT_TRUE(units.contains("scope") && units.contains("sine") && units.contains("blink"))
+        << units.keys().join(", ").toStdString();
+    for (auto unit = units.begin(); unit != units.end(); ++unit) {
+        page->editorModel()->setData(unit.value(), true, wirebench::sdf::model::DialogShownRole);
+        editor_test::keepProcessing(20ms);
+        EXPECT_FALSE(window->isWindowModified()) << unit.key().toStdString();
+        EXPECT_EQ(active()->undoStack()->count(), 0) << unit.key().toStdString();
+    }
+    // A language change sets every dialog's texts again.
+    orvek::qt::translation::Manager::singleton().setLanguage("de");
+    orvek::qt::translation::Manager::singleton().setLanguage("en");
+    EXPECT_FALSE(window->isWindowModified());
+
+    // "Measure" runs in a step: its tab closes, the program stays.
+    window->programView()->closeCurrentTab();
+    EXPECT_EQ(showPage(*window, "Measure"), nullptr);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->close());
 }
 
 } // namespace
