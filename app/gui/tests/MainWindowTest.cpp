@@ -1,9 +1,10 @@
 // The main window as the program builds it: the new project with its robot device, the title and
 // modified mark, the menus and the tool bar with what they list, errors of the log as message boxes,
 // the geometry in the settings, closing with the question about unsaved changes, the robot's dialog, which
-// opens over the main window, owned by it, and stays so while a run against the simulated robot goes on; unit
-// dialogs opened from a block low on the screen open wholly on it; opening unit dialogs for the first time and
-// closing a tab leave the project unmodified.
+// opens over the main window, owned by it, and stays so while a run against the simulated robot goes on, and offers
+// the simulated camera's size while it is connected to the simulated robot; unit dialogs opened from a block low on
+// the screen open wholly on it; opening unit dialogs, closing a tab and connecting the robot leave the project
+// unmodified.
 
 #include "GuiTest.h"
 
@@ -30,6 +31,7 @@
 
 #include <lumutil/Log.h>
 
+#include <orvek/core/StringList.h>
 #include <orvek/qt/log/Window.h>
 #include <orvek/qt/translation/Manager.h>
 
@@ -49,6 +51,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWindow>
+
+#include <memory>
 
 using gui_test::BoxRecorder;
 using gui_test::WindowFixture;
@@ -104,7 +108,24 @@ QMap<QString, wirebench::sdf::model::ModelIndex> unitsWithDialogs(const wirebenc
     return found;
 }
 
-class MainWindowTest : public WindowFixture {};
+class MainWindowTest : public WindowFixture {
+protected:
+    /// The active project's robot device "Vantro"; empty without one.
+    static wirebench::project::DevicePtr robotDevice() {
+        for (const auto& device : active()->devices())
+            if (device->name() == "Vantro")
+                return device;
+        return nullptr;
+    }
+    /// A simulated robot serving on a free port of 127.0.0.1.
+    static std::unique_ptr<vantrosim::Simulator> startSimulator() {
+        vantrosim::Options options;
+        options.port = 0;
+        auto simulator = std::make_unique<vantrosim::Simulator>(options);
+        simulator->start();
+        return simulator;
+    }
+};
 
 TEST_F(MainWindowTest, OpensWithANewProjectAndTheRobotDeviceUnderTheBrandedTitle) {
     EXPECT_EQ(window->objectName(), "MainWindow");
@@ -405,17 +426,11 @@ TEST_F(MainWindowTest, TheMessagesWindowFollowsItsActionAndCopiesItsOwnText) {
 }
 
 TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoDuringARun) {
-    vantrosim::Options options;
-    options.port = 0;
-    vantrosim::Simulator simulator(options);
-    simulator.start();
+    const auto simulator = startSimulator();
     window->show();
     ASSERT_TRUE(editor_test::waitFor([&] { return window->windowHandle() && window->windowHandle()->isVisible(); }));
     wirebench::project::Project* project = active();
-    wirebench::project::DevicePtr robot;
-    for (const auto& device : project->devices())
-        if (device->name() == "Vantro")
-            robot = device;
+    const wirebench::project::DevicePtr robot = robotDevice();
     ASSERT_TRUE(robot);
     // Connected through its tool bar, as a user connects it.
     QWidget* toolbar = robot->widget("toolbar", true);
@@ -423,12 +438,12 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     auto* field = toolbar->findChild<QComboBox*>("addressInput");
     auto* connect = toolbar->findChild<QToolButton*>("Orvek GmbH Vantro ConnectButton");
     ASSERT_TRUE(field && connect);
-    field->lineEdit()->setText(QString("127.0.0.1:%1").arg(simulator.port()));
+    field->lineEdit()->setText(QString("127.0.0.1:%1").arg(simulator->port()));
     connect->click();
     // Connected as the robot's widgets show it: the device reports the link on its next event round.
     ASSERT_TRUE(editor_test::waitFor([&] {
         robot->updateGui();
-        return robot->isConnected() && simulator.hasClient() && connect->toolTip().startsWith("Connected to");
+        return robot->isConnected() && simulator->hasClient() && connect->toolTip().startsWith("Connected to");
     }, 15s));
 
     auto* dialog = qobject_cast<wirebench::project::DialogWrapper*>(robot->widget("dialog", true));
@@ -466,7 +481,7 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     project->terminateAction()->trigger();
     EXPECT_TRUE(editor_test::waitFor([&] { return project->getMode() == wirebench::project::Owner::Mode_Edit; }, 20s));
     dialog->hide();
-    simulator.stop();
+    simulator->stop();
 }
 
 /// Notes whether the main window was on the screen when the watched window first showed.
@@ -576,6 +591,58 @@ TEST_F(MainWindowTest, OpeningUnitDialogsForTheFirstTimeAndClosingATabLeaveThePr
     EXPECT_EQ(showPage(*window, "Measure"), nullptr);
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, ConnectingTheRobotToTheSimulatorOffersItsCameraSizeAndLeavesTheProjectUnmodified) {
+    const auto simulator = startSimulator();
+    window->show();
+    wirebench::project::Project* project = active();
+    const wirebench::project::DevicePtr robot = robotDevice();
+    ASSERT_TRUE(robot);
+    // The project holds the simulator's address already, as one saved after an earlier connection does.
+    const std::string address = "127.0.0.1:" + std::to_string(simulator->port());
+    robot->deviceInstance()->getConfigVar("ipAddress")->write(orvek::core::Variant(address));
+    robot->deviceInstance()->getConfigVar("ipAddressHistory")->write(
+        orvek::core::Variant(orvek::core::StringList{address}));
+    project->setLayoutModified(false);
+    ASSERT_FALSE(window->isWindowModified());
+
+    auto* dialog = qobject_cast<wirebench::project::DialogWrapper*>(robot->widget("dialog", true));
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    auto* sizes = dialog->findChild<QComboBox*>("resolutionSelector");
+    ASSERT_TRUE(sizes);
+    const auto offered = [sizes] {
+        QStringList texts;
+        for (int i = 0; i < sizes->count(); ++i)
+            texts << sizes->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(offered(), (QStringList{"320x240", "640x480", "800x600"}));
+
+    QWidget* toolbar = robot->widget("toolbar", true);
+    ASSERT_TRUE(toolbar);
+    robot->updateGui();
+    ASSERT_EQ(toolbar->findChild<QComboBox*>("addressInput")->currentText().toStdString(), address);
+    auto* connect = toolbar->findChild<QToolButton*>("Orvek GmbH Vantro ConnectButton");
+    ASSERT_TRUE(connect);
+    connect->click();
+    ASSERT_TRUE(editor_test::waitFor([&] {
+        robot->updateGui();
+        return robot->isConnected() && offered().size() == 4;
+    }, 15s)) << offered().join(", ").toStdString();
+    EXPECT_EQ(offered().last(), "1024x768") << "the simulated robot says what it is when it greets";
+    EXPECT_FALSE(window->isWindowModified()) << "connecting to the stored address changes nothing in the project";
+    EXPECT_EQ(project->undoStack()->count(), 0);
+
+    // The simulator gone, the link with it, the size is offered no more.
+    simulator->stop();
+    EXPECT_TRUE(editor_test::waitFor([&] {
+        robot->updateGui();
+        return !robot->isConnected() && offered().size() == 3;
+    }, 15s)) << offered().join(", ").toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    dialog->hide();
 }
 
 } // namespace
