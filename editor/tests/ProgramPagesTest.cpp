@@ -495,7 +495,9 @@ TEST_F(ProgramPagesTest, AReopenedProjectShowsItsDialogsWhereTheyWere) {
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isFloating());
     EXPECT_TRUE(dialog->isVisible());
-    dialog->move(100, 80); // inside the screen, where a restore keeps a floating window
+    // Wholly inside the screen, where a restore keeps a floating window.
+    dialog->resize(dialog->minimumSizeHint());
+    dialog->move(100, 80);
     const QString name = dialog->objectName();
     EXPECT_FALSE(name.isEmpty());
 

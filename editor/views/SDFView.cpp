@@ -176,7 +176,8 @@ bool SDFView::windowShown() const {
 }
 
 void SDFView::showDialog(UnitDialog* dialog) {
-    // Wholly on the screen that shows the unit, and above the main window, which owns it.
+    // Wholly on the screen that shows the unit, in the size it shows in, and above the main window, which owns it.
+    gui::takeContentsSize(*dialog);
     gui::placeOnScreen(*dialog, dialog->pos(), unitPlace(dialog->unit()));
     gui::keepAboveOwner(*dialog);
     dialog->show();

@@ -231,8 +231,8 @@ void View::removeSDFView(sdf::model::Model* model) {
     delete page;
     sdfTabs_.remove(model);
     updateTabMaps();
-    if (project_)
-        project_->setLayoutModified(true);
+    // Which tabs are open is saved with the project but is no change of it: the project stays unmodified (a
+    // subprogram removed with its tab is a change through the undo stack).
 }
 
 SDFView* View::sdfView(const sdf::model::Model* model) const {

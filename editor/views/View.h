@@ -81,7 +81,7 @@ public:
     /// first not in use) and adds a new empty subprogram, run by the chart step of that id (the chart's
     /// modelIndex: no step). Nothing in mode 0 or when the dialog is cancelled.
     void newSdf(sfc::model::ModelIndex step);
-    /// Removes the subprogram's tab and deletes its page; marks the layout modified.
+    /// Removes the subprogram's tab and deletes its page; the project stays unmodified.
     void removeSDFView(sdf::model::Model* model) override;
     /// The page of the subprogram's model; null without a tab.
     SDFView* sdfView(const sdf::model::Model* model) const;

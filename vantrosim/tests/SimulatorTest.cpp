@@ -170,13 +170,15 @@ TEST(SimulatedRobotLink, ADroppedClientGetsErrorThenClosedAndCanConnectAgain)
     EXPECT_EQ(simulator.clientsServed(), 2u);
 }
 
-TEST(SimulatedRobotLink, TheRobotNamesItsProtocolsPortForProgramUploads)
+TEST(SimulatedRobotLink, TheRobotNamesItsProtocolsPortForProgramUploadsAndSaysItIsSimulated)
 {
     Simulator simulator(testOptions());
     simulator.start();
     Client client(simulator.port());
+    EXPECT_FALSE(client.com.isSimulator()) << "before a link";
     ASSERT_TRUE(client.connect()) << client.eventsText();
     EXPECT_EQ(client.com.uploadPort(), simulator.port());
+    EXPECT_TRUE(client.com.isSimulator());
 }
 
 TEST(SimulatedRobotLink, AStoppedSimulatorEndsTheLinkWithErrorThenClosed)
