@@ -271,8 +271,16 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
         const EdgeEnd from = readEdgeEnd(edge, edgeId, mdFrom, true, *session);
         const EdgeEnd to = readEdgeEnd(edge, edgeId, mdTo, false, *session);
         try {
-            const auto id = graph_->addEdge(from.actor, to.actor, from.connector, to.connector, production,
-                                            consumption, delay);
+            const auto id = [&] {
+                try {
+                    return graph_->addEdge(from.actor, to.actor, from.connector, to.connector, production,
+                                           consumption, delay);
+                } catch (const SDFInvalidEdgeRate& error) {
+                    // A rate of 0 is named by the edge's id in the file, at its own line.
+                    throw ProjectParserException(edge, "Data-flow program " + quoted(name_) + ": " +
+                                                           error.messageNaming(quoted(edgeId)));
+                }
+            }();
             session->addEdge(id, edgeId, false, true);
         } catch (...) {
             Log::singleton() << Log::Error << "Error adding edge " << quoted(edgeId) << "!" << '\n';
