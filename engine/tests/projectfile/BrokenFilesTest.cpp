@@ -230,6 +230,17 @@ TEST_F(ProjectFileTest, FilesThatGrowFarBeyondTheirSizeWhenReadAreRefusedNamingT
     EXPECT_EQ(registeredTypes(), typesBefore);
 }
 
+TEST_F(ProjectFileTest, APlainFileLargerThanTheLimitIsRefusedUnread) {
+    // A sparse file of a project's head and zeros, one byte past the limit: refused by its size at once,
+    // where reading it whole first would take as long as the file is large (a gigabyte: seconds and as much
+    // memory) before the parser refused it.
+    const std::size_t limit = util::XmlSerializer::maxDocumentBytes;
+    const auto path = file("over.tbp2", Parts().text().substr(0, 120));
+    std::filesystem::resize_file(path, limit + 1);
+    EXPECT_EQ(failureOf([&] { ProjectFile::load(path.string()); }),
+              "Error parsing \"" + path.string() + "\": the file is larger than " + std::to_string(limit >> 20) + " MiB");
+}
+
 TEST_F(ProjectFileTest, BrokenCompressedFilesAreReportedNamingTheFile) {
     const auto sound = file("sound.tbpx");
     ProjectFile::save(ProjectFile::load(file("sound.tbp2", Parts().text()).string()), sound.string());
