@@ -15,7 +15,9 @@
 #include <engine/sdf/SDFGraph.h>
 #include <engine/sdf/SDFScheduleNode.h>
 #include <engine/sdf/SDFScheduler.h>
+#include <engine/sdf/gen/PortAllocationGenerator.h>
 #include <engine/sdf/gen/SDFVisitor.h>
+#include <engine/sdf/gen/session/PortMappingSession.h>
 
 #include <lumutil/DOMUtil.h>
 #include <lumutil/DeprecatedTypeMap.h>
@@ -443,6 +445,23 @@ void Model::reschedule() {
     }
     notify(roles::ProgramChanged, this, Variant());
     notify(roles::ScheduleChanged, this, Variant(schedule_));
+}
+
+std::string Model::scheduleFailure() {
+    if (!graph_ || graph_->getGraph().numVertices() == 0)
+        return std::string();
+    try {
+        // A program without a schedule is scheduled again for the engine's reason.
+        if (isEmpty()) {
+            SDFValidScheduler().schedule(graph_);
+            return "it has no schedule.";
+        }
+        gen::PortAllocationGenerator trial(gen::session::PortMappingSession::create(), 0);
+        acceptGenerator(trial);
+    } catch (const util::Exception& error) {
+        return error.what();
+    }
+    return std::string();
 }
 
 void Model::on_notify(const roles::DataRole& role, roles::Observable* source, const Variant& payload) {
