@@ -72,7 +72,7 @@ protected:
                                                                       unitId(typeXmlId), {}, {}, nullptr);
         if (!instance)
             variants_->add(made->getId(), util::XmlString(made->getId().toString()), made);
-        lumgen::model::GuiInfo& info = made->getGuiInfo();
+        lumgen::model::GuiInfo& info = made->editGuiInfo();
         info.iconFile = picture.toStdString();
         info.iconSpec = std::make_shared<Overlays>(pictureOverlays);
         info.schematicIconFile = block.toStdString();
