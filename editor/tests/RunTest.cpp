@@ -36,6 +36,8 @@
 #include <QFile>
 #include <QBrush>
 #include <QColor>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 #include <mutex>
@@ -220,6 +222,44 @@ TEST_F(RunTest, StartCurrentRunsTheProgramOfTheCurrentTabAloneAndWithoutOneNothi
     manager().terminateExecutions();
     ASSERT_TRUE(reaches(ExecutionState::Terminated));
     EXPECT_EQ(actions(), idle);
+}
+
+TEST_F(RunTest, AProgramThatCannotBeScheduledIsNotStartedAndTheRefusalIsAnError) {
+    // The demo with the reader of "count" feeding both inputs of the first step's script, one of them twice per
+    // firing: the run would start and do nothing.
+    QFile shipped(editor_test::example("demo/demo.tbp2"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray content = shipped.readAll();
+    const QByteArray edge = "<md:edge md:id=\"c_e2\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\">\n"
+                            "          <md:from md:unit=\"c_sum\"";
+    ASSERT_TRUE(content.contains(edge));
+    content.replace(edge, "<md:edge md:id=\"c_e2\" md:prod=\"2\" md:cons=\"1\" md:delay=\"0\">\n"
+                          "          <md:from md:unit=\"c_count\"");
+    QTemporaryDir folder;
+    QFile copy(folder.filePath("unscheduled.tbp2"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(content), content.size());
+    copy.close();
+    Project* unscheduled = manager().createProjectFromFile(QFileInfo(copy.fileName()));
+    ASSERT_TRUE(unscheduled);
+    RunView unscheduledView;
+    unscheduled->setView(&unscheduledView);
+    log.clear();
+
+    unscheduled->startAllAction()->trigger();
+    keepProcessing(100ms);
+    EXPECT_EQ(unscheduled->getMode(), Owner::Mode_Edit);
+    EXPECT_EQ(unscheduled->execution() ? unscheduled->execution()->getThread() : nullptr, nullptr);
+    EXPECT_TRUE(unscheduledView.states.empty());
+    std::vector<std::string> errors;
+    for (const auto& [level, text] : log.entries())
+        if (level == lumutil::Log::Error)
+            errors.push_back(text);
+    EXPECT_EQ(errors, std::vector<std::string>{"The SDF model \"Count\" cannot be scheduled: The graph is inconsistent."})
+        << logText();
+    // The GUI program shows the error as a box (GuiProgramTest); the actions stay usable.
+    EXPECT_TRUE(unscheduled->startAllAction()->isEnabled());
+    unscheduled->setView(nullptr);
 }
 
 /// The last value that the run's polled histories delivered for a variable.

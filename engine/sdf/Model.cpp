@@ -15,7 +15,9 @@
 #include <engine/sdf/SDFGraph.h>
 #include <engine/sdf/SDFScheduleNode.h>
 #include <engine/sdf/SDFScheduler.h>
+#include <engine/sdf/gen/PortAllocationGenerator.h>
 #include <engine/sdf/gen/SDFVisitor.h>
+#include <engine/sdf/gen/session/PortMappingSession.h>
 
 #include <lumutil/DOMUtil.h>
 #include <lumutil/DeprecatedTypeMap.h>
@@ -271,8 +273,16 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
         const EdgeEnd from = readEdgeEnd(edge, edgeId, mdFrom, true, *session);
         const EdgeEnd to = readEdgeEnd(edge, edgeId, mdTo, false, *session);
         try {
-            const auto id = graph_->addEdge(from.actor, to.actor, from.connector, to.connector, production,
-                                            consumption, delay);
+            const auto id = [&] {
+                try {
+                    return graph_->addEdge(from.actor, to.actor, from.connector, to.connector, production,
+                                           consumption, delay);
+                } catch (const SDFInvalidEdgeRate& error) {
+                    // A rate of 0 is named by the edge's id in the file, at its own line.
+                    throw ProjectParserException(edge, "Data-flow program " + quoted(name_) + ": " +
+                                                           error.messageNaming(quoted(edgeId)));
+                }
+            }();
             session->addEdge(id, edgeId, false, true);
         } catch (...) {
             Log::singleton() << Log::Error << "Error adding edge " << quoted(edgeId) << "!" << '\n';
@@ -443,6 +453,23 @@ void Model::reschedule() {
     }
     notify(roles::ProgramChanged, this, Variant());
     notify(roles::ScheduleChanged, this, Variant(schedule_));
+}
+
+std::string Model::scheduleFailure() {
+    if (!graph_ || graph_->getGraph().numVertices() == 0)
+        return std::string();
+    try {
+        // A program without a schedule is scheduled again for the engine's reason.
+        if (isEmpty()) {
+            SDFValidScheduler().schedule(graph_);
+            return "it has no schedule.";
+        }
+        gen::PortAllocationGenerator trial(gen::session::PortMappingSession::create(), 0);
+        acceptGenerator(trial);
+    } catch (const util::Exception& error) {
+        return error.what();
+    }
+    return std::string();
 }
 
 void Model::on_notify(const roles::DataRole& role, roles::Observable* source, const Variant& payload) {

@@ -93,6 +93,11 @@ public:
     /// The current schedule; empty until a graph with units was scheduled.
     const SchedulePtr& getSchedule() const { return schedule_; }
     bool isEmpty() const { return schedule_ == nullptr; }
+    /// Why one period of the program cannot run: the engine's reason ("The graph is inconsistent.", ...)
+    /// when it has units but no schedule, or keeps a schedule that no longer fits its rates ("A read was
+    /// performed on an empty buffer."); empty when it can run or has no units. A run and the code
+    /// generators refuse such a program. Walks one period of the schedule on token counters of its own.
+    std::string scheduleFailure();
     Protection_t protection() const { return protection_; }
     /// Under the exclusive lock: stores the level and notifies ProtectionChanged (57).
     void setProtection(Protection_t protection);

@@ -427,8 +427,8 @@ const BadCase badCases[] = {
     {"unknown unit id", "md:unit=\"SINK\"", "md:unit=\"ghost\"",
      "Unable to determine edge destination for \"E1\": no actor with ID \"ghost\" has been read!", ""},
     {"rate of 0", "md:prod=\"2\"", "md:prod=\"0\"",
-     "The edge @ from actor \"src\", connector \"sum\" to actor \"sink\", connector \"a\" has a production rate of "
-     "0; rates must be at least 1.",
+     "Data-flow program \"loaded\": The edge \"E1\" from actor \"src\", connector \"sum\" to actor \"sink\", "
+     "connector \"a\" has a production rate of 0; rates must be at least 1.",
      "Error adding edge \"E1\"!"},
 };
 
@@ -446,12 +446,6 @@ TEST_F(ModelTest, BadElementsFailTheLoadWithTheirMessages) {
             message = error.what();
         }
         std::string expected = bad.message;
-        // The id of a refused edge is fresh; compare the rest.
-        const auto at = expected.find('@');
-        if (at != std::string::npos && message.size() > at) {
-            const auto end = message.find(' ', at);
-            expected.replace(at, 1, message.substr(at, end - at));
-        }
         // "#" stands for the numeric id of int32.
         const auto hash = expected.find('#');
         if (hash != std::string::npos)
