@@ -6,7 +6,8 @@
 // background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, the
 // export of the current page, a project export that leaves the tabs as they were, plug-in widgets of its own in the
 // blocks of every scene over a diagram (the page's, a second one, the export's), a page made once when it comes to
-// the front while the tab before it is removed, and programs of general units (a
+// the front while the tab before it is removed, a slider's block selected by a click on its frame or name (saved as
+// "slider_block_selected"), and programs of general units (a
 // first one of constants, scale, addition, oscilloscope and a global variable's writer; the signals example) that
 // run from their pages while the oscilloscope's dialog draws their curves (saved as "general_units_scope" and
 // "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set).
@@ -37,7 +38,9 @@
 #include <orvek/qt/translation/Manager.h>
 
 #include <QGraphicsSceneMouseEvent>
+#include <QSlider>
 #include <QSplitter>
+#include <QTest>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -643,6 +646,59 @@ TEST_F(ProgramPagesTest, APageThatComesToTheFrontWhileTheTabBeforeItIsRemovedIsM
     view->setCurrentIndex(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(embedded(*done->model()), shown);
+}
+
+TEST_F(ProgramPagesTest, AClickOnASliderBlocksFrameOrNameSelectsTheBlockAndOneOnTheSliderMovesTheSlider) {
+    others.append(view);
+    open(qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/editor/tests/fixtures/projects/slider.tbp2");
+    view->resize(800, 600);
+    view->show();
+    SDFView* values = page("Slider");
+    ASSERT_TRUE(values);
+    ASSERT_EQ(view->currentWidget(), values);
+    QCoreApplication::processEvents();
+    wirebench::sdf::schematic::ActorItem* block = units(*values, "level").value(0);
+    ASSERT_TRUE(block && block->widgetProxy() && block->widgetProxy()->widget());
+    auto* slider = block->widgetProxy()->widget()->findChild<QSlider*>("slider");
+    ASSERT_TRUE(slider);
+    wirebench::sdf::schematic::View& graphics = *values->graphicsView();
+    graphics.centerOn(block);
+    QCoreApplication::processEvents();
+
+    const auto clickAt = [&](const QPointF& scenePoint) {
+        values->model()->clearSelection();
+        const QPoint at = graphics.mapFromScene(scenePoint);
+        QTest::mouseMove(graphics.viewport(), at);
+        QTest::mouseClick(graphics.viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    const int value = slider->value();
+    const QRectF face = block->pictureRect();
+    const struct {
+        const char* where;
+        QPointF point; // in the block's coordinates
+    } frame[] = {
+        {"top bar", block->topBar().center()},
+        {"bottom bar", QPointF(face.center().x(), face.bottom() + 1)},
+        {"left edge", QPointF(face.left() - 3, face.top() + 2)},
+        {"right edge", QPointF(face.right() + 3, face.bottom() - 2)},
+        {"name", block->mapFromItem(block->nameItem(), block->nameItem()->boundingRect().center())},
+    };
+    for (const auto& click : frame) {
+        SCOPED_TRACE(click.where);
+        clickAt(block->mapToScene(click.point));
+        EXPECT_TRUE(block->isSelected());
+        EXPECT_EQ(values->model()->selectedItems().size(), 1);
+        EXPECT_EQ(slider->value(), value);
+    }
+    editor_test::screenshot(graphics, "slider_block_selected");
+
+    // On the slider, away from its handle, the click pages the slider.
+    const QPointF groove = slider->orientation() == Qt::Horizontal
+                               ? QPointF(face.right() - 4, face.center().y())
+                               : QPointF(face.center().x(), face.top() + 4);
+    clickAt(block->mapToScene(groove));
+    EXPECT_NE(slider->value(), value);
 }
 
 TEST_F(ProgramPagesTest, AProgramOfGeneralUnitsRunsFromItsPageAndTheScopesDialogDrawsItsCurves) {
