@@ -8,12 +8,12 @@
 // blocks of every scene over a diagram (the page's, a second one, the export's), a page made once when it comes to
 // the front while the tab before it is removed, a slider's block selected by a click on its frame or name (saved as
 // "slider_block_selected"), and programs of general units (a first one of constants, scale, addition, oscilloscope
-// and a global variable's writer; the signals example) that run from their pages while the oscilloscope's dialog draws their curves (saved as "general_units_scope" and
-// "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set). On fixtures/projects/run_values.tbp2: a chart that
-// ends on its guard leaves the values of its last cycle in sight ("run_values_after_run"), and a control panel's
-// buttons step its counters before and during a run, its outputs follow and the counters are saved
-// ("controlpanel_during_run"). The tracking example's camera unit shows the run's pictures in its dialog
-// ("camera_unit_dialog_during_run").
+// and a global variable's writer; the signals example) that run from their pages while the oscilloscope's dialog
+// draws their curves (saved as "general_units_scope" and "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is
+// set). On fixtures/projects/run_values.tbp2: a chart that ends on its guard leaves the values of its last cycle in
+// sight ("run_values_after_run"), and a control panel's buttons step its counters before and during a run, its
+// outputs follow and the counters are saved ("controlpanel_during_run"). The tracking example's camera unit shows
+// the run's pictures in its dialog ("camera_unit_dialog_during_run").
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
