@@ -27,7 +27,7 @@ public:
         orvek::core::Vector<float> array;
         array.reserve(elements_.size());
         for (const std::string& element : elements_)
-            array.push_back(readInput(element.c_str()).toFloat());
+            array.push_back(floatInput(element.c_str()));
         writeOutput("array", orvek::core::Variant(array));
     }
 

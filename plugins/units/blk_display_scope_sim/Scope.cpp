@@ -33,7 +33,7 @@ public:
         const float x = static_cast<float>(cycle_) * 10.0f;
         ++cycle_;
         for (std::size_t i = 0; i < channels_.size(); ++i) {
-            const float y = readInput(channels_[i].c_str()).toFloat();
+            const float y = floatInput(channels_[i].c_str());
             writeStateVariable(points_[i].c_str(), orvek::core::Variant(orvek::math::Vector<float, 2>(x, y)));
         }
     }

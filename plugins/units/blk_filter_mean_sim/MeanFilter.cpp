@@ -31,7 +31,7 @@ public:
             report("the depth is outside 1 to 1000; the nearest of the two is used.");
 
         newest_ = taken_ == 0 ? 0 : (newest_ + 1) % capacity;
-        values_[newest_] = readInput("in").toFloat();
+        values_[newest_] = floatInput("in");
         taken_ = std::min(taken_ + 1, capacity);
 
         const int count = std::min(depth, taken_);

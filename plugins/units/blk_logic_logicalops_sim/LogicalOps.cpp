@@ -46,7 +46,7 @@ public:
 
 private:
     bool operand(const char* input) const {
-        return numbers ? readInput(input).toFloat() != 0.0f : readInput(input).toBool();
+        return numbers ? floatInput(input) != 0.0f : readInput(input).toBool();
     }
 
     std::vector<std::string> inputs_;

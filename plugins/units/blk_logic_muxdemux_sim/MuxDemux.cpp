@@ -27,7 +27,7 @@ public:
         const int select = readInput("select").toInt();
         float out = 0.0f;
         if (select >= 0 && select < static_cast<int>(inputs_.size()))
-            out = readInput(inputs_[select].c_str()).toFloat();
+            out = floatInput(inputs_[select].c_str());
         else
             report("\"select\" names no input that is shown; 0 is written instead.");
         writeOutput("out", Variant(out));
@@ -53,7 +53,7 @@ public:
 
     void step() override {
         const int select = readInput("select").toInt();
-        const float in = readInput("in").toFloat();
+        const float in = floatInput("in");
         if (select < 0 || select >= static_cast<int>(outputs_.size()))
             report("\"select\" names no output that is shown; 0 is written to every output instead.");
         for (std::size_t i = 0; i < outputs_.size(); ++i)

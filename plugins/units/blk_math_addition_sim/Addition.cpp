@@ -24,7 +24,7 @@ public:
     void step() override {
         float sum = 0.0f;
         for (const std::string& summand : summands_)
-            sum += readInput(summand.c_str()).toFloat();
+            sum += floatInput(summand.c_str());
         writeOutput("sum", orvek::core::Variant(finite(sum, "the sum")));
     }
 

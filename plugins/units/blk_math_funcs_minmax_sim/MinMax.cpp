@@ -29,9 +29,9 @@ public:
         if (inputs_.empty()) {
             report("no input is shown; 0 is written instead.");
         } else {
-            out = readInput(inputs_.front().c_str()).toFloat();
+            out = floatInput(inputs_.front().c_str());
             for (std::size_t i = 1; i < inputs_.size(); ++i) {
-                const float value = readInput(inputs_[i].c_str()).toFloat();
+                const float value = floatInput(inputs_[i].c_str());
                 if (maximum ? value > out : value < out)
                     out = value;
             }

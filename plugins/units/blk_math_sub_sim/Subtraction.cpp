@@ -22,9 +22,9 @@ public:
     }
 
     void step() override {
-        float difference = readInput("minuend").toFloat();
+        float difference = floatInput("minuend");
         for (const std::string& subtrahend : subtrahends_)
-            difference -= readInput(subtrahend.c_str()).toFloat();
+            difference -= floatInput(subtrahend.c_str());
         writeOutput("difference", orvek::core::Variant(finite(difference, "the difference")));
     }
 

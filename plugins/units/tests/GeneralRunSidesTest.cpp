@@ -344,6 +344,40 @@ void runCycles(LoadedUnit& loaded, const std::vector<Cycle>& cycles, float toler
     }
 }
 
+TEST(GeneralRunSidesTest, ANumberBeyondFloatsRangeOverflowsAsInCAndIsWrittenAsZeroWithOneWarning) {
+    // The units compute in float from numbers converted as C converts them: a double beyond float's range is an
+    // infinity (not 0), so that what overflows is written as 0 and reported once per run.
+    const struct {
+        Case unit;
+        std::string warning;
+    } cases[] = {
+        {{"blk_math_funcs_scale_sim", "Vantro Scale", {}, {}, scale(2, 1, 1e39, 1), {}, {{"output y", 0.0f}}, 0},
+         "Scale: y=a*x+b gives no finite number; 0 is written instead."},
+        {{"blk_math_funcs_scale_sim", "Vantro Scale", {}, {}, scale(1, 1, -1e39), {}, {{"output y", 0.0f}}, 0},
+         "Scale: y=a gives no finite number; 0 is written instead."},
+        {{"blk_math_funcs_scale_sim", "Vantro Scale", {}, {}, scale(7, 1, 1, 1, 0, 1e300), {}, {{"output y", 0.0f}},
+          0},
+         "Scale: y=a*sin(b*x+c)+d gives no finite number; 0 is written instead."},
+        {{"blk_math_addition_sim", "Basic Addition", {"s1", "s2"}, {}, {{"s1", Variant(1e39)}, {"s2", Variant(1.0f)}},
+          {}, {{"output sum", 0.0f}}, 0},
+         "Addition: the sum gives no finite number; 0 is written instead."},
+        {{"blk_filter_mean_sim", "Mean Filter", {}, {}, {{"in", Variant(-1e39)}, {"n", i32(2)}}, {},
+          {{"output out", 0.0f}}, 0},
+         "Mean filter: the mean gives no finite number; 0 is written instead."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        lumgen::test::LogCapture log;
+        auto loaded = load(c.unit.module, std::string("Orvek GmbH ") + c.unit.type, c.unit.shownInputs);
+        ASSERT_TRUE(loaded->unit);
+        for (const auto& [name, value] : c.unit.inputs)
+            loaded->vars.inputs[name] = value;
+        loaded->unit->start();
+        runCycles(*loaded, {{{}, c.unit.writes}, {{}, c.unit.writes}, {{}, c.unit.writes}});
+        EXPECT_EQ(warnings(log), std::vector<std::string>{c.warning});
+    }
+}
+
 TEST(GeneralRunSidesTest, TheCountersCountTheChosenEdgesUntilAReset) {
     const Variant yes(true);
     const Variant no(false);

@@ -4,11 +4,14 @@
 // numbered row of ports it shows.
 //
 // The rules they share, so that a unit's output is always defined:
+// - a number is read as float as the generated C converts it (floatInput): a double beyond float's range becomes
+//   an infinity, so that what is computed from it follows the next rule rather than taking 0 in its place;
 // - a computed number that is no finite number (a logarithm of 0, a division by zero, an overflow) is written as 0,
 //   with one warning per run (finite);
 // - a unit over a row of like ports ("s1" to "s10", "ch0" to "ch15") works on the ports it shows when the run
 //   starts: the visible ones before the first hidden one (shownPorts), as its port-count dialog counts them.
 
+#include <unitframe/FloatValue.h>
 #include <unitframe/Problems.h>
 #include <unitframe/VisiblePorts.h>
 
@@ -30,6 +33,8 @@ public:
     void start() override { problems_.reset(); }
 
 protected:
+    /// The input converted to float as the generated C converts it (asFloat).
+    float floatInput(const char* name) const { return asFloat(readInput(name)); }
     /// The value, or 0 when it is no finite number; then "<what> gives no finite number; 0 is written instead." is
     /// reported once per run.
     float finite(float value, const char* what) { return finiteOrZero(value, problems_, what); }
