@@ -608,6 +608,15 @@ TEST(GeneralRunSidesTest, TheMeanFilterAveragesTheNewestValuesOfItsDepth) {
     }
     mean->vars.take();
     runCycles(*mean, {{{{"in", Variant(0.0f)}, {"n", i32(1000)}}, {{"output out", 1.0f}}}, {{}, {{"output out", 0.0f}}}});
+    // Depths on both sides of eight, the newest values that the filter keeps beside its ring as well.
+    for (int i = 1; i <= 8; ++i) {
+        mean->vars.inputs["in"] = Variant(static_cast<float>(i));
+        mean->unit->step();
+    }
+    mean->vars.take();
+    runCycles(*mean, {{{{"in", Variant(9.0f)}, {"n", i32(8)}}, {{"output out", 5.5f}}},
+                      {{{"in", Variant(10.0f)}, {"n", i32(9)}}, {{"output out", 6.0f}}},
+                      {{{"in", Variant(11.0f)}, {"n", i32(8)}}, {{"output out", 7.5f}}}});
 
     // A new run forgets the values of the last one.
     mean->unit->stop();

@@ -90,6 +90,7 @@ std::vector<UnitCase> cases() {
         scale("f10", 10, "10", "2", "3", "15", "-1"),
         scale("f11", 11, "1", "2"),
         scale("f2_overflow", 2, "1", "1e39", "1"),
+        mean("mean8", "8"),
         mean("mean10", "10"),
         mean("mean1000", "1000"),
         mean("mean5000", "5000"),
@@ -212,7 +213,8 @@ TEST_F(CodegenProgramTest, TheGeneralUnitsCasesRunAsCWithTheInterpretersValues) 
         {"f11", 0},                                  // no formula 11
         {"f6_above", 0.98201376},                    // 1 / (1 + e^-4)
         {"f6_below", 0.01798621},                    // 1 / (1 + e^4)
-        {"mean10", cycles - 4.5},                    // the newest ten values, round the ring's end
+        {"mean8", cycles - 3.5},                     // the newest eight values, round the ring's end
+        {"mean10", cycles - 4.5},                    // the newest ten
         {"mean1000", cycles - 499.5},                // the newest thousand
         {"mean5000", cycles - 499.5},                // held to a thousand
         {"wave_at_minimum", (cycles - 1) % 3},       // one x unit per cycle at the minimum

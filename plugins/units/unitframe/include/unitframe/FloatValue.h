@@ -11,6 +11,8 @@ namespace unitframe {
 /// (which the units' rule for results that are no finite number then writes as 0, with its warning), where
 /// Variant::toFloat gives 0 without a word; every other value as Variant::toFloat gives it.
 inline float asFloat(const orvek::core::Variant& value) {
+    if (const float* number = value.get<float>())
+        return *number;
     // An IEEE conversion, as the C compilers of the targets do it: out of range, it rounds to the infinity.
     if (const double* number = value.get<double>())
         return static_cast<float>(*number);
