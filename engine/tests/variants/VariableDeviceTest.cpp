@@ -95,6 +95,26 @@ TEST_F(VariableDeviceTest, AGlobalVariableOffersAReaderAndAWriterWithAPrivateRes
     EXPECT_EQ(offeredNames(*device).size(), 2u);
 }
 
+TEST_F(VariableDeviceTest, AReaderAndItsWriterShareTheirAttributesUntilOneChanges) {
+    addVariable("speed", "float");
+    const auto program = addProgram(*project, "main");
+    const auto reader = device->getDynamicActorVariantsBegin()->second;
+    const auto writer = std::next(device->getDynamicActorVariantsBegin())->second;
+    ASSERT_NE(reader->getAttributes(), writer->getAttributes());
+    EXPECT_EQ(&reader->getAttributes()->entries(), &writer->getAttributes()->entries());
+
+    // Each bound copy holds the set of its offered variant; a change of one variant's set is its own.
+    const auto valueOf = [&](const char* variant, const std::string& key) {
+        return boundVariant(*device, *program, variant)->getAttributes()->getValue(key);
+    };
+    reader->getAttributes()->setValue(ActorVariantAttributes::ACTORNAME, "reading");
+    writer->getAttributes()->setValue(ActorVariantAttributes::DISPLAYNAME, "false");
+    EXPECT_EQ(valueOf("speed reader", ActorVariantAttributes::ACTORNAME), "reading");
+    EXPECT_EQ(valueOf("speed writer", ActorVariantAttributes::ACTORNAME), "speed");
+    EXPECT_EQ(valueOf("speed writer", ActorVariantAttributes::DISPLAYNAME), "false");
+    EXPECT_EQ(valueOf("speed reader", ActorVariantAttributes::DISPLAYNAME), "true");
+}
+
 TEST_F(VariableDeviceTest, ProgramsGetBoundCopiesAndHoldOneWriterButAnyNumberOfReaders) {
     addVariable("a", "float");
     addVariable("b", "pose");
