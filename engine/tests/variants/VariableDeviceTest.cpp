@@ -238,6 +238,24 @@ TEST_F(VariableDeviceTest, AnnouncingAVariableWhoseVariantsAreStillOfferedKeepsT
     }
 }
 
+TEST_F(VariableDeviceTest, AVariableWhoseWriterCannotBeOfferedKeepsItsReader) {
+    // The first "speed" cannot leave while its writer is placed: its reader goes, its writer stays.
+    addVariable("speed", "float");
+    const auto program = addProgram(*project, "main");
+    ASSERT_TRUE(place(*program, *device, boundVariant(*device, *program, "speed writer"), "speed"));
+    EXPECT_THROW(project->removeGlobalVariable("speed"), lumgen::ActorVariantIsInUse);
+
+    // A second "speed" gets a reader; its writer is refused. The reader follows the variable's
+    // rename, and the variable, which has no writer of its own, withdraws nothing when it leaves.
+    EXPECT_THROW(addVariable("speed", "float"), lumgen::ActorVariantAlreadyExists);
+    const auto second = project->globalVariableByName("speed");
+    ASSERT_TRUE(second);
+    second->setVarName("fast");
+    EXPECT_EQ(offeredNames(*device), (std::vector<std::string>{"fast reader", "speed writer"}));
+    EXPECT_TRUE(project->removeGlobalVariable("fast"));
+    EXPECT_EQ(offeredNames(*device), (std::vector<std::string>{"fast reader", "speed writer"}));
+}
+
 TEST(VariableDevice, AProjectWithADeviceCalledVariablesNamesItsOwnVariablesTwo) {
     auto project = lumgen::model::Project::create();
     auto other = lumgen::device::model::VariableDevice::create(project.get());
