@@ -4,14 +4,16 @@
 // paste questions answered through the message-box facade, closing the dialogs of every page, protection, the
 // insert commands following the chart's selection, a subprogram left without a step opening its tab in the
 // background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, the
-// export of the current page, a project export that leaves the tabs as they were, and programs of general units (a
-// first one of constants, scale, addition, oscilloscope and a global variable's writer; the signals example) that
-// run from their pages while the oscilloscope's dialog draws their curves (saved as "general_units_scope" and
-// "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set). On fixtures/projects/run_values.tbp2: a chart that
-// ends on its guard leaves the values of its last cycle in sight ("run_values_after_run"), and a control panel's
-// buttons step its counters before and during a run, its outputs follow and the counters are saved
-// ("controlpanel_during_run"). The tracking example's camera unit shows the run's pictures in its dialog
-// ("camera_unit_dialog_during_run").
+// export of the current page, a project export that leaves the tabs as they were, plug-in widgets of its own in the
+// blocks of every scene over a diagram (the page's, a second one, the export's), a page made once when it comes to
+// the front while the tab before it is removed, a slider's block selected by a click on its frame or name (saved as
+// "slider_block_selected"), and programs of general units (a first one of constants, scale, addition, oscilloscope
+// and a global variable's writer; the signals example) that run from their pages while the oscilloscope's dialog
+// draws their curves (saved as "general_units_scope" and "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is
+// set). On fixtures/projects/run_values.tbp2: a chart that ends on its guard leaves the values of its last cycle in
+// sight ("run_values_after_run"), and a control panel's buttons step its counters before and during a run, its
+// outputs follow and the counters are saved ("controlpanel_during_run"). The tracking example's camera unit shows
+// the run's pictures in its dialog ("camera_unit_dialog_during_run").
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
@@ -49,8 +51,10 @@
 #include <QGraphicsView>
 #include <QLCDNumber>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QSplitter>
+#include <QTest>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -566,6 +570,151 @@ TEST_F(ProgramPagesTest, AProjectExportLeavesTheSameTabCurrentAndTheSameTabsOpen
         EXPECT_EQ(view->count(), tabs);
     }
     orvek::qt::setDialogRunner(previous);
+}
+
+/// The plug-in widgets embedded in the blocks of the scene, in the order of its blocks; a block whose proxy lost its
+/// widget adds a null.
+QList<QWidget*> embedded(const wirebench::sdf::schematic::Model& scene) {
+    QList<QWidget*> widgets;
+    for (wirebench::sdf::schematic::ActorItem* block : scene.actorItems())
+        if (block->widgetProxy())
+            widgets.append(block->widgetProxy()->widget());
+    return widgets;
+}
+
+TEST_F(ProgramPagesTest, EveryScenesBlocksEmbedWidgetsOfTheirOwnWhichGoWithTheScene) {
+    others.append(view);
+    open(editor_test::example("signals/signals.tbp2"));
+    view->show();
+    SDFView* done = page("Done");
+    ASSERT_TRUE(done);
+    view->setCurrentIndex(view->getTab(done->editorModel().get()));
+    QCoreApplication::processEvents();
+    const QList<QWidget*> shown = embedded(*done->model());
+    ASSERT_EQ(shown.size(), 1) << "the constant's editor";
+    ASSERT_TRUE(shown[0]);
+
+    // A second scene over the diagram embeds widgets of its own, and they go with it.
+    {
+        auto second = wirebench::sdf::schematic::Model::create(done->editorModel());
+        const QList<QWidget*> its = embedded(*second);
+        ASSERT_EQ(its.size(), 1);
+        ASSERT_TRUE(its[0]);
+        EXPECT_NE(its[0], shown[0]);
+        const QPointer<QWidget> theirs = its[0];
+        second.reset();
+        EXPECT_FALSE(theirs) << "its block deleted it";
+    }
+    EXPECT_EQ(embedded(*done->model()), shown);
+
+    // The project export draws each program on scenes of its own: the page keeps its editor.
+    editor_test::TempFolder folder;
+    const orvek::qt::DialogRunner previous =
+        orvek::qt::setDialogRunner([](QDialog& dialog) { dialog.accept(); return int(QDialog::Accepted); });
+    BoxRecorder boxes;
+    view->exportProjectToPdfPs(folder.path("signals.pdf"));
+    orvek::qt::setDialogRunner(previous);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join('\n').toStdString();
+    EXPECT_EQ(embedded(*done->model()), shown);
+    EXPECT_EQ(shown[0]->graphicsProxyWidget(), done->model()->actorItems().value(0)->widgetProxy());
+    // Deleting the view (TearDown) deletes every widget once.
+}
+
+TEST_F(ProgramPagesTest, APageThatComesToTheFrontWhileTheTabBeforeItIsRemovedIsMadeOnce) {
+    // The signals example opened as the program opens it: its pages raised while held, the chart's current, so that
+    // no diagram page is made yet.
+    others.append(view);
+    Project::TabMap tabs;
+    int current = -1;
+    project = manager().createProjectFromFile(QFileInfo(editor_test::example("signals/signals.tbp2")), &tabs, &current);
+    ASSERT_TRUE(project);
+    view = new View(project);
+    view->resize(800, 600);
+    view->show();
+    {
+        const View::PageHold hold(*view);
+        for (auto it = tabs.begin(); it != tabs.end(); ++it)
+            view->on_raiseView(it.value(), true);
+        view->setCurrentIndex(0);
+    }
+    project->addSDFModel(lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Extra")));
+    ASSERT_EQ(tabTexts(), (QStringList{view->tabText(0), "Measure", "Done", "Extra"}));
+    ASSERT_EQ(view->currentIndex(), 3);
+    SDFView* done = page("Done");
+    ASSERT_FALSE(done->isBuilt());
+
+    // Closing "Extra" removes it; "Done" comes to the front and is made, while its blocks write their places into
+    // its model, which raises no tab.
+    BoxRecorder boxes;
+    boxes.answers.push_back(QMessageBox::Yes);
+    view->on_closeClicked();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tabTexts(), (QStringList{view->tabText(0), "Measure", "Done"}));
+    EXPECT_EQ(view->currentWidget(), done);
+    ASSERT_TRUE(done->isBuilt());
+    EXPECT_EQ(done->graphicsView()->scene(), done->model().get()) << "one scene, the one its view shows";
+    EXPECT_EQ(done->findChildren<QSplitter*>().size(), 1);
+    const QList<QWidget*> shown = embedded(*done->model());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0]);
+    // Showing the other page and coming back finds the same page, its editor in place.
+    view->setCurrentIndex(1);
+    view->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(embedded(*done->model()), shown);
+}
+
+TEST_F(ProgramPagesTest, AClickOnASliderBlocksFrameOrNameSelectsTheBlockAndOneOnTheSliderMovesTheSlider) {
+    others.append(view);
+    open(qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/editor/tests/fixtures/projects/slider.tbp2");
+    view->resize(800, 600);
+    view->show();
+    SDFView* values = page("Slider");
+    ASSERT_TRUE(values);
+    ASSERT_EQ(view->currentWidget(), values);
+    QCoreApplication::processEvents();
+    wirebench::sdf::schematic::ActorItem* block = units(*values, "level").value(0);
+    ASSERT_TRUE(block && block->widgetProxy() && block->widgetProxy()->widget());
+    auto* slider = block->widgetProxy()->widget()->findChild<QSlider*>("slider");
+    ASSERT_TRUE(slider);
+    wirebench::sdf::schematic::View& graphics = *values->graphicsView();
+    graphics.centerOn(block);
+    QCoreApplication::processEvents();
+
+    const auto clickAt = [&](const QPointF& scenePoint) {
+        values->model()->clearSelection();
+        const QPoint at = graphics.mapFromScene(scenePoint);
+        QTest::mouseMove(graphics.viewport(), at);
+        QTest::mouseClick(graphics.viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    const int value = slider->value();
+    const QRectF face = block->pictureRect();
+    const struct {
+        const char* where;
+        QPointF point; // in the block's coordinates
+    } frame[] = {
+        {"top bar", block->topBar().center()},
+        {"bottom bar", QPointF(face.center().x(), face.bottom() + 1)},
+        {"left edge", QPointF(face.left() - 3, face.top() + 2)},
+        {"right edge", QPointF(face.right() + 3, face.bottom() - 2)},
+        {"name", block->mapFromItem(block->nameItem(), block->nameItem()->boundingRect().center())},
+    };
+    for (const auto& click : frame) {
+        SCOPED_TRACE(click.where);
+        clickAt(block->mapToScene(click.point));
+        EXPECT_TRUE(block->isSelected());
+        EXPECT_EQ(values->model()->selectedItems().size(), 1);
+        EXPECT_EQ(slider->value(), value);
+    }
+    editor_test::screenshot(graphics, "slider_block_selected");
+
+    // On the slider, away from its handle, the click pages the slider.
+    const QPointF groove = slider->orientation() == Qt::Horizontal
+                               ? QPointF(face.right() - 4, face.center().y())
+                               : QPointF(face.center().x(), face.top() + 4);
+    clickAt(block->mapToScene(groove));
+    EXPECT_NE(slider->value(), value);
 }
 
 TEST_F(ProgramPagesTest, AProgramOfGeneralUnitsRunsFromItsPageAndTheScopesDialogDrawsItsCurves) {

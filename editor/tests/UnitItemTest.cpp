@@ -12,6 +12,7 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPointer>
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -134,6 +135,36 @@ TEST_F(UnitItemTest, AUnitLoadsItsTypesEditorPlugInByNameAndItsDialogShowsAndEdi
     QWidget* again = unit->widget("dialog", true);
     ASSERT_TRUE(again);
     delete again;
+}
+
+TEST_F(UnitItemTest, AWidgetMadeForItsOwnerIsNewEachTimeFollowsTheModeAndGoesWithTheItemWhenLeft) {
+    auto& model = *diagram();
+    auto unit = createUnit(model, "Test UI");
+    ASSERT_TRUE(unit);
+    QWidget* shared = unit->widget("dialog", true);
+    ASSERT_TRUE(shared);
+    // Each scene's block gets a widget of its own; the shared one stays the one that widget() gives.
+    const QPointer<QWidget> first = unit->newWidget("dialog");
+    QWidget* second = unit->newWidget("dialog");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.data(), second);
+    EXPECT_NE(first.data(), shared);
+    EXPECT_EQ(unit->widget("dialog", false), shared);
+    EXPECT_FALSE(unit->newWidget("schematic")) << "a kind the plug-in lacks";
+
+    // The execution mode reaches every widget; one deleted by its owner is forgotten.
+    delete second;
+    project->setExecutionMode(lumutil::ExecutionMode_CodeGeneration);
+    for (QWidget* widget : {shared, first.data()})
+        EXPECT_EQ(widget->findChild<QLabel*>(QStringLiteral("mode"))->text(), QStringLiteral("2"));
+    delete shared;
+    EXPECT_FALSE(unit->widget("dialog", false));
+    EXPECT_TRUE(first) << "another owner's widget stays";
+
+    // A widget still there when the item goes is deleted with it, once.
+    unit.reset();
+    project.reset();
+    EXPECT_FALSE(first);
 }
 
 TEST_F(UnitItemTest, ThePlugInsCallbackGroupsEditsNamesHelpAndWarnsOfNamesTheUnitLacks) {

@@ -413,6 +413,18 @@ View::PageHold::~PageHold() {
         view_->bindActions(page);  // makes the page's parts first
 }
 
+View::RaiseHold::RaiseHold(View* view) : view_(view) {
+    if (!view)
+        return;
+    raise_ = view->raiseTabOnModelChange_;
+    view->raiseTabOnModelChange_ = false;
+}
+
+View::RaiseHold::~RaiseHold() {
+    if (view_)
+        view_->raiseTabOnModelChange_ = raise_;
+}
+
 void View::on_activeProjectChanged(Project* project) {
     if (project == project_.data())
         on_currentChanged(currentIndex());

@@ -123,6 +123,20 @@ public:
     };
     /// Whether a PageHold is in force.
     bool holdsPages() const { return pageHolds_ > 0; }
+    /// Keeps the tabs where they are while programs are drawn (a page made, an export): drawing a program touches
+    /// its model, which would otherwise bring the program's tab to the front, even in the middle of a change of
+    /// tabs. Without a view it holds nothing.
+    class RaiseHold {
+    public:
+        explicit RaiseHold(View* view);
+        ~RaiseHold();
+        RaiseHold(const RaiseHold&) = delete;
+        RaiseHold& operator=(const RaiseHold&) = delete;
+
+    private:
+        QPointer<View> view_;
+        bool raise_ = true;
+    };
     bool raiseTabOnModelChange() const override { return raiseTabOnModelChange_; }
     void setRaiseTabOnModelChange(bool raise) override { raiseTabOnModelChange_ = raise; }
 
