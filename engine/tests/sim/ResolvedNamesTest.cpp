@@ -80,6 +80,34 @@ TEST_F(ResolvedNamesTest, NamesThatAreNotRememberedAreFoundAllTheSame) {
         EXPECT_EQ(resolved.find(copy.c_str()), sessionOf(2));
 }
 
+TEST_F(ResolvedNamesTest, NamesSharingARoomFindTheSessionsOfTheirOwnIndex) {
+    // A unit's inputs and outputs remember their names in one room, where one literal may name an input of one
+    // and an output of the other.
+    std::map<std::string, std::shared_ptr<VariableSession>> outputSessions;
+    outputSessions["x"] = std::shared_ptr<VariableSession>(std::shared_ptr<void>(), sessionOf(4));
+    outputSessions["y"] = std::shared_ptr<VariableSession>(std::shared_ptr<void>(), sessionOf(3));
+    const SessionIndex outputIndex(outputSessions);
+    std::vector<ResolvedNames::Entry> entries(ResolvedNames::roomFor(index) + ResolvedNames::roomFor(outputIndex));
+    ResolvedNames::Room shared;
+    shared.attach(entries.data(), entries.size());
+    ResolvedNames inputs;
+    ResolvedNames outputs;
+    inputs.attach(index, shared, 0, false);
+    outputs.attach(outputIndex, shared, 1, false);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(inputs.find("x"), sessionOf(0));
+        EXPECT_EQ(outputs.find("x"), sessionOf(4));
+        EXPECT_EQ(outputs.find("y"), sessionOf(3));
+        EXPECT_EQ(inputs.find("y"), nullptr);
+        EXPECT_EQ(inputs.find("func"), sessionOf(1));
+    }
+    EXPECT_EQ(shared.count(), 4u);
+    EXPECT_EQ(inputs.rememberedCount(), 2u);
+    EXPECT_EQ(inputs.rememberedSession(1), sessionOf(1));
+    EXPECT_EQ(outputs.rememberedCount(), 2u);
+    EXPECT_EQ(outputs.rememberedSession(0), sessionOf(4));
+}
+
 TEST_F(ResolvedNamesTest, FindersOnSeveralThreadsAtOnceFindTheirSessions) {
     std::vector<std::thread> threads;
     std::vector<int> wrong(4, 0);
