@@ -80,6 +80,8 @@ bool inReadOnlySegment(const void* address, std::size_t size) {
     return true;
 }
 
+static_assert(alignof(ValueCell) >= 8 && alignof(VariableSession) >= 8, "the marks of a name fit below its target");
+
 } // namespace
 
 VariableSession* ResolvedNames::ownerOf(void* cell) { return static_cast<ValueCell*>(cell)->owner; }
@@ -90,7 +92,7 @@ std::size_t ResolvedNames::rememberedCount() const {
     const std::size_t count = room_->count();
     std::size_t mine = 0;
     for (std::size_t i = 0; i < count; ++i)
-        if ((room_->entries_[i].marks >> 1) == tag_)
+        if (Room::tagOf(room_->heads_[i].target) == tag_)
             ++mine;
     return mine;
 }
@@ -98,8 +100,8 @@ std::size_t ResolvedNames::rememberedCount() const {
 VariableSession* ResolvedNames::rememberedSession(std::size_t n) const {
     const std::size_t count = room_->count();
     for (std::size_t i = 0; i < count; ++i)
-        if ((room_->entries_[i].marks >> 1) == tag_ && n-- == 0)
-            return sessionOf(room_->entries_[i]);
+        if (Room::tagOf(room_->heads_[i].target) == tag_ && n-- == 0)
+            return sessionOf(room_->target(i));
     return nullptr;
 }
 
@@ -116,17 +118,18 @@ VariableSession* ResolvedNames::search(const char* name, bool* remembered) const
     const std::uint32_t count = room.count_.load(std::memory_order_relaxed);
     // Another thread may have remembered the name since this one looked.
     for (std::uint32_t i = 0; i < count; ++i) {
-        const Entry& entry = room.entries_[i];
-        if (entry.key == name && (entry.marks >> 1) == tag_ && Room::sameText(entry.text, name))
+        const Room::Head& head = room.heads_[i];
+        if (head.key == name && Room::tagOf(head.target) == tag_ && Room::sameText(room.texts_[i].text, name))
             return session;
     }
     if (count == room.size_)
         return session;
-    Entry& entry = room.entries_[count];
-    entry.key = name;
-    entry.target = cells_ ? static_cast<void*>(cellOf(session)) : static_cast<void*>(session);
-    std::memcpy(entry.text, name, length + 1);
-    entry.marks = static_cast<std::uint8_t>(tag_ << 1 | (inReadOnlySegment(name, length + 1) ? 1 : 0));
+    const std::uintptr_t target = reinterpret_cast<std::uintptr_t>(
+        cells_ ? static_cast<void*>(cellOf(session)) : static_cast<void*>(session));
+    Room::Head& head = room.heads_[count];
+    head.key = name;
+    head.target = target | std::uintptr_t(tag_) << 1 | (inReadOnlySegment(name, length + 1) ? Room::literalMark : 0);
+    std::memcpy(room.texts_[count].text, name, length + 1);
     room.count_.store(count + 1, std::memory_order_release);
     if (remembered)
         *remembered = true;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace lumgen {
 namespace sim {
@@ -46,50 +47,81 @@ public:
     /// Names of this many characters or more are not remembered.
     static constexpr std::size_t textSize = 15;
 
-    /// A remembered name: the address it was passed at, its session (or the session's cell), its characters, and
-    /// its marks: the tag of the names that remembered it, and whether the characters lie in a read-only segment.
+    /// The room a remembered name takes in a Room's storage (Room::attach).
     struct Entry {
-        const char* key = nullptr;
-        void* target = nullptr;
-        char text[textSize] = {};
-        std::uint8_t marks = 0;
+        alignas(16) unsigned char bytes[32] = {};
     };
-    static_assert(sizeof(Entry) == 32, "two entries share a cache line");
 
-    /// Where names are remembered, for one object or several.
+    /// Where names are remembered, for one object or several. Of the storage of `size` entries, the first half holds
+    /// the heads of the names (the address a name was passed at, and its session or the session's cell with the
+    /// name's marks: the tag of the names that remembered it, and whether the characters lie in a read-only
+    /// segment), four to a cache line; the second half their characters, which only a name outside the read-only
+    /// segments is compared with.
     class Room {
     public:
         Room() = default;
         Room(const Room&) = delete;
         Room& operator=(const Room&) = delete;
 
-        /// The room is the `size` entries from `entries` on. Before any find.
+        /// The room is the storage of `size` entries from `entries` on. Before any find.
         void attach(Entry* entries, std::size_t size) {
-            entries_ = entries;
+            heads_ = reinterpret_cast<Head*>(entries);
+            texts_ = reinterpret_cast<Text*>(reinterpret_cast<unsigned char*>(entries) + size * sizeof(Head));
+            for (std::size_t i = 0; i < size; ++i) {
+                new (heads_ + i) Head();
+                new (texts_ + i) Text();
+            }
             size_ = static_cast<std::uint32_t>(size);
         }
-        /// The entry remembered for the name by the names of that tag; null when there is none.
-        const Entry* find(std::uint8_t tag, const char* name) const {
+        /// The session (or cell) remembered for the name by the names of that tag; null when there is none.
+        void* find(std::uint8_t tag, const char* name) const {
             const std::uint32_t count = count_.load(std::memory_order_acquire);
             std::uint32_t i = next_.load(std::memory_order_relaxed);
             for (std::uint32_t looked = 0; looked < count; ++looked, ++i) {
                 if (i >= count)
                     i = 0;
-                const Entry& entry = entries_[i];
-                if (entry.key == name && (entry.marks >> 1) == tag &&
-                    ((entry.marks & 1) || sameText(entry.text, name))) {
+                const Head& head = heads_[i];
+                if (head.key == name && tagOf(head.target) == tag &&
+                    ((head.target & literalMark) || sameText(texts_[i].text, name))) {
                     next_.store(i + 1, std::memory_order_relaxed);
-                    return &entry;
+                    return targetOf(head.target);
                 }
             }
             return nullptr;
         }
-        /// How many entries are taken, and where they lie.
+        /// How many entries are taken.
         std::size_t count() const { return count_.load(std::memory_order_acquire); }
-        const Entry* entries() const { return entries_; }
+        /// Where the heads of the entries lie (headSize bytes each, in the order they were taken), and the session
+        /// (or cell) of an entry taken.
+        const void* heads() const { return heads_; }
+        static constexpr std::size_t headSize = 16;
+        void* target(std::size_t i) const { return targetOf(heads_[i].target); }
+        /// Where the characters of an entry taken lie when a find compares them (the name lies outside the
+        /// read-only segments); null otherwise.
+        const void* comparedText(std::size_t i) const {
+            return (heads_[i].target & literalMark) ? nullptr : texts_[i].text;
+        }
 
     private:
         friend class ResolvedNames;
+
+        struct Head {
+            const char* key = nullptr;
+            /// The session or cell (aligned to 8 bytes at least) with the marks in its low bits.
+            std::uintptr_t target = 0;
+        };
+        struct Text {
+            char text[textSize] = {};
+            std::uint8_t unused = 0;
+        };
+        static_assert(sizeof(Head) == headSize && sizeof(Head) + sizeof(Text) == sizeof(Entry),
+                      "an entry's storage holds a head and its characters");
+        static constexpr std::uintptr_t literalMark = 1;
+        static constexpr std::uintptr_t tagMarks = 6;
+        static std::uint8_t tagOf(std::uintptr_t target) { return static_cast<std::uint8_t>((target & tagMarks) >> 1); }
+        static void* targetOf(std::uintptr_t target) {
+            return reinterpret_cast<void*>(target & ~(literalMark | tagMarks));
+        }
 
         /// Whether the name spells the remembered text (shorter than textSize).
         static bool sameText(const char* text, const char* name) {
@@ -105,7 +137,8 @@ public:
         /// Where the next search starts (may be count_ or more: then at 0).
         mutable std::atomic<std::uint32_t> next_{0};
         /// Written only below size_, each entry once, under the shared mutex.
-        Entry* entries_ = nullptr;
+        Head* heads_ = nullptr;
+        Text* texts_ = nullptr;
         std::uint32_t size_ = 0;
     };
 
@@ -122,8 +155,8 @@ public:
         ownRoom_.attach(entries, room);
         attach(index, ownRoom_, 0, cells);
     }
-    /// The same, remembering in a room (which outlives the object) under the tag (below 128) that no other object
-    /// of the room has.
+    /// The same, remembering in a room (which outlives the object) under the tag (below 4) that no other object of
+    /// the room has.
     void attach(const SessionIndex& index, Room& room, std::uint8_t tag, bool cells) {
         index_ = &index;
         room_ = &room;
@@ -134,14 +167,14 @@ public:
     /// The session of that name (a null name is the empty one); null when there is none. Sets `*remembered`
     /// when this call remembered the name.
     VariableSession* find(const char* name, bool* remembered = nullptr) const {
-        if (const Entry* entry = room_->find(tag_, name))
-            return sessionOf(*entry);
+        if (void* target = room_->find(tag_, name))
+            return sessionOf(target);
         return search(name, remembered);
     }
     /// The cell of the session of that name, as find finds the session; for names attached with cells only.
     ValueCell* findCell(const char* name, bool* remembered = nullptr) const {
-        if (const Entry* entry = room_->find(tag_, name))
-            return static_cast<ValueCell*>(entry->target);
+        if (void* target = room_->find(tag_, name))
+            return static_cast<ValueCell*>(target);
         VariableSession* session = search(name, remembered);
         return session ? cellOf(session) : nullptr;
     }
@@ -152,8 +185,8 @@ public:
     VariableSession* rememberedSession(std::size_t i) const;
 
 private:
-    VariableSession* sessionOf(const Entry& entry) const {
-        return cells_ ? ownerOf(entry.target) : static_cast<VariableSession*>(entry.target);
+    VariableSession* sessionOf(void* target) const {
+        return cells_ ? ownerOf(target) : static_cast<VariableSession*>(target);
     }
     static VariableSession* ownerOf(void* cell);
     static ValueCell* cellOf(VariableSession* session);

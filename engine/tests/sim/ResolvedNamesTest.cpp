@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -33,7 +34,8 @@ protected:
     VariableSession* sessionOf(std::size_t i) { return reinterpret_cast<VariableSession*>(&places[i]); }
 
     const std::vector<std::string> names{"x", "func", "a", "b", "timescale_minimum"};
-    char places[5] = {};
+    // Sessions lie at addresses of 8 bytes' alignment at least.
+    std::uint64_t places[5] = {};
     SessionIndex index;
     std::vector<ResolvedNames::Entry> room;
     ResolvedNames resolved;

@@ -382,11 +382,15 @@ void ActorExecutionSession::addHotAddresses(std::vector<const void*>& addresses)
     addLines(addresses, this,
              static_cast<std::size_t>(reinterpret_cast<const char*>(&names_ + 1) -
                                       reinterpret_cast<const char*>(this)));
-    // The names named so far, and their cells; until an input is named, every input's cell.
+    // The names named so far (their heads, and the characters a find compares), and their cells; until an input is
+    // named, every input's cell.
     const std::size_t named = names_.count();
-    addLines(addresses, named == 0 ? nullptr : names_.entries(), named * sizeof(ResolvedNames::Entry));
-    for (std::size_t i = 0; i < named; ++i)
-        addresses.push_back(names_.entries()[i].target);
+    addLines(addresses, named == 0 ? nullptr : names_.heads(), named * ResolvedNames::Room::headSize);
+    for (std::size_t i = 0; i < named; ++i) {
+        addresses.push_back(names_.target(i));
+        if (const void* text = names_.comparedText(i))
+            addresses.push_back(text);
+    }
     if (inputNames_.rememberedCount() == 0)
         for (const auto& entry : inputs_)
             addresses.push_back(&entry.second->cell());

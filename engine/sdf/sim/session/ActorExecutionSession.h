@@ -288,8 +288,8 @@ private:
     /// The cell of the name among the names (first in the room under their tag); tells the owner when the name
     /// was newly remembered, as its cell is then a place the unit's firing touches.
     ValueCell* resolveCell(std::uint8_t tag, const lumgen::sim::session::ResolvedNames& names, const char* name) const {
-        if (const lumgen::sim::session::ResolvedNames::Entry* entry = names_.find(tag, name))
-            return static_cast<ValueCell*>(entry->target);
+        if (void* target = names_.find(tag, name))
+            return static_cast<ValueCell*>(target);
         bool remembered = false;
         ValueCell* cell = names.findCell(name, &remembered);
         if (remembered)
