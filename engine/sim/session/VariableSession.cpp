@@ -1,7 +1,6 @@
 #include <engine/sim/session/VariableSession.h>
 
 #include <engine/model/Variable.h>
-#include <engine/sim/session/SessionArena.h>
 
 namespace lumgen {
 namespace sim {
@@ -15,16 +14,9 @@ std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variab
     return std::shared_ptr<VariableSession>(new VariableSession(variable, nullptr));
 }
 
-std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable, SessionArena& arena) {
-    return create(variable, arena, nullptr);
-}
-
-std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable, SessionArena& arena,
+std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable,
                                                          std::shared_ptr<ValueCell> cell) {
-    if (!cell)
-        cell = arena.make<ValueCell>();
-    return arena.makeWith<VariableSession>(
-        [&variable, &cell](void* piece) { return new (piece) VariableSession(variable, std::move(cell)); });
+    return std::shared_ptr<VariableSession>(new VariableSession(variable, std::move(cell)));
 }
 
 VariableSession::VariableSession(model::Variable& variable, std::shared_ptr<ValueCell> cell)

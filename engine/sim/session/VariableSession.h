@@ -26,7 +26,6 @@ class Variable;
 namespace sim {
 namespace session {
 
-class SessionArena;
 class VariableSession;
 
 /// The run-time value of a variable session in parts, with the light lock that guards them: what a
@@ -88,12 +87,10 @@ public:
     /// A session over the variable (not owned: it outlives the run) whose run-time value is the
     /// variable's current value, in a cell of its own.
     static std::shared_ptr<VariableSession> create(model::Variable& variable);
-    /// The same, placed in the arena beside the sessions made before it.
-    static std::shared_ptr<VariableSession> create(model::Variable& variable, SessionArena& arena);
     /// The same, with its run-time value in `cell` (a cell of nobody's yet), which the session keeps
-    /// alive by holding `cell`.
-    static std::shared_ptr<VariableSession> create(model::Variable& variable, SessionArena& arena,
-                                                   std::shared_ptr<ValueCell> cell);
+    /// alive by holding `cell`: a unit's session keeps the cells of its variables side by side, and the
+    /// variable sessions' other parts, which a step does not touch, keep out of their way.
+    static std::shared_ptr<VariableSession> create(model::Variable& variable, std::shared_ptr<ValueCell> cell);
     ~VariableSession() override;
     VariableSession(const VariableSession&) = delete;
     VariableSession& operator=(const VariableSession&) = delete;

@@ -53,15 +53,14 @@ std::map<std::string, lumgen::model::Variable*> variablesByName(Iterator it, con
     return variables;
 }
 
-/// Adds one session per variable, under its name, each with the next cell from `cells` on when there is a block
-/// (which the sessions then hold) and placed in the arena when there is one.
+/// Adds one session per variable, under its name, each with the next cell from `cells` on (in the block, which the
+/// sessions then hold).
 void addSessions(ActorExecutionSession::VariableSessions& sessions,
                  const std::map<std::string, lumgen::model::Variable*>& variables, ValueCell*& cells,
-                 const std::shared_ptr<void>& block, SessionArena* arena) {
+                 const std::shared_ptr<void>& block) {
     for (const auto& [name, variable] : variables) {
         std::shared_ptr<ValueCell> cell(block, cells++);
-        sessions.emplace(name, arena ? VariableSession::create(*variable, *arena, std::move(cell))
-                                     : VariableSession::create(*variable));
+        sessions.emplace(name, VariableSession::create(*variable, std::move(cell)));
     }
 }
 
@@ -150,7 +149,8 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
     if (!actor_)
         return;
     // The block of the cells, the names and the cycle's bindings lies right beside this session in the program
-    // session's arena, made at its full size first; the variable sessions and the indexes follow it.
+    // session's arena, made at its full size first; the indexes follow it. The variable sessions, whose other parts
+    // a step does not touch, lie on the heap: a unit's hot parts and the next unit's lie close together.
     SessionArena* arena = owner_ ? &owner_->sessionArena() : nullptr;
     const auto inputVariables = variablesByName(actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd());
     const auto outputVariables = variablesByName(actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
@@ -172,9 +172,9 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
         new (entries + i) ResolvedNames::Entry();
     names_.attach(entries, roomSize);
 
-    addSessions(inputs_, inputVariables, cells, block_, arena);
-    addSessions(outputs_, outputVariables, cells, block_, arena);
-    addSessions(stateVariables_, stateVariables, cells, block_, arena);
+    addSessions(inputs_, inputVariables, cells, block_);
+    addSessions(outputs_, outputVariables, cells, block_);
+    addSessions(stateVariables_, stateVariables, cells, block_);
     inputIndex_ = SessionIndex(inputs_, arena);
     outputIndex_ = SessionIndex(outputs_, arena);
     stateVariableIndex_ = SessionIndex(stateVariables_, arena);
