@@ -48,32 +48,45 @@ public:
     }
 };
 
+/// Registers the unit types of the general chain; once, before the first GeneralChain is made.
+inline void loadGeneralUnitTypes() {
+    const std::filesystem::path units = std::filesystem::path(VANVIEW_SOURCE_DIR) / "vanview2" / "units";
+    for (const char* folder : {"math", "filter"})
+        lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(units / folder);
+}
+
+/// The general chain of `triples` triples (3 * triples + 1 units): nanoseconds per unit step over about
+/// `totalSteps` unit steps per round, the median of `rounds` rounds. Says on stderr when the last unit's output
+/// shows that a unit did not step in every cycle.
+inline double generalChainStepTime(unsigned triples, double totalSteps, unsigned rounds, unsigned* cyclesRun = nullptr) {
+    GeneralChain chain(triples);
+    const unsigned units = 3 * triples + 1;
+    const unsigned cycles = std::max(20u, static_cast<unsigned>(totalSteps / units));
+    if (cyclesRun)
+        *cyclesRun = cycles;
+    TimedRun run(chain);
+    const double general = run.medianStepTime(rounds, cycles, units);
+
+    // Each triple adds 1: every unit must have stepped in every cycle for the last one to put out the counter plus
+    // one per triple.
+    orvek::core::variant::Variant out;
+    run.run->read(chain.last->getOutConnector("out").get(), out);
+    const float expected = float(rounds * cycles + 1 + triples);
+    if (out.toFloat() != expected)
+        std::fprintf(stderr, "unexpected output %g of the general chain (expected %g)\n", out.toFloat(), expected);
+    return general;
+}
+
 /// Measures the general chain of 33, 333 and 3,333 triples (about 100, 1,000 and 10,000 units) and prints a row
 /// each, as the other chains: nanoseconds per unit step over `totalSteps` unit steps, the median of `rounds`
 /// rounds, and its ratio to `engineChain(units)`, the engine's own chain of about as many units.
 template <class EngineChain>
 inline void benchGeneralChain(double totalSteps, unsigned rounds, EngineChain engineChain) {
-    const std::filesystem::path units = std::filesystem::path(VANVIEW_SOURCE_DIR) / "vanview2" / "units";
-    for (const char* folder : {"math", "filter"})
-        lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(units / folder);
+    loadGeneralUnitTypes();
     for (unsigned triples : {33u, 333u, 3333u}) {
-        GeneralChain chain(triples);
+        unsigned cycles = 0;
+        const double general = generalChainStepTime(triples, totalSteps, rounds, &cycles);
         const unsigned units = 3 * triples + 1;
-        const unsigned cycles = std::max(20u, static_cast<unsigned>(totalSteps / units));
-        double general = 0.0;
-        {
-            TimedRun run(chain);
-            general = run.medianStepTime(rounds, cycles, units);
-
-            // Each triple adds 1: every unit must have stepped in every cycle for the last one to put out the
-            // counter plus one per triple.
-            orvek::core::variant::Variant out;
-            run.run->read(chain.last->getOutConnector("out").get(), out);
-            const float expected = float(rounds * cycles + 1 + triples);
-            if (out.toFloat() != expected)
-                std::fprintf(stderr, "unexpected output %g of the general chain (expected %g)\n", out.toFloat(),
-                             expected);
-        }
         const double engine = engineChain(units);
         std::printf("%-8s %7u %8u %16.1f %16s %8.2f  (times the engine's chain of %.0f ns)\n", "general", units, cycles,
                     general, "", general / engine, engine);

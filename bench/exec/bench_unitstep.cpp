@@ -7,6 +7,9 @@
 // ratio to the engine's chain of the nearest size (the goal: at most 1.2).
 //
 // Usage: bench_unitstep [total unit steps per round, default 3,000,000]
+//        bench_unitstep STEPS chain|general UNITS
+// The second form measures one program alone, the engine's chain or the general chain of about UNITS units (for a
+// profiler, or for runs of two builds side by side), and prints its row.
 
 #include "BenchProgram.h"
 #include "GeneralChain.h"
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,11 +56,38 @@ double plainLoop(unsigned units, bench::Shape shape, unsigned cycles, float& sin
     return nanosecondsPer(elapsed, double(cycles) * (units + 1));
 }
 
+/// The engine's chain of `units` units after the counter: nanoseconds per unit step, the median of the rounds.
+double engineChainStepTime(unsigned units, unsigned cycles) {
+    bench::Program program(units, bench::Shape::Chain);
+    bench::TimedRun run(program);
+    return run.medianStepTime(rounds, cycles, units + 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const double totalSteps = argc > 1 ? std::atof(argv[1]) : 3e6;
     bench::startEngine();
+    if (argc > 3) {
+        const std::string which = argv[2];
+        const unsigned units = static_cast<unsigned>(std::atoi(argv[3]));
+        if ((which != "chain" && which != "general") || units < 4) {
+            std::fprintf(stderr, "usage: bench_unitstep STEPS chain|general UNITS (UNITS at least 4)\n");
+            return 2;
+        }
+        if (which == "chain") {
+            const unsigned cycles = std::max(20u, static_cast<unsigned>(totalSteps / (units + 1)));
+            std::printf("%-8s %7u %8u %16.1f\n", "chain", units, cycles, engineChainStepTime(units, cycles));
+        } else {
+            bench::loadGeneralUnitTypes();
+            const unsigned triples = units / 3;
+            unsigned cycles = 0;
+            const double figure = bench::generalChainStepTime(triples, totalSteps, rounds, &cycles);
+            std::printf("%-8s %7u %8u %16.1f\n", "general", 3 * triples + 1, cycles, figure);
+        }
+        lumgen::singletons_done();
+        return 0;
+    }
     float sink = 0.0f;
     std::map<unsigned, double> chainFigures;
     std::printf("%-8s %7s %8s %16s %16s %8s  (engine: median of %u rounds, goal %g ns)\n", "shape", "units",

@@ -1,7 +1,6 @@
 #include <engine/sim/session/VariableSession.h>
 
 #include <engine/model/Variable.h>
-#include <engine/sim/session/SessionArena.h>
 
 namespace lumgen {
 namespace sim {
@@ -12,41 +11,50 @@ using plugin::gui::PropertyBuffer;
 using plugin::gui::VariableHistoryBuffer;
 
 std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable) {
-    return std::shared_ptr<VariableSession>(new VariableSession(variable));
+    return std::shared_ptr<VariableSession>(new VariableSession(variable, nullptr));
 }
 
-std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable, SessionArena& arena) {
-    return arena.makeWith<VariableSession>([&variable](void* piece) { return new (piece) VariableSession(variable); });
+std::shared_ptr<VariableSession> VariableSession::create(model::Variable& variable,
+                                                         std::shared_ptr<ValueCell> cell) {
+    return std::shared_ptr<VariableSession>(new VariableSession(variable, std::move(cell)));
 }
 
-VariableSession::VariableSession(model::Variable& variable)
+VariableSession::VariableSession(model::Variable& variable, std::shared_ptr<ValueCell> cell)
     : variable_(variable),
       properties_(PropertyBuffer::create()),
       propertiesChanged_(false),
       // A new stamp: matches no value the run will hold.
       lastHandedOut_(false),
+      cellKeeper_(cell ? std::move(cell) : std::make_shared<ValueCell>()),
+      cell_(cellKeeper_.get()),
       history_(VariableHistoryBuffer::create(1)) {
+    cell_->owner = this;
     const Variant value = variable_.read();
-    std::lock_guard<ValueLock> lock(valueLock_);
-    record(value);
+    write(value);
 }
 
 VariableSession::~VariableSession() = default;
 
+Variant VariableSession::readLocked() const {
+    std::lock_guard<ValueLock> lock(cell_->lock);
+    return newest();
+}
+
+void VariableSession::holdNewest(const Variant& value) {
+    // The held value goes as soon as an inline one follows it, not at the next held one.
+    newestHeld_ = value.kind() == orvek::core::variant::detail::Kind::Heap ? value : Variant();
+}
+
 void VariableSession::insertIntoHistory(const Variant& value) { history_->insert(value); }
 
 void VariableSession::catchUp() {
-    if (!historyBehind_)
+    if (!cell_->historyBehind)
         return;
     history_->insert(newest());
-    historyBehind_ = false;
+    cell_->historyBehind = false;
 }
 
-void VariableSession::reset() {
-    const Variant value = variable_.read();
-    std::lock_guard<ValueLock> lock(valueLock_);
-    record(value);
-}
+void VariableSession::reset() { write(variable_.read()); }
 
 Variant VariableSession::getProperty(const std::string& name) const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -69,9 +77,10 @@ std::size_t VariableSession::requestedDepth() const {
 }
 
 void VariableSession::resizeHistory() {
-    std::lock_guard<ValueLock> lock(valueLock_);
+    std::lock_guard<ValueLock> lock(cell_->lock);
     catchUp();
     depth_ = static_cast<std::uint32_t>(requestedDepth());
+    cell_->deep = depth_ > 1;
     history_->resize(depth_);
 }
 
@@ -102,7 +111,7 @@ void VariableSession::pollHistory() {
         auto next = VariableHistoryBuffer::create(depth_);
         Variant current;
         {
-            std::lock_guard<ValueLock> valueLock(valueLock_);
+            std::lock_guard<ValueLock> valueLock(cell_->lock);
             catchUp();
             current = newest();
             next->insert(current);

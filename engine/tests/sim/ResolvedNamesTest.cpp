@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -33,7 +34,8 @@ protected:
     VariableSession* sessionOf(std::size_t i) { return reinterpret_cast<VariableSession*>(&places[i]); }
 
     const std::vector<std::string> names{"x", "func", "a", "b", "timescale_minimum"};
-    char places[5] = {};
+    // Sessions lie at addresses of 8 bytes' alignment at least.
+    std::uint64_t places[5] = {};
     SessionIndex index;
     std::vector<ResolvedNames::Entry> room;
     ResolvedNames resolved;
@@ -78,6 +80,34 @@ TEST_F(ResolvedNamesTest, NamesThatAreNotRememberedAreFoundAllTheSame) {
     EXPECT_EQ(resolved.rememberedCount(), room.size());
     for (const std::string& copy : copies)
         EXPECT_EQ(resolved.find(copy.c_str()), sessionOf(2));
+}
+
+TEST_F(ResolvedNamesTest, NamesSharingARoomFindTheSessionsOfTheirOwnIndex) {
+    // A unit's inputs and outputs remember their names in one room, where one literal may name an input of one
+    // and an output of the other.
+    std::map<std::string, std::shared_ptr<VariableSession>> outputSessions;
+    outputSessions["x"] = std::shared_ptr<VariableSession>(std::shared_ptr<void>(), sessionOf(4));
+    outputSessions["y"] = std::shared_ptr<VariableSession>(std::shared_ptr<void>(), sessionOf(3));
+    const SessionIndex outputIndex(outputSessions);
+    std::vector<ResolvedNames::Entry> entries(ResolvedNames::roomFor(index) + ResolvedNames::roomFor(outputIndex));
+    ResolvedNames::Room shared;
+    shared.attach(entries.data(), entries.size());
+    ResolvedNames inputs;
+    ResolvedNames outputs;
+    inputs.attach(index, shared, 0, false);
+    outputs.attach(outputIndex, shared, 1, false);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(inputs.find("x"), sessionOf(0));
+        EXPECT_EQ(outputs.find("x"), sessionOf(4));
+        EXPECT_EQ(outputs.find("y"), sessionOf(3));
+        EXPECT_EQ(inputs.find("y"), nullptr);
+        EXPECT_EQ(inputs.find("func"), sessionOf(1));
+    }
+    EXPECT_EQ(shared.count(), 4u);
+    EXPECT_EQ(inputs.rememberedCount(), 2u);
+    EXPECT_EQ(inputs.rememberedSession(1), sessionOf(1));
+    EXPECT_EQ(outputs.rememberedCount(), 2u);
+    EXPECT_EQ(outputs.rememberedSession(0), sessionOf(4));
 }
 
 TEST_F(ResolvedNamesTest, FindersOnSeveralThreadsAtOnceFindTheirSessions) {

@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <new>
 #include <utility>
 
 namespace lumgen {
@@ -27,6 +30,7 @@ using lumgen::sim::session::SessionArena;
 using lumgen::sim::session::ResolvedNames;
 using lumgen::sim::session::SessionIndex;
 using lumgen::sim::session::VariableOwner;
+using lumgen::sim::session::ValueCell;
 using lumgen::sim::session::VariableSession;
 using orvek::core::variant::Variant;
 
@@ -39,37 +43,77 @@ constexpr const char* stateKind = "state variable ";
 constexpr const char* configKind = "configuration variable ";
 constexpr const char* noConfigVariables = " (actors do not have configuration variables)";
 
-/// Adds one session per variable of the range, under the variable's name (the map keeps name order),
-/// placed in the arena when there is one.
+/// The variables of the range by name (in name order; of two with one name, the first).
 template <class Iterator>
-void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it, const Iterator& end,
-                 SessionArena* arena) {
+std::map<std::string, lumgen::model::Variable*> variablesByName(Iterator it, const Iterator& end) {
+    std::map<std::string, lumgen::model::Variable*> variables;
     for (; it != end; ++it)
         if (it->second)
-            sessions.emplace(it->second->getVarName(), arena ? VariableSession::create(*it->second, *arena)
-                                                             : VariableSession::create(*it->second));
+            variables.emplace(it->second->getVarName(), it->second.get());
+    return variables;
+}
+
+/// Adds one session per variable, under its name, each with the next cell from `cells` on (in the block, which the
+/// sessions then hold).
+void addSessions(ActorExecutionSession::VariableSessions& sessions,
+                 const std::map<std::string, lumgen::model::Variable*>& variables, ValueCell*& cells,
+                 const std::shared_ptr<void>& block) {
+    for (const auto& [name, variable] : variables) {
+        std::shared_ptr<ValueCell> cell(block, cells++);
+        sessions.emplace(name, VariableSession::create(*variable, std::move(cell)));
+    }
+}
+
+/// Where the parts of a unit session's block lie, from its start: the cycle's outputs and inputs, the cells, the
+/// room of the names. Each part starts a cache line.
+struct BlockLayout {
+    std::size_t inputs;
+    std::size_t cells;
+    std::size_t names;
+    std::size_t size;
+
+    template <class Output, class Input, class Entry>
+    static BlockLayout of(std::size_t outputs, std::size_t inputs, std::size_t cells, std::size_t names) {
+        constexpr std::size_t line = SessionArena::lineSize;
+        BlockLayout layout;
+        layout.inputs = outputs * sizeof(Output);
+        layout.cells = roundedUp(layout.inputs + inputs * sizeof(Input), line);
+        layout.names = roundedUp(layout.cells + cells * sizeof(ValueCell), line);
+        layout.size = layout.names + names * sizeof(Entry);
+        return layout;
+    }
+    static std::size_t roundedUp(std::size_t value, std::size_t step) { return (value + step - 1) / step * step; }
+};
+
+/// A block of `size` bytes, aligned to a cache line, in the arena (or on the heap without one), owned by the
+/// pointer; its parts are made in place and need no destruction.
+std::shared_ptr<void> makeBlock(std::size_t size, SessionArena* arena) {
+    constexpr std::size_t line = SessionArena::lineSize;
+    if (arena)
+        return std::shared_ptr<void>(arena->allocate(size, line), [](void* piece) { SessionArena::release(piece); },
+                                     SessionArena::Allocator<char>(arena));
+    const std::size_t rounded = BlockLayout::roundedUp(size == 0 ? 1 : size, line);
+    return std::shared_ptr<void>(std::aligned_alloc(line, rounded), [](void* piece) { std::free(piece); });
 }
 
 /// The unit as the warnings about names without a variable session name it.
 VariableOwner ownerOf(const Actor& actor, const char* remark = "") { return {"actor", actor.getName(), remark}; }
 
-/// The run-time value of the variable's session: a copy of its value, or an empty value after the
-/// warning about a name without a session. (The plug-in's every read comes here; the unit is taken by
-/// the address of its pointer, which the warning alone reads: the pointer lies outside what a firing
-/// touches.)
-Variant readFound(const VariableSession* session, const char* kind, const char* name,
-                  const std::shared_ptr<Actor>& actor) {
-    if (session)
-        return session->read();
+/// The run-time value of the variable's cell: a copy of its value, or an empty value after the warning about a
+/// name without a variable session. (The plug-in's every read comes here; the unit is taken by the address of its
+/// pointer, which the warning alone reads: the pointer lies outside what a firing touches.)
+Variant readFound(const ValueCell* cell, const char* kind, const char* name, const std::shared_ptr<Actor>& actor) {
+    if (cell)
+        return VariableSession::read(*cell);
     lumgen::sim::session::warnMissingRead(kind, name, ownerOf(*actor));
     return Variant();
 }
 
-/// Records the value in the variable's session, or warns about a name without a session.
-void writeFound(VariableSession* session, const Variant& value, const char* kind, const char* name,
+/// Records the value in the variable's cell, or warns about a name without a variable session.
+void writeFound(ValueCell* cell, const Variant& value, const char* kind, const char* name,
                 const std::shared_ptr<Actor>& actor) {
-    if (session)
-        session->write(value);
+    if (cell)
+        VariableSession::write(*cell, value);
     else
         lumgen::sim::session::warnMissingWrite(kind, name, ownerOf(*actor));
 }
@@ -97,38 +141,53 @@ void withdrawDepth(VariableSession* session, unsigned int depth) {
 
 ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, ExecutionSession* owner,
                                              DeviceSessionPtr deviceSession)
-    : owner_(owner),
+    : fireFlag_(true),
+      delegate_(this),
+      owner_(owner),
       deviceSession_(std::move(deviceSession)),
-      actor_(std::move(actor)),
-      fireFlag_(true),
-      delegate_(this) {
+      actor_(std::move(actor)) {
     if (!actor_)
         return;
-    // The variable sessions and the arrays the cycle walks lie beside this one in the program
-    // session's arena, made here at their full size.
+    // The block of the cells, the names and the cycle's bindings lies right beside this session in the program
+    // session's arena, made at its full size first; the indexes follow it. The variable sessions, whose other parts
+    // a step does not touch, lie on the heap: a unit's hot parts and the next unit's lie close together.
     SessionArena* arena = owner_ ? &owner_->sessionArena() : nullptr;
-    addSessions(inputs_, actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd(), arena);
-    addSessions(outputs_, actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd(), arena);
-    addSessions(stateVariables_, actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd(), arena);
+    const auto inputVariables = variablesByName(actor_->getInConnectorsBegin(), actor_->getInConnectorsEnd());
+    const auto outputVariables = variablesByName(actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
+    const auto stateVariables = variablesByName(actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd());
+    const std::size_t cellCount = inputVariables.size() + outputVariables.size() + stateVariables.size();
+    // One room for the names of every kind, with as many spare entries as ResolvedNames::roomFor gives each.
+    const std::size_t roomSize = cellCount + 6;
+    const auto layout = BlockLayout::of<CycleOutput, CycleInput, ResolvedNames::Entry>(
+        outputVariables.size(), inputVariables.size(), cellCount, roomSize);
+    block_ = makeBlock(layout.size, arena);
+    char* const block = static_cast<char*>(block_.get());
+    cycleOutputs_ = reinterpret_cast<CycleOutput*>(block);
+    cycleInputs_ = reinterpret_cast<CycleInput*>(block + layout.inputs);
+    ValueCell* cells = reinterpret_cast<ValueCell*>(block + layout.cells);
+    for (std::size_t i = 0; i < cellCount; ++i)
+        new (cells + i) ValueCell();
+    auto* entries = reinterpret_cast<ResolvedNames::Entry*>(block + layout.names);
+    for (std::size_t i = 0; i < roomSize; ++i)
+        new (entries + i) ResolvedNames::Entry();
+    names_.attach(entries, roomSize);
+
+    addSessions(inputs_, inputVariables, cells, block_);
+    addSessions(outputs_, outputVariables, cells, block_);
+    addSessions(stateVariables_, stateVariables, cells, block_);
     inputIndex_ = SessionIndex(inputs_, arena);
     outputIndex_ = SessionIndex(outputs_, arena);
     stateVariableIndex_ = SessionIndex(stateVariables_, arena);
-    const std::size_t inputRoom = ResolvedNames::roomFor(inputIndex_);
-    const std::size_t outputRoom = ResolvedNames::roomFor(outputIndex_);
-    const std::size_t stateRoom = ResolvedNames::roomFor(stateVariableIndex_);
-    rememberedNames_ = ArenaVector<ResolvedNames::Entry>(inputRoom + outputRoom + stateRoom, ResolvedNames::Entry(),
-                                                          SessionArena::Allocator<ResolvedNames::Entry>(arena));
-    inputNames_.attach(inputIndex_, rememberedNames_.data(), inputRoom);
-    outputNames_.attach(outputIndex_, rememberedNames_.data() + inputRoom, outputRoom);
-    stateVariableNames_.attach(stateVariableIndex_, rememberedNames_.data() + inputRoom + outputRoom, stateRoom);
+    inputNames_.attach(inputIndex_, names_, inputTag, true);
+    outputNames_.attach(outputIndex_, names_, outputTag, true);
+    stateVariableNames_.attach(stateVariableIndex_, names_, stateTag, true);
 
     // The cycle walks inputs and outputs in the unit's order.
     inputBindings_ = ArenaVector<InputBinding>(SessionArena::Allocator<InputBinding>(arena));
     inputBindings_.reserve(inputs_.size());
     for (auto it = actor_->getInConnectorsBegin(); it != actor_->getInConnectorsEnd(); ++it)
         if (VariableSession* session = findSession(inputs_, it->first.c_str()))
-            inputBindings_.push_back(
-                {session, it->second.get(), nullptr, static_cast<std::uint32_t>(inputBindings_.size())});
+            inputBindings_.push_back({session, it->second.get(), nullptr});
     outputBindings_ = ArenaVector<OutputBinding>(SessionArena::Allocator<OutputBinding>(arena));
     outputBindings_.reserve(outputs_.size());
     for (auto it = actor_->getOutConnectorsBegin(); it != actor_->getOutConnectorsEnd(); ++it)
@@ -138,6 +197,7 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
             // Room for the ports of the edges the output has now.
             outputBindings_.back().ports.reserve(it->second->getNumConnectedEdges());
         }
+    bindCycle();
 }
 
 ActorExecutionSession::~ActorExecutionSession() = default;
@@ -150,10 +210,10 @@ void ActorExecutionSession::noteRemembered() const {
 }
 
 Variant ActorExecutionSession::readInput(const char* name) const {
-    return readFound(resolve(inputNames_, name), inputKind, name, actor_);
+    return readFound(resolveCell(inputTag, inputNames_, name), inputKind, name, actor_);
 }
 void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeFound(resolve(inputNames_, name), value, inputKind, name, actor_);
+    writeFound(resolveCell(inputTag, inputNames_, name), value, inputKind, name, actor_);
 }
 Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
     return propertyOrWarn(resolve(inputNames_, name), inputKind, name, property, ownerOf(*actor_));
@@ -163,10 +223,10 @@ bool ActorExecutionSession::setInputProperty(const char* name, const char* prope
 }
 
 Variant ActorExecutionSession::readOutput(const char* name) const {
-    return readFound(resolve(outputNames_, name), outputKind, name, actor_);
+    return readFound(resolveCell(outputTag, outputNames_, name), outputKind, name, actor_);
 }
 void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeFound(resolve(outputNames_, name), value, outputKind, name, actor_);
+    writeFound(resolveCell(outputTag, outputNames_, name), value, outputKind, name, actor_);
 }
 Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
     return propertyOrWarn(resolve(outputNames_, name), outputKind, name, property, ownerOf(*actor_));
@@ -176,10 +236,10 @@ bool ActorExecutionSession::setOutputProperty(const char* name, const char* prop
 }
 
 Variant ActorExecutionSession::readStateVariable(const char* name) const {
-    return readFound(resolve(stateVariableNames_, name), stateKind, name, actor_);
+    return readFound(resolveCell(stateTag, stateVariableNames_, name), stateKind, name, actor_);
 }
 void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeFound(resolve(stateVariableNames_, name), value, stateKind, name, actor_);
+    writeFound(resolveCell(stateTag, stateVariableNames_, name), value, stateKind, name, actor_);
 }
 Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
     return propertyOrWarn(resolve(stateVariableNames_, name), stateKind, name, property, ownerOf(*actor_));
@@ -261,9 +321,9 @@ void ActorExecutionSession::stop() {}
 bool ActorExecutionSession::canFire() { return takeFireFlag() || hasNewInputData(); }
 
 bool ActorExecutionSession::hasNewInputData() const {
-    for (std::size_t i = 0; i < boundInputs_; ++i) {
-        const InputBinding& input = inputBindings_[i];
-        if (input.port->newestId() != input.session->newestId())
+    for (std::uint32_t i = 0; i < boundInputs_; ++i) {
+        const CycleInput& input = cycleInputs_[i];
+        if (input.port->newestId() != VariableSession::newestId(*input.cell))
             return true;
     }
     return false;
@@ -291,12 +351,6 @@ void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
                          ? nullptr
                          : resolver(*input.connector->getConnectedEdgesBegin());
     }
-    // The cycle walks the inputs with a port alone: they go first, in the unit's order.
-    std::sort(inputBindings_.begin(), inputBindings_.end(), [](const InputBinding& a, const InputBinding& b) {
-        return std::make_pair(!a.port, a.order) < std::make_pair(!b.port, b.order);
-    });
-    boundInputs_ = static_cast<std::size_t>(std::count_if(
-        inputBindings_.begin(), inputBindings_.end(), [](const InputBinding& input) { return input.port != nullptr; }));
     for (OutputBinding& output : outputBindings_) {
         output.ports.clear();
         if (!resolver)
@@ -306,70 +360,88 @@ void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
             if (PortSessionPtr port = resolver(*edge))
                 output.ports.push_back(std::move(port));
     }
+    bindCycle();
+}
+
+void ActorExecutionSession::bindCycle() {
+    // The cycle walks the inputs with a port alone.
+    boundInputs_ = 0;
+    for (const InputBinding& input : inputBindings_)
+        if (input.port)
+            cycleInputs_[boundInputs_++] = {&input.session->cell(), input.port.get()};
+    outputCount_ = 0;
+    for (const OutputBinding& output : outputBindings_)
+        cycleOutputs_[outputCount_++] = {&output.session->cell(),
+                                         output.ports.size() == 1 ? output.ports[0].get() : nullptr,
+                                         output.ports.data(), static_cast<std::uint32_t>(output.ports.size())};
 }
 
 void ActorExecutionSession::addHotAddresses(std::vector<const void*>& addresses) const {
-    // The members a firing and the plug-in's calls use lie in a few cache lines of this session (the
-    // fire flag, the delegate, the names, the bindings); the arrays they refer to may span more.
-    addresses.push_back(this);
-    addLines(addresses, &fireFlag_,
-             static_cast<std::size_t>(reinterpret_cast<const char*>(&boundInputs_ + 1) -
-                                      reinterpret_cast<const char*>(&fireFlag_)));
-    // What the plug-in has named so far, and its sessions; until it has named an input, the indexes it
-    // will search and every input's session.
-    const bool named = inputNames_.rememberedCount() != 0;
-    for (const ResolvedNames* names : {&inputNames_, &outputNames_, &stateVariableNames_}) {
-        const std::size_t count = names->rememberedCount();
-        addLines(addresses, count == 0 ? nullptr : names->rememberedEntries(), count * sizeof(ResolvedNames::Entry));
-        for (std::size_t i = 0; i < count; ++i)
-            names->rememberedSession(i)->addHotAddresses(addresses);
+    // The members a firing and the plug-in's calls use lie in the first two cache lines of this session (the fire
+    // flag, the plug-in object, the bindings, the delegate, the room of the names); the rest lies in its block.
+    addLines(addresses, this,
+             static_cast<std::size_t>(reinterpret_cast<const char*>(&names_ + 1) -
+                                      reinterpret_cast<const char*>(this)));
+    // The names named so far (their heads, and the characters a find compares), and their cells; until an input is
+    // named, every input's cell.
+    const std::size_t named = names_.count();
+    addLines(addresses, named == 0 ? nullptr : names_.heads(), named * ResolvedNames::Room::headSize);
+    for (std::size_t i = 0; i < named; ++i) {
+        addresses.push_back(names_.target(i));
+        if (const void* text = names_.comparedText(i))
+            addresses.push_back(text);
     }
-    if (!named)
-        for (const SessionIndex* index : {&inputIndex_, &outputIndex_})
-            addLines(addresses, index->data(), index->byteSize());
-    addLines(addresses, inputBindings_.data(), (named ? boundInputs_ : inputBindings_.size()) * sizeof(InputBinding));
-    for (std::size_t i = 0; i < inputBindings_.size(); ++i) {
-        const InputBinding& input = inputBindings_[i];
-        if (i < boundInputs_) {
-            input.session->addHotAddresses(addresses);
-            input.port->addHotAddresses(addresses);
-        } else if (!named) {
-            input.session->addHotAddresses(addresses);
-        }
+    if (inputNames_.rememberedCount() == 0)
+        for (const auto& entry : inputs_)
+            addresses.push_back(&entry.second->cell());
+    addLines(addresses, cycleInputs_, boundInputs_ * sizeof(CycleInput));
+    for (std::uint32_t i = 0; i < boundInputs_; ++i) {
+        addresses.push_back(cycleInputs_[i].cell);
+        cycleInputs_[i].port->addHotAddresses(addresses);
     }
-    addLines(addresses, outputBindings_.data(), outputBindings_.size() * sizeof(OutputBinding));
-    for (const OutputBinding& output : outputBindings_) {
-        output.session->addHotAddresses(addresses);
-        if (!output.ports.empty())
-            addresses.push_back(output.ports.data());
-        for (const PortSessionPtr& port : output.ports)
-            port->addHotAddresses(addresses);
+    addLines(addresses, cycleOutputs_, outputCount_ * sizeof(CycleOutput));
+    for (std::uint32_t i = 0; i < outputCount_; ++i) {
+        const CycleOutput& output = cycleOutputs_[i];
+        addresses.push_back(output.cell);
+        if (output.portCount > 1)
+            addLines(addresses, output.ports, output.portCount * sizeof(PortSessionPtr));
+        for (std::size_t p = 0; p < output.portCount; ++p)
+            output.ports[p]->addHotAddresses(addresses);
     }
 }
 
 void ActorExecutionSession::copyInputs() {
-    for (std::size_t i = 0; i < boundInputs_; ++i) {
-        const InputBinding& input = inputBindings_[i];
+    for (std::uint32_t i = 0; i < boundInputs_; ++i) {
+        const CycleInput& input = cycleInputs_[i];
         if (!input.port->consumeDelay())
-            input.session->write(input.port->newest());
+            VariableSession::write(*input.cell, input.port->newest());
     }
 }
 
 void ActorExecutionSession::pushOutputs(bool all) {
-    for (const OutputBinding& output : outputBindings_) {
-        if (output.ports.empty())
+    for (std::uint32_t i = 0; i < outputCount_; ++i) {
+        const CycleOutput& output = cycleOutputs_[i];
+        if (output.port) {
+            // The one port of most outputs, found without the array of ports. Its newest value bearing the
+            // output's stamp is that value already: without `all`, the value is taken only when the port may need
+            // it.
+            if (all || output.port->newestId() != VariableSession::newestId(*output.cell))
+                output.port->pushIfChanged(VariableSession::read(*output.cell), all);
             continue;
-        // A port whose newest value bears the output's stamp holds that value already: without
-        // `all`, the value is taken only when a port may need it.
+        }
+        if (output.portCount == 0)
+            continue;
+        const PortSessionPtr* const ports = output.ports;
+        const PortSessionPtr* const end = ports + output.portCount;
+        // Likewise for every port.
         if (!all) {
-            const orvek::core::variant::Id id = output.session->newestId();
-            if (std::all_of(output.ports.begin(), output.ports.end(),
-                            [&id](const PortSessionPtr& port) { return port->newestId() == id; }))
+            const orvek::core::variant::Id id = VariableSession::newestId(*output.cell);
+            if (std::all_of(ports, end, [&id](const PortSessionPtr& port) { return port->newestId() == id; }))
                 continue;
         }
-        const Variant value = output.session->read();
-        for (const PortSessionPtr& port : output.ports)
-            port->pushIfChanged(value, all);
+        const Variant value = VariableSession::read(*output.cell);
+        for (const PortSessionPtr* port = ports; port != end; ++port)
+            (*port)->pushIfChanged(value, all);
     }
 }
 

@@ -15,6 +15,12 @@
 #include <string>
 #include <vector>
 
+namespace plugin {
+namespace simulation {
+class Unit;
+} // namespace simulation
+} // namespace plugin
+
 namespace lumgen {
 
 class SDFedge;
@@ -29,6 +35,7 @@ class DeviceExecutionSession;
 namespace sim {
 namespace session {
 class VariableSession;
+struct ValueCell;
 } // namespace session
 } // namespace sim
 
@@ -60,6 +67,13 @@ class PortExecutionSession;
 ///   session feeds each input and which ones each output feeds (resolvePorts); a firing then asks
 ///   canFire, copies the ports into the inputs (copyInputs), steps the unit and pushes the outputs
 ///   (pushOutputs), all over those resolved references.
+///
+/// What a firing and the plug-in's calls touch lies in few cache lines: the session's first members
+/// (the fire flag, the plug-in object, the delegate, the names, the bindings) and one block beside the
+/// session in the owner's arena that holds the cells of the variables' run-time values
+/// (lumgen::sim::session::ValueCell, two to a cache line, inputs, outputs and state variables each in
+/// name order), the remembered names and the cycle's bindings. The variable sessions themselves, with
+/// their histories, properties and mutexes, lie apart: the run's reads and writes go to the cells.
 ///
 /// The fire flag makes the unit fire once whatever its inputs do: it is set at construction, by
 /// reset, by setValueChangedAsync and by the owner when a value is written into the unit from
@@ -193,19 +207,65 @@ protected:
 private:
     template <class T>
     using ArenaVector = lumgen::sim::session::SessionArena::Vector<T>;
+    using ValueCell = lumgen::sim::session::ValueCell;
+    /// An input with a port as the cycle copies it: its cell and its port.
+    struct CycleInput {
+        ValueCell* cell;
+        PortExecutionSession* port;
+    };
+    /// An output as the cycle pushes it: its cell and the ports of its edges (the only one also as `port`).
+    struct CycleOutput {
+        ValueCell* cell;
+        PortExecutionSession* port;
+        const PortSessionPtr* ports;
+        std::uint32_t portCount;
+    };
     struct InputBinding {
         lumgen::sim::session::VariableSession* session;
         const Connector* connector;
         PortSessionPtr port;
-        /// The input's place in the unit's order.
-        std::uint32_t order;
     };
     struct OutputBinding {
         lumgen::sim::session::VariableSession* session;
         const Connector* connector;
         ArenaVector<PortSessionPtr> ports;
     };
+    /// The tags of the names in the room.
+    static constexpr std::uint8_t inputTag = 0;
+    static constexpr std::uint8_t outputTag = 1;
+    static constexpr std::uint8_t stateTag = 2;
 
+    // ---- What a firing and the plug-in's calls touch: the session's first two cache lines ----
+    std::atomic<bool> fireFlag_;
+
+protected:
+    /// Set by a session that binds the unit's plug-in: whether the unit needs a plug-in, and its
+    /// plug-in object (null while it has none), which the cycle steps.
+    bool requiresPlugin_ = false;
+
+private:
+    /// How many inputs have a port, and how many outputs the unit has.
+    std::uint32_t boundInputs_ = 0;
+
+protected:
+    ::plugin::simulation::Unit* pluginUnit_ = nullptr;
+
+private:
+    /// The cycle's inputs with a port (in the unit's order) and its outputs (in the unit's order), in the block
+    /// beside the session.
+    CycleInput* cycleInputs_ = nullptr;
+    CycleOutput* cycleOutputs_ = nullptr;
+    std::uint32_t outputCount_ = 0;
+    ::plugin::simulation::UnitDelegate delegate_;
+    /// The names the plug-in (and anybody else) named the variables by, inputs', outputs' and state variables' in
+    /// one room in the block, in the order they were first named, each with its variable's cell.
+    lumgen::sim::session::ResolvedNames::Room names_;
+
+    // ---- The rest ----
+    /// The names of each kind, which search the indexes for a name not found in the room and remember it there.
+    lumgen::sim::session::ResolvedNames inputNames_;
+    lumgen::sim::session::ResolvedNames outputNames_;
+    lumgen::sim::session::ResolvedNames stateVariableNames_;
     VariableSessions inputs_;
     VariableSessions outputs_;
     VariableSessions stateVariables_;
@@ -214,29 +274,29 @@ private:
     mutable std::string basePath_;
     mutable std::string variantName_;
     std::shared_ptr<Actor> actor_;
-    /// The variable sessions by name, searched for a name the plug-in has not named before, and the
-    /// room for the names it named (inputs', outputs' and state variables' in turn).
+    /// The variable sessions by name, searched for a name the plug-in has not named before.
     lumgen::sim::session::SessionIndex inputIndex_;
     lumgen::sim::session::SessionIndex outputIndex_;
     lumgen::sim::session::SessionIndex stateVariableIndex_;
-    ArenaVector<lumgen::sim::session::ResolvedNames::Entry> rememberedNames_;
-    // What a firing and the plug-in's calls use lies from here on in a few cache lines, which the
-    // members of a derived session follow; the arrays they refer to lie beside this session in the
-    // owner's arena.
-    std::atomic<bool> fireFlag_;
-    ::plugin::simulation::UnitDelegate delegate_;
-    /// The variable sessions, found by the plug-in's names.
-    lumgen::sim::session::ResolvedNames inputNames_;
-    lumgen::sim::session::ResolvedNames outputNames_;
-    lumgen::sim::session::ResolvedNames stateVariableNames_;
-    /// The inputs and outputs in the unit's order, with the ports resolved for the cycle; the inputs
-    /// with a port come first (boundInputs_ of them), each part in the unit's order.
+    /// The block beside the session: the cycle's bindings, the cells and the room of the names. The variable sessions
+    /// hold it too, for their cells.
+    std::shared_ptr<void> block_;
+    /// The inputs and outputs in the unit's order, with the ports resolved for the cycle.
     ArenaVector<InputBinding> inputBindings_;
     ArenaVector<OutputBinding> outputBindings_;
-    std::size_t boundInputs_ = 0;
 
-    /// The session of the name among the names; tells the owner when the name was newly remembered,
-    /// as its session is then a place the unit's firing touches.
+    /// The cell of the name among the names (first in the room under their tag); tells the owner when the name
+    /// was newly remembered, as its cell is then a place the unit's firing touches.
+    ValueCell* resolveCell(std::uint8_t tag, const lumgen::sim::session::ResolvedNames& names, const char* name) const {
+        if (void* target = names_.find(tag, name))
+            return static_cast<ValueCell*>(target);
+        bool remembered = false;
+        ValueCell* cell = names.findCell(name, &remembered);
+        if (remembered)
+            noteRemembered();
+        return cell;
+    }
+    /// The session of the name among the names, likewise.
     lumgen::sim::session::VariableSession* resolve(const lumgen::sim::session::ResolvedNames& names,
                                                    const char* name) const {
         bool remembered = false;
@@ -247,6 +307,8 @@ private:
     }
     /// Tells the owner that the unit's firing touches another place (ExecutionSession::refetchAhead).
     void noteRemembered() const;
+    /// Makes the cycle's bindings anew from inputBindings_ and outputBindings_.
+    void bindCycle();
 };
 
 } // namespace session

@@ -85,8 +85,8 @@ std::shared_ptr<ActorSimulationSession> ActorSimulationSession::create(const std
 ActorSimulationSession::ActorSimulationSession(const std::shared_ptr<Actor>& actor, ExecutionSession* owner,
                                                const DeviceSessionPtr& deviceSession)
     : ActorExecutionSession(actor, owner, deviceSession),
-      UnitPlugin(typeXmlIdOf(*actor), descriptionOf(*actor), entrySymbol, simulationKind),
-      requiresPlugin_(!actor->isGlobalVariable() && !isInterfaceType(getPluginId())) {
+      UnitPlugin(typeXmlIdOf(*actor), descriptionOf(*actor), entrySymbol, simulationKind) {
+    requiresPlugin_ = !actor->isGlobalVariable() && !isInterfaceType(getPluginId());
     loadPlugin();
 }
 
@@ -99,6 +99,7 @@ void ActorSimulationSession::loadPlugin() {
         if (!unit)
             throw util::Exception("Failed to create plugin for " + quoted(getPluginId()) + "!" + unitNaming(*getActor()));
         setPluginObject(unit);
+        pluginUnit_ = unit;
     } else if (requiresPlugin_) {
         throw util::Exception("No plugins have been defined for " + quoted(getPluginId()) + "!" +
                               unitNaming(*getActor()));
@@ -111,7 +112,8 @@ void ActorSimulationSession::start() {
 }
 
 void ActorSimulationSession::step() {
-    if (::plugin::simulation::Unit* unit = getPluginObject())
+    // The plug-in object as the session's first cache lines keep it.
+    if (::plugin::simulation::Unit* unit = pluginUnit_)
         callPlugin(getActor(), [unit] { unit->step(); });
 }
 
@@ -122,8 +124,7 @@ void ActorSimulationSession::stop() {
 
 void ActorSimulationSession::addHotAddresses(std::vector<const void*>& addresses) const {
     ActorExecutionSession::addHotAddresses(addresses);
-    addresses.push_back(&requiresPlugin_);
-    if (const ::plugin::simulation::Unit* unit = getPluginObject()) {
+    if (const ::plugin::simulation::Unit* unit = pluginUnit_) {
         // The plug-in's object: its bases and its first members.
         addresses.push_back(unit);
         addresses.push_back(reinterpret_cast<const char*>(unit) + 64);
@@ -133,7 +134,7 @@ void ActorSimulationSession::addHotAddresses(std::vector<const void*>& addresses
 bool ActorSimulationSession::canFire() {
     if (!requiresPlugin_)
         return true;
-    const ::plugin::simulation::Unit* unit = getPluginObject();
+    const ::plugin::simulation::Unit* unit = pluginUnit_;
     if (!unit)
         return false;
     if (takeFireFlag())

@@ -69,8 +69,6 @@ public:
 private:
     ActorSimulationSession(const std::shared_ptr<Actor>& actor, ExecutionSession* owner,
                            const DeviceSessionPtr& deviceSession);
-
-    bool requiresPlugin_;
 };
 
 } // namespace session
