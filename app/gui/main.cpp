@@ -13,7 +13,7 @@
 #include <orvek/navigation/Pose.h>
 #include <orvek/qt/MessageBox.h>
 
-#include <Startup.h>
+#include <startup/Startup.h>
 
 #include <QApplication>
 
