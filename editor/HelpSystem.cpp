@@ -41,14 +41,13 @@ bool showHtmlHelp(const QUrl& page) {
     return QDesktopServices::openUrl(page);
 }
 
-void showHtmlHelp(QWidget*, const QString& helpFile, bool byContext, int contextId) {
+bool showHtmlHelp(QWidget*, const QString& helpFile, bool byContext, int contextId) {
     QUrl page;
     if (byContext && HelpSystem::_impl)
         page = HelpSystem::_impl->pageOfContext(contextId, QFileInfo(helpFile).absolutePath());
     if (page.isEmpty())
         page = QUrl::fromLocalFile(QFileInfo(helpFile).absoluteFilePath());
-    // A viewer that cannot be started shows nothing and reports nothing.
-    showHtmlHelp(page);
+    return showHtmlHelp(page);
 }
 
 HelpOpener setHelpOpener(HelpOpener opener) {
@@ -137,7 +136,8 @@ void HelpSystem::showHelp(const QString& helpId) {
 void HelpSystem::setMainWindow(QWidget* window) { mainWindow_ = window; }
 
 QString HelpSystem::pageFolder() {
-    const QString language = QSettings().value("language", "en").toString();
+    // The language the user interface shows now: the stored setting follows it only when the program ends.
+    const QString language = orvek::qt::translation::Manager::singleton().currentLanguage();
     const QString folder = helpFolder() + QDir::separator() + language;
     // A language without help pages of its own (the system's "C" among them) reads the English ones.
     const QString english = helpFolder() + QDir::separator() + "en";
@@ -156,7 +156,11 @@ void HelpSystem::showHelp(int context) {
                                         tr("The help file could not be found in the file system: %1").arg(contents));
         return;
     }
-    showHtmlHelp(mainWindow_, contents, context > 0, context);
+    if (!showHtmlHelp(mainWindow_, contents, context > 0, context))
+        orvek::qt::MessageBox::warning(
+            nullptr, tr("Help viewer not found"),
+            tr("No program to show the help pages was found on this system. The help is in the file %1.")
+                .arg(QDir::toNativeSeparators(QFileInfo(contents).absoluteFilePath())));
 }
 
 QUrl HelpSystem::pageOfContext(int context, const QString& folder) const {

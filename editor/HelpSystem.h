@@ -20,8 +20,8 @@ bool showHtmlHelp(const QUrl& page);
 /// help-context map (relative to the folder of `helpFile`, see HelpSystem); otherwise, or when the
 /// context has no page there, `helpFile` itself, the contents page. The context id counts only by
 /// context. The caller has made sure that the file exists. The desktop's viewer opens a window of its
-/// own, so the owner window is not used.
-void showHtmlHelp(QWidget* owner, const QString& helpFile, bool byContext, int contextId);
+/// own, so the owner window is not used. False when no viewer took the page.
+bool showHtmlHelp(QWidget* owner, const QString& helpFile, bool byContext, int contextId);
 /// What showHtmlHelp does; the default is QDesktopServices::openUrl.
 using HelpOpener = std::function<bool(const QUrl& page)>;
 /// Replaces what showHtmlHelp does (an empty opener restores the default) and gives the previous one;
@@ -40,10 +40,11 @@ HelpOpener setHelpOpener(HelpOpener opener);
 ///     </helpcontexts>
 ///
 /// "main" maps the id, "sub" the id, "/" and the name, to the context (numbers above 0; others are left
-/// out; a later entry replaces an earlier one). The help pages are HTML files in the language's folder
-/// below the help folder ("helpdir"/"language"/), whose contents page is "index.html"; "page" names the
-/// page of a context relative to that folder (the contents page when it names none). A page opens with
-/// the desktop's viewer (showHtmlHelp).
+/// out; a later entry replaces an earlier one). The help pages are HTML files in the folder of the
+/// language the user interface shows now (the translation manager's current language) below the help
+/// folder ("helpdir"/language/), whose contents page is "index.html"; "page" names the page of a context
+/// relative to that folder (the contents page when it names none). A page opens with the desktop's viewer
+/// (showHtmlHelp); when no viewer takes it, a message box says so and names the page's file.
 ///
 /// Callers ask helpAction for the one help action with their help id: it is enabled only when the id
 /// (or, for "type|variant/..." ids, the id without "|variant") is known, and triggering it opens the
@@ -80,7 +81,8 @@ public:
     /// The page of a context in the folder, with the anchor the map gives; empty when the map names no
     /// page for the context or the page's file does not exist.
     QUrl pageOfContext(int context, const QString& folder) const;
-    /// The folder of the help pages in the current language, and its contents page.
+    /// The folder of the help pages in the language the user interface shows now (English where that language
+    /// has none), and its contents page.
     static QString pageFolder();
     static QString contentsPage();
 
@@ -98,7 +100,8 @@ private:
 
     /// Reads the help-context map; a missing or malformed file leaves it empty, unreported.
     void load();
-    /// Shows the page of a context (0: the contents); a missing contents page is reported in a message box.
+    /// Shows the page of a context (0: the contents); a missing contents page, and a page that no viewer took,
+    /// are reported in a message box.
     void showHelp(int context);
 
     QMap<QString, int> helpMap_;

@@ -200,8 +200,9 @@ bool Interpreter::startProgram() {
     try {
         executionThread_ = std::make_shared<lumgen::sim::SimulationThread>(project_, chart, util::XTime(0.01));
     } catch (const util::Exception& refused) {
-        // The chart cannot run as it is (a condition that cannot be evaluated): nothing has started.
-        writeConsole(std::cout, std::string(" failed: ") + refused.what() + "\n");
+        // The chart cannot run as it is (a condition that cannot be evaluated, a data-flow program that
+        // cannot be scheduled): nothing has started, and the reason is an error line, as a failed run's is.
+        writeConsole(std::cout, std::string(" failed!\nError: ") + refused.what() + "\n");
         return false;
     }
     const auto& execution = executionThread_->getExecution();

@@ -63,10 +63,13 @@ int main(int argc, char* argv[]) {
     TerminationSignals::block();
 
     // One instance per user and program file. A second one greets the first and ends; it ends also
-    // when the first is too busy to answer, since two instances would share the devices.
+    // when the first is too busy to answer, since two instances would share the devices. It says why
+    // on standard error, which a script reads along with the exit code.
     SingleApplication application(argc, argv, true, SingleApplication::Mode::User);
     if (application.isSecondary()) {
         application.sendMessage("Hello", 5000);
+        std::cerr << "Another instance of this program runs for this user; this one ends without doing anything."
+                  << std::endl;
         return ExitCommandLine;
     }
 

@@ -16,22 +16,35 @@
 #include <engine/sdf/Connector.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SDFGraph.h>
+#include <engine/sdf/sim/SimulationGenerators.h>
+#include <engine/sdf/sim/session/ExecutionSession.h>
+#include <engine/sim/session/SimulationSession.h>
 
 #include <lumutil/Log.h>
 #include <lumutil/PluginInfo.h>
 #include <lumutil/PluginLoader.h>
+#include <lumutil/XTime.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 enum class Shape { Chain, FanOut };
 
 inline const char* nameOf(Shape shape) { return shape == Shape::Chain ? "chain" : "fan-out"; }
+
+/// The median of the figures of several rounds.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 /// Starts the engine once for the program; errors of the engine go to stderr.
 inline void startEngine() {
@@ -108,6 +121,57 @@ protected:
             throw std::runtime_error("cannot place " + name);
         return unit;
     }
+};
+
+/// A run of a benchmark program, started when made and stopped when it goes, whose cycles are timed.
+class TimedRun {
+public:
+    explicit TimedRun(const Program& program)
+        : program_(program.program),
+          run(lumgen::sim::session::SimulationSession::create(program.project)),
+          session_(run->getSDFSession(program_)) {
+        lumgen::sdf::sim::SimulationStartGenerator start(session_);
+        program_->acceptGenerator(start);
+        // One cycle to settle: the first firings push everything.
+        cycle();
+    }
+    ~TimedRun() {
+        lumgen::sdf::sim::SimulationStopGenerator stop(session_);
+        program_->acceptGenerator(stop);
+    }
+    TimedRun(const TimedRun&) = delete;
+    TimedRun& operator=(const TimedRun&) = delete;
+
+    /// Runs `rounds` rounds of `cycles` cycles back to back, without deadline; the median of the rounds'
+    /// nanoseconds per unit step, `unitSteps` of which each cycle takes.
+    double medianStepTime(unsigned rounds, unsigned cycles, double unitSteps) {
+        using Clock = std::chrono::steady_clock;
+        std::vector<double> measured;
+        for (unsigned round = 0; round < rounds; ++round) {
+            const auto begin = Clock::now();
+            for (unsigned i = 0; i < cycles; ++i)
+                cycle();
+            measured.push_back(std::chrono::duration<double, std::nano>(Clock::now() - begin).count() /
+                               (double(cycles) * unitSteps));
+        }
+        return median(measured);
+    }
+
+private:
+    void cycle() {
+        lumgen::sdf::sim::SimulationStepGenerator step(session_, noDeadline_);
+        program_->acceptGenerator(step);
+    }
+
+    std::shared_ptr<lumgen::sdf::Model> program_;
+    const util::XTime noDeadline_{0.0};
+
+public:
+    /// The run, for the values it ends with.
+    std::shared_ptr<lumgen::sim::session::SimulationSession> run;
+
+private:
+    std::shared_ptr<lumgen::sdf::sim::session::ExecutionSession> session_;
 };
 
 } // namespace bench

@@ -9,14 +9,7 @@
 
 #include "BenchProgram.h"
 
-#include <engine/sdf/sim/SimulationGenerators.h>
-#include <engine/sdf/sim/session/ExecutionSession.h>
-#include <engine/sim/session/SimulationSession.h>
-
-#include <lumutil/XTime.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -56,41 +49,34 @@ public:
 };
 
 /// Measures the general chain of 33, 333 and 3,333 triples (about 100, 1,000 and 10,000 units) and prints a row
-/// each, as the other chains: nanoseconds per unit step over `totalSteps` unit steps.
-inline void benchGeneralChain(double totalSteps) {
-    using Clock = std::chrono::steady_clock;
+/// each, as the other chains: nanoseconds per unit step over `totalSteps` unit steps, the median of `rounds`
+/// rounds, and its ratio to `engineChain(units)`, the engine's own chain of about as many units.
+template <class EngineChain>
+inline void benchGeneralChain(double totalSteps, unsigned rounds, EngineChain engineChain) {
     const std::filesystem::path units = std::filesystem::path(VANVIEW_SOURCE_DIR) / "vanview2" / "units";
     for (const char* folder : {"math", "filter"})
         lumgen::sdf::ActorTypeRegistry::singleton().loadActorTypes(units / folder);
     for (unsigned triples : {33u, 333u, 3333u}) {
         GeneralChain chain(triples);
         const unsigned units = 3 * triples + 1;
-        auto run = lumgen::sim::session::SimulationSession::create(chain.project);
-        auto session = run->getSDFSession(chain.program);
-        lumgen::sdf::sim::SimulationStartGenerator start(session);
-        chain.program->acceptGenerator(start);
         const unsigned cycles = std::max(20u, static_cast<unsigned>(totalSteps / units));
-        const util::XTime noDeadline(0.0);
-        lumgen::sdf::sim::SimulationStepGenerator warmUp(session, noDeadline);
-        chain.program->acceptGenerator(warmUp);
-        const auto begin = Clock::now();
-        for (unsigned cycle = 0; cycle < cycles; ++cycle) {
-            lumgen::sdf::sim::SimulationStepGenerator step(session, noDeadline);
-            chain.program->acceptGenerator(step);
+        double general = 0.0;
+        {
+            TimedRun run(chain);
+            general = run.medianStepTime(rounds, cycles, units);
+
+            // Each triple adds 1: every unit must have stepped in every cycle for the last one to put out the
+            // counter plus one per triple.
+            orvek::core::variant::Variant out;
+            run.run->read(chain.last->getOutConnector("out").get(), out);
+            const float expected = float(rounds * cycles + 1 + triples);
+            if (out.toFloat() != expected)
+                std::fprintf(stderr, "unexpected output %g of the general chain (expected %g)\n", out.toFloat(),
+                             expected);
         }
-        const double elapsed = std::chrono::duration<double, std::nano>(Clock::now() - begin).count();
-
-        // Each triple adds 1: every unit must have stepped in every cycle for the last one to put out the counter
-        // plus one per triple.
-        orvek::core::variant::Variant out;
-        run->read(chain.last->getOutConnector("out").get(), out);
-        const float expected = float(cycles + 1 + triples);
-        if (out.toFloat() != expected)
-            std::fprintf(stderr, "unexpected output %g of the general chain (expected %g)\n", out.toFloat(), expected);
-
-        lumgen::sdf::sim::SimulationStopGenerator stop(session);
-        chain.program->acceptGenerator(stop);
-        std::printf("%-8s %7u %8u %16.1f\n", "general", units, cycles, elapsed / (double(cycles) * units));
+        const double engine = engineChain(units);
+        std::printf("%-8s %7u %8u %16.1f %16s %8.2f  (times the engine's chain of %.0f ns)\n", "general", units, cycles,
+                    general, "", general / engine, engine);
     }
 }
 

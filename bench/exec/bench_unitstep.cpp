@@ -3,23 +3,20 @@
 // additions. Every unit steps in every cycle. The cycles run back to back on this thread without
 // deadlines; the device passes are empty. The engine's figure is the median of five rounds of
 // cycles, against the goal of 100 ns per unit step. Then a chain of general units (scale, addition,
-// mean filter) with their run-side plug-ins (GeneralChain.h).
+// mean filter) with their run-side plug-ins (GeneralChain.h), also the median of five rounds, with its
+// ratio to the engine's chain of the nearest size (the goal: at most 1.2).
 //
 // Usage: bench_unitstep [total unit steps per round, default 3,000,000]
 
 #include "BenchProgram.h"
 #include "GeneralChain.h"
 
-#include <engine/sdf/sim/SimulationGenerators.h>
-#include <engine/sdf/sim/session/ExecutionSession.h>
-#include <engine/sim/session/SimulationSession.h>
-
-#include <lumutil/XTime.h>
-
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace {
@@ -32,11 +29,6 @@ constexpr unsigned rounds = 5;
 
 double nanosecondsPer(Clock::duration elapsed, double count) {
     return std::chrono::duration<double, std::nano>(elapsed).count() / count;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 /// The same additions as the program: a counter, then each unit adds 1 to its input.
@@ -66,49 +58,41 @@ int main(int argc, char** argv) {
     const double totalSteps = argc > 1 ? std::atof(argv[1]) : 3e6;
     bench::startEngine();
     float sink = 0.0f;
+    std::map<unsigned, double> chainFigures;
     std::printf("%-8s %7s %8s %16s %16s %8s  (engine: median of %u rounds, goal %g ns)\n", "shape", "units",
                 "cycles", "engine ns/step", "plain ns/step", "ratio", rounds, goalNanoseconds);
     for (bench::Shape shape : {bench::Shape::Chain, bench::Shape::FanOut}) {
         for (unsigned units : {100u, 1000u, 10000u}) {
             bench::Program program(units, shape);
-            auto run = lumgen::sim::session::SimulationSession::create(program.project);
-            auto session = run->getSDFSession(program.program);
-            lumgen::sdf::sim::SimulationStartGenerator start(session);
-            program.program->acceptGenerator(start);
             const unsigned cycles = std::max(20u, static_cast<unsigned>(totalSteps / (units + 1)));
-            const util::XTime noDeadline(0.0);
-            // One cycle to settle (first firings push everything), then the measurement.
-            lumgen::sdf::sim::SimulationStepGenerator warmUp(session, noDeadline);
-            program.program->acceptGenerator(warmUp);
-            std::vector<double> measured;
-            for (unsigned round = 0; round < rounds; ++round) {
-                const auto begin = Clock::now();
-                for (unsigned cycle = 0; cycle < cycles; ++cycle) {
-                    lumgen::sdf::sim::SimulationStepGenerator step(session, noDeadline);
-                    program.program->acceptGenerator(step);
-                }
-                measured.push_back(nanosecondsPer(Clock::now() - begin, double(cycles) * (units + 1)));
-            }
-            const double engine = median(measured);
+            bench::TimedRun run(program);
+            const double engine = run.medianStepTime(rounds, cycles, units + 1);
+            if (shape == bench::Shape::Chain)
+                chainFigures[units] = engine;
 
             // Every unit must have stepped in every cycle: the last unit's output tells.
             orvek::core::variant::Variant out;
             const auto& connector = shape == bench::Shape::Chain ? program.last->getOutConnector("out")
                                                                  : program.counter->getOutConnector("count");
-            run->read(connector.get(), out);
+            run.run->read(connector.get(), out);
             const float all = float(rounds * cycles + 1);
             const float expected = shape == bench::Shape::Chain ? all + float(units) : all;
             if (out.toFloat() != expected)
                 std::fprintf(stderr, "unexpected output %g (expected %g)\n", out.toFloat(), expected);
 
-            lumgen::sdf::sim::SimulationStopGenerator stop(session);
-            program.program->acceptGenerator(stop);
             const double plain = plainLoop(units, shape, cycles, sink);
             std::printf("%-8s %7u %8u %16.1f %16.2f %8.0f  %s\n", bench::nameOf(shape), units, cycles, engine, plain,
                         engine / plain, engine <= goalNanoseconds ? "meets the goal" : "over the goal");
         }
     }
-    bench::benchGeneralChain(totalSteps);
+    bench::benchGeneralChain(totalSteps, rounds, [&chainFigures](unsigned units) {
+        // The chain of the nearest size.
+        auto nearest = chainFigures.begin();
+        for (auto it = chainFigures.begin(); it != chainFigures.end(); ++it)
+            if (std::abs(double(it->first) - units) < std::abs(double(nearest->first) - units))
+                nearest = it;
+        return nearest->second;
+    });
     std::fprintf(stderr, "(%g)\n", sink);
     lumgen::singletons_done();
     return 0;

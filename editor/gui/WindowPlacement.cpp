@@ -46,6 +46,11 @@ void keepAboveOwner(QWidget& window) {
         handle->setTransientParent(owner->windowHandle());
 }
 
+void takeContentsSize(QWidget& window) {
+    if (!window.testAttribute(Qt::WA_Resized))
+        window.resize(window.sizeHint());
+}
+
 void placeOnScreen(QWidget& window, const QPoint& topLeft, const QPoint& anchor) {
     const QRect area = availableGeometryAt(anchor);
     if (area.isEmpty()) {

@@ -27,6 +27,11 @@ QMargins windowFrame(const QWidget& window);
 /// parent), as a window made before its parent's window had no such tie.
 void keepAboveOwner(QWidget& window);
 
+/// Gives a top-level window that nobody has given a size yet the size of its contents (its size hint), which its
+/// first showing would give it, so that it is placed in the size it shows in. A window given a size (by the user,
+/// a restored layout or a resize) keeps it.
+void takeContentsSize(QWidget& window);
+
 /// Puts the top-level window at `topLeft` (the top left corner of its frame) as far as the available geometry of
 /// the screen that shows `anchor` allows: a window larger than that area is made smaller, and one that would
 /// reach past an edge is moved back onto it, frame included. Nothing else changes.

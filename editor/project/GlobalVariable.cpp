@@ -28,7 +28,9 @@ GlobalVariablePtr GlobalVariable::create(Owner* project, lumgen::model::Variable
 
 void GlobalVariable::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
                                const Variant& payload) {
-    keepRunValue(role, payload);
+    // Announced once kept: the views read the value they are told of, also after the run.
+    if (keepRunValue(role, payload))
+        project_->runValueKept(*this);
 }
 
 bool GlobalVariable::isEditable() const { return project_->getMode() == Owner::Mode_Edit; }

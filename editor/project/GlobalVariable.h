@@ -25,7 +25,7 @@ namespace project {
 ///
 /// Value changes are undoable commands while the project is edited and refused (silently) during a
 /// run; a command applies its value with applyValue, which writes into the run while one goes on.
-/// The project, not this wrapper, reports the variable's changes.
+/// The project reports the variable's changes; a value of the run only once this wrapper has kept it.
 ///
 /// Threads: GUI thread; applyValue and value hold the project's execution mutex.
 class GlobalVariable : public Variable, public util::SharedForThisEnabled<GlobalVariable> {
@@ -34,7 +34,8 @@ public:
     static GlobalVariablePtr create(Owner* project, lumgen::model::Variable* variable);
     ~GlobalVariable() override;
 
-    /// Nothing: the project reports the variable's changes.
+    /// Keeps the value a poll of the run delivered (VariableHistory 51) and has the project announce
+    /// it (Owner::runValueKept); the project reports the variable's other changes.
     void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
                    const orvek::core::variant::Variant& payload) override;
     /// True exactly while the project is edited (mode 1).

@@ -114,7 +114,7 @@ Project::~Project() {
 
 void Project::observeEngineProject() {
     for (auto role : {roles::ProgramAdded, roles::ProgramRemoved, roles::GlobalVariableAdded, roles::GlobalVariableRemoved,
-                      roles::VariableRenamed, roles::TypeChanged, roles::ValueChanged, roles::VariableHistory})
+                      roles::VariableRenamed, roles::TypeChanged, roles::ValueChanged})
         engineProject_->registerObserver(role, this);
     if (engineProject_->executionMode() != executionMode_) {
         executionMode_ = engineProject_->executionMode();
@@ -244,6 +244,17 @@ void Project::setMode(Mode_t mode) {
         emit modeChanged(mode);
     }
     setRaiseTabOnModelChange(raise);
+}
+
+void Project::runValueKept(const GlobalVariable& variable) {
+    GlobalVariablePtr kept = getGlobalVariable(variable.engineVariable());
+    if (!kept)
+        return;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, kept] { emit variableValueChanged(kept); }, Qt::QueuedConnection);
+        return;
+    }
+    emit variableValueChanged(kept);
 }
 
 void Project::setLastRunShown(bool shown) {

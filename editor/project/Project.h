@@ -181,6 +181,8 @@ public:
     /// True from the end of a run (mode back to 1) until the next edit (a change of the undo stack's index)
     /// or the next run; announced by lastRunValuesShownChanged.
     bool showsLastRunValues() const override { return lastRunShown_.load(); }
+    /// Emits variableValueChanged for the variable (on the GUI thread).
+    void runValueKept(const GlobalVariable& variable) override;
     std::recursive_mutex& getExecutionMutex() const override { return executionMutex_; }
     /// The current run's execution; null while there is none.
     ExecutionAccess* getExecution() const override;
@@ -401,6 +403,10 @@ public slots:
     void on_renameGlobalVariable();
     /// Every device refreshes its open widgets.
     void on_deviceUpdateTimer_timeout();
+    /// A device of the project disconnected (queued from Device::disconnected, the sender): a run that
+    /// uses it (holds a session of its instance) is ended as by Stop, with the note "A device has been
+    /// disconnected. Program will be terminated.".
+    void on_deviceDisconnected();
 
 private:
     friend class Execution;
@@ -412,7 +418,8 @@ private:
     /// Sets showsLastRunValues and announces a change.
     void setLastRunShown(bool shown);
     /// Observes the new engine project (ProgramAdded 0, ProgramRemoved 1, GlobalVariableAdded 15,
-    /// GlobalVariableRemoved 16, VariableRenamed 17, TypeChanged 33, ValueChanged 30, VariableHistory 51),
+    /// GlobalVariableRemoved 16, VariableRenamed 17, TypeChanged 33, ValueChanged 30; the run values of a
+    /// global variable are announced by the variable once kept, runValueKept),
     /// takes its execution mode over (announced when it differs) and makes the start mode 2.
     void observeEngineProject();
     /// Disables start all, start, suspend and terminate.

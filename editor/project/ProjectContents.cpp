@@ -170,6 +170,9 @@ void Project::addDevice(const DevicePtr& device, int place) {
 }
 
 void Project::appendDevice(const DevicePtr& device, int place) {
+    // Emitted on the thread that tells of the loss, which may be the run's.
+    connect(device.get(), &Device::disconnected, this, &Project::on_deviceDisconnected,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     if (place < 0 || place > devices_.size())
         devices_.append(device);
     else
@@ -342,7 +345,6 @@ void Project::on_notify(const lumgen::observer::DataRole& role, lumgen::observer
         emit variableNameChanged(getGlobalVariable(variable->get()));
         return;
     case roles::ValueChanged:
-    case roles::VariableHistory:
         emit variableValueChanged(getGlobalVariable(variable->get()));
         return;
     case roles::TypeChanged:

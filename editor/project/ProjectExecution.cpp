@@ -1,13 +1,18 @@
 // The editor project's runs: the four execution actions, the start that makes the project's simulation,
-// and the run's news about the programs and chart steps it enters and leaves.
+// the run's news about the programs and chart steps it enters and leaves, and the end of a run whose
+// device is lost.
 
 #include <editor/project/Project.h>
 
+#include <editor/project/Device.h>
 #include <editor/project/Simulation.h>
 #include <editor/project/ViewAccess.h>
 
 #include <engine/model/Program.h>
 #include <engine/sfc/SFCSimple.h>
+#include <engine/sim/session/ExecutionSession.h>
+
+#include <lumutil/Log.h>
 
 #include <QAction>
 
@@ -64,6 +69,27 @@ void Project::on_terminate() {
     }
     if (view_)
         view_->setRaiseTabOnModelChange(true);
+}
+
+void Project::on_deviceDisconnected() {
+    DevicePtr lost;
+    for (const DevicePtr& device : devices_)
+        if (device.get() == sender())
+            lost = device;
+    if (!lost || !execution_)
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(getExecutionMutex());
+        if (execution_->getState() == ExecutionState::Terminated)
+            return;
+        const auto session = execution_->getExecSession();
+        if (!session || !session->getDeviceExecutionSession(lost->deviceInstance()))
+            return;
+    }
+    // Ended without the execution mutex: the run takes it as it withdraws its session.
+    lumutil::Log::singleton() << lumutil::Log::Note
+                              << "A device has been disconnected. Program will be terminated.\n";
+    on_terminate();
 }
 
 void Project::start() {

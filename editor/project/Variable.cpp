@@ -72,14 +72,15 @@ bool Variable::showsLastRunValue() const {
     return !lastRunValue_.isEmpty();
 }
 
-void Variable::keepRunValue(const lumgen::observer::DataRole& role, const Variant& payload) {
+bool Variable::keepRunValue(const lumgen::observer::DataRole& role, const Variant& payload) {
     if (role != roles::VariableHistory)
-        return;
+        return false;
     const auto* history = payload.get<lumgen::sim::session::HistoryPayload>();
     if (!history || !history->first || history->first->empty())
-        return;
+        return false;
     std::lock_guard<std::mutex> lock(runValueMutex_);
     lastRunValue_ = history->first->last();
+    return true;
 }
 
 QString Variable::typeName() const {

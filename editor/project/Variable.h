@@ -81,8 +81,10 @@ protected:
     /// one (nothing is thrown).
     void chooseType(const std::shared_ptr<lumgen::model::Type>& type);
     /// Keeps the last value of a run's history (VariableHistory 51; other roles are ignored) for
-    /// shownValue. The subclasses call it from on_notify, on the thread that delivers the history.
-    void keepRunValue(const lumgen::observer::DataRole& role, const orvek::core::variant::Variant& payload);
+    /// shownValue; whether a value was kept. The subclasses call it from on_notify, on the thread that
+    /// delivers the history, for every history a poll delivers: the last poll of a run comes after
+    /// the project has left its run mode.
+    bool keepRunValue(const lumgen::observer::DataRole& role, const orvek::core::variant::Variant& payload);
 
 private:
     lumgen::model::Variable* engineVariable_;

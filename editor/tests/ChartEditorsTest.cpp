@@ -1,14 +1,17 @@
 // The in-place editors of the chart's graphics items and the step's time slice: a step's name, a transition's
 // condition, a jump's destination and a step's subprogram are edited where they are drawn, each edit one undo
 // command with its text that undo and redo take back and forth, the items following the model's
-// announcements; the project's mode 0 keeps the choosers shut and the condition read-only; a step marked as
-// executing draws its box with a thicker pen.
+// announcements (also a condition that a global variable's rename changed); the project's mode 0 keeps the
+// choosers shut and the condition read-only; a step marked as executing draws its box with a thicker pen.
 
 #include "ChartSceneFixture.h"
 
 #include <editor/gui/TimeSliceDialog.h>
+#include <editor/project/GlobalVariable.h>
+#include <editor/project/Project.h>
 #include <editor/sfc/schematic/View.h>
 
+#include <engine/model/TypeRegistry.h>
 #include <engine/sfc/SFCJump.h>
 #include <engine/sfc/SFCSimple.h>
 #include <engine/sfc/SFCTransition.h>
@@ -101,6 +104,47 @@ TEST_F(ChartEditorsTest, AClickOnATransitionEditsItsConditionAboveTheChartAndEnt
     EXPECT_EQ(editor->textInteractionFlags(), Qt::NoTextInteraction);
     editMode();
     EXPECT_EQ(editor->textInteractionFlags(), Qt::TextEditorInteraction);
+}
+
+TEST_F(ChartEditorsTest, ARenamedGlobalVariableShowsInTheConditionsItNamesAtOnceAndOnUndoAndRedo) {
+    for (const char* name : {"count", "count2"})
+        project->lumgenProject()->addGlobalVariable(
+            name, lumgen::model::TypeRegistry::singleton().getType(util::XmlString("int32")));
+    build("s:Init t:count>3 s:S1 t:count2>count j:Init");
+    const std::vector<schematic::TransitionItem*> transitions = graphicsOf<schematic::TransitionItem>();
+    ASSERT_EQ(transitions.size(), 2u);
+    // What a user sees of each condition: the editor's text (the chart's label), its tool tip and the item's.
+    const auto shown = [&] {
+        QStringList texts;
+        for (schematic::TransitionItem* transition : transitions) {
+            texts << transition->conditionEditor()->text();
+            EXPECT_EQ(transition->conditionEditor()->toolTip(), texts.last());
+            EXPECT_EQ(transition->toolTip(), texts.last());
+        }
+        return texts;
+    };
+    const QStringList before{"count>3", "count2>count"};
+    const QStringList renamed{"counter>3", "count2>counter"};
+    ASSERT_EQ(shown(), before);
+
+    // The variable manager's name cell renames through the project's global variable.
+    project->getGlobalVariable("count")->setName("counter");
+    EXPECT_EQ(shown(), renamed);
+    stack().undo();
+    EXPECT_EQ(shown(), before);
+    stack().redo();
+    EXPECT_EQ(shown(), renamed);
+
+    // Edited afterwards, the condition goes on from the new name.
+    schematic::TransitionItemEditor* editor = transitions.front()->conditionEditor();
+    click(hitPoint(transitions.front()));
+    ASSERT_TRUE(editor->hasFocus());
+    retype(*editor, editor->text() + "||false");
+    key(Qt::Key_Return);
+    const auto* engine =
+        dynamic_cast<lumgen::sfc::SFCTransition*>(model().item(transitions.front()->id())->sfcItem().get());
+    EXPECT_EQ(engine->getExprStr(), util::XmlString("counter>3||false"));
+    EXPECT_EQ(shown(), (QStringList{"counter>3||false", "count2>counter"}));
 }
 
 TEST_F(ChartEditorsTest, TheTimeSliceDialogSetsTheStepsTimeSliceUndoablyAndCancelChangesNothing) {

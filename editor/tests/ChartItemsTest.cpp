@@ -56,9 +56,10 @@ TEST_F(ChartItemsTest, ATransitionTellsWhetherItsConditionParsesAndLogsEachTextT
     EXPECT_EQ(errors(), (std::vector<std::string>{"Syntax error in transition condition \"1 >\"!"}));
     EXPECT_FALSE(model().data(never->id(), ConditionValidRole).toBool());
     EXPECT_EQ(transition->getExprStr(), util::XmlString("1 >")) << "the text is stored all the same";
-    // The engine reports the new text (the item parses it again, the model announces that too), the
-    // item announces its verdict, the model the text.
-    EXPECT_EQ(recorder.changes, (std::vector<ChartChange>{{never->id(), ConditionValidRole},
+    // The engine reports the new text (the item announces it and parses it again, the model announces
+    // the verdict too), the item announces its verdict, the model the text.
+    EXPECT_EQ(recorder.changes, (std::vector<ChartChange>{{never->id(), ConditionRole},
+                                                          {never->id(), ConditionValidRole},
                                                           {never->id(), ConditionValidRole},
                                                           {never->id(), ConditionValidRole},
                                                           {never->id(), ConditionRole}}));
@@ -68,12 +69,20 @@ TEST_F(ChartItemsTest, ATransitionTellsWhetherItsConditionParsesAndLogsEachTextT
     EXPECT_TRUE(model().data(never->id(), ConditionValidRole).toBool());
     EXPECT_TRUE(errors().empty());
 
-    // Set on the engine: parsed again and announced, nothing logged.
+    // Set on the engine: the text announced, parsed again and announced, nothing logged.
     recorder.changes.clear();
     transition->setExprStr(util::XmlString("and"));
     EXPECT_FALSE(model().data(never->id(), ConditionValidRole).toBool());
+    EXPECT_EQ(recorder.with(ConditionRole).size(), 1u);
     EXPECT_EQ(recorder.with(ConditionValidRole).size(), 2u);
     EXPECT_TRUE(errors().empty());
+
+    // Parsed anew with the same text (as when a step's subprogram changes): the verdict alone, so that nothing
+    // that shows the text takes it for an edit of the chart.
+    recorder.changes.clear();
+    transition->refresh();
+    EXPECT_TRUE(recorder.with(ConditionRole).empty());
+    EXPECT_EQ(recorder.with(ConditionValidRole).size(), 2u);
 }
 
 TEST_F(ChartItemsTest, EachKindAnswersOnlyItsOwnRoles) {

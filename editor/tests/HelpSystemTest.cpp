@@ -1,6 +1,7 @@
 // The context help: the help-context map read from helpcontext.xml, the help action enabled for known
 // ids (with the fallback for "type|variant" ids), the page a help request opens with the desktop's
-// viewer, the contents page, and the message box when the help of the language is missing.
+// viewer in the language the user interface shows now, the contents page, and the message boxes when
+// the help of the language is missing or no viewer takes a page.
 
 #include "EditorTest.h"
 
@@ -38,15 +39,15 @@ protected:
     }
     void TearDown() override {
         HelpSystem::done();
+        orvek::qt::translation::Manager::singleton().setLanguage("en");
         wirebench::setHelpOpener(nullptr);
         orvek::qt::MessageBox::setHandler(nullptr);
     }
 
-    /// Starts the help system on a help folder.
+    /// Starts the help system on a help folder, with the user interface in the language.
     void start(const QString& helpFolder, const QString& language = "en") {
-        QSettings store;
-        store.setValue("helpdir", helpFolder);
-        store.setValue("language", language);
+        QSettings().setValue("helpdir", helpFolder);
+        orvek::qt::translation::Manager::singleton().setLanguage(language);
         HelpSystem::init(4);
     }
 
@@ -185,6 +186,42 @@ TEST_F(HelpSystemTest, ALanguageWithoutHelpPagesOfItsOwnReadsTheEnglishOnes) {
         opened_.clear();
         HelpSystem::done();
     }
+}
+
+TEST_F(HelpSystemTest, HelpFollowsTheLanguageChosenNowNotTheStoredOne) {
+    // The stored language is written when the program ends; a user who switched to German since expects
+    // German help, and English again after switching back.
+    const QString shipped = qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/vanview2/help";
+    start(shipped, "en");
+    QSettings().setValue("language", "en");
+    for (const char* language : {"de", "en"}) {
+        orvek::qt::translation::Manager::singleton().setLanguage(language);
+        wirebench::Actions::singleton().helpContentsAction->trigger();
+        HelpSystem::singleton().showHelp("global_variables");
+        ASSERT_EQ(opened_.size(), 2) << language;
+        EXPECT_EQ(opened_[0].toLocalFile(), QFileInfo(shipped + "/" + language + "/index.html").absoluteFilePath());
+        EXPECT_EQ(opened_[1].toLocalFile(),
+                  QFileInfo(shipped + "/" + language + "/global_variables.html").absoluteFilePath());
+        opened_.clear();
+    }
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+TEST_F(HelpSystemTest, APageThatNoViewerTakesIsReportedNamingTheHelpFile) {
+    writeHelp(R"(<map><topic id="x"><main value="5" page="x.html"/></topic></map>)");
+    help_.write("en/x.html", "<html>x</html>");
+    start(help_.path());
+    wirebench::setHelpOpener([this](const QUrl& page) {
+        opened_.append(page);
+        return false;  // no viewer on this system
+    });
+    HelpSystem::singleton().helpAction("x")->trigger();
+    wirebench::Actions::singleton().helpContentsAction->trigger();
+    EXPECT_EQ(opened_.size(), 2);
+    const QString contents = QFileInfo(help_.path("en/index.html")).absoluteFilePath();
+    const QString box = "Help viewer not found|No program to show the help pages was found on this system. "
+                        "The help is in the file " + contents + ".";
+    EXPECT_EQ(boxes_, (QStringList{box, box}));
 }
 
 TEST_F(HelpSystemTest, AMalformedMapLeavesEveryHelpActionDisabled) {

@@ -13,6 +13,9 @@
 
 #include <QPainter>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using editor_test::RegistryFixture;
@@ -72,7 +75,7 @@ protected:
                                                                       unitId(typeXmlId), {}, {}, nullptr);
         if (!instance)
             variants_->add(made->getId(), util::XmlString(made->getId().toString()), made);
-        lumgen::model::GuiInfo& info = made->getGuiInfo();
+        lumgen::model::GuiInfo& info = made->editGuiInfo();
         info.iconFile = picture.toStdString();
         info.iconSpec = std::make_shared<Overlays>(pictureOverlays);
         info.schematicIconFile = block.toStdString();
@@ -251,9 +254,18 @@ TEST_F(PicturesTest, VariantsWithTheSameNamesShareTheComposedPictureThatWasBuilt
     EXPECT_EQ(firstPicture.pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(firstPicture.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(secondPicture, firstPicture);
-    EXPECT_EQ(ActorTypeRegistry::pictureKey("share_base.png", dot), ActorTypeRegistry::pictureKey("share_base.png", dot));
-    EXPECT_NE(ActorTypeRegistry::pictureKey("share_base.png", dot),
-              ActorTypeRegistry::pictureKey("share_base.png", overlays({{"share_dot.png", "(0,0,2,2)", "[rt]"}})));
+    // The key is made of the names: overlays read anew give the same key, another base or a field of an
+    // overlay another one, also when a character only moves from one field to the next.
+    const QByteArray key = ActorTypeRegistry::pictureKey("share_base.png", dot);
+    EXPECT_EQ(key, ActorTypeRegistry::pictureKey("share_base.png", overlays({{"share_dot.png", "(0,0,2,2)", "[lt]"}})));
+    for (const auto& [base, other] : std::vector<std::pair<QString, Overlays>>{
+             {"share_base.png", overlays({{"share_dot.png", "(0,0,2,2)", "[rt]"}})},
+             {"other_base.png", dot},
+             {"share_base.png", overlays({{"share_dot.png", "(0,0,2,2)[", "lt]"}})},
+             {"share_base.png", overlays({{"share_dot.png(", "0,0,2,2)", "[lt]"}})},
+             {"share_base.png", Overlays()},
+         })
+        EXPECT_NE(key, ActorTypeRegistry::pictureKey(base, other)) << base.toStdString();
 }
 
 TEST_F(PicturesTest, RectanglesReadFourNumbersAsAtoiReadsThem) {

@@ -4,19 +4,28 @@
 // paste questions answered through the message-box facade, closing the dialogs of every page, protection, the
 // insert commands following the chart's selection, a subprogram left without a step opening its tab in the
 // background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, the
-// export of the current page, a project export that leaves the tabs as they were, and programs of general units (a
-// first one of constants, scale, addition, oscilloscope and a global variable's writer; the signals example) that
-// run from their pages while the oscilloscope's dialog draws their curves (saved as "general_units_scope" and
-// "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is set).
+// export of the current page, a project export that leaves the tabs as they were, plug-in widgets of its own in the
+// blocks of every scene over a diagram (the page's, a second one, the export's), a page made once when it comes to
+// the front while the tab before it is removed, a slider's block selected by a click on its frame or name (saved as
+// "slider_block_selected"), and programs of general units (a first one of constants, scale, addition, oscilloscope
+// and a global variable's writer; the signals example) that run from their pages while the oscilloscope's dialog
+// draws their curves (saved as "general_units_scope" and "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is
+// set). On fixtures/projects/run_values.tbp2: a chart that ends on its guard leaves the values of its last cycle in
+// sight ("run_values_after_run"), and a control panel's buttons step its counters before and during a run, its
+// outputs follow and the counters are saved ("controlpanel_during_run"). The tracking example's camera unit shows
+// the run's pictures in its dialog ("camera_unit_dialog_during_run").
 
 #include "BoxRecorder.h"
 #include "ViewFixture.h"
 
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
+#include <editor/project/Simulation.h>
 #include <editor/project/settings/Skill.h>
+#include <editor/sdf/model/ActorItem.h>
 #include <editor/sdf/model/Model.h>
 #include <editor/sdf/schematic/ActorItem.h>
+#include <editor/sdf/schematic/ConnectorItem.h>
 #include <editor/sdf/schematic/Model.h>
 #include <editor/sdf/schematic/ModelItem.h>
 #include <editor/sdf/schematic/View.h>
@@ -26,16 +35,26 @@
 #include <editor/sfc/schematic/ModelItem.h>
 #include <editor/sfc/schematic/View.h>
 #include <editor/variablemanager/MainView.h>
+#include <editor/variablemanager/Model.h>
 #include <editor/views/ProgramPages.h>
 
+#include <engine/sdf/Actor.h>
 #include <engine/sfc/Model.h>
+#include <engine/sim/session/ExecutionSession.h>
 
 #include <orvek/qt/Menu.h>
+#include <orvek/qt/gui/widgets/ImageView.h>
 #include <orvek/qt/scope/View.h>
 #include <orvek/qt/translation/Manager.h>
 
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QLCDNumber>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
 #include <QSplitter>
+#include <QTest>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -480,7 +499,9 @@ TEST_F(ProgramPagesTest, AReopenedProjectShowsItsDialogsWhereTheyWere) {
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isFloating());
     EXPECT_TRUE(dialog->isVisible());
-    dialog->move(100, 80); // inside the screen, where a restore keeps a floating window
+    // Wholly inside the screen, where a restore keeps a floating window.
+    dialog->resize(dialog->minimumSizeHint());
+    dialog->move(100, 80);
     const QString name = dialog->objectName();
     EXPECT_FALSE(name.isEmpty());
 
@@ -551,6 +572,151 @@ TEST_F(ProgramPagesTest, AProjectExportLeavesTheSameTabCurrentAndTheSameTabsOpen
     orvek::qt::setDialogRunner(previous);
 }
 
+/// The plug-in widgets embedded in the blocks of the scene, in the order of its blocks; a block whose proxy lost its
+/// widget adds a null.
+QList<QWidget*> embedded(const wirebench::sdf::schematic::Model& scene) {
+    QList<QWidget*> widgets;
+    for (wirebench::sdf::schematic::ActorItem* block : scene.actorItems())
+        if (block->widgetProxy())
+            widgets.append(block->widgetProxy()->widget());
+    return widgets;
+}
+
+TEST_F(ProgramPagesTest, EveryScenesBlocksEmbedWidgetsOfTheirOwnWhichGoWithTheScene) {
+    others.append(view);
+    open(editor_test::example("signals/signals.tbp2"));
+    view->show();
+    SDFView* done = page("Done");
+    ASSERT_TRUE(done);
+    view->setCurrentIndex(view->getTab(done->editorModel().get()));
+    QCoreApplication::processEvents();
+    const QList<QWidget*> shown = embedded(*done->model());
+    ASSERT_EQ(shown.size(), 1) << "the constant's editor";
+    ASSERT_TRUE(shown[0]);
+
+    // A second scene over the diagram embeds widgets of its own, and they go with it.
+    {
+        auto second = wirebench::sdf::schematic::Model::create(done->editorModel());
+        const QList<QWidget*> its = embedded(*second);
+        ASSERT_EQ(its.size(), 1);
+        ASSERT_TRUE(its[0]);
+        EXPECT_NE(its[0], shown[0]);
+        const QPointer<QWidget> theirs = its[0];
+        second.reset();
+        EXPECT_FALSE(theirs) << "its block deleted it";
+    }
+    EXPECT_EQ(embedded(*done->model()), shown);
+
+    // The project export draws each program on scenes of its own: the page keeps its editor.
+    editor_test::TempFolder folder;
+    const orvek::qt::DialogRunner previous =
+        orvek::qt::setDialogRunner([](QDialog& dialog) { dialog.accept(); return int(QDialog::Accepted); });
+    BoxRecorder boxes;
+    view->exportProjectToPdfPs(folder.path("signals.pdf"));
+    orvek::qt::setDialogRunner(previous);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join('\n').toStdString();
+    EXPECT_EQ(embedded(*done->model()), shown);
+    EXPECT_EQ(shown[0]->graphicsProxyWidget(), done->model()->actorItems().value(0)->widgetProxy());
+    // Deleting the view (TearDown) deletes every widget once.
+}
+
+TEST_F(ProgramPagesTest, APageThatComesToTheFrontWhileTheTabBeforeItIsRemovedIsMadeOnce) {
+    // The signals example opened as the program opens it: its pages raised while held, the chart's current, so that
+    // no diagram page is made yet.
+    others.append(view);
+    Project::TabMap tabs;
+    int current = -1;
+    project = manager().createProjectFromFile(QFileInfo(editor_test::example("signals/signals.tbp2")), &tabs, &current);
+    ASSERT_TRUE(project);
+    view = new View(project);
+    view->resize(800, 600);
+    view->show();
+    {
+        const View::PageHold hold(*view);
+        for (auto it = tabs.begin(); it != tabs.end(); ++it)
+            view->on_raiseView(it.value(), true);
+        view->setCurrentIndex(0);
+    }
+    project->addSDFModel(lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Extra")));
+    ASSERT_EQ(tabTexts(), (QStringList{view->tabText(0), "Measure", "Done", "Extra"}));
+    ASSERT_EQ(view->currentIndex(), 3);
+    SDFView* done = page("Done");
+    ASSERT_FALSE(done->isBuilt());
+
+    // Closing "Extra" removes it; "Done" comes to the front and is made, while its blocks write their places into
+    // its model, which raises no tab.
+    BoxRecorder boxes;
+    boxes.answers.push_back(QMessageBox::Yes);
+    view->on_closeClicked();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tabTexts(), (QStringList{view->tabText(0), "Measure", "Done"}));
+    EXPECT_EQ(view->currentWidget(), done);
+    ASSERT_TRUE(done->isBuilt());
+    EXPECT_EQ(done->graphicsView()->scene(), done->model().get()) << "one scene, the one its view shows";
+    EXPECT_EQ(done->findChildren<QSplitter*>().size(), 1);
+    const QList<QWidget*> shown = embedded(*done->model());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0]);
+    // Showing the other page and coming back finds the same page, its editor in place.
+    view->setCurrentIndex(1);
+    view->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(embedded(*done->model()), shown);
+}
+
+TEST_F(ProgramPagesTest, AClickOnASliderBlocksFrameOrNameSelectsTheBlockAndOneOnTheSliderMovesTheSlider) {
+    others.append(view);
+    open(qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/editor/tests/fixtures/projects/slider.tbp2");
+    view->resize(800, 600);
+    view->show();
+    SDFView* values = page("Slider");
+    ASSERT_TRUE(values);
+    ASSERT_EQ(view->currentWidget(), values);
+    QCoreApplication::processEvents();
+    wirebench::sdf::schematic::ActorItem* block = units(*values, "level").value(0);
+    ASSERT_TRUE(block && block->widgetProxy() && block->widgetProxy()->widget());
+    auto* slider = block->widgetProxy()->widget()->findChild<QSlider*>("slider");
+    ASSERT_TRUE(slider);
+    wirebench::sdf::schematic::View& graphics = *values->graphicsView();
+    graphics.centerOn(block);
+    QCoreApplication::processEvents();
+
+    const auto clickAt = [&](const QPointF& scenePoint) {
+        values->model()->clearSelection();
+        const QPoint at = graphics.mapFromScene(scenePoint);
+        QTest::mouseMove(graphics.viewport(), at);
+        QTest::mouseClick(graphics.viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    };
+    const int value = slider->value();
+    const QRectF face = block->pictureRect();
+    const struct {
+        const char* where;
+        QPointF point; // in the block's coordinates
+    } frame[] = {
+        {"top bar", block->topBar().center()},
+        {"bottom bar", QPointF(face.center().x(), face.bottom() + 1)},
+        {"left edge", QPointF(face.left() - 3, face.top() + 2)},
+        {"right edge", QPointF(face.right() + 3, face.bottom() - 2)},
+        {"name", block->mapFromItem(block->nameItem(), block->nameItem()->boundingRect().center())},
+    };
+    for (const auto& click : frame) {
+        SCOPED_TRACE(click.where);
+        clickAt(block->mapToScene(click.point));
+        EXPECT_TRUE(block->isSelected());
+        EXPECT_EQ(values->model()->selectedItems().size(), 1);
+        EXPECT_EQ(slider->value(), value);
+    }
+    editor_test::screenshot(graphics, "slider_block_selected");
+
+    // On the slider, away from its handle, the click pages the slider.
+    const QPointF groove = slider->orientation() == Qt::Horizontal
+                               ? QPointF(face.right() - 4, face.center().y())
+                               : QPointF(face.center().x(), face.top() + 4);
+    clickAt(block->mapToScene(groove));
+    EXPECT_NE(slider->value(), value);
+}
+
 TEST_F(ProgramPagesTest, AProgramOfGeneralUnitsRunsFromItsPageAndTheScopesDialogDrawsItsCurves) {
     const struct {
         QString path;
@@ -619,6 +785,181 @@ TEST_F(ProgramPagesTest, AProgramOfGeneralUnitsRunsFromItsPageAndTheScopesDialog
             editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }));
     }
     EXPECT_FALSE(logged("No plugins have been defined for \"Orvek")) << logText();
+}
+
+/// A project of editor/tests/fixtures/projects.
+QString fixtureProject(const QString& name) {
+    return qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/editor/tests/fixtures/projects/" + name;
+}
+
+TEST_F(ProgramPagesTest, ARunThatEndsOnAGuardLeavesTheValuesOfItsLastCycleInSight) {
+    // The chart counts to 20 and ends in the cycle that counted 20: the page's value labels, the counter's own
+    // display and the chart page's variable table show 20 after the run, as the interpreter ends with it.
+    others.append(view);
+    open(fixtureProject("run_values.tbp2"));
+    view->resize(1400, 420);
+    view->show();
+    SDFView* counting = page("Count");
+    ASSERT_TRUE(counting);
+    view->setCurrentIndex(view->getTab(counting->editorModel().get()));
+    auto& scene = *counting->model();
+    const auto labelOf = [&](const QString& unitName, const QString& connector) -> wirebench::sdf::schematic::ValueItem* {
+        for (auto* block : units(*counting, unitName))
+            for (auto* item : block->connectorItems())
+                if (scene.data(item->index(), sdfmodel::NameRole).toString() == connector)
+                    return item->valueItem();
+        return nullptr;
+    };
+    const auto* counted = labelOf("counter", "out");
+    const auto* written = labelOf("count", "new_value");
+    ASSERT_TRUE(counted && written);
+    const auto counter = units(*counting, "counter");
+    ASSERT_EQ(counter.size(), 1);
+    ASSERT_TRUE(counter.first()->widgetProxy() && counter.first()->widgetProxy()->widget());
+    auto* display = counter.first()->widgetProxy()->widget()->findChild<QLCDNumber*>("display");
+    ASSERT_TRUE(display);
+    auto* variables = view->sfcView()->findChild<wirebench::variablemanager::MainView*>();
+    ASSERT_TRUE(variables);
+    const auto countCell = [&] {
+        auto* table = variables->model();
+        return table->item(table->row(project->getGlobalVariable("count")), 2);
+    };
+
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(
+        editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Running; }));
+    ASSERT_TRUE(editor_test::waitFor(
+        [&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }, std::chrono::seconds(20)));
+    const auto* simulation = dynamic_cast<const wirebench::project::Simulation*>(project->execution());
+    ASSERT_TRUE(simulation);
+    ASSERT_TRUE(editor_test::waitFor([&] { return !simulation->isRefreshing(); }));
+    editor_test::keepProcessing(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(countCell()->text(), "20");
+    EXPECT_EQ(countCell()->foreground().color(), QColor(Qt::gray)) << "a value of the run";
+    EXPECT_EQ(counted->text(), "20");
+    EXPECT_EQ(written->text(), "20");
+    EXPECT_EQ(display->intValue(), 20);
+    if (auto* diagram = counting->findChild<QGraphicsView*>())
+        diagram->ensureVisible(scene.itemsBoundingRect());
+    editor_test::screenshot(*view, "run_values_after_run");
+    EXPECT_EQ(project->getGlobalVariable("count")->valueText(), "0") << "the variable keeps its own value";
+}
+
+TEST_F(ProgramPagesTest, TheControlPanelsButtonsStepItsCountersBeforeAndDuringARunAndTheCountersAreSaved) {
+    others.append(view);
+    open(fixtureProject("run_values.tbp2"));
+    view->show();
+    SDFView* panelPage = page("Panel");
+    ASSERT_TRUE(panelPage);
+    view->setCurrentIndex(view->getTab(panelPage->editorModel().get()));
+    const sdfmodel::ModelIndex panel = unit(*panelPage, "panel");
+    requestDialog(*panelPage, panel);
+    auto* dialog = dialogOf(*panelPage, panel);
+    ASSERT_TRUE(dialog);
+    const auto press = [&](const char* name) {
+        auto* button = dialog->findChild<QPushButton*>(name);
+        ASSERT_TRUE(button) << name;
+        button->click();
+    };
+    const auto engineUnit = [&] {
+        const auto item = std::dynamic_pointer_cast<sdfmodel::ActorItem>(panelPage->editorModel()->item(panel));
+        return item ? item->unit() : nullptr;
+    };
+    const auto counters = [&] {
+        std::vector<int> values;
+        for (const char* name : {"vx_raw", "vy_raw", "omega_raw"})
+            values.push_back(engineUnit()->readStateVariable(name).toInt());
+        return values;
+    };
+    const auto global = [&](const char* name) { return project->getGlobalVariable(name)->valueText(); };
+
+    // Before a run each press is an edit of the unit, undone as one.
+    press("n");
+    press("n");
+    press("w");
+    press("ccl");
+    EXPECT_EQ(counters(), (std::vector<int>{2, 1, 1}));
+    const int edits = project->undoStack()->count();
+    press("cl");
+    EXPECT_EQ(counters(), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(project->undoStack()->count(), edits + 1);
+    project->undoStack()->undo();
+    EXPECT_EQ(counters(), (std::vector<int>{2, 1, 1}));
+
+    // During a run the outputs follow: velocity = counter x speed (50).
+    project->setActiveProgram(panelPage->editorModel());
+    project->startAction()->trigger();
+    ASSERT_TRUE(
+        editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Running; }));
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vx") == "100" && global("vy") == "50"; }))
+        << global("vx").toStdString();
+    EXPECT_EQ(global("omega"), "50");
+    press("n");
+    press("so");
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vx") == "100" && global("vy") == "0"; }))
+        << global("vx").toStdString() << " " << global("vy").toStdString();
+    EXPECT_EQ(counters(), (std::vector<int>{2, 0, 1}));
+    orvek::core::variant::Variant output;
+    ASSERT_TRUE(project->execution()->getExecSession()->read(engineUnit()->getOutConnector("vx").get(), output));
+    EXPECT_EQ(output.toFloat(), 100.0f) << "the unit's own output";
+    editor_test::screenshot(*dialog, "controlpanel_during_run");
+    press("stop");
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vx") == "0" && global("omega") == "0"; }));
+    press("o");
+    ASSERT_TRUE(editor_test::waitFor([&] { return global("vy") == "-50"; }));
+    project->terminateAction()->trigger();
+    ASSERT_TRUE(
+        editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }));
+    EXPECT_EQ(counters(), (std::vector<int>{0, -1, 0}));
+
+    // Saved with the project and read back.
+    press("nw");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString saved = folder.filePath("panel.tbp2");
+    ASSERT_TRUE(project->saveAs(QFileInfo(saved)));
+    others.append(view);
+    open(saved);
+    SDFView* reopened = page("Panel");
+    ASSERT_TRUE(reopened);
+    const auto item =
+        std::dynamic_pointer_cast<sdfmodel::ActorItem>(reopened->editorModel()->item(unit(*reopened, "panel")));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->unit()->readStateVariable("vx_raw").toInt(), 1);
+    EXPECT_EQ(item->unit()->readStateVariable("vy_raw").toInt(), 0);
+    EXPECT_EQ(item->unit()->readStateVariable("omega_raw").toInt(), 0);
+    EXPECT_EQ(item->unit()->readStateVariable("speed").toInt(), 50);
+}
+
+TEST_F(ProgramPagesTest, TheCameraUnitsDialogShowsThePicturesOfARunAndKeepsTheLastOne) {
+    qputenv("VANVIEW_CAMERA_SEQUENCES", editor_test::example("vision_tracking/frames").toUtf8());
+    others.append(view);
+    open(editor_test::example("vision_tracking/tracking.tbp2"));
+    view->show();
+    SDFView* tracking = page("Track");
+    ASSERT_TRUE(tracking);
+    view->setCurrentIndex(view->getTab(tracking->editorModel().get()));
+    for (const auto& device : project->devices())
+        if (device->name() == "Camera")
+            device->deviceInstance()->connect();
+    const sdfmodel::ModelIndex camera = unit(*tracking, "camera");
+    requestDialog(*tracking, camera);
+    auto* dialog = dialogOf(*tracking, camera);
+    ASSERT_TRUE(dialog);
+    auto* picture = dialog->findChild<orvek::qt::gui::widgets::ImageView*>("imageView");
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->hasImage());
+
+    project->startAllAction()->trigger();
+    ASSERT_TRUE(editor_test::waitFor([&] { return picture->hasImage(); })) << logText();
+    EXPECT_EQ(picture->image().width(), 320);
+    editor_test::screenshot(*dialog, "camera_unit_dialog_during_run");
+    ASSERT_TRUE(editor_test::waitFor(
+        [&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }, std::chrono::seconds(20)));
+    editor_test::keepProcessing(std::chrono::milliseconds(200));
+    EXPECT_TRUE(picture->hasImage()) << "the last picture stays";
+    qunsetenv("VANVIEW_CAMERA_SEQUENCES");
 }
 
 } // namespace

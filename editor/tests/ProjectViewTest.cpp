@@ -106,14 +106,16 @@ TEST_F(ProjectViewTest, ClosingATabAsksOnlyWhenNoStepRunsItsSubprogram) {
     EXPECT_EQ(boxes.boxes, (QStringList{"Close Tab|The main program tab cannot be closed."}));
     EXPECT_EQ(view->count(), 4);
 
-    // A step runs "Count": its tab closes without a question, the program stays.
+    // A step runs "Count": its tab closes without a question, the program stays, and the project with it is
+    // unmodified (which tabs are open is no change of the project).
     boxes.boxes.clear();
     view->setCurrentIndex(1);
+    project->setLayoutModified(false);
     view->on_closeClicked();
     EXPECT_TRUE(boxes.boxes.isEmpty());
     EXPECT_EQ(tabTexts(), (QStringList{"Main program", "Double", "Negate"}));
     EXPECT_TRUE(program("Count"));
-    EXPECT_TRUE(project->isLayoutModified());
+    EXPECT_FALSE(project->isModified());
 
     // A subprogram no step runs: No keeps it, Yes removes it (undoably) with its tab.
     const auto added = lumgen::sdf::Model::create(project->lumgenProject().get(), util::XmlString("Spare"));

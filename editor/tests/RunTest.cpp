@@ -3,7 +3,8 @@
 // holds the values, start all resumes the same run, stop ends it; the four execution actions, the project's
 // mode, the view's tab marks and the chart's executing step follow each step, and the chart's scene draws that
 // step with a thick frame. Start current runs the program of the current tab alone, and a run whose chart reaches
-// its end winds itself up. The diagram scene's value labels show the run's values as the refresh polls them.
+// its end winds itself up. The diagram scene's value labels show the run's values as the refresh polls them. A run
+// ends when a device it uses disconnects (the simulated robot ended, a camera's picture sequence run out).
 
 #include "SystemFixture.h"
 
@@ -28,9 +29,15 @@
 
 #include <plugin/gui/VariableHistoryBuffer.h>
 
+#include <vantrosim/Simulator.h>
+
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QBrush>
 #include <QColor>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 #include <mutex>
@@ -217,6 +224,44 @@ TEST_F(RunTest, StartCurrentRunsTheProgramOfTheCurrentTabAloneAndWithoutOneNothi
     EXPECT_EQ(actions(), idle);
 }
 
+TEST_F(RunTest, AProgramThatCannotBeScheduledIsNotStartedAndTheRefusalIsAnError) {
+    // The demo with the reader of "count" feeding both inputs of the first step's script, one of them twice per
+    // firing: the run would start and do nothing.
+    QFile shipped(editor_test::example("demo/demo.tbp2"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray content = shipped.readAll();
+    const QByteArray edge = "<md:edge md:id=\"c_e2\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\">\n"
+                            "          <md:from md:unit=\"c_sum\"";
+    ASSERT_TRUE(content.contains(edge));
+    content.replace(edge, "<md:edge md:id=\"c_e2\" md:prod=\"2\" md:cons=\"1\" md:delay=\"0\">\n"
+                          "          <md:from md:unit=\"c_count\"");
+    QTemporaryDir folder;
+    QFile copy(folder.filePath("unscheduled.tbp2"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(content), content.size());
+    copy.close();
+    Project* unscheduled = manager().createProjectFromFile(QFileInfo(copy.fileName()));
+    ASSERT_TRUE(unscheduled);
+    RunView unscheduledView;
+    unscheduled->setView(&unscheduledView);
+    log.clear();
+
+    unscheduled->startAllAction()->trigger();
+    keepProcessing(100ms);
+    EXPECT_EQ(unscheduled->getMode(), Owner::Mode_Edit);
+    EXPECT_EQ(unscheduled->execution() ? unscheduled->execution()->getThread() : nullptr, nullptr);
+    EXPECT_TRUE(unscheduledView.states.empty());
+    std::vector<std::string> errors;
+    for (const auto& [level, text] : log.entries())
+        if (level == lumutil::Log::Error)
+            errors.push_back(text);
+    EXPECT_EQ(errors, std::vector<std::string>{"The SDF model \"Count\" cannot be scheduled: The graph is inconsistent."})
+        << logText();
+    // The GUI program shows the error as a box (GuiProgramTest); the actions stay usable.
+    EXPECT_TRUE(unscheduled->startAllAction()->isEnabled());
+    unscheduled->setView(nullptr);
+}
+
 /// The last value that the run's polled histories delivered for a variable.
 class DeliveredValue : public lumgen::observer::Observer {
 public:
@@ -337,6 +382,91 @@ TEST_F(RunTest, TheDiagramsValueLabelsShowTheRunsValuesAsTheRefreshPollsThem) {
     EXPECT_EQ(label->text(), held);
     ASSERT_TRUE(project->getGlobalVariable("limit")->setValueText("5"));
     EXPECT_EQ(label->text(), before);
+}
+
+/// Runs that lose a device they use: a disconnection ends the run as Stop does, with the devices' state shown.
+class DeviceLossTest : public SystemFixture {
+protected:
+    void TearDown() override {
+        SystemFixture::TearDown();
+        if (robot)
+            robot->stop();
+        qunsetenv("VANVIEW_CAMERA_SEQUENCES");
+    }
+
+    bool open(const QString& path) {
+        project = manager().createProjectFromFile(QFileInfo(path));
+        return project != nullptr;
+    }
+    wirebench::project::DevicePtr device(const QString& name) const {
+        for (const auto& device : project->devices())
+            if (device->name() == name)
+                return device;
+        return nullptr;
+    }
+    /// Connects the device as its dialog does; whether it came up.
+    bool connect(const wirebench::project::DevicePtr& device) {
+        device->deviceInstance()->connect();
+        return waitFor([&] { return device->isConnected(); }, 15s);
+    }
+    /// Starts all; whether the run came up.
+    bool startAll() {
+        project->startAllAction()->trigger();
+        return waitFor([&] { return project->executionState() == ExecutionState::Running; });
+    }
+    /// Whether the run is over, the project edited again and the actions as before the run.
+    bool ended() const {
+        return project->executionState() == ExecutionState::Terminated && project->getMode() == Owner::Mode_Edit &&
+               !project->execution()->getThread() && project->startAllAction()->isEnabled() &&
+               !project->terminateAction()->isEnabled();
+    }
+
+    std::unique_ptr<vantrosim::Simulator> robot;
+    Project* project = nullptr;
+};
+
+TEST_F(DeviceLossTest, ARunEndsWhenTheRobotItDrivesGoesAway) {
+    vantrosim::Options options;
+    options.port = 0;
+    robot = std::make_unique<vantrosim::Simulator>(options);
+    robot->start();
+    ASSERT_TRUE(open(editor_test::example("robot_wander/wander.tbp2")));
+    // It would stop after its third turn.
+    ASSERT_TRUE(project->getGlobalVariable("maxTurns")->setValueText("1000000"));
+    const auto vantro = device("Vantro");
+    ASSERT_TRUE(vantro);
+    vantro->deviceInstance()->getConfigVar("ipAddress")->write(
+        orvek::core::variant::Variant(QString("127.0.0.1:%1").arg(robot->port()).toStdString()));
+    ASSERT_TRUE(connect(vantro)) << logText();
+    ASSERT_TRUE(startAll());
+    keepProcessing(300ms);
+    ASSERT_FALSE(ended()) << "it drives";
+
+    robot->stop();
+    ASSERT_TRUE(waitFor([&] { return ended(); }, 15s)) << logText();
+    EXPECT_FALSE(vantro->isConnected());
+    EXPECT_TRUE(logged("Disconnected from device \"Vantro\".")) << logText();
+    EXPECT_TRUE(logged("A device has been disconnected. Program will be terminated."));
+}
+
+TEST_F(DeviceLossTest, ARunEndsWhenTheCamerasPictureSequenceRunsOut) {
+    // The first three pictures of the tracking example: the tracked disc never reaches the right side, and the
+    // camera gives up after its 51st cycle without a picture.
+    editor_test::TempFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.path("frames")));
+    for (const char* name : {"frame_00.png", "frame_01.png", "frame_02.png"})
+        ASSERT_TRUE(QFile::copy(editor_test::example("vision_tracking/frames/") + name, folder.path("frames/") + name));
+    qputenv("VANVIEW_CAMERA_SEQUENCES", folder.path("frames").toUtf8());
+    ASSERT_TRUE(open(editor_test::example("vision_tracking/tracking.tbp2")));
+    const auto camera = device("Camera");
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(connect(camera)) << logText();
+    ASSERT_TRUE(startAll());
+    ASSERT_TRUE(waitFor([&] { return ended(); }, 20s)) << logText();
+    EXPECT_FALSE(camera->isConnected());
+    EXPECT_TRUE(logged("Disconnected from device \"Camera\".")) << logText();
+    EXPECT_TRUE(logged("A device has been disconnected. Program will be terminated."));
+    EXPECT_NE(project->getGlobalVariable("segments")->shownValueText(), "0") << "the pictures were tracked";
 }
 
 } // namespace

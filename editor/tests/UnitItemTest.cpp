@@ -12,6 +12,7 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPointer>
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -136,6 +137,36 @@ TEST_F(UnitItemTest, AUnitLoadsItsTypesEditorPlugInByNameAndItsDialogShowsAndEdi
     delete again;
 }
 
+TEST_F(UnitItemTest, AWidgetMadeForItsOwnerIsNewEachTimeFollowsTheModeAndGoesWithTheItemWhenLeft) {
+    auto& model = *diagram();
+    auto unit = createUnit(model, "Test UI");
+    ASSERT_TRUE(unit);
+    QWidget* shared = unit->widget("dialog", true);
+    ASSERT_TRUE(shared);
+    // Each scene's block gets a widget of its own; the shared one stays the one that widget() gives.
+    const QPointer<QWidget> first = unit->newWidget("dialog");
+    QWidget* second = unit->newWidget("dialog");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.data(), second);
+    EXPECT_NE(first.data(), shared);
+    EXPECT_EQ(unit->widget("dialog", false), shared);
+    EXPECT_FALSE(unit->newWidget("schematic")) << "a kind the plug-in lacks";
+
+    // The execution mode reaches every widget; one deleted by its owner is forgotten.
+    delete second;
+    project->setExecutionMode(lumutil::ExecutionMode_CodeGeneration);
+    for (QWidget* widget : {shared, first.data()})
+        EXPECT_EQ(widget->findChild<QLabel*>(QStringLiteral("mode"))->text(), QStringLiteral("2"));
+    delete shared;
+    EXPECT_FALSE(unit->widget("dialog", false));
+    EXPECT_TRUE(first) << "another owner's widget stays";
+
+    // A widget still there when the item goes is deleted with it, once.
+    unit.reset();
+    project.reset();
+    EXPECT_FALSE(first);
+}
+
 TEST_F(UnitItemTest, ThePlugInsCallbackGroupsEditsNamesHelpAndWarnsOfNamesTheUnitLacks) {
     auto& model = *diagram();
     const auto unit = createUnit(model, "Test UI");
@@ -146,7 +177,7 @@ TEST_F(UnitItemTest, ThePlugInsCallbackGroupsEditsNamesHelpAndWarnsOfNamesTheUni
     callback.endTransaction();
     EXPECT_EQ(commandTexts(stack()), QStringList{QStringLiteral("Unit %1: plugin transaction").arg(nameOf(*unit))});
     EXPECT_EQ(callback.readInput("in").toFloat(), 2.0f);
-    EXPECT_EQ(callback.readStateVariable("gain").toFloat(), 2.0f);
+    EXPECT_EQ(callback.readStateVariable("gain").toFloat(), 3.0f) << "a plug-in keeps its unit's settings there";
 
     log.clear();
     callback.writeInput("nope", Variant(1.0f));

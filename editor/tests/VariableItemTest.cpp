@@ -93,7 +93,7 @@ TEST_F(VariableItemTest, ChoosingATypeByNameKeepsTheOldOneWhenTheUnitDoesNotKnow
     EXPECT_EQ(in->data(TypeNameRole).toString(), QStringLiteral("int32"));
 }
 
-TEST_F(VariableItemTest, AnInputIsEditableWhileEditedOrUnconnectedAndAnOutputNever) {
+TEST_F(VariableItemTest, AnInputIsEditableWhileEditedOrUnconnectedAStateVariableAlwaysAndAnOutputNever) {
     const auto in = input(*scale, "in");
     const auto factor = input(*scale, "factor");
     const auto count = createUnit(*diagram(), "Count", QPointF(120, 60));
@@ -101,10 +101,11 @@ TEST_F(VariableItemTest, AnInputIsEditableWhileEditedOrUnconnectedAndAnOutputNev
     EXPECT_TRUE(in->isEditable());
     EXPECT_TRUE(factor->isEditable());
     EXPECT_FALSE(output(*scale, "out")->isEditable());
-    EXPECT_FALSE(memory()->isEditable());
+    EXPECT_TRUE(memory()->isEditable()) << "a unit's setting, kept there by its dialog";
     project->on_executionStateChanged(lumgen::sim::ExecutionState::Running);
     EXPECT_TRUE(in->isEditable());
     EXPECT_FALSE(factor->isEditable());
+    EXPECT_TRUE(memory()->isEditable());
     // Without an execution the run's value is empty; nothing breaks.
     EXPECT_TRUE(valueOf(in->data(ValueRole)).isEmpty());
     diagram()->setData(in->index(), QVariant::fromValue(Variant(4.0f)), ValueRole);
@@ -128,8 +129,15 @@ TEST_F(VariableItemTest, AValueEditIsACommandUnlessTheValueIsTheCurrentOne) {
     stack().undo();
     EXPECT_EQ(factor->connector()->read().toInt(), 1);
     output(*scale, "out")->setValue(Variant(5.0f));
+    EXPECT_EQ(stack().count(), 2) << "an output is never edited";
+    // A state variable's value is an undoable edit of the unit (it replaces the two undone commands).
+    const Variant before = memory()->engineVariable()->read();
     memory()->setValue(Variant(5.0f));
-    EXPECT_EQ(stack().count(), 2);
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Set value of \"memory\" to \"5\" in \"Step1\"."));
+    EXPECT_EQ(memory()->engineVariable()->read().toFloat(), 5.0f);
+    stack().undo();
+    EXPECT_EQ(memory()->engineVariable()->read().toFloat(), before.toFloat());
 }
 
 TEST_F(VariableItemTest, DebugPropertiesAreRecordedForUndoAndOtherPropertiesAreSetAtOnce) {

@@ -54,7 +54,7 @@ void DialogWrapper::setVisible(bool visible) {
             setParent(main, windowFlags());
         if (!placed_) {
             placed_ = true;
-            resize(sizeHint());
+            gui::takeContentsSize(*this);
             const QPoint centre = main ? main->frameGeometry().center() : gui::availableGeometryAt(QCursor::pos()).center();
             const QMargins frame = gui::windowFrame(*this);
             const QSize outer(width() + frame.left() + frame.right(), height() + frame.top() + frame.bottom());

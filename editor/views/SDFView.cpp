@@ -78,7 +78,13 @@ void SDFView::makeParts() const {
     splitter->setHandleWidth(1);
     self->setCentralWidget(splitter);
 
-    scene_ = sdf::schematic::Model::create(model_);
+    {
+        // The blocks write their places into the model as they are made, which brings no tab to the front: the
+        // page may be made while another tab is current (the tab before it being removed shows it first), and a
+        // change of tabs would make it once more, inside this making.
+        const View::RaiseHold quiet(self->view());
+        scene_ = sdf::schematic::Model::create(model_);
+    }
     // Made without a parent, the view fits the diagram into a window's default size before the splitter takes it;
     // as a child it would fit it into a child's tiny default size.
     graphicsView_ = new sdf::schematic::View(scene_.get(), nullptr);
@@ -176,7 +182,8 @@ bool SDFView::windowShown() const {
 }
 
 void SDFView::showDialog(UnitDialog* dialog) {
-    // Wholly on the screen that shows the unit, and above the main window, which owns it.
+    // Wholly on the screen that shows the unit, in the size it shows in, and above the main window, which owns it.
+    gui::takeContentsSize(*dialog);
     gui::placeOnScreen(*dialog, dialog->pos(), unitPlace(dialog->unit()));
     gui::keepAboveOwner(*dialog);
     dialog->show();

@@ -231,8 +231,8 @@ void View::removeSDFView(sdf::model::Model* model) {
     delete page;
     sdfTabs_.remove(model);
     updateTabMaps();
-    if (project_)
-        project_->setLayoutModified(true);
+    // Which tabs are open is saved with the project but is no change of it: the project stays unmodified (a
+    // subprogram removed with its tab is a change through the undo stack).
 }
 
 SDFView* View::sdfView(const sdf::model::Model* model) const {
@@ -411,6 +411,18 @@ View::PageHold::~PageHold() {
     view_->heldPage_ = nullptr;
     if (page && page == view_->currentWidget())
         view_->bindActions(page);  // makes the page's parts first
+}
+
+View::RaiseHold::RaiseHold(View* view) : view_(view) {
+    if (!view)
+        return;
+    raise_ = view->raiseTabOnModelChange_;
+    view->raiseTabOnModelChange_ = false;
+}
+
+View::RaiseHold::~RaiseHold() {
+    if (view_)
+        view_->raiseTabOnModelChange_ = raise_;
 }
 
 void View::on_activeProjectChanged(Project* project) {

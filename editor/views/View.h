@@ -81,7 +81,7 @@ public:
     /// first not in use) and adds a new empty subprogram, run by the chart step of that id (the chart's
     /// modelIndex: no step). Nothing in mode 0 or when the dialog is cancelled.
     void newSdf(sfc::model::ModelIndex step);
-    /// Removes the subprogram's tab and deletes its page; marks the layout modified.
+    /// Removes the subprogram's tab and deletes its page; the project stays unmodified.
     void removeSDFView(sdf::model::Model* model) override;
     /// The page of the subprogram's model; null without a tab.
     SDFView* sdfView(const sdf::model::Model* model) const;
@@ -123,6 +123,20 @@ public:
     };
     /// Whether a PageHold is in force.
     bool holdsPages() const { return pageHolds_ > 0; }
+    /// Keeps the tabs where they are while programs are drawn (a page made, an export): drawing a program touches
+    /// its model, which would otherwise bring the program's tab to the front, even in the middle of a change of
+    /// tabs. Without a view it holds nothing.
+    class RaiseHold {
+    public:
+        explicit RaiseHold(View* view);
+        ~RaiseHold();
+        RaiseHold(const RaiseHold&) = delete;
+        RaiseHold& operator=(const RaiseHold&) = delete;
+
+    private:
+        QPointer<View> view_;
+        bool raise_ = true;
+    };
     bool raiseTabOnModelChange() const override { return raiseTabOnModelChange_; }
     void setRaiseTabOnModelChange(bool raise) override { raiseTabOnModelChange_ = raise; }
 

@@ -20,10 +20,10 @@ void View::exportProjectToPdfPs(const QString& fileName) {
     // Drawing the programs for their pages touches their models, which would raise their tabs: the tabs stay as
     // the user left them.
     const int current = currentIndex();
-    const bool raise = raiseTabOnModelChange_;
-    raiseTabOnModelChange_ = false;
-    project::exportProjectToPdfPs(*project_, fileName, this);
-    raiseTabOnModelChange_ = raise;
+    {
+        const RaiseHold quiet(this);
+        project::exportProjectToPdfPs(*project_, fileName, this);
+    }
     setCurrentIndex(current);
 }
 

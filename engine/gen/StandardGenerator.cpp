@@ -25,13 +25,10 @@
 #include <engine/sdf/CodeTemplate.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/SDFGraph.h>
-#include <engine/sdf/SDFScheduler.h>
 #include <engine/sdf/gen/ActiveActorTypeSpecializationGenerator.h>
 #include <engine/sdf/gen/ActorTypeGenerators.h>
-#include <engine/sdf/gen/PortAllocationGenerator.h>
 #include <engine/sdf/gen/SDFGenerator.h>
 #include <engine/sdf/gen/session/ActorTypeSpecializationSession.h>
-#include <engine/sdf/gen/session/PortMappingSession.h>
 #include <engine/sfc/Model.h>
 #include <engine/sfc/gen/SFCGenerator.h>
 
@@ -179,24 +176,8 @@ void requireUnitCode(const sdf::Model& program, const session::CodegenSession& r
 /// any more: its generated step would do nothing, or read ports before anything was written to them.
 /// A program without units is generated as it is.
 void requireSchedule(const std::shared_ptr<sdf::Model>& program) {
-    const auto& graph = program->getSDFGraph();
-    if (!graph || graph->getGraph().numVertices() == 0)
-        return;
-    const std::string name = program->getName().toStdString();
-    try {
-        if (program->isEmpty()) {
-            // The program keeps no schedule; scheduling it again gives the engine's reason.
-            sdf::SDFValidScheduler().schedule(graph);
-            throw ProgramNotScheduledException(name, "it has no schedule.");
-        }
-        // One period of the schedule on token counters, on a mapping that the run does not keep.
-        sdf::gen::PortAllocationGenerator trial(sdf::gen::session::PortMappingSession::create(), 0);
-        program->acceptGenerator(trial);
-    } catch (const ProgramNotScheduledException&) {
-        throw;
-    } catch (const util::Exception& error) {
-        throw ProgramNotScheduledException(name, error.what());
-    }
+    if (const std::string reason = program->scheduleFailure(); !reason.empty())
+        throw ProgramNotScheduledException(program->getName().toStdString(), reason);
 }
 
 /// Drops every file registered in the session, so that none is written.

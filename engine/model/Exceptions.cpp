@@ -156,23 +156,18 @@ SDFInvalidEdgeRate::SDFInvalidEdgeRate(const std::shared_ptr<sdf::Actor>& source
                                        const std::shared_ptr<sdf::Connector>& outConnector,
                                        const std::shared_ptr<sdf::Connector>& inConnector, const std::string& edgeId,
                                        std::uint32_t production, std::uint32_t consumption)
-    : util::Exception(message(sourceActor ? sourceActor->getName() : util::XmlString(),
-                              outConnector ? outConnector->getVarName() : std::string(),
-                              targetActor ? targetActor->getName() : util::XmlString(),
-                              inConnector ? inConnector->getVarName() : std::string(), edgeId, production,
-                              consumption)) {}
-std::string SDFInvalidEdgeRate::message(const util::XmlString& sourceActor, const std::string& outConnector,
-                                        const util::XmlString& targetActor, const std::string& inConnector,
-                                        const std::string& edgeId, std::uint32_t production,
-                                        std::uint32_t consumption) {
+    : util::Exception(std::string()) {
     std::string which;
     if (production == 0)
         which = "production";
     if (consumption == 0)
         which += which.empty() ? "consumption" : " and consumption";
-    return "The edge " + edgeId + " from actor " + quoted(sourceActor) + ", connector " + quoted(outConnector) +
-           " to actor " + quoted(targetActor) + ", connector " + quoted(inConnector) + " has a " + which +
-           " rate of 0; rates must be at least 1.";
+    rest_ = " from actor " + quoted(sourceActor ? sourceActor->getName() : util::XmlString()) + ", connector " +
+            quoted(outConnector ? outConnector->getVarName() : std::string()) + " to actor " +
+            quoted(targetActor ? targetActor->getName() : util::XmlString()) + ", connector " +
+            quoted(inConnector ? inConnector->getVarName() : std::string()) + " has a " + which +
+            " rate of 0; rates must be at least 1.";
+    setMessage(messageNaming(edgeId));
 }
 SDFInvalidEdgeRate::~SDFInvalidEdgeRate() = default;
 

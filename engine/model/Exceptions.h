@@ -255,10 +255,12 @@ public:
     SDFInvalidEdgeRate(const SDFInvalidEdgeRate&) = default;
     ~SDFInvalidEdgeRate() override;
 
-    /// The edge "<source unit>"."<output>" -> "<target unit>"."<input>" (edge <id>) and which rate is 0.
-    static std::string message(const util::XmlString& sourceActor, const std::string& outConnector,
-                               const util::XmlString& targetActor, const std::string& inConnector,
-                               const std::string& edgeId, std::uint32_t production, std::uint32_t consumption);
+    /// The message with the edge named otherwise (by its id in a file, say).
+    std::string messageNaming(const std::string& edgeName) const { return "The edge " + edgeName + rest_; }
+
+private:
+    /// The message after the edge's name: its units and connectors, and which rate is 0.
+    std::string rest_;
 };
 
 class SDFInconsistentGraph : public util::Exception {

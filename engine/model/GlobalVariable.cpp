@@ -11,6 +11,9 @@
 #include <engine/sdf/SDFGraph.h>
 #include <engine/sdf/SpecialActorTypes.h>
 
+#include <utility>
+#include <vector>
+
 namespace lumgen {
 namespace model {
 
@@ -18,11 +21,56 @@ using orvek::core::variant::Variant;
 
 std::shared_ptr<VariableType> GlobalVariableTypeHelper::latestVariableType_;
 
+namespace {
+
+/// What the variable types of all global variables hold alike while the type list stays as it is: the
+/// specialisations of their templates, every type of the list, and their initial values, each type's
+/// default value. Made with the first global variable and shared by the later ones (a project may have
+/// thousands), until the type list changes.
+struct SharedSelection {
+    /// The type list it was made from, in ascending id order.
+    std::vector<std::pair<TypeId, const Type*>> types;
+    TypeId int16 = TypeId::null();
+    std::shared_ptr<const Type::SpecializationSet> specializations;
+    std::shared_ptr<const VariableType::InitialValues> initialValues;
+
+    bool madeFrom(const TypeRegistry& registry) const {
+        if (!specializations)
+            return false;
+        auto listed = types.begin();
+        for (auto it = registry.getByIdBegin(); it != registry.getByIdEnd(); ++it, ++listed)
+            if (listed == types.end() || listed->first != TypeRegistry::idFromIterator(it) ||
+                listed->second != TypeRegistry::valueFromIterator(it).get())
+                return false;
+        return listed == types.end();
+    }
+};
+
+SharedSelection& sharedSelection() {
+    static SharedSelection selection;
+    return selection;
+}
+
+} // namespace
+
 GlobalVariableTypeHelper::GlobalVariableTypeHelper() {
     const TypePtr typeTemplate = TypeTemplate::create(util::XmlString());
     auto& selectable = static_cast<TypeTemplate&>(*typeTemplate);
     auto variableType = VariableType::create(typeTemplate, std::string());
     const TypeRegistry& types = TypeRegistry::singleton();
+    SharedSelection& shared = sharedSelection();
+    if (shared.madeFrom(types)) {
+        selectable.shareSpecializationSet(shared.specializations);
+        if (!shared.int16.isNull()) {
+            selectable.setDefaultSpecializationId(shared.int16);
+            selectable.setCurrentSpecializationId(shared.int16);
+        }
+        variableType->shareInitialValueSet(shared.initialValues);
+        latestVariableType_ = variableType;
+        return;
+    }
+
+    shared = SharedSelection();
     for (auto it = types.getByIdBegin(); it != types.getByIdEnd(); ++it) {
         const TypeId& id = TypeRegistry::idFromIterator(it);
         const TypePtr& type = TypeRegistry::valueFromIterator(it);
@@ -30,15 +78,22 @@ GlobalVariableTypeHelper::GlobalVariableTypeHelper() {
         if (type->getXmlId(false) == util::XmlString("int16")) {
             selectable.setDefaultSpecializationId(id);
             selectable.setCurrentSpecializationId(id);
+            shared.int16 = id;
         }
         variableType->setInitialValue(type, type->defaultValue());
+        shared.types.emplace_back(id, type.get());
     }
+    shared.specializations = selectable.specializationSet();
+    shared.initialValues = variableType->initialValueSet();
     latestVariableType_ = variableType;
 }
 
 GlobalVariableTypeHelper::~GlobalVariableTypeHelper() = default;
 
-void GlobalVariableTypeHelper::reset() { latestVariableType_.reset(); }
+void GlobalVariableTypeHelper::reset() {
+    latestVariableType_.reset();
+    sharedSelection() = SharedSelection();
+}
 
 const std::string GlobalVariable::nameValidatorExpression = "([a-z]|[A-Z]|_)+([a-z]|[A-Z]|[0-9]|_)*";
 

@@ -92,8 +92,19 @@ Type::SpecializationSet PrimitiveType::specializationIntersection(const TypePtr&
 
 // ---- TypeTemplate ----
 
+namespace {
+
+/// The set of a template without specialisations, shared by all of them.
+const std::shared_ptr<const Type::SpecializationSet>& noSpecializations() {
+    static const auto empty = std::make_shared<const Type::SpecializationSet>();
+    return empty;
+}
+
+} // namespace
+
 TypeTemplate::TypeTemplate(const util::XmlString& name)
-    : Type(name, util::XmlString()), currentSpecialization_(TypeId::null()), defaultSpecialization_(TypeId::null()) {}
+    : Type(name, util::XmlString()), specializations_(noSpecializations()), currentSpecialization_(TypeId::null()),
+      defaultSpecialization_(TypeId::null()) {}
 
 TypeTemplate::TypeTemplate() : TypeTemplate(util::XmlString()) {}
 
@@ -131,11 +142,11 @@ Variant TypeTemplate::createInstance(const util::XmlString& text) const {
     return current ? current->createInstance(text) : Variant();
 }
 
-Type::const_specialization_iterator TypeTemplate::getSpecializationsBegin() const { return specializations_.begin(); }
+Type::const_specialization_iterator TypeTemplate::getSpecializationsBegin() const { return specializations_->begin(); }
 
-Type::const_specialization_iterator TypeTemplate::getSpecializationsEnd() const { return specializations_.end(); }
+Type::const_specialization_iterator TypeTemplate::getSpecializationsEnd() const { return specializations_->end(); }
 
-bool TypeTemplate::hasSpecialization(const TypeId& id) const { return specializations_.count(id) != 0; }
+bool TypeTemplate::hasSpecialization(const TypeId& id) const { return specializations_->count(id) != 0; }
 
 TypeId TypeTemplate::getCurrentSpecializationId() const { return currentSpecialization_; }
 
@@ -144,15 +155,27 @@ Type::SpecializationSet TypeTemplate::specializationIntersection(const TypePtr& 
     if (!other)
         return result;
     if (const auto otherTemplate = std::dynamic_pointer_cast<TypeTemplate>(other)) {
-        std::set_intersection(specializations_.begin(), specializations_.end(), otherTemplate->specializations_.begin(),
-                              otherTemplate->specializations_.end(), std::inserter(result, result.end()));
-    } else if (specializations_.count(other->getId(false)) != 0) {
+        std::set_intersection(specializations_->begin(), specializations_->end(),
+                              otherTemplate->specializations_->begin(), otherTemplate->specializations_->end(),
+                              std::inserter(result, result.end()));
+    } else if (specializations_->count(other->getId(false)) != 0) {
         result.insert(other->getId(false));
     }
     return result;
 }
 
-void TypeTemplate::addSpecialization(const TypeId& id) { specializations_.insert(id); }
+void TypeTemplate::addSpecialization(const TypeId& id) {
+    if (specializations_->count(id) != 0)
+        return;
+    // The set may be shared: the template takes a new one (sets are built once, when types are read).
+    auto own = std::make_shared<SpecializationSet>(*specializations_);
+    own->insert(id);
+    specializations_ = std::move(own);
+}
+
+void TypeTemplate::shareSpecializationSet(std::shared_ptr<const SpecializationSet> specializations) {
+    specializations_ = specializations ? std::move(specializations) : noSpecializations();
+}
 
 void TypeTemplate::setCurrentSpecializationId(const TypeId& id) {
     if (!hasSpecialization(id))

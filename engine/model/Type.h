@@ -135,6 +135,11 @@ public:
 
     /// Adds a type the template may stand for; nothing is notified.
     void addSpecialization(const TypeId& id);
+    /// The set of specialisations. Clones share it, and so may other templates (the types of global
+    /// variables all stand for every type of the list), until one of them adds a specialisation.
+    const std::shared_ptr<const SpecializationSet>& specializationSet() const { return specializations_; }
+    /// Takes a set of specialisations that other templates share (specializationSet).
+    void shareSpecializationSet(std::shared_ptr<const SpecializationSet> specializations);
     /// Selects a specialisation and notifies TypeChanged, also when it was selected already.
     /// Throws InvalidTypeSpecializationException for an id outside the set.
     void setCurrentSpecializationId(const TypeId& id);
@@ -144,7 +149,8 @@ public:
 private:
     TypeTemplate(const TypeTemplate& other);
 
-    SpecializationSet specializations_;
+    /// Never null, never changed: a template with another set takes a new one.
+    std::shared_ptr<const SpecializationSet> specializations_;
     TypeId currentSpecialization_;
     TypeId defaultSpecialization_;
 };

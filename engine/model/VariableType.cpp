@@ -22,9 +22,19 @@ VariableTypeInfo::VariableTypeInfo() = default;
 VariableTypeInfo::VariableTypeInfo(const XmlString& description) : ItemTypeInfo(description) {}
 VariableTypeInfo::~VariableTypeInfo() = default;
 
+namespace {
+
+/// The initial values of a variable type without any, shared by all of them.
+const std::shared_ptr<const VariableType::InitialValues>& noInitialValues() {
+    static const auto empty = std::make_shared<const VariableType::InitialValues>();
+    return empty;
+}
+
+} // namespace
+
 VariableType::VariableType(const TypePtr& type, const std::string& name)
-    : lumgen::Typeable<TypePtr>(type), name_(name), accessMode_(ReadWrite), hidden_(false),
-      description_(std::make_shared<VariableTypeInfo>()) {}
+    : lumgen::Typeable<TypePtr>(type), name_(name), initialValues_(noInitialValues()), ownsInitialValues_(false),
+      accessMode_(ReadWrite), hidden_(false) {}
 
 std::shared_ptr<VariableType> VariableType::create(const TypePtr& type, const std::string& name) {
     return std::make_shared<VariableType>(type, name);
@@ -32,23 +42,39 @@ std::shared_ptr<VariableType> VariableType::create(const TypePtr& type, const st
 
 VariableType::~VariableType() = default;
 
+const std::shared_ptr<VariableTypeInfo>& VariableType::description() const {
+    std::call_once(descriptionMade_, [this] { description_ = std::make_shared<VariableTypeInfo>(); });
+    return description_;
+}
+
 void VariableType::setInitialValue(const TypePtr& type, const XmlString& text) {
-    if (type)
-        initialValues_[type->getId(false)] = type->createInstance(text);
+    if (!type)
+        return;
+    // Values that others share (or that this type did not make) are copied first.
+    if (!ownsInitialValues_ || initialValues_.use_count() != 1) {
+        initialValues_ = std::make_shared<InitialValues>(*initialValues_);
+        ownsInitialValues_ = true;
+    }
+    const_cast<InitialValues&>(*initialValues_)[type->getId(false)] = type->createInstance(text);
+}
+
+void VariableType::shareInitialValueSet(std::shared_ptr<const InitialValues> values) {
+    initialValues_ = values ? std::move(values) : noInitialValues();
+    ownsInitialValues_ = false;
 }
 
 Variant VariableType::initialValue() const {
     const TypePtr& type = getType();
     if (!type)
         return Variant();
-    const auto found = initialValues_.find(type->getCurrentSpecializationId());
-    return found == initialValues_.end() ? Variant() : found->second;
+    const auto found = initialValues_->find(type->getCurrentSpecializationId());
+    return found == initialValues_->end() ? Variant() : found->second;
 }
 
 std::shared_ptr<VariableType> VariableType::clone() const {
     const TypePtr& type = getType();
     auto copy = create(type ? type->clone() : TypePtr(), name_);
-    copy->initialValues_ = initialValues_;
+    copy->shareInitialValueSet(initialValues_);
     copy->accessMode_ = accessMode_;
     copy->hidden_ = hidden_;
     return copy;

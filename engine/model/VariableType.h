@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -46,13 +47,18 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(const std::string& name) { name_ = name; }
-    const InitialValues& initialValues() const { return initialValues_; }
-    InitialValues& initialValues() { return initialValues_; }
+    const InitialValues& initialValues() const { return *initialValues_; }
+    /// The initial values. Clones share them, and so may other variable types (those of global
+    /// variables all hold the default value of every type of the list), until one of them stores one.
+    const std::shared_ptr<const InitialValues>& initialValueSet() const { return initialValues_; }
+    /// Takes initial values that other variable types share (initialValueSet).
+    void shareInitialValueSet(std::shared_ptr<const InitialValues> values);
     AccessMode accessMode() const { return accessMode_; }
     void setAccessMode(AccessMode mode) { accessMode_ = mode; }
     bool hidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
-    const std::shared_ptr<VariableTypeInfo>& description() const { return description_; }
+    /// The description, made empty on first use (few variable types have one).
+    const std::shared_ptr<VariableTypeInfo>& description() const;
 
     /// Stores the value of the text for the type under the type's effective id (replacing one).
     void setInitialValue(const TypePtr& type, const util::XmlString& text);
@@ -79,10 +85,13 @@ public:
 
 private:
     std::string name_;
-    InitialValues initialValues_;
+    /// Never null. Changed in place only while this variable type made it and holds it alone.
+    std::shared_ptr<const InitialValues> initialValues_;
+    bool ownsInitialValues_;
     AccessMode accessMode_;
     bool hidden_;
-    std::shared_ptr<VariableTypeInfo> description_;
+    mutable std::once_flag descriptionMade_;
+    mutable std::shared_ptr<VariableTypeInfo> description_;
 };
 
 } // namespace model

@@ -36,6 +36,27 @@ std::string deviceText(const device::model::DeviceInstance* instance) {
            type->getDefinitionPath().string() + "\"";
 }
 
+/// A shared empty value: a variant that edits it takes a copy first, since it is never held alone.
+template <class T>
+const std::shared_ptr<T>& none() {
+    static const auto empty = std::make_shared<T>();
+    return empty;
+}
+
+/// The shared value to be changed: copied first unless held alone.
+template <class T>
+T& own(std::shared_ptr<T>& shared) {
+    if (shared.use_count() != 1)
+        shared = std::make_shared<T>(*shared);
+    return *shared;
+}
+
+/// The shared value of a set of presets: the empty one, or a new one.
+std::shared_ptr<ActorVariantDescriptor::PresetContainer> presets(const ActorVariantDescriptor::PresetContainer& values) {
+    return values.empty() ? none<ActorVariantDescriptor::PresetContainer>()
+                          : std::make_shared<ActorVariantDescriptor::PresetContainer>(values);
+}
+
 } // namespace
 
 std::optional<ActorVariantDescriptor::ActorTypeId> ActorVariantDescriptor::findActorTypeId(const XmlString& xmlId) {
@@ -56,10 +77,17 @@ ActorVariantDescriptor::ActorVariantDescriptor(Model* program, device::model::De
                                                const PresetContainer& stateVarExprs,
                                                const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization)
     : program_(program), instance_(instance), name_(name), actorTypeId_(actorTypeId),
-      inConnectorExprs_(inConnectorExprs), stateVarExprs_(stateVarExprs), specialization_(specialization),
-      useCount_(0), attributes_(ActorVariantAttributes::create()) {}
+      inConnectorExprs_(presets(inConnectorExprs)), stateVarExprs_(presets(stateVarExprs)),
+      requirements_(none<ActorVariantResourceRequirementContainer>()), specialization_(specialization), useCount_(0),
+      guiInfo_(none<lumgen::model::GuiInfo>()), attributes_(ActorVariantAttributes::create()) {}
 
 ActorVariantDescriptor::~ActorVariantDescriptor() = default;
+
+void ActorVariantDescriptor::enter(const std::shared_ptr<ActorVariantDescriptor>& variant) {
+    lumgen::model::Project* project = variant->instance_ ? variant->instance_->getProject() : nullptr;
+    if (project && project->actorVariantRegistry())
+        project->actorVariantRegistry()->addType(variant->id_, XmlString(variant->id_.toString()), variant);
+}
 
 std::shared_ptr<ActorVariantDescriptor>
 ActorVariantDescriptor::create(Model* program, device::model::DeviceInstance* instance, const XmlString& name,
@@ -68,10 +96,33 @@ ActorVariantDescriptor::create(Model* program, device::model::DeviceInstance* in
                                const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization) {
     auto variant = std::make_shared<ActorVariantDescriptor>(program, instance, name, actorTypeId, inConnectorExprs,
                                                             stateVarExprs, specialization);
-    lumgen::model::Project* project = instance ? instance->getProject() : nullptr;
-    if (project && project->actorVariantRegistry())
-        project->actorVariantRegistry()->addType(variant->id_, XmlString(variant->id_.toString()), variant);
+    enter(variant);
     return variant;
+}
+
+std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::createCopy(const ActorVariantDescriptor& variant,
+                                                                           Model* program,
+                                                                           device::model::DeviceInstance* instance) {
+    auto copy = std::make_shared<ActorVariantDescriptor>(program, instance, variant.name_, variant.actorTypeId_,
+                                                         PresetContainer(), PresetContainer(),
+                                                         variant.specialization_);
+    copy->inConnectorExprs_ = variant.inConnectorExprs_;
+    copy->stateVarExprs_ = variant.stateVarExprs_;
+    copy->requirements_ = variant.requirements_;
+    copy->guiInfo_ = variant.guiInfo_;
+    copy->attributes_ = variant.attributes_;
+    enter(copy);
+    return copy;
+}
+
+ActorVariantResourceRequirementContainer& ActorVariantDescriptor::editResourceRequirements() {
+    return own(requirements_);
+}
+
+lumgen::model::GuiInfo& ActorVariantDescriptor::editGuiInfo() { return own(guiInfo_); }
+
+void ActorVariantDescriptor::setGuiInfo(const lumgen::model::GuiInfo& guiInfo) {
+    guiInfo_ = std::make_shared<lumgen::model::GuiInfo>(guiInfo);
 }
 
 std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::create(const DOMElement* element, Model* program,
@@ -118,8 +169,8 @@ std::shared_ptr<ActorVariantDescriptor> ActorVariantDescriptor::create(const DOM
         loadResourceRequirements(variant, name, requirements, instance);
 
     if (const DOMElement* guiInfo = DOMUtil::getUniqueChildElementByName(element, "dev:guiinfo", false)) {
-        variant->guiInfo_ = lumgen::model::GuiInfo(guiInfo);
-        if (!variant->guiInfo_.visible)
+        variant->setGuiInfo(lumgen::model::GuiInfo(guiInfo));
+        if (!variant->getGuiInfo().visible)
             log << Log::Verbose << "Actor type " << quoted(typeXmlId) << " is hidden" << '\n';
     }
 
@@ -139,7 +190,7 @@ void ActorVariantDescriptor::loadResourceRequirements(const std::shared_ptr<Acto
                                      ? 1
                                      : DOMUtil::getIntAttribute(child, "dev:quantity");
             if (quantity >= 1)
-                variant->requirements_.emplace(DOMUtil::getAttribute(child, "dev:name"), quantity);
+                variant->editResourceRequirements().emplace(DOMUtil::getAttribute(child, "dev:name"), quantity);
         } else if (childName == XmlString("dev:resourceclass")) {
             const std::string device = deviceText(instance);
             Log::singleton() << Log::Warning << "The actor variant " << quoted(name)
@@ -171,9 +222,9 @@ void ActorVariantDescriptor::applyTo(Actor& actor) const {
         variable->write(orvek::core::variant::Serializer::singleton().load(
             text.toStdString(), type ? type->getXmlId(false).toStdString() : std::string()));
     };
-    for (const auto& [name, text] : inConnectorExprs_)
+    for (const auto& [name, text] : *inConnectorExprs_)
         preset(actor.getInConnector(name).get(), name, text, "input connector");
-    for (const auto& [name, text] : stateVarExprs_)
+    for (const auto& [name, text] : *stateVarExprs_)
         preset(actor.getStateVariable(name).get(), name, text, "state variable");
 }
 
@@ -182,13 +233,13 @@ void ActorVariantDescriptor::on_notify(const lumgen::observer::DataRole& role, l
     if (!instance_)
         return;
     if (role == lumgen::observer::GraphElementAdded) {
-        if (!instance_->claimResources(program_, requirements_))
+        if (!instance_->claimResources(program_, *requirements_))
             Log::singleton() << Log::Error << "Unable to claim resources for actor variant " << quoted(name_) << "!"
                              << '\n';
         ++useCount_;
         instance_->incrementActorVariantGlobalUseCount(name_);
     } else if (role == lumgen::observer::GraphElementRemoved) {
-        if (!instance_->freeResources(program_, requirements_))
+        if (!instance_->freeResources(program_, *requirements_))
             Log::singleton() << Log::Error << "Unable to free resources for actor variant " << quoted(name_) << "!"
                              << '\n';
         if (useCount_ > 0)

@@ -70,6 +70,12 @@ public:
            const ActorTypeId& actorTypeId, const PresetContainer& inConnectorExprs,
            const PresetContainer& stateVarExprs,
            const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization);
+    /// A copy of the variant with the next id, for a data-flow program and a device instance (registered
+    /// as by create): the same name, unit type, presets, requirements, specialisation and GUI
+    /// information, and the same attribute set (shared: a change of either is seen by both). The
+    /// presets, requirements and GUI information are shared too until either variant changes its own.
+    static std::shared_ptr<ActorVariantDescriptor> createCopy(const ActorVariantDescriptor& variant, Model* program,
+                                                              device::model::DeviceInstance* instance);
 
     /// Reads the dev:resource children of a dev:unitRequirements element into the variant's
     /// requirements (quantity 1 when absent or empty; below 1 dropped); dev:resourceclass is
@@ -96,14 +102,16 @@ public:
     /// The XML id under which the unit-type registry holds the variant's unit type; empty when the
     /// registry holds no type under the variant's unit-type id.
     util::XmlString getActorTypeXmlId() const;
-    const PresetContainer& getInConnectorExprs() const { return inConnectorExprs_; }
-    const PresetContainer& getStateVarExprs() const { return stateVarExprs_; }
-    const ActorVariantResourceRequirementContainer& getResourceRequirements() const { return requirements_; }
-    ActorVariantResourceRequirementContainer& getResourceRequirements() { return requirements_; }
+    const PresetContainer& getInConnectorExprs() const { return *inConnectorExprs_; }
+    const PresetContainer& getStateVarExprs() const { return *stateVarExprs_; }
+    const ActorVariantResourceRequirementContainer& getResourceRequirements() const { return *requirements_; }
+    /// The requirements, to be changed: from now on this variant's own.
+    ActorVariantResourceRequirementContainer& editResourceRequirements();
     const std::shared_ptr<ActorTypeSpecializationDescriptor>& getSpecialization() const { return specialization_; }
-    const lumgen::model::GuiInfo& getGuiInfo() const { return guiInfo_; }
-    lumgen::model::GuiInfo& getGuiInfo() { return guiInfo_; }
-    void setGuiInfo(const lumgen::model::GuiInfo& guiInfo) { guiInfo_ = guiInfo; }
+    const lumgen::model::GuiInfo& getGuiInfo() const { return *guiInfo_; }
+    /// The GUI information, to be changed: from now on this variant's own.
+    lumgen::model::GuiInfo& editGuiInfo();
+    void setGuiInfo(const lumgen::model::GuiInfo& guiInfo);
     const std::shared_ptr<ActorVariantAttributes>& getAttributes() const { return attributes_; }
     void setAttributes(const std::shared_ptr<ActorVariantAttributes>& attributes) { attributes_ = attributes; }
     int getUseCount() const { return useCount_; }
@@ -127,17 +135,22 @@ private:
     static void readVarExprs(const XERCES_CPP_NAMESPACE::DOMElement* element, const util::XmlString& containerName,
                              PresetContainer& presets);
 
+    /// Registers a new variant in the variant registry of its instance's project, if any.
+    static void enter(const std::shared_ptr<ActorVariantDescriptor>& variant);
+
     Id id_;
     Model* program_;
     device::model::DeviceInstance* instance_;
     util::XmlString name_;
     ActorTypeId actorTypeId_;
-    PresetContainer inConnectorExprs_;
-    PresetContainer stateVarExprs_;
-    ActorVariantResourceRequirementContainer requirements_;
+    // Never null; shared with the variant's copies (a device binds each variant to every program) and
+    // changed only where held alone: an edit of a shared one takes a copy first.
+    std::shared_ptr<PresetContainer> inConnectorExprs_;
+    std::shared_ptr<PresetContainer> stateVarExprs_;
+    std::shared_ptr<ActorVariantResourceRequirementContainer> requirements_;
     std::shared_ptr<ActorTypeSpecializationDescriptor> specialization_;
     int useCount_;
-    lumgen::model::GuiInfo guiInfo_;
+    std::shared_ptr<lumgen::model::GuiInfo> guiInfo_;
     std::shared_ptr<ActorVariantAttributes> attributes_;
 };
 

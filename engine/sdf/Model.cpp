@@ -16,7 +16,9 @@
 #include <engine/sdf/SDFGraph.h>
 #include <engine/sdf/SDFScheduleNode.h>
 #include <engine/sdf/SDFScheduler.h>
+#include <engine/sdf/gen/PortAllocationGenerator.h>
 #include <engine/sdf/gen/SDFVisitor.h>
+#include <engine/sdf/gen/session/PortMappingSession.h>
 
 #include <lumutil/DOMUtil.h>
 #include <lumutil/DeprecatedTypeMap.h>
@@ -269,8 +271,16 @@ void Model::read(DOMElement* element, const SessionPtr& session) {
         const EdgeEnd from = readEdgeEnd(edge, edgeId, mdFrom, true, *session);
         const EdgeEnd to = readEdgeEnd(edge, edgeId, mdTo, false, *session);
         try {
-            const auto id = graph_->addEdge(from.actor, to.actor, from.connector, to.connector, production,
-                                            consumption, delay);
+            const auto id = [&] {
+                try {
+                    return graph_->addEdge(from.actor, to.actor, from.connector, to.connector, production,
+                                           consumption, delay);
+                } catch (const SDFInvalidEdgeRate& error) {
+                    // A rate of 0 is named by the edge's id in the file, at its own line.
+                    throw ProjectParserException(edge, "Data-flow program " + quoted(name_) + ": " +
+                                                           error.messageNaming(quoted(edgeId)));
+                }
+            }();
             session->addEdge(id, edgeId, false, true);
         } catch (...) {
             Log::singleton() << Log::Error << "Error adding edge " << quoted(edgeId) << "!" << '\n';
@@ -304,7 +314,7 @@ void Model::refuseUnboundedPeriod(DOMElement* edges, const lumgen::gen::session:
 }
 
 void Model::parseVarExprs(DOMElement* unit, const std::string& containerName, VarExprValues& values,
-                          VarExprProperties* properties) {
+                          VarExprProperties* properties, std::set<std::string>* valued) {
     DOMElement* container = DOMUtil::getUniqueChildElementByName(unit, XmlString(containerName), false);
     if (!container)
         return;
@@ -317,6 +327,8 @@ void Model::parseVarExprs(DOMElement* unit, const std::string& containerName, Va
                               DOMUtil::getAttribute(property, "md:value"));
         }
         values[name] = DOMUtil::getAttribute(expression, "md:value");
+        if (valued && DOMUtil::hasAttribute(expression, "md:value"))
+            valued->insert(name);
     }
 }
 
@@ -331,7 +343,8 @@ void Model::applyActorTypeSpecialization(const std::shared_ptr<Actor>& actor, DO
     parseVarExprs(unit, "md:outVarExprs", outValues, &outProperties);
     warnUnknown(*actor, outValues, [&](const std::string& name) { return actor->getOutConnector(name) != nullptr; },
                 "Output connector ", ". The connector's properties will probably not be initialized as expected. ");
-    parseVarExprs(unit, "md:stateVarExprs", stateValues, &stateProperties);
+    std::set<std::string> stateValued;
+    parseVarExprs(unit, "md:stateVarExprs", stateValues, &stateProperties, &stateValued);
     warnUnknown(*actor, stateValues,
                 [&](const std::string& name) { return actor->getStateVariable(name) != nullptr; }, "State variable ",
                 ". The variable's value and properties will probably not be initialized as expected. ");
@@ -355,21 +368,26 @@ void Model::applyActorTypeSpecialization(const std::shared_ptr<Actor>& actor, DO
             applyTypeSpecialization(it->second->getType(), templateName, typeId);
     }
 
-    // Input values (made by the chosen types) and properties; outputs and state variables keep
-    // their values and take the properties only.
+    // Values made by the chosen types: of the inputs, and of the state variables that have one in
+    // the file (older files give none). A text the type cannot read has been warned about; the
+    // variable keeps its value. Outputs keep their values and take the properties only.
+    const auto applyValue = [](lumgen::model::Variable& variable, const XmlString& text) {
+        const Variant made = variable.getType()->createInstance(text);
+        if (!made.isEmpty())
+            variable.write(made);
+    };
     for (auto it = actor->getInConnectorsBegin(); it != actor->getInConnectorsEnd(); ++it) {
         Connector& connector = *it->second;
         const auto value = inValues.find(it->first);
-        if (value != inValues.end()) {
-            const Variant made = connector.getType()->createInstance(value->second);
-            // A text the type cannot read has been warned about; the connector keeps its value.
-            if (!made.isEmpty())
-                connector.write(made);
-        }
+        if (value != inValues.end())
+            applyValue(connector, value->second);
         applyProperties(connector, &connector, inProperties);
     }
-    for (auto it = actor->getStateVariablesBegin(); it != actor->getStateVariablesEnd(); ++it)
+    for (auto it = actor->getStateVariablesBegin(); it != actor->getStateVariablesEnd(); ++it) {
+        if (stateValued.count(it->first))
+            applyValue(*it->second, stateValues[it->first]);
         applyProperties(*it->second, nullptr, stateProperties);
+    }
     for (auto it = actor->getOutConnectorsBegin(); it != actor->getOutConnectorsEnd(); ++it)
         applyProperties(*it->second, it->second.get(), outProperties);
 }
@@ -433,6 +451,23 @@ void Model::reschedule() {
     }
     notify(roles::ProgramChanged, this, Variant());
     notify(roles::ScheduleChanged, this, Variant(schedule_));
+}
+
+std::string Model::scheduleFailure() {
+    if (!graph_ || graph_->getGraph().numVertices() == 0)
+        return std::string();
+    try {
+        // A program without a schedule is scheduled again for the engine's reason.
+        if (isEmpty()) {
+            SDFValidScheduler().schedule(graph_);
+            return "it has no schedule.";
+        }
+        gen::PortAllocationGenerator trial(gen::session::PortMappingSession::create(), 0);
+        acceptGenerator(trial);
+    } catch (const util::Exception& error) {
+        return error.what();
+    }
+    return std::string();
 }
 
 void Model::on_notify(const roles::DataRole& role, roles::Observable* source, const Variant& payload) {

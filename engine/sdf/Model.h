@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 XERCES_CPP_NAMESPACE_BEGIN
@@ -92,6 +93,11 @@ public:
     /// The current schedule; empty until a graph with units was scheduled.
     const SchedulePtr& getSchedule() const { return schedule_; }
     bool isEmpty() const { return schedule_ == nullptr; }
+    /// Why one period of the program cannot run: the engine's reason ("The graph is inconsistent.", ...)
+    /// when it has units but no schedule, or keeps a schedule that no longer fits its rates ("A read was
+    /// performed on an empty buffer."); empty when it can run or has no units. A run and the code
+    /// generators refuse such a program. Walks one period of the schedule on token counters of its own.
+    std::string scheduleFailure();
     Protection_t protection() const { return protection_; }
     /// Under the exclusive lock: stores the level and notifies ProtectionChanged (57).
     void setProtection(Protection_t protection);
@@ -116,16 +122,19 @@ public:
     bool hasActorNamed(const util::XmlString& name) const override;
 
     /// Applies a unit's stored state while a program is read: the chosen types of the md:utspec
-    /// element, then the input values and the "visible" and "debug" properties of the md:unit
+    /// element, then the input values, the state variables' values where they are given (a dialog
+    /// keeps a unit's settings there) and the "visible" and "debug" properties of the md:unit
     /// element's containers. Names the unit lacks are warned about and skipped.
     static void applyActorTypeSpecialization(const std::shared_ptr<Actor>& actor,
                                              XERCES_CPP_NAMESPACE::DOMElement* specialization,
                                              XERCES_CPP_NAMESPACE::DOMElement* unit, const SessionPtr& session);
     /// Reads the md:varExpr children of the named child of the unit element: the value of a name
-    /// (the last one wins) and, when a property map is given, its md:varProperty entries (the first
-    /// of each property name wins). A missing container leaves the maps as they are.
+    /// (the last one wins; the empty text when it has no md:value), when a property map is given its
+    /// md:varProperty entries (the first of each property name wins), and when a set is given the
+    /// names whose md:value is there. A missing container leaves them as they are.
     static void parseVarExprs(XERCES_CPP_NAMESPACE::DOMElement* unit, const std::string& containerName,
-                              VarExprValues& values, VarExprProperties* properties);
+                              VarExprValues& values, VarExprProperties* properties,
+                              std::set<std::string>* valued = nullptr);
 
 private:
     Model(lumgen::model::Project* project, const util::XmlString& name);

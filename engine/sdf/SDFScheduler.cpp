@@ -153,7 +153,7 @@ void checkRates(const DenseGraph& graph) {
     }
 }
 
-/// Names the edge at which one period went beyond the firings allowed.
+/// Names the edge whose rates make one period go beyond the firings (or the tokens) allowed.
 [[noreturn]] void throwOverflow(const DenseGraph& graph, std::uint32_t e, bool tokens = false) {
     const SDFedgeBundle& bundle = graph.edges[e]->bundle;
     const std::string consequence =
@@ -168,11 +168,23 @@ void checkRates(const DenseGraph& graph) {
                                      bundle.delay, consequence);
 }
 
+/// Whether edge a's rates are steeper than edge b's: the larger rate over the smaller one.
+bool steeper(const DenseGraph& graph, std::uint32_t a, std::uint32_t b) {
+    const auto [aLow, aHigh] = std::minmax(graph.production[a], graph.consumption[a]);
+    const auto [bLow, bHigh] = std::minmax(graph.production[b], graph.consumption[b]);
+    return std::uint64_t(aHigh) * bLow > std::uint64_t(bHigh) * aLow;
+}
+
 /// The smallest whole repetition counts that solve the balance equations, per connected component
 /// (edge directions ignored), within the bounds of one period. The counts are propagated as exact
 /// fractions in lowest terms; since a unit's fraction is its final count divided by the count of the
 /// component's first unit, every numerator and denominator of a graph whose counts are within the
 /// bound is within it too, so products of two of them never overflow 64 bits.
+///
+/// A bound passed is named by the edge whose rates pass it: a count that passes it alone by the edge
+/// that reached the unit; firings that pass it in all by the steepest edge of the component that fires
+/// most (the last of equally steep ones); tokens that pass it in all by the edge that carries most
+/// (the last of equal ones).
 std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
     const std::size_t n = graph.size();
     std::vector<std::uint64_t> numerator(n, 0), denominator(n, 1);
@@ -181,18 +193,9 @@ std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
     std::vector<std::uint32_t> component;
     component.reserve(n);
     std::uint64_t firings = 0;
-    // The firings of all units passed the bound at unit v: named by the edge that reached v, or by
-    // one of v's own edges when v began its component; a unit without edges has none to name.
-    auto throwFirings = [&](std::uint32_t v) {
-        if (reachedBy[v] != none)
-            throwOverflow(graph, reachedBy[v]);
-        if (graph.outBegin(v) != graph.outEnd(v))
-            throwOverflow(graph, *graph.outBegin(v));
-        if (graph.inBegin(v) != graph.inEnd(v))
-            throwOverflow(graph, *graph.inBegin(v));
-        throw util::Exception("One period of the program fires its units more than " + std::to_string(maxCount) +
-                              " times; choose smaller rates.");
-    };
+    // The component that fires most so far, by its firings and its steepest edge.
+    std::uint64_t heaviestFirings = 0;
+    std::uint32_t heaviestEdge = none;
 
     // Sets unit w to the fraction of unit v times factor / divisor, reached by edge e.
     auto propagate = [&](std::uint32_t v, std::uint32_t w, std::uint64_t factor, std::uint64_t divisor,
@@ -240,26 +243,55 @@ std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
             if (multiple > maxCount)
                 throwOverflow(graph, reachedBy[v]);
         }
+        std::uint64_t componentFirings = 0;
+        std::uint32_t steepest = none;
         for (const std::uint32_t v : component) {
             const std::uint64_t count = numerator[v] * (multiple / denominator[v]);
             if (count > maxCount)
                 throwOverflow(graph, reachedBy[v]);
             counts[v] = static_cast<std::uint32_t>(count);
-            firings += count;
-            if (firings > maxCount)
-                throwFirings(v);
+            componentFirings += count;
+            // Each edge of the component is an out-edge of one of its units.
+            for (const std::uint32_t* e = graph.outBegin(v); e != graph.outEnd(v); ++e)
+                if (steepest == none || !steeper(graph, steepest, *e))
+                    steepest = *e;
+        }
+        firings += componentFirings;
+        if (componentFirings > heaviestFirings || (componentFirings == heaviestFirings && steepest != none)) {
+            heaviestFirings = componentFirings;
+            heaviestEdge = steepest;
+        }
+        if (firings > maxCount) {
+            if (heaviestEdge != none)
+                throwOverflow(graph, heaviestEdge);
+            // Units without edges, a million of them.
+            throw util::Exception("One period of the program fires its units more than " + std::to_string(maxCount) +
+                                  " times; choose smaller rates.");
         }
     }
 
+    // The tokens are summed only up to the bound, so the sum cannot overflow; a graph that passes the
+    // bound is refused as such even when its rates have no solution.
     std::uint64_t tokens = 0;
+    std::uint64_t mostTokens = 0;
+    std::uint32_t carriesMost = none;
+    bool consistent = true;
     for (std::size_t e = 0; e < graph.edges.size(); ++e) {
         const std::uint64_t produced = std::uint64_t(counts[graph.source[e]]) * graph.production[e];
         if (produced != std::uint64_t(counts[graph.target[e]]) * graph.consumption[e])
-            throw SDFInconsistentGraph();
-        tokens += produced + graph.delay[e];
-        if (tokens > SDFValidScheduler::maxTokensPerPeriod)
-            throwOverflow(graph, static_cast<std::uint32_t>(e), true);
+            consistent = false;
+        const std::uint64_t carried = produced + graph.delay[e];
+        if (tokens <= SDFValidScheduler::maxTokensPerPeriod)
+            tokens += carried;
+        if (carriesMost == none || carried >= mostTokens) {
+            mostTokens = carried;
+            carriesMost = static_cast<std::uint32_t>(e);
+        }
     }
+    if (tokens > SDFValidScheduler::maxTokensPerPeriod)
+        throwOverflow(graph, carriesMost, true);
+    if (!consistent)
+        throw SDFInconsistentGraph();
     return counts;
 }
 

@@ -10,8 +10,8 @@
 namespace lumgen {
 
 /// One period of the graph's schedule goes beyond the bounds of SDFValidScheduler: its units fire
-/// more often, or its edges carry more tokens, than a period may. The message names the edge at which
-/// the bound was passed, its units and its rates, and `consequence` tells what passed it ("makes one
+/// more often, or its edges carry more tokens, than a period may. The message names the edge whose
+/// rates pass the bound, its units and its rates, and `consequence` tells what passed it ("makes one
 /// period ... ; choose smaller rates.").
 class SDFRepetitionCountOverflow : public util::Exception {
 public:

@@ -32,8 +32,11 @@ private:
 class SimulationThread : public ExecutionThread {
 public:
     /// The project and its observer part as for Execution, the main program and the cycle time. A main program
-    /// that cannot run does not start: a chart with a condition that cannot be evaluated throws util::Exception
-    /// with the message of that condition (sfc::Model::unusableConditionMessage), and nothing is made.
+    /// that cannot run does not start, and nothing is made: a chart with a condition that cannot be evaluated
+    /// throws util::Exception with the message of that condition (sfc::Model::unusableConditionMessage); a
+    /// data-flow program that the run would execute (the program itself, or one of the chart's steps) but
+    /// that cannot be scheduled throws gen::ProgramNotScheduledException ("The SDF model "<name>" cannot be
+    /// scheduled: <reason>", sdf::Model::scheduleFailure), as the code generators do.
     SimulationThread(Execution::ProjectPtr project, lumgen::observer::Observer* projectObserver,
                      std::shared_ptr<model::Program> program, const util::XTime& cycleTime);
 

@@ -310,6 +310,7 @@ Frames Server::welcome()
                          .u32(options_.laserRangeFinders)
                          .u32(options_.chargers)
                          .u32(port_)  // program uploads are taken on the protocol's port too
+                         .boolean(true)  // a simulated robot
                          .finish());
     std::lock_guard<std::mutex> lock(robotMutex_);
     frames.push_back(Writer(Type::DriveParameters).f64(robot_.rb).f64(robot_.rw).f64(robot_.gear).finish());

@@ -1,22 +1,22 @@
 // The robot's HTTP program upload: "PUT /data/uploadProgram" with a JSON body {"name", "size", "data" (Base64)},
 // answered with a JSON object whose "message" says what happened. The whole request must arrive within the time
-// limit; the program is stored as a file and not kept in memory.
+// limit; the program is decoded as it arrives into a file beside its place, which takes its name once the whole
+// body has been found right: memory does not grow with the upload.
 
 #include "Json.h"
 #include "Server.h"
+#include "UploadBody.h"
 
-#include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace vantrosim {
@@ -61,8 +61,10 @@ void answer(int fd, const Reply& reply)
 
 enum class Received { Some, End, Late };
 
-// Receives more bytes into `buffer`: Late once the deadline has passed, End at the end of the stream or on an error.
-Received receive(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline)
+// Receives up to `room` bytes into `into` (`got` of them): Late once the deadline has passed, End at the end of the
+// stream or on an error.
+Received receive(int fd, char* into, std::size_t room, std::size_t& got,
+                 std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
         const int left = protocol::millisecondsUntil(deadline);
@@ -77,14 +79,81 @@ Received receive(int fd, std::string& buffer, std::chrono::steady_clock::time_po
             return Received::End;
         }
     }
-    char chunk[16384];
-    const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-    if (got <= 0) {
+    const ssize_t received = ::recv(fd, into, room, 0);
+    if (received <= 0) {
         return Received::End;
     }
-    buffer.append(chunk, static_cast<std::size_t>(got));
+    got = static_cast<std::size_t>(received);
     return Received::Some;
 }
+
+/// The file into which an upload's data is decoded: a new file in the upload folder under a name of its own, which
+/// is removed unless it is kept under the program's name.
+class UploadFile : public UploadSink {
+public:
+    explicit UploadFile(const std::string& folder)
+    {
+        static std::atomic<unsigned int> counter{0};
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            path_ = folder + "/.upload-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) {
+                break;
+            }
+        }
+        failed_ = fd_ < 0;
+    }
+    ~UploadFile() override
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            ::unlink(path_.c_str());
+        }
+    }
+    UploadFile(const UploadFile&) = delete;
+    UploadFile& operator=(const UploadFile&) = delete;
+
+    void restart() override
+    {
+        if (!failed_ && (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0)) {
+            failed_ = true;
+        }
+    }
+    void write(const std::uint8_t* bytes, std::size_t size) override
+    {
+        while (!failed_ && size > 0) {
+            const ssize_t written = ::write(fd_, bytes, size);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                failed_ = true;
+                break;
+            }
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+    /// Gives the file the path `file` (replacing what is there); false when it could not be written or moved.
+    bool keepAs(const std::string& file)
+    {
+        if (failed_) {
+            return false;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0 || std::rename(path_.c_str(), file.c_str()) != 0) {
+            ::unlink(path_.c_str());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool failed_ = false;
+};
 
 std::string lower(std::string text)
 {
@@ -109,27 +178,21 @@ long long byteCount(const std::string& text, long long limit)
     return value;
 }
 
-// A name that stays a plain file name inside the upload directory.
-bool plainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
-        && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
 } // namespace
 
-void Server::serveHttp(int fd)
+void Server::serveHttp(int fd, std::string buffer)
 {
     // The whole request must arrive within the time limit, however slowly it trickles in.
     const auto deadline = std::chrono::steady_clock::now() + options_.requestTimeLimit;
-    std::string buffer;
+    char chunk[16384];
     std::size_t headerEnd;
     while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
         if (buffer.size() > maxHeaderBytes) {
             answer(fd, {400, "The request's header is too long"});
             return;
         }
-        const Received received = receive(fd, buffer, deadline);
+        std::size_t got = 0;
+        const Received received = receive(fd, chunk, sizeof chunk, got, deadline);
         if (received == Received::Late) {
             answer(fd, {408, "The request did not arrive within " + std::to_string(options_.requestTimeLimit.count())
                                  + " ms"});
@@ -137,6 +200,7 @@ void Server::serveHttp(int fd)
         if (received != Received::Some) {
             return;
         }
+        buffer.append(chunk, got);
     }
     std::istringstream header(buffer.substr(0, headerEnd));
     std::string method, target, version;
@@ -189,58 +253,39 @@ void Server::serveHttp(int fd)
         std::string error;
         protocol::sendAll(fd, proceed.data(), proceed.size(), error);
     }
-    std::string body = buffer.substr(headerEnd + 4);
+    // The body goes through the decoder into the file as it arrives.
+    UploadFile file(uploadFolder_);
+    UploadBody body(file, static_cast<long long>(maxBodyBytes));
+    std::size_t left = static_cast<std::size_t>(length);
+    const std::size_t early = std::min(buffer.size() - headerEnd - 4, left);
+    body.take(buffer.data() + headerEnd + 4, early);
+    left -= early;
     buffer.clear();
-    while (body.size() < static_cast<std::size_t>(length)) {
-        if (receive(fd, body, deadline) != Received::Some) {
+    buffer.shrink_to_fit();
+    while (left > 0) {
+        std::size_t got = 0;
+        if (receive(fd, chunk, std::min(sizeof chunk, left), got, deadline) != Received::Some) {
             answer(fd, {408, "The upload ended before its " + std::to_string(length) + " bytes"});
             return;
         }
+        body.take(chunk, got);
+        left -= got;
     }
-    body.resize(static_cast<std::size_t>(length));
-
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(body), &parseError);
-    body.clear();
-    body.shrink_to_fit();
-    const QJsonObject object = document.object();
+    const UploadBody::Result result = body.finish();
     Reply reply;
     Upload upload;
-    QByteArray data;
-    const double size = object.value("size").toDouble();
-    if (document.isNull() || !document.isObject()) {
-        reply = {400, "The upload is not a JSON object: " + parseError.errorString().toStdString()};
-    } else if (!object.value("name").isString() || !object.value("size").isDouble()
-               || !object.value("data").isString()) {
-        reply = {400, "The upload needs \"name\" (text), \"size\" (number) and \"data\" (Base64 text)"};
-    } else if (!(size >= 0 && size <= static_cast<double>(maxBodyBytes)) || size != std::floor(size)) {
-        // Checked before it becomes an integer: a size of 1e300 or -1 is no byte count.
-        reply = {400, "The upload's \"size\" is not a number of bytes from 0 to " + std::to_string(maxBodyBytes)};
-    } else {
-        upload.name = object.value("name").toString().toStdString();
-        upload.size = static_cast<long long>(size);
-        auto decoded = QByteArray::fromBase64Encoding(object.value("data").toString().toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) {
-            reply = {400, "The upload's \"data\" is not Base64"};
-        } else if (static_cast<long long>(decoded.decoded.size()) != upload.size) {
-            reply = {400, "The upload's \"size\" " + std::to_string(upload.size) + " differs from its data's "
-                              + std::to_string(decoded.decoded.size()) + " bytes"};
-        } else if (!plainName(upload.name)) {
-            reply = {400, "The program's name \"" + upload.name + "\" is not a plain file name"};
-        } else {
-            data = std::move(decoded.decoded);
-            reply = {200, "Program \"" + upload.name + "\" received (" + std::to_string(upload.size) + " bytes)"};
-        }
+    if (result.described) {
+        upload.name = result.name;
+        upload.size = result.size;
     }
-    if (reply.status == 200) {
+    if (!result.problem.empty()) {
+        reply = {400, result.problem};
+    } else {
         // Kept on disk only.
         upload.file = uploadFolder_ + "/" + upload.name;
-        const std::string temporary = upload.file + ".part";
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(data.constData(), static_cast<std::streamsize>(data.size()));
-        if (!out.flush() || std::rename(temporary.c_str(), upload.file.c_str()) != 0) {
-            std::remove(temporary.c_str());
+        if (file.keepAs(upload.file)) {
+            reply = {200, "Program \"" + upload.name + "\" received (" + std::to_string(upload.size) + " bytes)"};
+        } else {
             reply = {500, "The robot cannot store \"" + upload.name + "\""};
             upload.file.clear();
         }

@@ -44,8 +44,8 @@ public:
     bool admit(Session& session, std::uint32_t version, const std::string& name, std::string& reason);
     void handleCommand(const protocol::Frame& frame, Session& session);
     void clientGone(Session& session);
-    /// Answers one HTTP request on `fd`.
-    void serveHttp(int fd);
+    /// Answers one HTTP request on `fd`, whose first bytes were `received` already.
+    void serveHttp(int fd, std::string received);
 
     // The Simulator's operations.
     std::uint16_t port() const { return port_; }

@@ -6,6 +6,8 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -161,31 +163,44 @@ void Session::run()
 void Session::serve()
 {
     const int fd = socket_.get();
+    // The greeting's time limit holds from the connection on: the first bytes, which tell an HTTP request from a
+    // client, are read within it like the rest of the greeting, so a client that sends a part and falls silent is
+    // dropped with one that sends nothing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(greetingTimeoutMs);
     char first[4] = {};
-    bool http = false;
-    if (protocol::waitFor(fd, wake_.fd(), greetingTimeoutMs) == protocol::Wait::Ready
-        && ::recv(fd, first, sizeof first, MSG_PEEK | MSG_WAITALL) == static_cast<ssize_t>(sizeof first)) {
-        http = looksLikeHttp(first);
+    std::size_t got = 0;
+    while (got < sizeof first) {
+        if (protocol::waitFor(fd, wake_.fd(), protocol::millisecondsUntil(deadline)) != protocol::Wait::Ready) {
+            return;
+        }
+        const ssize_t received = ::recv(fd, first + got, sizeof first - got, 0);
+        if (received < 0 && errno == EINTR) {
+            continue;
+        }
+        if (received <= 0) {
+            return;
+        }
+        got += static_cast<std::size_t>(received);
     }
-    if (http) {
-        server_.serveHttp(fd);
+    if (looksLikeHttp(first)) {
+        server_.serveHttp(fd, std::string(first, sizeof first));
     } else {
         protocol::FrameReader reader;
-        serveClient(reader);
+        reader.feed(first, sizeof first);
+        serveClient(reader, deadline);
     }
 }
 
-void Session::serveClient(protocol::FrameReader& reader)
+void Session::serveClient(protocol::FrameReader& reader, std::chrono::steady_clock::time_point greetingDeadline)
 {
     const int fd = socket_.get();
     protocol::Frame frame;
     std::string error;
     // The greeting, small and soon.
     reader.setMaxPayload(maxGreetingPayload);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(greetingTimeoutMs);
     while (!reader.next(frame, error)) {
         if (!error.empty()
-            || protocol::waitFor(fd, wake_.fd(), protocol::millisecondsUntil(deadline)) != protocol::Wait::Ready
+            || protocol::waitFor(fd, wake_.fd(), protocol::millisecondsUntil(greetingDeadline)) != protocol::Wait::Ready
             || !reader.fill(fd, error)) {
             return;
         }

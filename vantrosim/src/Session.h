@@ -3,6 +3,7 @@
 #include <orvek/vantro/api2/protocol/Socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,10 +18,11 @@ namespace protocol = orvek::vantro::api2::protocol;
 
 class Server;
 
-/// One accepted connection. Its reading thread tells an HTTP request from a protocol client by the first bytes; a
-/// protocol client greets, and becomes the simulator's client unless another one is connected (then it is
-/// refused). A client's frames go out through a queue and a writing thread of their own, so that the world's thread
-/// never waits for the network; pictures are dropped when two of them are still waiting.
+/// One accepted connection. Its reading thread tells an HTTP request from a protocol client by the first bytes,
+/// which must arrive within the greeting's time limit as the greeting must; a protocol client greets, and becomes
+/// the simulator's client unless another one is connected (then it is refused). A client's frames go out through a
+/// queue and a writing thread of their own, so that the world's thread never waits for the network; pictures are
+/// dropped when two of them are still waiting.
 ///
 /// Threads: `enqueue` and `close` from any thread; the queue is guarded by `queueMutex_`.
 class Session {
@@ -46,7 +48,7 @@ public:
 private:
     void run();
     void serve();
-    void serveClient(protocol::FrameReader& reader);
+    void serveClient(protocol::FrameReader& reader, std::chrono::steady_clock::time_point greetingDeadline);
     void writeLoop();
     void writeQueued();
 

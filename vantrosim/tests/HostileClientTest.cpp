@@ -89,6 +89,37 @@ TEST(HostileClients, ConnectionsBeyondTheBoundAreClosedAtOnceAndTheRobotServesAf
     aProperClientIsServed(simulator);
 }
 
+// A connection that sent one to three bytes and fell silent was held until the simulator stopped: the four bytes
+// that tell an HTTP request from a client were awaited without a time limit. Sixteen of them locked every proper
+// client out. They are dropped at the greeting's time limit as a connection that sends nothing is.
+TEST(HostileClients, ConnectionsThatSendAFewBytesAndFallSilentAreDroppedAndAProperClientIsServedMeanwhile)
+{
+    Simulator simulator(testOptions());
+    simulator.start();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    // The start of an HTTP request or of a frame's header, one to three bytes of it.
+    const std::string starts[] = {"P", "PU", "PUT", std::string(1, '\0'), std::string(2, '\0'), "\x10\0\0"};
+    std::vector<protocol::Fd> silent;
+    for (unsigned int i = 0; i < Simulator::maxConnections; ++i) {
+        silent.push_back(connectSending(simulator.port(), starts[i % 6]));
+        ASSERT_TRUE(silent.back().valid());
+    }
+    // While they stay open on their side, a proper client is served once they are dropped.
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() < deadline) {
+        Client client(simulator.port());
+        served = client.connect();
+        if (!served) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_TRUE(served) << "no proper client is served within 10 s";
+    for (std::size_t i = 0; i < silent.size(); ++i) {
+        const auto left = std::chrono::milliseconds(protocol::millisecondsUntil(deadline));
+        EXPECT_TRUE(closedByPeer(silent[i].get(), left)) << "connection " << i + 1 << " is still open after 10 s";
+    }
+}
+
 TEST(HostileClients, AClientThatOnlyReadsFreesTheRobotAfterTheSilenceTimeOut)
 {
     Options options = testOptions();

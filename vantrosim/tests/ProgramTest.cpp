@@ -1,12 +1,14 @@
 // The vantro_sim program and what the simulator writes and serves besides the protocol: a client of a simulator
 // process that is killed gets the error and the closed callback; the command line; the SVG picture; the time
-// factor; the HTTP program upload, also as a proxy passes it on.
+// factor; the HTTP program upload, also as a proxy passes it on, and the memory a large one takes.
 
 #include "Client.h"
 
 #include <vantrosim/Simulator.h>
 
 #include <orvek/vantro/api2/protocol/Socket.h>
+
+#include <QByteArray>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +31,7 @@ extern char** environ;
 using namespace std::chrono_literals;
 using api2test::pumpUntil;
 using simtest::Client;
+using simtest::readFile;
 using simtest::TempDir;
 using vantrosim::Options;
 using vantrosim::Simulator;
@@ -84,6 +88,7 @@ public:
         return text;
     }
     void signal(int number) { ::kill(pid_, number); }
+    pid_t pid() const { return pid_; }
     /// Limits the memory the process may allocate (its data segment and private mappings) from now on.
     bool limitMemory(std::uint64_t bytes)
     {
@@ -116,7 +121,8 @@ std::uint16_t portOf(const std::string& line)
     return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 10));
 }
 
-/// Sends one HTTP request to 127.0.0.1:port and gives the whole response.
+/// Sends one HTTP request to 127.0.0.1:port, ends the sending side (a request cut short ends there) and gives the
+/// whole response.
 std::string http(std::uint16_t port, const std::string& request)
 {
     std::string error;
@@ -125,6 +131,7 @@ std::string http(std::uint16_t port, const std::string& request)
         return error;
     }
     protocol::sendAll(socket.get(), request.data(), request.size(), error);
+    ::shutdown(socket.get(), SHUT_WR);
     std::string response;
     char chunk[4096];
     ssize_t got;
@@ -135,10 +142,33 @@ std::string http(std::uint16_t port, const std::string& request)
     return response;
 }
 
-std::string put(const std::string& path, const std::string& body)
+std::string putHeader(const std::string& path, std::size_t length)
 {
     return "PUT " + path + " HTTP/1.1\r\nHost: robot\r\nContent-Type: application/json\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\n\r\n" + body;
+        + std::to_string(length) + "\r\n\r\n";
+}
+
+std::string put(const std::string& path, const std::string& body)
+{
+    return putHeader(path, body.size()) + body;
+}
+
+/// The peak of a process's resident memory (VmHWM) in bytes; 0 when it cannot be read.
+std::uint64_t peakResidentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+std::string base64(const std::string& bytes)
+{
+    return QByteArray::fromStdString(bytes).toBase64().toStdString();
 }
 
 } // namespace
@@ -355,4 +385,99 @@ TEST(SimulatorUpload, KeepsUploadsOnDiskOnlyAndWithoutAnUploadDirectoryInAFolder
     EXPECT_EQ(content, "hello");
     simulator.stop();
     EXPECT_FALSE(std::filesystem::exists(stored.parent_path()));
+}
+
+// An upload was held in memory whole, several times over (the body, the parsed document, its data as text and
+// decoded): one of 47 MiB raised the simulator's memory by 200 MB, a few at once ran it out of memory. It is decoded
+// into its file as it arrives.
+TEST(SimulatorUpload, TheLargestUploadIsStoredExactlyWithoutHoldingItInMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own memory hides the simulator's";
+#endif
+    TempDir dir;
+    Child child({"-p", "0", "--upload-dir", dir.path.string()});
+    const std::uint16_t port = portOf(child.line());
+    ASSERT_NE(port, 0);
+    // Its memory once a small upload has been through it.
+    const std::string small =
+        http(port, put("/data/uploadProgram", R"({"name": "small.tbpx", "size": 5, "data": "aGVsbG8="})"));
+    ASSERT_EQ(small.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << small;
+    const std::uint64_t idle = peakResidentBytes(child.pid());
+    ASSERT_GT(idle, 0u);
+    // The largest body taken, 64 MiB: 48 MiB of data less a little, in Base64, written as the editor writes it.
+    std::string data(48 * 1024 * 1024 - 51, '\0');
+    std::uint64_t word = 47;
+    for (std::size_t at = 0; at < data.size(); at += sizeof word) {
+        // xorshift: a generator cheap enough for 48 MiB in an unoptimised test
+        word ^= word << 13;
+        word ^= word >> 7;
+        word ^= word << 17;
+        std::memcpy(&data[at], &word, std::min(sizeof word, data.size() - at));
+    }
+    const QByteArray encoded = QByteArray::fromRawData(data.data(), static_cast<int>(data.size())).toBase64();
+    const std::string start = "{\n    \"data\": \"";
+    const std::string end = "\",\n    \"name\": \"large.tbpx\",\n    \"size\": " + std::to_string(data.size()) + "\n}\n";
+    const std::size_t length = start.size() + static_cast<std::size_t>(encoded.size()) + end.size();
+    ASSERT_LE(length, std::size_t(64) << 20);
+    std::string request = putHeader("/data/uploadProgram", length);
+    request.reserve(request.size() + length);
+    request.append(start).append(encoded.constData(), static_cast<std::size_t>(encoded.size())).append(end);
+    const std::string response = http(port, request);
+    EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    EXPECT_NE(response.find(R"x({"message":"Program \"large.tbpx\" received (50331597 bytes)"})x"), std::string::npos)
+        << response;
+    const std::uint64_t peak = peakResidentBytes(child.pid());
+    EXPECT_LT(peak - idle, std::uint64_t(32) << 20)
+        << "idle " << (idle >> 20) << " MiB, peak " << (peak >> 20) << " MiB";
+    EXPECT_TRUE(readFile(dir.path / "large.tbpx") == data) << "the stored program differs from the one sent";
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.wait(), 0);
+}
+
+// The data is written as it arrives: an upload that turns out wrong, or that breaks off, leaves no part of it in the
+// upload folder, and a program stored before under its name stays as it was.
+TEST(SimulatorUpload, ARefusedOrBrokenOffUploadLeavesNoFileBehind)
+{
+    TempDir dir;
+    Options options = simtest::testOptions();
+    options.uploadDir = dir.path.string();
+    Simulator simulator(options);
+    simulator.start();
+    const std::string stored =
+        http(simulator.port(), put("/data/uploadProgram", R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})"));
+    ASSERT_EQ(stored.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << stored;
+    // More data than the simulator decodes before it writes, so that part of it is in a file when the body fails.
+    const std::string data(300 * 1024, 'x');
+    const std::string start = "{\"data\": \"" + base64(data) + "\", \"name\": \"demo.tbpx\", \"size\": ";
+    const std::string whole = put("/data/uploadProgram", start + std::to_string(data.size()) + "}");
+    const struct {
+        std::string request;
+        std::string status;
+        std::string message;
+    } cases[] = {
+        {put("/data/uploadProgram", start + std::to_string(data.size()) + "} x"), "400 Bad Request",
+         "The upload is not a JSON object: garbage at the end of the document"},
+        {put("/data/uploadProgram", start + std::to_string(data.size())), "400 Bad Request",
+         "The upload is not a JSON object: invalid termination by number"},
+        {put("/data/uploadProgram", start + std::to_string(data.size() + 1) + "}"), "400 Bad Request",
+         R"(The upload's \"size\" 307201 differs from its data's 307200 bytes)"},
+        {put("/data/uploadProgram", "{\"data\": \"" + base64(data) + "!\", \"name\": \"demo.tbpx\", \"size\": 1}"),
+         "400 Bad Request", R"(The upload's \"data\" is not Base64)"},
+        // Cut off in the middle of its data.
+        {whole.substr(0, whole.size() / 2), "408 Request Timeout",
+         "The upload ended before its " + std::to_string(whole.size() - whole.find("\r\n\r\n") - 4) + " bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string response = http(simulator.port(), c.request);
+        EXPECT_EQ(response.rfind("HTTP/1.1 " + c.status + "\r\n", 0), 0u) << response;
+        EXPECT_NE(response.find(c.message), std::string::npos) << response;
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+            files.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(files, std::vector<std::string>{"demo.tbpx"}) << c.message;
+        EXPECT_EQ(readFile(dir.path / "demo.tbpx"), "hello");
+    }
+    EXPECT_EQ(simulator.uploads().size(), 1u);
 }

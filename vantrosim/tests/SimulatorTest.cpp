@@ -16,6 +16,7 @@
 using namespace std::chrono_literals;
 using api2test::pumpUntil;
 using simtest::Client;
+using simtest::readFile;
 using simtest::TempDir;
 using simtest::testOptions;
 using vantrosim::Options;
@@ -23,14 +24,6 @@ using vantrosim::Simulator;
 using namespace orvek::vantro::api2;
 
 namespace {
-
-std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool logged(const Simulator& simulator, const std::string& command, const std::string& arguments)
 {
@@ -177,13 +170,15 @@ TEST(SimulatedRobotLink, ADroppedClientGetsErrorThenClosedAndCanConnectAgain)
     EXPECT_EQ(simulator.clientsServed(), 2u);
 }
 
-TEST(SimulatedRobotLink, TheRobotNamesItsProtocolsPortForProgramUploads)
+TEST(SimulatedRobotLink, TheRobotNamesItsProtocolsPortForProgramUploadsAndSaysItIsSimulated)
 {
     Simulator simulator(testOptions());
     simulator.start();
     Client client(simulator.port());
+    EXPECT_FALSE(client.com.isSimulator()) << "before a link";
     ASSERT_TRUE(client.connect()) << client.eventsText();
     EXPECT_EQ(client.com.uploadPort(), simulator.port());
+    EXPECT_TRUE(client.com.isSimulator());
 }
 
 TEST(SimulatedRobotLink, AStoppedSimulatorEndsTheLinkWithErrorThenClosed)

@@ -10,6 +10,7 @@
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/componentlibrary/TreeView.h>
 #include <editor/project/Device.h>
+#include <editor/sdf/schematic/View.h>
 #include <editor/views/ProgramPages.h>
 
 #include <engine/model/Project.h>
@@ -467,6 +468,48 @@ TEST_F(FileCommandsTest, PagesRaisedAtOpenAndNotShownAgainSaveAndLookAsIfEachHad
     QCoreApplication::processEvents();
     EXPECT_TRUE(page(3)->isBuilt());
     EXPECT_TRUE(window->grab().toImage() == laterMadeAtOnce);
+}
+
+TEST_F(FileCommandsTest, ASubprogramPageOfAReopenedProjectFitsItsDiagramIntoThePageItShowsIn) {
+    // The demo with the units of "Count" spread wider and taller than a window's default size (640 x 480), but not
+    // than the page of this window: a page made in a session shows such a diagram at its full size, and so does
+    // the page of the reopened project, whether it is in front at the open or comes to the front later.
+    QFile demo(editor_test::example("demo/demo.tbp2"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(demo.readAll());
+    const QString sumOut = R"(md:x="390" md:y="126" md:width="-1" md:height="-1" md:unit="c_sum_out")";
+    ASSERT_TRUE(text.contains(sumOut));
+    text.replace(sumOut, R"(md:x="700" md:y="520" md:width="-1" md:height="-1" md:unit="c_sum_out")");
+    window->resize(1400, 1000);
+    window->show();
+
+    const auto countPage = [this] {
+        for (int tab = 0; tab < window->programView()->count(); ++tab)
+            if (window->programView()->tabText(tab) == "Count")
+                return qobject_cast<wirebench::project::SDFView*>(window->programView()->widget(tab));
+        return static_cast<wirebench::project::SDFView*>(nullptr);
+    };
+    const auto shownScale = [&] {
+        wirebench::project::SDFView* page = countPage();
+        editor_test::keepProcessing(std::chrono::milliseconds(50));
+        EXPECT_GT(page->graphicsView()->viewport()->width(), 800) << "the diagram fits into the page";
+        EXPECT_GT(page->graphicsView()->viewport()->height(), 600);
+        return page->graphicsView()->transform().m11();
+    };
+    const QString countLayout = R"(<md:sdf md:sdfmodel="sdf_count" md:tab="1")";
+    ASSERT_TRUE(text.contains(countLayout));
+    for (const bool inFront : {true, false}) {
+        SCOPED_TRACE(inFront ? "in front at the open" : "brought to the front later");
+        QString file = text;
+        if (inFront)
+            file.replace(countLayout, countLayout + R"( md:active="true")");
+        vanview::openProjectFile(*window, folder.write(inFront ? "front.tbp2" : "later.tbp2", file.toUtf8()));
+        ASSERT_EQ(window->programView()->currentIndex(), inFront ? 1 : 0);
+        ASSERT_TRUE(countPage());
+        window->programView()->setCurrentIndex(window->programView()->indexOf(countPage()));
+        EXPECT_EQ(shownScale(), 1.0);
+        window->programView()->setCurrentIndex(0);
+    }
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // The languages of the main window, chosen in Extras > Language as a user does: the language the start
 // selected is ticked; in German the menus, the tab of the main program, the messages window, the library's
 // groups and the buttons show the catalogue's German texts; back in English every one of them is English
-// again. What counts as German is read from the shipped catalogues themselves.
+// again. What counts as German is read from the shipped catalogues themselves. Help > Contents opens the
+// pages of the language chosen in the menu, not those of the language stored when the program last ended.
 
 #include "GuiTest.h"
 
 #include <app/gui/Menus.h>
 
 #include <editor/Actions.h>
+#include <editor/HelpSystem.h>
 #include <editor/componentlibrary/LibraryWidget.h>
 #include <editor/componentlibrary/TreeView.h>
 #include <editor/views/ProgramPages.h>
@@ -23,7 +25,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSet>
+#include <QSettings>
+#include <QUrl>
 #include <QXmlStreamReader>
+
+#include <functional>
 
 using gui_test::WindowFixture;
 
@@ -109,7 +115,7 @@ protected:
     }
 
     /// What the window shows in words: menu titles and entries, tab titles, the messages window's title, the
-    /// library's groups (with the rows of "Variables"/"Variablen") and every button's text.
+    /// library's groups with their rows (devices and the units they offer) and every button's text.
     QStringList shownTexts() const {
         QStringList texts;
         for (QAction* action : window->menus()->actions())
@@ -119,12 +125,17 @@ protected:
         texts << "dock " + window->messagesWindow()->windowTitle();
         auto* page = qobject_cast<wirebench::project::SDFView*>(window->programView()->widget(1));
         const QAbstractItemModel* library = page->library()->treeView()->model();
+        std::function<void(const QModelIndex&)> addRows = [&](const QModelIndex& parent) {
+            for (int child = 0; child < library->rowCount(parent); ++child) {
+                const QModelIndex row = library->index(child, 0, parent);
+                texts << "row " + row.data().toString();
+                addRows(row);
+            }
+        };
         for (int row = 0; row < library->rowCount(); ++row) {
             const QModelIndex group = library->index(row, 0);
             texts << "group " + group.data().toString();
-            if (row == 1)
-                for (int child = 0; child < library->rowCount(group); ++child)
-                    texts << "row " + library->index(child, 0, group).data().toString();
+            addRows(group);
         }
         for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
             if (!button->text().isEmpty())
@@ -181,6 +192,30 @@ TEST_F(LanguageTest, GermanShowsTheCataloguesTextsAndEnglishComesBackWhole) {
             stillGerman << shown;
     EXPECT_TRUE(stillGerman.isEmpty()) << stillGerman.join("\n").toStdString();
     EXPECT_EQ(back, english);
+}
+
+TEST_F(LanguageTest, HelpContentsOpensThePagesOfTheLanguageChosenInThisSession) {
+    QStringList opened;
+    wirebench::setHelpOpener([&](const QUrl& page) {
+        opened << page.toLocalFile();
+        return true;
+    });
+    struct RestoreOpener {
+        ~RestoreOpener() { wirebench::setHelpOpener(nullptr); }
+    } restore;
+    gui_test::BoxRecorder boxes;
+    const QString stored = QSettings().value("language").toString();
+    const QString help = QFileInfo(QSettings().value("helpdir").toString()).absoluteFilePath();
+    for (const char* language : {"Deutsch", "English"}) {
+        choose(language);
+        // Help > Contents, as the help menu (the last one) offers it.
+        QAction* contents = wirebench::Actions::singleton().helpContentsAction;
+        ASSERT_TRUE(window->menus()->actions().last()->menu()->actions().contains(contents));
+        contents->trigger();
+    }
+    EXPECT_EQ(opened, (QStringList{help + "/de/index.html", help + "/en/index.html"}));
+    EXPECT_EQ(QSettings().value("language").toString(), stored) << "stored only when the program ends";
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join("\n").toStdString();
 }
 
 } // namespace

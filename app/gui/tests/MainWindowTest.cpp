@@ -1,7 +1,10 @@
 // The main window as the program builds it: the new project with its robot device, the title and
 // modified mark, the menus and the tool bar with what they list, errors of the log as message boxes,
-// the geometry in the settings, closing with the question about unsaved changes, and the robot's dialog, which
-// opens over the main window, owned by it, and stays so while a run against the simulated robot goes on.
+// the geometry in the settings, closing with the question about unsaved changes, the robot's dialog, which
+// opens over the main window, owned by it, and stays so while a run against the simulated robot goes on, and offers
+// the simulated camera's size while it is connected to the simulated robot; unit dialogs opened from a block low on
+// the screen open wholly on it; opening unit dialogs, closing a tab and connecting the robot leave the project
+// unmodified.
 
 #include "GuiTest.h"
 
@@ -14,7 +17,9 @@
 #include <editor/gui/WindowPlacement.h>
 #include <editor/sdf/model/DataRole.h>
 #include <editor/sdf/model/Model.h>
+#include <editor/sdf/schematic/ActorItem.h>
 #include <editor/sdf/schematic/Model.h>
+#include <editor/sdf/schematic/View.h>
 #include <editor/sdf/unitdialog/UnitDialog.h>
 #include <editor/sfc/schematic/Model.h>
 #include <editor/views/DialogWrapper.h>
@@ -26,7 +31,9 @@
 
 #include <lumutil/Log.h>
 
+#include <orvek/core/StringList.h>
 #include <orvek/qt/log/Window.h>
+#include <orvek/qt/translation/Manager.h>
 
 #include <vantrosim/Simulator.h>
 
@@ -35,6 +42,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -43,6 +51,8 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWindow>
+
+#include <memory>
 
 using gui_test::BoxRecorder;
 using gui_test::WindowFixture;
@@ -74,7 +84,48 @@ void screenshotAbove(QWidget& main, QWidget& above, const QString& name) {
     editor_test::screenshot(picture, name);
 }
 
-class MainWindowTest : public WindowFixture {};
+/// The diagram page of the subprogram of that name in the window's project view, made current.
+wirebench::project::SDFView* showPage(vanview::MainWindow& window, const QString& name) {
+    wirebench::project::View* view = window.programView();
+    for (int tab = 0; tab < view->count(); ++tab)
+        if (view->tabText(tab) == name) {
+            view->setCurrentIndex(tab);
+            return qobject_cast<wirebench::project::SDFView*>(view->widget(tab));
+        }
+    return nullptr;
+}
+
+/// The units of the page whose plug-in offers a dialog, by name.
+QMap<QString, wirebench::sdf::model::ModelIndex> unitsWithDialogs(const wirebench::project::SDFView& page) {
+    namespace sdfmodel = wirebench::sdf::model;
+    QMap<QString, sdfmodel::ModelIndex> found;
+    const auto& model = *page.editorModel();
+    for (const auto& index :
+         model.data(sdfmodel::ModelIndex::null(), sdfmodel::AllItemsRole).value<sdfmodel::ModelIndexList>())
+        if (model.data(index, sdfmodel::KindRole).toInt() == sdfmodel::UnitKind &&
+            model.data(index, sdfmodel::HasDialogRole).toBool())
+            found.insert(model.data(index, sdfmodel::NameRole).toString(), index);
+    return found;
+}
+
+class MainWindowTest : public WindowFixture {
+protected:
+    /// The active project's robot device "Vantro"; empty without one.
+    static wirebench::project::DevicePtr robotDevice() {
+        for (const auto& device : active()->devices())
+            if (device->name() == "Vantro")
+                return device;
+        return nullptr;
+    }
+    /// A simulated robot serving on a free port of 127.0.0.1.
+    static std::unique_ptr<vantrosim::Simulator> startSimulator() {
+        vantrosim::Options options;
+        options.port = 0;
+        auto simulator = std::make_unique<vantrosim::Simulator>(options);
+        simulator->start();
+        return simulator;
+    }
+};
 
 TEST_F(MainWindowTest, OpensWithANewProjectAndTheRobotDeviceUnderTheBrandedTitle) {
     EXPECT_EQ(window->objectName(), "MainWindow");
@@ -340,14 +391,8 @@ TEST_F(MainWindowTest, LookingAtTheProjectAndRunningItLeaveItUnmodified) {
     view->setCurrentIndex(1);
     auto* diagram = qobject_cast<wirebench::project::SDFView*>(view->currentWidget());
     ASSERT_TRUE(diagram);
-    const auto& model = *diagram->editorModel();
-    wirebench::sdf::model::ModelIndex withDialog;
-    for (const auto& index : model.data(wirebench::sdf::model::ModelIndex::null(), wirebench::sdf::model::AllItemsRole)
-                                 .value<wirebench::sdf::model::ModelIndexList>())
-        if (model.data(index, wirebench::sdf::model::KindRole).toInt() == wirebench::sdf::model::UnitKind &&
-            model.data(index, wirebench::sdf::model::HasDialogRole).toBool())
-            withDialog = index;
-    ASSERT_FALSE(withDialog.isNull());
+    ASSERT_FALSE(unitsWithDialogs(*diagram).isEmpty());
+    const wirebench::sdf::model::ModelIndex withDialog = unitsWithDialogs(*diagram).last();
     diagram->editorModel()->setData(withDialog, true, wirebench::sdf::model::DialogShownRole);
     ASSERT_EQ(view->dialogs().size(), 1);
     QWidget* dialog = view->dialogs().first();
@@ -381,17 +426,11 @@ TEST_F(MainWindowTest, TheMessagesWindowFollowsItsActionAndCopiesItsOwnText) {
 }
 
 TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoDuringARun) {
-    vantrosim::Options options;
-    options.port = 0;
-    vantrosim::Simulator simulator(options);
-    simulator.start();
+    const auto simulator = startSimulator();
     window->show();
     ASSERT_TRUE(editor_test::waitFor([&] { return window->windowHandle() && window->windowHandle()->isVisible(); }));
     wirebench::project::Project* project = active();
-    wirebench::project::DevicePtr robot;
-    for (const auto& device : project->devices())
-        if (device->name() == "Vantro")
-            robot = device;
+    const wirebench::project::DevicePtr robot = robotDevice();
     ASSERT_TRUE(robot);
     // Connected through its tool bar, as a user connects it.
     QWidget* toolbar = robot->widget("toolbar", true);
@@ -399,12 +438,12 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     auto* field = toolbar->findChild<QComboBox*>("addressInput");
     auto* connect = toolbar->findChild<QToolButton*>("Orvek GmbH Vantro ConnectButton");
     ASSERT_TRUE(field && connect);
-    field->lineEdit()->setText(QString("127.0.0.1:%1").arg(simulator.port()));
+    field->lineEdit()->setText(QString("127.0.0.1:%1").arg(simulator->port()));
     connect->click();
     // Connected as the robot's widgets show it: the device reports the link on its next event round.
     ASSERT_TRUE(editor_test::waitFor([&] {
         robot->updateGui();
-        return robot->isConnected() && simulator.hasClient() && connect->toolTip().startsWith("Connected to");
+        return robot->isConnected() && simulator->hasClient() && connect->toolTip().startsWith("Connected to");
     }, 15s));
 
     auto* dialog = qobject_cast<wirebench::project::DialogWrapper*>(robot->widget("dialog", true));
@@ -442,7 +481,7 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     project->terminateAction()->trigger();
     EXPECT_TRUE(editor_test::waitFor([&] { return project->getMode() == wirebench::project::Owner::Mode_Edit; }, 20s));
     dialog->hide();
-    simulator.stop();
+    simulator->stop();
 }
 
 /// Notes whether the main window was on the screen when the watched window first showed.
@@ -492,6 +531,118 @@ TEST_F(MainWindowTest, UnitDialogsAProjectReopensComeAboveTheMainWindowOnceItSho
 
     screenshotAbove(*window, *dialog, "unit_dialog_reopened_over_main_window");
     dialog->removeEventFilter(&watch);
+}
+
+TEST_F(MainWindowTest, AUnitDialogOpenedFromABlockLowOnTheScreenOpensWhollyOnItInItsContentsSize) {
+    // The signals example with its waveform generator "sine" moved to the bottom of its page, seen at the bottom
+    // of the diagram view, as a block low on the screen is.
+    vanview::openProjectFile(*window, editor_test::example("signals/signals.tbp2"));
+    window->setGeometry(window->screen()->availableGeometry());
+    window->show();
+    ASSERT_TRUE(editor_test::waitFor([&] { return window->windowHandle() && window->windowHandle()->isVisible(); }));
+    wirebench::project::SDFView* page = showPage(*window, "Measure");
+    ASSERT_TRUE(page);
+    const auto sine = unitsWithDialogs(*page).value("sine");
+    ASSERT_FALSE(sine.isNull());
+    page->editorModel()->setData(sine, QPointF(40, 900), wirebench::sdf::model::PositionRole);
+    auto* block = dynamic_cast<wirebench::sdf::schematic::ActorItem*>(page->model()->item(sine));
+    ASSERT_TRUE(block);
+    page->graphicsView()->ensureVisible(block->sceneBoundingRect(), 0, 0);
+    editor_test::keepProcessing(20ms);
+
+    page->editorModel()->setData(sine, true, wirebench::sdf::model::DialogShownRole);
+    ASSERT_EQ(page->dialogs().size(), 1);
+    QWidget* dialog = page->dialogs().first();
+    ASSERT_TRUE(editor_test::waitFor([&] { return dialog->isVisible(); }));
+    const QRect area = window->screen()->availableGeometry();
+    const QRect outer = dialog->geometry().marginsAdded(wirebench::gui::windowFrame(*dialog));
+    EXPECT_TRUE(area.contains(outer)) << "wholly on the screen: " << outer.y() << " + " << outer.height();
+    EXPECT_EQ(dialog->size(), dialog->sizeHint()) << "in the size it shows in, which fits the screen";
+    const QPoint blockOnScreen = page->graphicsView()->viewport()->mapToGlobal(
+        page->graphicsView()->mapFromScene(block->scenePos()));
+    EXPECT_GT(blockOnScreen.y(), area.bottom() - 200) << "the block is low on the screen";
+    screenshotAbove(*window, *dialog, "waveform_dialog_from_a_low_block");
+}
+
+TEST_F(MainWindowTest, OpeningUnitDialogsForTheFirstTimeAndClosingATabLeaveTheProjectUnmodified) {
+    // The signals example's oscilloscope holds two of its seven settings, so that its dialog opens on defaults for
+    // the others, as a new one does; its waveform generators hold their time bases.
+    vanview::openProjectFile(*window, editor_test::example("signals/signals.tbp2"));
+    window->show();
+    ASSERT_FALSE(window->isWindowModified());
+    wirebench::project::SDFView* page = showPage(*window, "Measure");
+    ASSERT_TRUE(page);
+    const auto units = unitsWithDialogs(*page);
+    EXPECT_TRUE(units.contains("scope") && units.contains("sine") && units.contains("blink"))
+        << units.keys().join(", ").toStdString();
+    for (auto unit = units.begin(); unit != units.end(); ++unit) {
+        page->editorModel()->setData(unit.value(), true, wirebench::sdf::model::DialogShownRole);
+        editor_test::keepProcessing(20ms);
+        EXPECT_FALSE(window->isWindowModified()) << unit.key().toStdString();
+        EXPECT_EQ(active()->undoStack()->count(), 0) << unit.key().toStdString();
+    }
+    // A language change sets every dialog's texts again.
+    orvek::qt::translation::Manager::singleton().setLanguage("de");
+    orvek::qt::translation::Manager::singleton().setLanguage("en");
+    EXPECT_FALSE(window->isWindowModified());
+
+    // "Measure" runs in a step: its tab closes, the program stays.
+    window->programView()->closeCurrentTab();
+    EXPECT_EQ(showPage(*window, "Measure"), nullptr);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, ConnectingTheRobotToTheSimulatorOffersItsCameraSizeAndLeavesTheProjectUnmodified) {
+    const auto simulator = startSimulator();
+    window->show();
+    wirebench::project::Project* project = active();
+    const wirebench::project::DevicePtr robot = robotDevice();
+    ASSERT_TRUE(robot);
+    // The project holds the simulator's address already, as one saved after an earlier connection does.
+    const std::string address = "127.0.0.1:" + std::to_string(simulator->port());
+    robot->deviceInstance()->getConfigVar("ipAddress")->write(orvek::core::Variant(address));
+    robot->deviceInstance()->getConfigVar("ipAddressHistory")->write(
+        orvek::core::Variant(orvek::core::StringList{address}));
+    project->setLayoutModified(false);
+    ASSERT_FALSE(window->isWindowModified());
+
+    auto* dialog = qobject_cast<wirebench::project::DialogWrapper*>(robot->widget("dialog", true));
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    auto* sizes = dialog->findChild<QComboBox*>("resolutionSelector");
+    ASSERT_TRUE(sizes);
+    const auto offered = [sizes] {
+        QStringList texts;
+        for (int i = 0; i < sizes->count(); ++i)
+            texts << sizes->itemText(i);
+        return texts;
+    };
+    EXPECT_EQ(offered(), (QStringList{"320x240", "640x480", "800x600"}));
+
+    QWidget* toolbar = robot->widget("toolbar", true);
+    ASSERT_TRUE(toolbar);
+    robot->updateGui();
+    ASSERT_EQ(toolbar->findChild<QComboBox*>("addressInput")->currentText().toStdString(), address);
+    auto* connect = toolbar->findChild<QToolButton*>("Orvek GmbH Vantro ConnectButton");
+    ASSERT_TRUE(connect);
+    connect->click();
+    ASSERT_TRUE(editor_test::waitFor([&] {
+        robot->updateGui();
+        return robot->isConnected() && offered().size() == 4;
+    }, 15s)) << offered().join(", ").toStdString();
+    EXPECT_EQ(offered().last(), "1024x768") << "the simulated robot says what it is when it greets";
+    EXPECT_FALSE(window->isWindowModified()) << "connecting to the stored address changes nothing in the project";
+    EXPECT_EQ(project->undoStack()->count(), 0);
+
+    // The simulator gone, the link with it, the size is offered no more.
+    simulator->stop();
+    EXPECT_TRUE(editor_test::waitFor([&] {
+        robot->updateGui();
+        return !robot->isConnected() && offered().size() == 3;
+    }, 15s)) << offered().join(", ").toStdString();
+    EXPECT_FALSE(window->isWindowModified());
+    dialog->hide();
 }
 
 } // namespace

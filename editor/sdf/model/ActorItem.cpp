@@ -292,12 +292,20 @@ void ActorItem::writeXml(XERCES_CPP_NAMESPACE::DOMElement* parent, const Session
 // ---- widgets ----
 
 QWidget* ActorItem::widget(const std::string& kind, bool create) {
-    const auto found = widgets_.find(kind);
-    if (found != widgets_.end())
-        return found->second.widget;
-    if (!create || !getInterface())
+    const auto [first, last] = widgets_.equal_range(kind);
+    for (auto it = first; it != last; ++it)
+        if (it->second.shared)
+            return it->second.widget;
+    return create ? makeWidget(kind, true) : nullptr;
+}
+
+QWidget* ActorItem::newWidget(const std::string& kind) { return makeWidget(kind, false); }
+
+QWidget* ActorItem::makeWidget(const std::string& kind, bool shared) {
+    if (!getInterface())
         return nullptr;
     Entry entry;
+    entry.shared = shared;
     entry.delegate = std::make_unique<lumgen::sdf::plugin::UnitDelegateImpl>(unit_);
     entry.delegate->setGuiCallback(this);
     entry.widget = getInterface()->loadUnitWidget(data(TypeXmlIdRole).toString().toStdString().c_str(), kind.c_str(),

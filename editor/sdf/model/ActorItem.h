@@ -33,8 +33,9 @@ class VariableItem;
 /// and state variables, which it builds when it is made.
 ///
 /// It loads the editor plug-in of the unit type (the "dialog" library of the type's plug-in
-/// description), makes that plug-in's widgets on demand, one per kind ("dialog", "schematic"), each on
-/// a delegate of its own over the engine unit, and is the widgets' way back into the editor: as their
+/// description), makes that plug-in's widgets on demand, each on a delegate of its own over the engine
+/// unit: the one widget of a kind that the unit shares (its dialog's), and widgets that no one else is
+/// given (the face of its block on each diagram scene). It is the widgets' way back into the editor: as their
 /// callback it reads the unit's values from the engine and turns writes of inputs and properties into
 /// undoable edits of the diagram (through the connector items), groups them into undo macros and
 /// gives texts, help, picture, language and files of the unit type.
@@ -74,10 +75,18 @@ public:
     const Names& outputsByName() const { return outputsByName_; }
     const Names& stateVariablesByName() const { return stateVariablesByName_; }
 
-    /// The plug-in widget of the kind: the one made before, or with `create` a new one; null without
-    /// plug-in, without `create`, or when the plug-in serves no such widget (a later call asks again).
-    /// Whoever places the widget owns it; its destruction ends its entry.
+    /// The plug-in widget of the kind that the unit shares (its dialog shows the "dialog" one): the one
+    /// made before, or with `create` a new one; null without plug-in, without `create`, or when the
+    /// plug-in serves no such widget (a later call asks again). Whoever places the widget owns it; its
+    /// destruction ends its entry.
     QWidget* widget(const std::string& kind, bool create);
+    /// A new plug-in widget of the kind that is given to no one else: the caller places it and deletes
+    /// it (a block embeds one on each diagram scene, so that two scenes over one diagram never share a
+    /// widget). Null without plug-in or when the plug-in serves no such widget.
+    ///
+    /// Every widget made here or by widget() is told languages and execution modes while it lives, and
+    /// one that is still there when the item goes is deleted with it (its delegate goes with the item).
+    QWidget* newWidget(const std::string& kind);
     /// Detaches every connector item, the connectors container, every state-variable item and the
     /// state-variables container (the unit item itself stays): the end of a drag preview.
     void unregisterChildren();
@@ -139,16 +148,19 @@ public slots:
     void on_widgetDestroyed(QObject* widget);
 
 private:
-    /// One widget with the delegate made for it.
+    /// One widget with the delegate made for it; `shared` for the one of its kind that widget() gives.
     struct Entry {
         plugin::gui::UnitWidget* widget = nullptr;
         std::unique_ptr<lumgen::sdf::plugin::UnitDelegateImpl> delegate;
+        bool shared = false;
     };
 
     ActorItem(Model* model, ModelItem* parent, const std::shared_ptr<lumgen::sdf::Actor>& unit, const QPointF& position,
               const QSize& size, bool nameShown, bool temporary);
     /// Builds the containers and the variable items (construction steps after the plug-in).
     void buildChildren();
+    /// A new widget of the kind with its entry; null without plug-in or when the plug-in makes none.
+    QWidget* makeWidget(const std::string& kind, bool shared);
     /// Renames to the name, or to the variant's display name when it is empty, numbering it until the
     /// engine accepts it.
     void rename(const QString& name);
@@ -161,7 +173,8 @@ private:
     bool setVariableProperty(const Names& names, const char* kind, const char* name, const char* property,
                              const Variant& value);
 
-    std::map<std::string, Entry> widgets_;
+    /// The widgets made and not yet destroyed, by kind.
+    std::multimap<std::string, Entry> widgets_;
     QPointF position_;
     QSize size_;
     std::shared_ptr<lumgen::sdf::Actor> unit_;

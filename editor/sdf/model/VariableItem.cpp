@@ -116,9 +116,9 @@ void VariableItem::setData(const QVariant& value, DataRole role) {
 
 void VariableItem::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
                              const Variant& payload) {
-    // A unit's ports are reset as the run's sessions go: only what a running run delivers is its value.
-    if (project()->getMode() != project::Owner::Mode_Edit)
-        keepRunValue(role, payload);
+    // Also the last poll of a run, which comes when the project edits again: a left step's units keep
+    // the values of their last cycle, so every history a poll delivers is a value of the run.
+    keepRunValue(role, payload);
     if (QThread::currentThread() == model()->thread()) {
         handleNotification(role, payload);
         return;
@@ -199,6 +199,8 @@ void StateVariableItem::setData(const QVariant& value, DataRole role) {
     if (const auto unit = engineUnit())
         unit->getExclusiveLock(lock);
     VariableItem::setData(value, role);
+    if (role == ValueRole)
+        engineVariable()->write(toVariant(value));
 }
 
 } // namespace model

@@ -73,8 +73,9 @@ protected:
 };
 
 /// The item of a state variable of a unit (ItemKind StateVariableKind). Also answers DescriptionRole
-/// (the translated description). Every write holds the unit's exclusive lock; state variables are never
-/// editable here.
+/// (the translated description). Every write holds the unit's exclusive lock. State variables are
+/// editable, as the settings of a unit that its dialog keeps there (a control panel's step counters):
+/// a value goes into the engine variable, and during a run also into the run.
 class StateVariableItem : public VariableItem {
 public:
     /// The item attached under the unit's state-variables container.
@@ -84,7 +85,7 @@ public:
 
     QVariant data(DataRole role) const override;
     void setData(const QVariant& value, DataRole role) override;
-    bool isEditable() const override { return false; }
+    bool isEditable() const override { return true; }
 
 protected:
     std::shared_ptr<lumgen::sdf::Actor> engineUnit() const override;

@@ -110,8 +110,8 @@ void NameItem::commit() {
 // ---- ActorItem
 
 ActorItem::ActorItem(Model* scene, ModelItem* parent, const ModelIndex& unit)
-    : ModelItem(scene, parent, unit), scene_(scene), shapeRef_(nullptr), dragMode_(None), widget_(nullptr),
-      widgetProxy_(nullptr), connectorsNode_(new ModelItem(scene, this, ModelIndex::null())), nameItem_(nullptr),
+    : ModelItem(scene, parent, unit), scene_(scene), shapeRef_(nullptr), dragMode_(None),
+      connectorsNode_(new ModelItem(scene, this, ModelIndex::null())), nameItem_(nullptr),
       deviceLabel_(nullptr), doubleClicked_(false), resizeFlags_(0) {
     for (QRectF& handle : handles_)
         handle.setSize(QSizeF(handleSize, handleSize));
@@ -129,7 +129,7 @@ ActorItem::ActorItem(Model* scene, ModelItem* parent, const ModelIndex& unit)
     nameItem_->setVisible(scene->data(unit, NameShownRole).toBool());
 
     if (const auto item = std::dynamic_pointer_cast<model::ActorItem>(scene->model()->item(unit)))
-        widget_ = item->widget("schematic", true);
+        widget_ = item->newWidget("schematic");
     if (widget_) {
         widgetProxy_ = new WidgetProxy(this);
         widgetProxy_->setWidget(widget_);
@@ -185,9 +185,12 @@ ActorItem::ActorItem(Model* scene, ModelItem* parent, const ModelIndex& unit)
 
 ActorItem::~ActorItem() {
     scene_->routing().removeObstacle(shapeRef_);
-    if (widgetProxy_ && widget_) {
-        widgetProxy_->QGraphicsProxyWidget::setWidget(nullptr);
-        delete widget_;
+    if (QWidget* own = widget_.data()) {
+        // Taken out of the proxy first: a proxy whose widget is deleted deletes itself, and the proxy is a child
+        // item that the scene-item base deletes.
+        if (widgetProxy_)
+            widgetProxy_->QGraphicsProxyWidget::setWidget(nullptr);
+        delete own;
     }
     for (ValueItem* value : valueItems())
         delete value;

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSize>
 
@@ -75,6 +76,10 @@ private:
 /// a drag by the grip moves every selected unit (Model::move), a drag by a handle of a block with a resizable
 /// widget resizes it (Model::resize), both as undo commands. Its body (bodyRect) is face, bars and connectors with
 /// a margin of 8; without the margin it is the unit's routing obstacle. z 0, 11 while selected.
+///
+/// The block's widget is its own: the unit item makes a new one for each block (newWidget), so every scene over a
+/// diagram (a page, an export) shows its blocks with their widgets, and the block deletes its widget when it goes.
+/// Should the unit item go first, it deletes the widget, and the block no longer holds one.
 ///
 /// Threads: GUI thread only.
 class ActorItem : public QObject, public QGraphicsItem, public ModelItem {
@@ -161,8 +166,8 @@ private:
     QSize pressSize_;
     QPointF pressScenePos_;
     QPixmap picture_;
-    QWidget* widget_;
-    WidgetProxy* widgetProxy_;
+    QPointer<QWidget> widget_;
+    QPointer<WidgetProxy> widgetProxy_;
     QList<ConnectorItem*> leftConnectors_, rightConnectors_, topConnectors_, bottomConnectors_;
     ModelItem* connectorsNode_;
     QList<ValueItem*> leftValues_, rightValues_, topValues_, bottomValues_;

@@ -600,7 +600,9 @@ void Model::mousePressEvent(QGraphicsSceneMouseEvent* event) {
         found = dynamic_cast<QGraphicsItem*>(item(toModelIndex(data(connector->index(), OwnerUnitRole))));
         if (!found)
             found = connector->block();
-    } else if (dynamic_cast<WidgetProxy*>(found)) {
+    } else if (found && dynamic_cast<ActorItem*>(found->parentItem())) {
+        // The block's plug-in widget, its name or its device label: the block is selected. A widget that fills the
+        // block's face (a slider) still takes the press, and so does the name, which is then edited in place.
         found = found->parentItem();
     } else if (auto* line = dynamic_cast<LineItem*>(found)) {
         const double z = line->zValue();

@@ -24,7 +24,8 @@ namespace schematic {
 using namespace model;
 
 View::View(Model* scene, QWidget* parent)
-    : QGraphicsView(parent), scene_(scene), pressedButton_(Qt::NoButton), panning_(false), shown_(false) {
+    : QGraphicsView(parent), scene_(scene), pressedButton_(Qt::NoButton), panning_(false), shown_(false),
+      fitPending_(true) {
     setAcceptDrops(true);
     setScene(scene);
     setTransformationAnchor(QGraphicsView::NoAnchor);
@@ -214,9 +215,26 @@ void View::showEvent(QShowEvent* event) {
     Actions::singleton().fitAction->setEnabled(true);
     QGraphicsView::showEvent(event);
     if (!shown_) {
+        if (fitPending_)
+            fit();
         ensureVisible(scene_->itemsBoundingRect(), 50, 50);
         shown_ = true;
     }
+}
+
+void View::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    // The page that holds the view lays it out around its first showing; the fit follows until it is painted.
+    if (fitPending_ && shown_) {
+        fit();
+        ensureVisible(scene_->itemsBoundingRect(), 50, 50);
+    }
+}
+
+bool View::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint)
+        fitPending_ = false;
+    return QGraphicsView::viewportEvent(event);
 }
 
 void View::contextMenuEvent(QContextMenuEvent* event) { QGraphicsView::contextMenuEvent(event); }

@@ -25,6 +25,10 @@ class Model;
 /// is only compared with the scene's own model, never followed, so a payload of another diagram or a forged one is
 /// refused. It repaints the rectangle around everything a change touched, and the whole viewport after a scroll.
 ///
+/// The view is fitted to the diagram when it is made, whatever size it has then (a page made before it is laid
+/// out has a window's default size), and again in the size it shows in: when it first shows and at every resize
+/// until its first painting, so that a page shows the diagram at the same scale however it was made.
+///
 /// Threads: GUI thread only.
 class View : public QGraphicsView {
     Q_OBJECT
@@ -65,6 +69,10 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    /// Fits the diagram again while the view has not painted yet.
+    void resizeEvent(QResizeEvent* event) override;
+    /// Notes the first painting, after which the view keeps its scale.
+    bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     /// Scrolls, then repaints the whole viewport.
     void scrollContentsBy(int dx, int dy) override;
@@ -79,6 +87,8 @@ private:
     QTransform pressTransform_;
     bool panning_;
     bool shown_;
+    /// Until the first painting: the fit follows the size the view is given.
+    bool fitPending_;
 };
 
 } // namespace schematic

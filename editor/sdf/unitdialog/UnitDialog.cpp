@@ -1,6 +1,7 @@
 #include <editor/sdf/unitdialog/UnitDialog.h>
 
 #include <editor/HelpSystem.h>
+#include <editor/gui/WindowPlacement.h>
 #include <editor/project/Project.h>
 #include <editor/project/settings/Skill.h>
 #include <editor/sdf/ActorTypeRegistry.h>
@@ -16,20 +17,16 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QGraphicsTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleOptionGraphicsItem>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace wirebench {
 namespace sdf {
@@ -245,19 +242,8 @@ void UnitDialog::on_actorView_heightChanged(int dh) {
 }
 
 void UnitDialog::keepOnScreen() {
-    if (!isWindow())
-        return;
-    QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
-    if (!screen)
-        screen = this->screen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const int frame = frameGeometry().height() - height();  // the window's title bar and borders
-    if (height() + frame > area.height())
-        resize(width(), std::max(minimumSizeHint().height(), area.height() - frame));
-    if (frameGeometry().top() < area.top())
-        move(x(), y() + area.top() - frameGeometry().top());
+    if (isWindow())
+        gui::placeOnScreen(*this, pos(), frameGeometry().center());
 }
 
 void UnitDialog::showEvent(QShowEvent* event) {

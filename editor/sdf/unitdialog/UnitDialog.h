@@ -62,8 +62,8 @@ private:
 /// and its settings, which are the unit plug-in's "dialog" widget, the tables of its variables (StateWidget) or
 /// both on two tabs, by the project's type-system skill level. It closes when the unit's DialogShownRole turns
 /// false and writes false there when it closes; its title follows the unit's name and its object name the unit's
-/// DialogObjectNameRole. Moving or closing it marks the project's layout modified. Floating, it stays within its
-/// screen's free area: no taller than it, with its top inside it, when it is shown and when its block grows.
+/// DialogObjectNameRole. Moving or closing it leaves the project unmodified. Floating, it stays wholly within
+/// its screen's free area (gui::placeOnScreen) when it is shown and when its block grows.
 ///
 /// Threads: GUI thread only.
 class UnitDialog : public QDockWidget {
@@ -101,8 +101,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// A floating dialog taller than its screen's free area is made as tall as it, and one that reaches above it
-    /// moves down into it.
+    /// A floating dialog larger than its screen's free area is made smaller, and one that reaches past an edge of it
+    /// moves back into it, frame included.
     void keepOnScreen();
 
     std::shared_ptr<schematic::Model> scene_;

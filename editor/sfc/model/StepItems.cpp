@@ -135,7 +135,10 @@ int StepItem::width() const {
 // ---- TransitionItem ----
 
 TransitionItem::TransitionItem(Model* model, const SFCItemPtr& transition)
-    : ModelItem(model, TransitionType, transition), valid_(true) {}
+    : ModelItem(model, TransitionType, transition), valid_(true) {
+    if (const auto* engine = dynamic_cast<lumgen::sfc::SFCTransition*>(transition.get()))
+        reportedText_ = engine->getExprStr().toStdString();
+}
 
 ModelItemPtr TransitionItem::create(Model* model, const SFCItemPtr& transition) {
     auto* item = new TransitionItem(model, transition);
@@ -151,6 +154,14 @@ bool TransitionItem::parses() const {
 void TransitionItem::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
                                const Variant& payload) {
     if (role == roles::ConditionChanged) {
+        // A text changed by whatever road (an in-place edit, undo, a renamed global variable that it names) is
+        // shown anew; the verdict follows every report.
+        auto* transition = dynamic_cast<lumgen::sfc::SFCTransition*>(sfcItem().get());
+        const std::string text = transition ? transition->getExprStr().toStdString() : std::string();
+        if (text != reportedText_) {
+            reportedText_ = text;
+            emitDataChanged(ConditionRole);
+        }
         model()->setData(id(), parses(), ConditionValidRole);
         return;
     }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace wirebench {
 namespace sfc {
 namespace model {
@@ -42,8 +44,14 @@ private:
 
 /// A transition (type 2). ConditionRole (5) reads and sets the condition text; ConditionValidRole (6)
 /// tells whether it parses, and is set and announced after every change of the text: by setData, and
-/// when the engine reports the condition changed (40). A text that does not parse is stored all the
-/// same and logged as an error.
+/// when the engine reports the condition changed (40). That report also announces ConditionRole when
+/// the text is another than before, so that what shows it follows a change made by another road (undo,
+/// a global variable renamed); the engine reports the same text again when it only parses it anew (a
+/// step's subprogram changed), which announces the verdict alone. A text that does not parse is stored
+/// all the same and logged as an error.
+///
+/// Threads: the engine reports a condition under the chart program's exclusive lock, on the GUI thread
+/// or on a thread that parses it anew; that lock guards the last text seen.
 class TransitionItem : public ModelItem {
 public:
     static ModelItemPtr create(Model* model, const SFCItemPtr& transition);
@@ -66,6 +74,8 @@ private:
     bool parses() const;
 
     bool valid_;
+    /// The condition text when the engine last reported it (or when the item was made).
+    std::string reportedText_;
 };
 
 /// A jump (type 7). JumpDestinationRole (7) and NameRole (8) read the destination step's name,

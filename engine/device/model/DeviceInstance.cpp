@@ -245,14 +245,8 @@ std::vector<sdf::Model*> DeviceInstance::programs() const {
 
 std::shared_ptr<sdf::ActorVariantDescriptor> DeviceInstance::bind(const sdf::ActorVariantDescriptor& variant,
                                                                    sdf::Model* program) {
-    auto copy = sdf::ActorVariantDescriptor::create(program, this, variant.getName(), variant.getActorTypeId(),
-                                                    variant.getInConnectorExprs(), variant.getStateVarExprs(),
-                                                    variant.getSpecialization());
-    copy->getResourceRequirements() = variant.getResourceRequirements();
-    copy->setGuiInfo(variant.getGuiInfo());
     // The attributes are shared: a change on the offered variant is seen by every bound copy.
-    copy->setAttributes(variant.getAttributes());
-    return copy;
+    return sdf::ActorVariantDescriptor::createCopy(variant, program, this);
 }
 
 void DeviceInstance::notifyVariant(roles::DataRole role, const sdf::ActorVariantDescriptor& variant) {
@@ -331,7 +325,8 @@ DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
     attributes.setValue(sdf::ActorVariantAttributes::ALLOWRENAME, allowRename ? "true" : "false");
     if (!allowRename && !actorName.isEmpty())
         attributes.setValue(sdf::ActorVariantAttributes::ACTORNAME, actorName.toStdString());
-    variant->getGuiInfo().displayName = displayNameText;
+    if (variant->getGuiInfo().displayName != displayNameText)
+        variant->editGuiInfo().displayName = displayNameText;
 
     if (resource)
         resource->reset();
@@ -343,8 +338,9 @@ DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
                                                  static_cast<std::int32_t>(quantity));
         if (resource)
             *resource = privateResource;
-        variant->getResourceRequirements().clear();
-        variant->getResourceRequirements().emplace(resourceName, 1);
+        auto& requirements = variant->editResourceRequirements();
+        requirements.clear();
+        requirements.emplace(resourceName, 1);
     }
     return addDynamicActorVariant(variant, privateResource);
 }
@@ -520,17 +516,17 @@ void DeviceInstance::setDynamicActorVariantDisplayName(const util::XmlString& na
     const auto offered = offeredVariants_.find(name);
     if (offered == offeredVariants_.end())
         throw ActorVariantDoesNotExist(instanceName_, name);
-    auto& guiInfo = offered->second->getGuiInfo();
+    const auto& guiInfo = offered->second->getGuiInfo();
     if (oldDisplayName)
         *oldDisplayName = guiInfo.displayName;
     if (guiInfo.displayName == displayName)
         return;
-    guiInfo.displayName = displayName;
+    offered->second->editGuiInfo().displayName = displayName;
     for (sdf::Model* program : programs()) {
         const auto bound = boundVariants_.find(std::make_pair(static_cast<const sdf::Model*>(program), name));
         if (bound == boundVariants_.sorted_end())
             continue;
-        bound->second->getGuiInfo().displayName = displayName;
+        bound->second->editGuiInfo().displayName = displayName;
         notifyVariant(roles::ActorVariantChanged, *bound->second);
     }
     if (connection_ && connection_->pluginDevice())

@@ -166,7 +166,8 @@ void XMLGenerator::visitActor(const std::shared_ptr<Actor>& actor) {
             writeVarExpr(out, *it->second, withValue, connector);
         out.end();
     };
-    writeVarExprs("md:stateVarExprs", actor->getStateVariablesBegin(), actor->getStateVariablesEnd(), false, false);
+    // A state variable's value is a setting of the unit that its dialog keeps there.
+    writeVarExprs("md:stateVarExprs", actor->getStateVariablesBegin(), actor->getStateVariablesEnd(), true, false);
     writeVarExprs("md:inVarExprs", actor->getInConnectorsBegin(), actor->getInConnectorsEnd(), true, true);
     writeVarExprs("md:outVarExprs", actor->getOutConnectorsBegin(), actor->getOutConnectorsEnd(), false, true);
     out.end();

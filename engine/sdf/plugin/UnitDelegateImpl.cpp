@@ -177,6 +177,9 @@ void UnitDelegateImpl::collectPolled(Variable& variable, VariableKind kind, cons
     const auto* polled = payload.get<lumgen::sim::session::HistoryPayload>();
     if (!polled)
         return;
+    // The last poll of a run that has ended: the plug-in has the values it ended with (runEnded).
+    if (!getExecutionSession())
+        return;
     std::lock_guard<std::recursive_mutex> lock(lock_);
     const char* name = variable.getVarName().c_str();
     if (!isRegistered(kind, name))
@@ -194,12 +197,16 @@ void UnitDelegateImpl::flushLocked() {
 
 std::shared_ptr<ExecutionSession> UnitDelegateImpl::exchangeRun(const std::shared_ptr<ExecutionSession>& run) {
     std::shared_ptr<ExecutionSession> previous;
+    std::shared_ptr<ExecutionSession> ended;
     {
         std::lock_guard<std::mutex> lock(runMutex_);
         previous = std::exchange(run_, run);
+        ended = endedRun_.lock();
+        endedRun_.reset();
     }
-    if (previous && previous != run)
-        previous->deregisterObserver(roles::HistoryPolled, this);
+    for (const auto& left : {previous, ended})
+        if (left && left != run)
+            left->deregisterObserver(roles::HistoryPolled, this);
     return previous;
 }
 
@@ -217,21 +224,45 @@ void UnitDelegateImpl::runChanged(const std::shared_ptr<ExecutionSession>& run) 
     run->registerObserver(roles::HistoryPolled, this);
 }
 
+Variant UnitDelegateImpl::lastOutput(const std::string& name,
+                                     const std::shared_ptr<sim::session::ActorExecutionSession>& session) const {
+    const auto connector = actor_->getOutConnector(name);
+    if (!session || !connector)
+        return Variant();
+    const Variant last = session->readOutput(name.c_str());
+    // The model's own value, with which the session began: the run gave the output nothing.
+    return last.getId() == connector->read().getId() ? Variant() : last;
+}
+
 void UnitDelegateImpl::runEnded() {
-    exchangeRun(nullptr);
+    std::shared_ptr<ExecutionSession> ended;
+    std::shared_ptr<sim::session::ActorExecutionSession> session;
+    {
+        std::lock_guard<std::mutex> lock(runMutex_);
+        ended = std::exchange(run_, nullptr);
+        if (ended)
+            endedRun_ = ended;
+        session = actorSession_;
+    }
+    // The end is announced on the program and again on the unit: once is enough.
+    if (!ended)
+        return;
+    // The registration for the ended run's polls stays: its last poll, on the polling thread, hands
+    // the plug-in what is gathered below.
     {
         std::lock_guard<std::recursive_mutex> lock(lock_);
         auto& bundle = getHistoryBundle();
         bundle.clear();
         setSimCallback(actor_.get());
         if (getInterface()) {
-            // The run's values are gone: inputs and state variables show their model values again,
-            // outputs nothing (the model has no output values).
+            // Inputs and state variables show their model values again (they are edited there);
+            // outputs the values the run ended with (the model has no output values), nothing when the
+            // run gave them none.
             ::plugin::simulation::UnitCallback* unit = getSimCallback();
             for (const auto& entry : getRegisteredInputs())
                 bundle.addInputHistory(entry.first.c_str(), oneValue(unit->readInput(entry.first.c_str())));
             for (const auto& entry : getRegisteredOutputs())
-                bundle.addOutputHistory(entry.first.c_str(), oneValue(Variant()));
+                bundle.addOutputHistory(entry.first.c_str(), oneValue(lastOutput(entry.first, session)));
             for (const auto& entry : getRegisteredStateVariables())
                 bundle.addStateVariableHistory(entry.first.c_str(),
                                                oneValue(unit->readStateVariable(entry.first.c_str())));

@@ -31,9 +31,11 @@ namespace plugin {
 /// of the unit's connectors and state variables (ValueChanged 30, PropertyChanged 32) become
 /// one-value histories that are handed to the plug-in at once. During a run the callback is the
 /// unit's execution session, and the run's polled histories (VariableHistory 51) are gathered and
-/// handed over when the run announces a poll (HistoryPolled 50). A type change (TypeChanged 33)
-/// also hands over what was gathered. Only variables whose names the plug-in registered are
-/// gathered.
+/// handed over when the run announces a poll (HistoryPolled 50). When the run ends, the plug-in is
+/// given the model's values of its inputs and state variables and the values the run ended with in
+/// its outputs, at the ended run's next poll (the editor's last one); histories that poll delivers
+/// are not gathered. A type change (TypeChanged 33) also hands over what was gathered. Only
+/// variables whose names the plug-in registered are gathered.
 ///
 /// The delegate announces itself on the unit when it is made (ExecutionSessionRequested 52, the
 /// delegate's address); a run that is going on answers with ExecutionSessionChanged (49) on the
@@ -71,22 +73,32 @@ private:
                        const orvek::core::variant::Variant& payload);
     void flushLocked();
     void runChanged(const std::shared_ptr<lumgen::sim::session::ExecutionSession>& run);
+    /// Back to the unit's model: the histories are gathered anew (see the class) and handed over at
+    /// the ended run's next poll.
     void runEnded();
+    /// The value a run ended with in the unit's output (read from its execution session); empty
+    /// when the run gave it none.
+    orvek::core::variant::Variant lastOutput(const std::string& name,
+                                             const std::shared_ptr<sim::session::ActorExecutionSession>& session) const;
     void attached();
     void detached();
     /// Registers for (or withdraws from) the announcements of runs: on the unit's program and on
     /// the unit.
     void followRuns(bool follow);
-    /// Replaces the run; the previous one's polls are no longer followed. Returns the previous one.
+    /// Replaces the run; the polls of the previous one and of an ended one are no longer followed.
+    /// Returns the previous one.
     std::shared_ptr<lumgen::sim::session::ExecutionSession> exchangeRun(
         const std::shared_ptr<lumgen::sim::session::ExecutionSession>& run);
 
     std::shared_ptr<Actor> actor_;
     std::recursive_mutex lock_;
     std::shared_ptr<lumgen::sim::session::ExecutionSession> run_;
+    /// The run that ended last, whose polls are still followed (its last poll hands the plug-in the
+    /// values gathered at its end); not kept alive by the delegate.
+    std::weak_ptr<lumgen::sim::session::ExecutionSession> endedRun_;
     /// The execution session the plug-in talks to during a run, kept alive while it may.
     std::shared_ptr<sim::session::ActorExecutionSession> actorSession_;
-    /// Guards run_ and actorSession_ only; nothing is called under it.
+    /// Guards run_, endedRun_ and actorSession_ only; nothing is called under it.
     mutable std::mutex runMutex_;
     /// False while the unit is out of its graph: the program's announcements of runs are ignored
     /// then (the registration at the program stays, see detached()).

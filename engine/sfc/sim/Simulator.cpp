@@ -118,6 +118,13 @@ void Simulator::enterStep(const StepPtr& step, const ProgramPtr& program) {
     announce(roles::StepEntered, Variant(step));
     if (program) {
         currentSDFSession_ = sessionOf(program);
+        // A subprogram that ran before in this run starts from its model values again.
+        const auto left = std::find(leftPrograms_.begin(), leftPrograms_.end(), program);
+        if (left != leftPrograms_.end()) {
+            leftPrograms_.erase(left);
+            if (currentSDFSession_)
+                currentSDFSession_->reset();
+        }
         if (auto dataFlow = std::dynamic_pointer_cast<sdf::Model>(program)) {
             sdf::sim::SimulationStartGenerator start(currentSDFSession_);
             dataFlow->acceptGenerator(start);
@@ -135,8 +142,10 @@ void Simulator::leaveStep(const StepPtr& step, const ProgramPtr& program) {
             sdf::sim::SimulationStopGenerator stop(currentSDFSession_);
             dataFlow->acceptGenerator(stop);
         }
-        if (currentSDFSession_)
-            currentSDFSession_->reset();
+        // Its session keeps the values of its last cycle (the editor shows them after the run) until
+        // the subprogram is entered again.
+        if (std::find(leftPrograms_.begin(), leftPrograms_.end(), program) == leftPrograms_.end())
+            leftPrograms_.push_back(program);
         announce(roles::ProgramFinished, Variant(program));
     }
     announce(roles::StepLeft, Variant(step));

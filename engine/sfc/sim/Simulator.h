@@ -40,8 +40,10 @@ namespace sim {
 ///
 /// - A step runs one cycle of its data-flow subprogram with its own time slice per visit (a step
 ///   without subprogram sleeps 5 ms), then the item after it is visited. Entering a step starts its
-///   subprogram's units, leaving it stops them and resets the subprogram's session; a step visited
-///   again while active keeps its units running.
+///   subprogram's units, leaving it stops them; a step visited again while active keeps its units
+///   running. A left subprogram's session keeps the values of its last cycle until the subprogram is
+///   entered again, which resets the session first (every unit variable its model value, every port
+///   empty): so the values a run ends with are those of its last cycles.
 /// - A transition moves on when its guard holds (leaving the step before it), else the step before
 ///   it runs another cycle. An alternative tests the transitions heading its branches in branch
 ///   order; the first that holds is taken. A jump continues at its destination.
@@ -145,6 +147,8 @@ private:
     Level activeSteps_;
     std::vector<Level> savedLevels_;
     std::vector<ParallelEntry> parallelStack_;
+    /// The subprograms left in this run: their sessions are reset when they are entered again.
+    std::vector<ProgramPtr> leftPrograms_;
     bool readDevices_ = true;
     bool writeDevices_ = true;
 };

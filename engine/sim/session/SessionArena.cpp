@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 namespace lumgen {
 namespace sim {
 namespace session {
@@ -24,10 +26,13 @@ SessionArena::~SessionArena() {
         drop(current_);
 }
 
-SessionArena::Block* SessionArena::newBlock(std::size_t bytes) {
+SessionArena::Block* SessionArena::newBlock(std::size_t bytes, bool huge) {
     void* memory = std::aligned_alloc(blockSize, bytes);
     if (!memory)
         throw std::bad_alloc();
+    // Only advice: without huge pages the block works as well, only slower to walk.
+    if (huge)
+        madvise(memory, bytes, MADV_HUGEPAGE);
     return new (memory) Block();
 }
 
@@ -43,12 +48,13 @@ void* SessionArena::allocate(std::size_t size, std::size_t alignment) {
         size = 1;
     if (size > blockSize - lineSize) {
         // A block of its own, held by this piece alone.
-        return reinterpret_cast<char*>(newBlock(roundedUp(lineSize + size, blockSize))) + lineSize;
+        return reinterpret_cast<char*>(newBlock(roundedUp(lineSize + size, blockSize), false)) + lineSize;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     std::size_t offset = roundedUp(used_, alignment);
     if (!current_ || offset + size > blockSize) {
-        Block* fresh = newBlock(blockSize);
+        Block* fresh = newBlock(blockSize, blocks_ != 0);
+        ++blocks_;
         if (current_)
             drop(current_);
         current_ = fresh;

@@ -25,10 +25,16 @@ namespace session {
 /// here are owned exactly as any other: through the shared pointer `own` makes, whose control block
 /// lies in the arena too, and which may outlive the arena.
 ///
+/// A block is as large as a huge page of the processor. A program whose sessions fill more than one
+/// block has its further blocks backed by huge pages where the system grants them (Linux: madvise
+/// MADV_HUGEPAGE), so that a cycle over thousands of units, which touches a few lines of each of its
+/// sessions, does not spend its time in missed address translations; the memory of a small program
+/// stays in pages of the usual size, touched page by page.
+///
 /// Threads: allocate takes the arena's mutex; release may be called on any thread.
 class SessionArena {
 public:
-    static constexpr std::size_t blockSize = 64 * 1024;
+    static constexpr std::size_t blockSize = 2 * 1024 * 1024;
     /// The alignment of every object piece: each starts a cache line.
     static constexpr std::size_t lineSize = 64;
 
@@ -126,13 +132,16 @@ private:
         }
     };
 
-    static Block* newBlock(std::size_t bytes);
+    /// A block of `bytes` (a multiple of blockSize), in huge pages when `huge`.
+    static Block* newBlock(std::size_t bytes, bool huge);
     static void drop(Block* block) noexcept;
 
     std::mutex mutex_;
     /// The block pieces are cut from, and the offset of its first free byte.
     Block* current_ = nullptr;
     std::size_t used_ = 0;
+    /// How many blocks pieces were cut from so far.
+    std::size_t blocks_ = 0;
 };
 
 } // namespace session

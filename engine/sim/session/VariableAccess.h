@@ -68,6 +68,8 @@ public:
         return nullptr;
     }
 
+    /// How many sessions it holds.
+    std::size_t size() const { return entries_.size(); }
     /// Where the array lies; null when it is empty.
     const void* data() const { return entries_.empty() ? nullptr : entries_.data(); }
     /// The bytes the array takes from data() on.

@@ -314,6 +314,70 @@ TEST(RegistrationList, LongListsFindWhatTheyHoldWhateverTheHashesShare) {
     }
 }
 
+namespace {
+
+/// A list entry that counts the comparisons and the hashes made of entries of its kind (0 is the gap).
+struct Counted {
+    std::uint32_t key = 0;
+    static inline std::size_t comparisons = 0;
+    static inline std::size_t hashes = 0;
+    bool operator==(const Counted& other) const {
+        ++comparisons;
+        return key == other.key;
+    }
+};
+
+std::size_t registrationHash(const Counted& entry) {
+    ++Counted::hashes;
+    return static_cast<std::size_t>(entry.key * 0x9E3779B97F4A7C15ull >> 20);
+}
+
+} // namespace
+
+TEST(RegistrationList, ALongListIsSearchedThroughItsIndexAndAShortOneByItsEntriesAlone) {
+    // Whichever way the entries came in (inserted, appended, or both after removals), a search of a list
+    // that says it searches in place reads the list alone; a search of a long list reads a few entries,
+    // not all of them. A list that is never indexed still finds everything, only in time that grows with
+    // its length: so the counts tell, where the results cannot.
+    util::observer::RegistrationList<Counted, 2> list;
+    std::uint32_t next = 1;
+    const auto searchCost = [&](const char* when) {
+        ASSERT_EQ(list.count(Counted{1}), 1u) << when; // files what was appended
+        Counted::comparisons = 0;
+        Counted::hashes = 0;
+        const std::uint32_t searches = 100;
+        for (std::uint32_t i = 0; i < searches; ++i)
+            ASSERT_EQ(list.count(Counted{1 + (i * 7919) % (next + 50)}), (1 + (i * 7919) % (next + 50)) < next ? 1u : 0u)
+                << when;
+        if (list.searchesInPlace()) {
+            EXPECT_EQ(Counted::hashes, 0u) << when << ": a short list is searched entry by entry";
+            EXPECT_LE(Counted::comparisons, searches * list.places()) << when;
+        } else {
+            EXPECT_LE(Counted::comparisons, 4 * searches) << when << ": " << list.size() << " entries";
+        }
+    };
+    for (; next <= 3; ++next)
+        list.insert(Counted{next});
+    searchCost("3 inserted");
+    EXPECT_TRUE(list.searchesInPlace()) << "a list of three entries";
+    for (; next <= 2000; ++next)
+        list.insert(Counted{next});
+    searchCost("2,000 inserted");
+    EXPECT_FALSE(list.searchesInPlace()) << "a list of 2,000 entries";
+    for (; next <= 12000; ++next)
+        list.append(Counted{next});
+    searchCost("10,000 appended");
+    // Emptied from the end down to a few entries, it keeps its index and files what comes next.
+    for (std::uint32_t key = next - 1; key > 5; --key)
+        ASSERT_EQ(list.erase(Counted{key}), 1u);
+    next = 6;
+    searchCost("shrunk to 5");
+    for (; next <= 3000; ++next)
+        list.append(Counted{next});
+    searchCost("appended again");
+    EXPECT_FALSE(list.searchesInPlace());
+}
+
 TEST(RegistrationList, AppendedEntriesAreFoundOnceFiledHoweverManyComeAtOnce) {
     // Entries appended without a search are filed when the list is next searched: a few at a time
     // or many at once (then in the order of their slots), into a list with or without an index.

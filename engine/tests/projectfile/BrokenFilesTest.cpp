@@ -151,42 +151,68 @@ TEST_F(ProjectFileTest, BrokenFilesAreReportedWithTheirPositionAndLeaveNoTrace) 
 }
 
 // A rate or delay from a file could make one period of a program fire its units billions of times, and the
-// run's start then computed for hours: such a program is refused when it loads, naming the edge.
-TEST_F(ProjectFileTest, RatesThatWouldMakeAPeriodUnboundedAreRefusedNamingTheEdge) {
-    const std::string output = R"(<md:unit md:id="o" md:type="Orvek GmbH Output Interface" md:name="out" )"
-                               R"(md:deviceInstanceName="Generic" md:variantName="Orvek GmbH Output Interface" md:utspec="plain"/>)";
-    const auto withEdge = [&](const std::string& rates) {
+// run's start then computed for hours: such a program is refused when it loads, naming the edge whose rates
+// pass the bound by its id, at its own line; so is a rate of 0.
+TEST_F(ProjectFileTest, RatesOutsideTheBoundsAreRefusedNamingTheEdgeByItsIdAtItsLine) {
+    const auto unit = [](const char* id, const char* kind, const char* name) {
+        return std::string("<md:unit md:id=\"") + id + "\" md:type=\"Orvek GmbH " + kind + " Interface\" md:name=\"" +
+               name + "\" md:deviceInstanceName=\"Generic\" md:variantName=\"Orvek GmbH " + kind +
+               " Interface\" md:utspec=\"plain\"/>";
+    };
+    const auto edge = [](const char* id, const char* from, const char* to, const std::string& rates) {
+        return std::string("<md:edge md:id=\"") + id + "\" " + rates + "><md:from md:unit=\"" + from +
+               "\" md:con=\"value\"/><md:to md:unit=\"" + to + "\" md:con=\"value\"/></md:edge>";
+    };
+    // The edge e1 from "in" to "out"; a second pair of units with the edge e2 at 1:1 ahead of it or behind it.
+    const auto withEdge = [&](const std::string& rates, bool second = false, bool secondFirst = false) {
+        const std::string e1 = edge("e1", "u", "o", rates);
+        const std::string e2 = second ? edge("e2", "u2", "o2", R"(md:prod="1" md:cons="1" md:delay="0")") : "";
         Parts parts;
-        parts.sdfs = Parts::program(Parts::unit() + output,
-                                    "<md:edge md:id=\"e1\" " + rates +
-                                        R"(><md:from md:unit="u" md:con="value"/><md:to md:unit="o" md:con="value"/></md:edge>)");
+        parts.sdfs = Parts::program(unit("u", "Input", "in") + unit("o", "Output", "out") +
+                                        (second ? unit("u2", "Input", "in2") + unit("o2", "Output", "out2") : ""),
+                                    secondFirst ? e2 + "\n" + e1 : e1 + "\n" + e2);
         return parts.text();
     };
-    const std::string edge = "Data-flow program \"P\": The edge \"e1\" from actor \"in\", connector \"value\" to actor "
-                             "\"out\", connector \"value\" ";
+    const std::string named = "Data-flow program \"P\": The edge \"e1\" from actor \"in\", connector \"value\" to "
+                              "actor \"out\", connector \"value\" ";
     const std::string firings = " makes one period of the program fire its units more than 1000000 times; choose "
-                                "smaller rates. ({file}, line 6, column ";
+                                "smaller rates. ({file}, line ";
+    const std::string tokens = " makes one period of the program carry more than 1000000 tokens on its edges; choose "
+                               "smaller rates or delays. ({file}, line ";
     const struct {
-        const char* rates;
+        std::string text;
         std::string message;
     } cases[] = {
-        {R"(md:prod="4294967295" md:cons="1" md:delay="0")", edge + "(production 4294967295, consumption 1, delay 0)" + firings},
-        {R"(md:prod="10000000" md:cons="1" md:delay="0")", edge + "(production 10000000, consumption 1, delay 0)" + firings},
-        {R"(md:prod="1" md:cons="4294967295" md:delay="0")", edge + "(production 1, consumption 4294967295, delay 0)" + firings},
-        {R"(md:prod="1" md:cons="1" md:delay="4294967295")",
-         edge + "(production 1, consumption 1, delay 4294967295) makes one period of the program carry more than "
-                "1000000 tokens on its edges; choose smaller rates or delays. ({file}, line 6, column "},
+        {withEdge(R"(md:prod="4294967295" md:cons="1" md:delay="0")"),
+         named + "(production 4294967295, consumption 1, delay 0)" + firings + "6, column "},
+        {withEdge(R"(md:prod="10000000" md:cons="1" md:delay="0")"),
+         named + "(production 10000000, consumption 1, delay 0)" + firings + "6, column "},
+        {withEdge(R"(md:prod="1" md:cons="4294967295" md:delay="0")"),
+         named + "(production 1, consumption 4294967295, delay 0)" + firings + "6, column "},
+        {withEdge(R"(md:prod="1" md:cons="1" md:delay="4294967295")"),
+         named + "(production 1, consumption 1, delay 4294967295)" + tokens + "6, column "},
+        // The steep edge, not the 1:1 edge beside it at which the firings of all units pass the bound.
+        {withEdge(R"(md:prod="1" md:cons="999999" md:delay="0")", true),
+         named + "(production 1, consumption 999999, delay 0)" + firings + "6, column "},
+        {withEdge(R"(md:prod="1" md:cons="1" md:delay="999999")", true),
+         named + "(production 1, consumption 1, delay 999999)" + tokens + "6, column "},
+        {withEdge(R"(md:prod="0" md:cons="1" md:delay="0")", true, true),
+         named + "has a production rate of 0; rates must be at least 1. ({file}, line 7, column "},
+        {withEdge(R"(md:prod="1" md:cons="0" md:delay="0")"),
+         named + "has a consumption rate of 0; rates must be at least 1. ({file}, line 6, column "},
     };
     const std::string typesBefore = registeredTypes();
     for (const auto& c : cases) {
-        const auto path = file("rates.tbp2", withEdge(c.rates));
+        const auto path = file("rates.tbp2", c.text);
         const std::string message = failureOf([&] { ProjectFile::load(path.string()); });
-        EXPECT_EQ(message.substr(0, message.rfind(' ') + 1), replaced(c.message, path.string())) << c.rates;
+        EXPECT_EQ(message.substr(0, message.rfind(' ') + 1), replaced(c.message, path.string())) << c.text;
         EXPECT_EQ(registeredTypes(), typesBefore);
     }
     // Rates within the bounds load, and so does a graph that cannot be scheduled (the editor shows it to be
     // mended); its rescheduling logs why.
     EXPECT_NO_THROW(ProjectFile::load(file("fine.tbp2", withEdge(R"(md:prod="1000" md:cons="1" md:delay="5")")).string()));
+    EXPECT_NO_THROW(
+        ProjectFile::load(file("full.tbp2", withEdge(R"(md:prod="1" md:cons="999997" md:delay="0")", true)).string()));
 }
 
 TEST_F(ProjectFileTest, FilesThatGrowFarBeyondTheirSizeWhenReadAreRefusedNamingTheFile) {
@@ -202,6 +228,17 @@ TEST_F(ProjectFileTest, FilesThatGrowFarBeyondTheirSizeWhenReadAreRefusedNamingT
               "Could not read \"" + inflating.string() + "\": the compressed project file inflates to more than " +
                   std::to_string(util::XmlSerializer::maxDocumentBytes >> 20) + " MiB");
     EXPECT_EQ(registeredTypes(), typesBefore);
+}
+
+TEST_F(ProjectFileTest, APlainFileLargerThanTheLimitIsRefusedUnread) {
+    // A sparse file of a project's head and zeros, one byte past the limit: refused by its size at once,
+    // where reading it whole first would take as long as the file is large (a gigabyte: seconds and as much
+    // memory) before the parser refused it.
+    const std::size_t limit = util::XmlSerializer::maxDocumentBytes;
+    const auto path = file("over.tbp2", Parts().text().substr(0, 120));
+    std::filesystem::resize_file(path, limit + 1);
+    EXPECT_EQ(failureOf([&] { ProjectFile::load(path.string()); }),
+              "Error parsing \"" + path.string() + "\": the file is larger than " + std::to_string(limit >> 20) + " MiB");
 }
 
 TEST_F(ProjectFileTest, BrokenCompressedFilesAreReportedNamingTheFile) {

@@ -118,6 +118,29 @@ const GraphCase graphCases[] = {
      "The edge @1 from actor \"A\", connector \"sum\" to actor \"B\", connector \"a\" (production 1, "
      "consumption 1, delay 1000000) makes one period of the program carry more than 1000000 tokens on its edges; "
      "choose smaller rates or delays."},
+    {"tokens at the bound", {"A", "B"}, {{"A", "B", "a", 1, 1, 999999}}, "A*1 B*1"},
+    // In all, over two components: exactly at each bound, then one past it, named by the edge whose
+    // rates pass it, not by the edge at which the sum passed it.
+    {"firings at the bound in all",
+     {"A", "B", "C", "D"},
+     {{"A", "B", "a", 1, 499999}, {"C", "D", "a", 499999, 1}},
+     "A*499999 C*1 B*1 D*499999"},
+    {"tokens at the bound in all",
+     {"A", "B", "C", "D"},
+     {{"A", "B", "a", 1, 1, 500000}, {"C", "D", "a", 1, 1, 499998}},
+     "A*1 B*1 C*1 D*1"},
+    {"a steep edge beside a chain",
+     {"A", "B", "C", "D", "E"},
+     {{"A", "B", "a", 1, 999999}, {"C", "D", "a"}, {"D", "E", "a"}},
+     "The edge @1 from actor \"A\", connector \"sum\" to actor \"B\", connector \"a\" (production 1, "
+     "consumption 999999, delay 0) makes one period of the program fire its units more than 1000000 times; choose "
+     "smaller rates."},
+    {"a long delay beside a short one",
+     {"A", "B", "C", "D"},
+     {{"A", "B", "a", 1, 1, 500000}, {"C", "D", "a", 1, 1, 499999}},
+     "The edge @1 from actor \"A\", connector \"sum\" to actor \"B\", connector \"a\" (production 1, "
+     "consumption 1, delay 500000) makes one period of the program carry more than 1000000 tokens on its edges; "
+     "choose smaller rates or delays."},
     {"cycle without delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a"}}, inconsistent},
     {"cycle with delay", {"A", "B"}, {{"A", "B", "a"}, {"B", "A", "a", 1, 1, 1}}, "A*1 B*1"},
     {"cycle with too little delay", {"A", "B"}, {{"A", "B", "a", 2, 1}, {"B", "A", "a", 1, 2, 1}}, inconsistent},

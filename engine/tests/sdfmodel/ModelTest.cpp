@@ -229,6 +229,7 @@ TEST_F(ModelTest, AWrittenProgramReadsBackToTheSameProgram) {
     s1->getInConnector("b")->getInfo()->setVisible(false);
     s2->getInConnector("a")->setProperty("debug", Variant(false));
     s1->getStateVariable("total")->setProperty("debug", Variant(false));
+    s1->getStateVariable("total")->write(Variant(6.5f));
     s1->getOutConnector("sum")->getInfo()->setVisible(false);
     program->setProtection(lumgen::Protection_Locked);
 
@@ -252,6 +253,7 @@ TEST_F(ModelTest, AWrittenProgramReadsBackToTheSameProgram) {
     EXPECT_FALSE(ls1->getInConnector("b")->getInfo()->visible());
     EXPECT_FALSE(ls1->getOutConnector("sum")->getInfo()->visible());
     EXPECT_FALSE(ls1->getStateVariable("total")->getProperty("debug").toBool());
+    EXPECT_FLOAT_EQ(ls1->getStateVariable("total")->read().toFloat(), 6.5f) << "a unit's settings are kept";
     EXPECT_FALSE(loadedGraph.getActorByName("s2")->getInConnector("a")->getProperty("debug").toBool());
     EXPECT_EQ(lg->getInConnector("in")->getType()->getXmlId(false), XmlString("bool"));
     EXPECT_EQ(lg->getOutConnector("out")->getType()->getXmlId(false), XmlString("bool"));
@@ -370,7 +372,7 @@ TEST_F(ModelTest, ReadingAppliesValuesPropertiesAndChosenTypes) {
     EXPECT_TRUE(sink->getInConnector("b")->getInfo()->visible()) << "the empty text reads as true";
     EXPECT_FALSE(src->getOutConnector("sum")->getInfo()->visible());
     EXPECT_FALSE(src->getStateVariable("total")->getProperty("debug").toBool());
-    EXPECT_NE(src->getStateVariable("total")->read().toFloat(), 7.0f) << "state values are not applied";
+    EXPECT_EQ(src->getStateVariable("total")->read().toFloat(), 7.0f) << "a state variable's value is applied";
     EXPECT_EQ(pick->getInConnector("in")->getType()->getXmlId(false), XmlString("bool"));
     EXPECT_TRUE(pick->getInConnector("in")->read().toBool());
     EXPECT_NE(plain->getInConnector("a")->read().toFloat(), 5.0f) << "no md:utspec: nothing applied";
@@ -425,8 +427,8 @@ const BadCase badCases[] = {
     {"unknown unit id", "md:unit=\"SINK\"", "md:unit=\"ghost\"",
      "Unable to determine edge destination for \"E1\": no actor with ID \"ghost\" has been read!", ""},
     {"rate of 0", "md:prod=\"2\"", "md:prod=\"0\"",
-     "The edge @ from actor \"src\", connector \"sum\" to actor \"sink\", connector \"a\" has a production rate of "
-     "0; rates must be at least 1.",
+     "Data-flow program \"loaded\": The edge \"E1\" from actor \"src\", connector \"sum\" to actor \"sink\", "
+     "connector \"a\" has a production rate of 0; rates must be at least 1.",
      "Error adding edge \"E1\"!"},
 };
 
@@ -444,12 +446,6 @@ TEST_F(ModelTest, BadElementsFailTheLoadWithTheirMessages) {
             message = error.what();
         }
         std::string expected = bad.message;
-        // The id of a refused edge is fresh; compare the rest.
-        const auto at = expected.find('@');
-        if (at != std::string::npos && message.size() > at) {
-            const auto end = message.find(' ', at);
-            expected.replace(at, 1, message.substr(at, end - at));
-        }
         // "#" stands for the numeric id of int32.
         const auto hash = expected.find('#');
         if (hash != std::string::npos)

@@ -117,6 +117,7 @@ protected:
             incrementOffered = true;
         }
         auto increment = test::place(*counter, *instance, test::boundVariant(*instance, *counter, "inc"), "inc");
+        increments[name] = increment;
         auto graphOf = counter->getSDFGraph();
         graphOf->addEdge(reader, increment, reader->getOutConnector("value"), increment->getInConnector("in"));
         graphOf->addEdge(increment, writer, increment->getOutConnector("out"), writer->getInConnector("new_value"));
@@ -176,6 +177,26 @@ protected:
     ExecutionState state{ExecutionState::Running};
     std::unique_ptr<StepRecorder> recorder;
     bool incrementOffered = false;
+    /// The increment unit of each counting program, by the program's name.
+    std::map<std::string, std::shared_ptr<sdf::Actor>> increments;
+};
+
+/// Reads a unit output's run-time value whenever the stepper has started a program.
+class StartWatch : public roles::Observer {
+public:
+    StartWatch(sim::session::ExecutionSession& run, const sdf::Connector& output) : run_(run), output_(output) {}
+    void on_notify(const roles::DataRole& role, roles::Observable*, const Variant&) override {
+        if (role != roles::ProgramStarted)
+            return;
+        Variant value;
+        run_.read(&output_, value);
+        values.push_back(value.isEmpty() ? "-" : value.toString());
+    }
+    std::vector<std::string> values;
+
+private:
+    sim::session::ExecutionSession& run_;
+    const sdf::Connector& output_;
 };
 
 TEST_F(ChartRunTest, AStepCyclesUntilItsTransitionHoldsAndIsLeftWhenItDoes) {
@@ -239,6 +260,33 @@ TEST_F(ChartRunTest, JumpsEnterStepsAgainAndUnusableGuardsNeverHold) {
     EXPECT_EQ(recorder->count("enter Never"), 0);
     EXPECT_EQ(recorder->count("enter NeverEither"), 0);
     EXPECT_EQ(recorder->count("leave Body"), 3);
+}
+
+TEST_F(ChartRunTest, ALeftStepsUnitsKeepTheValuesOfTheirLastCycleUntilTheStepIsEnteredAgain) {
+    // S counts n; after two cycles it is left for Other, which jumps back to it until n reaches 4.
+    const auto program = counting("n");
+    auto first = step("S", program);
+    auto choice = std::static_pointer_cast<sfc::SFCAlternative>(sfc::SFCAlternative::create(chart.get()));
+    root({first, transition("n >= 2"), step("Other"), choice});
+    branch(choice, {transition("n < 4"), std::static_pointer_cast<SFCItem>(sfc::SFCJump::create(chart.get(), first))});
+    branch(choice, {transition("n >= 4")});
+    const auto output = increments["n"]->getOutConnector("out");
+    const std::string model = output->read().isEmpty() ? "-" : output->read().toString();
+
+    run = sim::session::SimulationSession::create(project);
+    StartWatch starts(*run, *output);
+    sfc::sim::Simulator stepper(&state, run);
+    stepper.registerObserver(roles::ProgramStarted, &starts);
+    {
+        Watchdog watchdog("a chart that should end by itself");
+        EXPECT_THROW(chart->acceptGenerator(stepper), sim::ExecutionTerminatedException);
+    }
+    EXPECT_EQ(value("n"), 4.0);
+    // Each entry starts from the model's value; the chart's end leaves the value of the last cycle.
+    EXPECT_EQ(starts.values, std::vector<std::string>(3, model));
+    Variant last;
+    ASSERT_TRUE(run->read(output.get(), last));
+    EXPECT_EQ(last.toDouble(), 4.0);
 }
 
 TEST_F(ChartRunTest, ParallelBranchesTakeTurnsAndShareTheDevicePasses) {

@@ -169,18 +169,42 @@ TEST_F(UnitDelegateTest, DuringARunThePluginTalksToTheUnitsSessionAndGetsThePoll
               (std::map<std::string, std::string>{{"input a", "2 3 4"}, {"output sum", "8"}, {"state total", total}}));
     EXPECT_EQ(widget.readInput("a").toFloat(), 4.0f) << "the widget reads the run's value";
 
-    // The run ends: the unit again, and what the model holds waits for the next flush.
+    // The run's last cycle, written after the last poll of the running run.
+    session->writeInput("a", Variant(5.0f));
+    session->writeOutput("sum", Variant(9.0f));
+
+    // The run ends: the unit again, and the plug-in gets the model's inputs and state variables and the
+    // output the run ended with at the ended run's last poll, whose own histories are not gathered.
     announce(nullptr);
     EXPECT_EQ(delegate.getSimCallback(), modelCallback());
     EXPECT_FALSE(delegate.getExecutionSession());
     EXPECT_EQ(widget.updates, modelling + 1);
+    session->pollHistory();
     run->pollHistory();
-    EXPECT_EQ(widget.updates, modelling + 1) << "the ended run's polls are not followed";
-    adder->getOutConnector("sum")->notify(roles::TypeChanged, adder->getOutConnector("sum").get(), Variant());
     EXPECT_EQ(widget.updates, modelling + 2);
+    const std::map<std::string, std::string> ended{{"input a", "1.5"}, {"output sum", "9"}, {"state total", total}};
+    EXPECT_EQ(widget.values, ended);
+    run->pollHistory();
+    EXPECT_EQ(widget.updates, modelling + 3);
+    EXPECT_TRUE(widget.values.empty()) << "nothing more was gathered";
+    EXPECT_EQ(session.use_count(), 2) << "the delegate let the unit's session go";
+
+    // A run that never wrote the output leaves it empty; the polls of an ended run are followed until the
+    // next run comes.
+    const auto next = FakeRun::create(project);
+    const auto fresh = std::make_shared<PlainSession>(adder);
+    next->units[adder.get()] = fresh;
+    announce(next);
+    announce(nullptr);
+    next->pollHistory();
     EXPECT_EQ(widget.values,
               (std::map<std::string, std::string>{{"input a", "1.5"}, {"output sum", "-"}, {"state total", total}}));
-    EXPECT_EQ(session.use_count(), 2) << "the delegate let the unit's session go";
+    const int updates = widget.updates;
+    announce(FakeRun::create(project));
+    next->pollHistory();
+    run->pollHistory();
+    EXPECT_EQ(widget.updates, updates);
+    announce(nullptr);
 }
 
 TEST_F(UnitDelegateTest, AUnitOutOfItsGraphLeavesThePluginWithoutCallbackUntilItReturns) {

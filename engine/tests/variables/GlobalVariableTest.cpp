@@ -90,6 +90,29 @@ TEST_F(GlobalVariableTest, ANewGlobalVariableHoldsItsTypesDefaultValue) {
     EXPECT_EQ(variable->read().value<std::string>(), "1.5");
 }
 
+TEST_F(GlobalVariableTest, EachVariableOffersTheTypesOfTheListWhenItIsMadeAndKeepsItsOwnValuesAndSelection) {
+    const auto specializations = [](const GlobalVariable& variable) {
+        return std::vector<TypeId>(variable.getType()->getSpecializationsBegin(),
+                                   variable.getType()->getSpecializationsEnd());
+    };
+    auto first = GlobalVariable::create(type("float"), VariableType::ReadWrite, "a", nullptr);
+    auto second = GlobalVariable::create(type("bool"), VariableType::ReadWrite, "b", nullptr);
+    first->getVarType()->setInitialValue(type("float"), "7");
+    EXPECT_EQ(first->getVarType()->initialValue().value<float>(), 7.0f);
+    EXPECT_EQ(second->getVarType()->initialValues().at(type("float")->getId(false)).value<float>(), 1.5f);
+    static_cast<TypeTemplate&>(*second->getType()).setCurrentSpecializationId(type("string")->getId(false));
+    EXPECT_EQ(first->getType()->getXmlId(false), XmlString("float"));
+    EXPECT_EQ(specializations(*first), specializations(*second));
+
+    // A type added to the list: the next variable offers it, the earlier ones keep what they offer.
+    lumgen::test::declareTypes({{"int32", "4"}});
+    auto third = GlobalVariable::create(type("int32"), VariableType::ReadWrite, "c", nullptr);
+    EXPECT_EQ(specializations(*third).size(), 6u);
+    EXPECT_EQ(specializations(*first).size(), 5u);
+    EXPECT_EQ(third->read().value<std::int32_t>(), 4);
+    EXPECT_EQ(third->getVarType()->initialValues().at(type("float")->getId(false)).value<float>(), 1.5f);
+}
+
 TEST_F(GlobalVariableTest, ATypeThatCannotReadTheInt16DefaultWarnsOnceAndStillGetsItsDefault) {
     LogCapture log;
     auto variable = GlobalVariable::create(type("pose"), VariableType::ReadWrite, "where", nullptr);

@@ -257,6 +257,17 @@ TEST_F(VariableTest, VariableTypesCloneWithANewTypeObjectAndDescription) {
         EXPECT_NE(copy->description(), original->description());
         EXPECT_TRUE(copy->description()->description().isEmpty());
     }
+    // A copy takes the values and the specialisations of its original; a change of either is its own.
+    const auto copy = original->clone();
+    copy->setInitialValue(type("int16"), "3");
+    static_cast<TypeTemplate&>(*copy->getType()).addSpecialization(id("float"));
+    original->setInitialValue(type("float"), "2");
+    EXPECT_EQ(original->initialValue().value<std::int16_t>(), 9);
+    EXPECT_EQ(copy->initialValue().value<std::int16_t>(), 3);
+    EXPECT_EQ(copy->initialValues().count(id("float")), 0u);
+    EXPECT_FALSE(selectable->hasSpecialization(id("float")));
+    EXPECT_TRUE(copy->getType()->hasSpecialization(id("float")));
+
     auto plain = VariableType::create(type("float"), "f");
     EXPECT_EQ(plain->clone()->getType(), type("float"));
     EXPECT_EQ(plain->accessMode(), VariableType::ReadWrite);

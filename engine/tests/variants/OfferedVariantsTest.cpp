@@ -132,6 +132,14 @@ TEST_F(OfferedVariantsTest, AQuantityMakesAPrivateResourceAccountedPerProgram) {
     EXPECT_TRUE(instance->freeResources(first.get(), copy->getResourceRequirements()));
     EXPECT_FALSE(instance->freeResources(first.get(), copy->getResourceRequirements()));
     EXPECT_EQ(instance->getRemainingQuantity(copy), 1);
+
+    // A bound copy holds what its offered variant held when it was bound: a later change of either is its own.
+    list[0]->editResourceRequirements().emplace(XmlString("Other"), 1);
+    list[2]->editGuiInfo().displayName = XmlString("second");
+    EXPECT_EQ(copy->getResourceRequirements().size(), 1u);
+    EXPECT_EQ(list[0]->getResourceRequirements().size(), 2u);
+    EXPECT_EQ(copy->getGuiInfo().displayName, XmlString("shown"));
+    EXPECT_EQ(list[0]->getGuiInfo().displayName, XmlString("shown"));
 }
 
 TEST_F(OfferedVariantsTest, RefusedChangesLeaveEverythingAsItWas) {

@@ -88,7 +88,7 @@ TEST(DeviceResourceUsage, AVariantOfASubdeviceClaimsFromTheWholeTree) {
     const auto& sub = type->subdevices().begin()->second.first;
     auto templateVariant = lumgen::sdf::ActorVariantDescriptor::create(
         nullptr, nullptr, "Inner unit", lumgen::test::actorTypeId("Orvek GmbH Sum"), {}, {}, nullptr);
-    templateVariant->getResourceRequirements() = {{"A", 1}};
+    templateVariant->editResourceRequirements() = {{"A", 1}};
     sub->actorVariants().add(templateVariant);
     auto project = lumgen::model::Project::create();
     const auto program = lumgen::test::addProgram(*project, "main");
@@ -153,7 +153,7 @@ TEST(DeviceResourceUsage, RemainingQuantityIsTheSmallestQuotientOverTheRequireme
         auto type = treeType(test.own, test.inner);
         auto templateVariant = lumgen::sdf::ActorVariantDescriptor::create(
             nullptr, nullptr, "Needs", lumgen::test::actorTypeId("Orvek GmbH Sum"), {}, {}, nullptr);
-        templateVariant->getResourceRequirements() = test.requirements;
+        templateVariant->editResourceRequirements() = test.requirements;
         type->actorVariants().add(templateVariant);
         auto project = lumgen::model::Project::create();
         const auto program = lumgen::test::addProgram(*project, "main");

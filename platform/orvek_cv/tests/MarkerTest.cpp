@@ -85,7 +85,9 @@ TEST_F(CameraParametersFile, ACalibrationIsReadBackAsItWasSaved) {
     other.cameraMatrix = read.cameraMatrix.clone();
     other.cameraMatrix.at<float>(0, 0) = 501.0f;
     EXPECT_NE(other, read);
-    EXPECT_EQ(aruco::CameraParameters(), aruco::CameraParameters());
+    // A calibration that lacks a matrix differs from one that has it.
+    EXPECT_NE(aruco::CameraParameters(), read);
+    EXPECT_NE(aruco::CameraParameters(read.cameraMatrix, cv::Mat(), read.size), read);
 
     saved.saveToFile(path("camera_yaml.yml"), false);
     std::ifstream yaml(path("camera_yaml.yml"));

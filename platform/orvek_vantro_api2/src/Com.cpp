@@ -46,6 +46,11 @@ std::uint16_t Com::uploadPort() const
     return core_->uploadPort();
 }
 
+bool Com::isSimulator() const
+{
+    return core_->isSimulator();
+}
+
 ComId Com::id() const
 {
     return core_->id();

@@ -253,12 +253,14 @@ bool ComCore::handshake(int fd, std::string& failure)
     const unsigned int scanners = payload.u32();
     const unsigned int chargers = payload.u32();
     const std::uint32_t uploadPort = payload.ok() && !payload.atEnd() ? payload.u32() : defaultUploadPort;
+    const bool simulator = payload.ok() && !payload.atEnd() && payload.boolean();
     if (!payload.ok() || version != protocol::version) {
         failure = "The robot speaks protocol version " + std::to_string(version) + ", this library version "
             + std::to_string(protocol::version);
         return false;
     }
     uploadPort_ = uploadPort >= 1 && uploadPort <= 65535 ? static_cast<std::uint16_t>(uploadPort) : defaultUploadPort;
+    simulator_ = simulator;
     queueLog(2, "Connected to robot \"" + robot + "\"");
     if (cameras != Camera::numCameras() || scanners != LaserRangeFinder::numLaserRangeFinders()
         || chargers != Charger::numChargers()) {

@@ -65,6 +65,7 @@ public:
     void disconnect();
     bool isConnected() const noexcept { return connected_.load(); }
     std::uint16_t uploadPort() const noexcept { return uploadPort_.load(); }
+    bool isSimulator() const noexcept { return simulator_.load(); }
 
     /// Delivers the waiting events of `groups` (bits of `Group`).
     void pump(unsigned groups);
@@ -134,6 +135,7 @@ private:
 
     std::atomic<bool> connected_{false};
     std::atomic<std::uint16_t> uploadPort_{defaultUploadPort};
+    std::atomic<bool> simulator_{false};
     protocol::WakeFd wake_;
     protocol::BufferPool pictures_;  // payloads of pictures, passed from the pump back to the link thread
     EventQueue queue_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -334,6 +335,15 @@ bool FrameReader::fill(int fd, std::string& error)
         }
         return true;
     }
+}
+
+void FrameReader::feed(const void* bytes, std::size_t size)
+{
+    if (pendingActive_ || size > buffer_.size() - end_) {
+        throw std::logic_error("FrameReader::feed: no room for the bytes");
+    }
+    std::memcpy(buffer_.data() + end_, bytes, size);
+    end_ += size;
 }
 
 bool FrameReader::next(Frame& frame, std::string& error)

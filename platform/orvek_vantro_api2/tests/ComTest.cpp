@@ -108,7 +108,7 @@ TEST(ComLink, ALostLinkEndsInErrorThenClosedAndConnectingAgainWorks)
     EXPECT_EQ(com.events, std::vector<std::string>{"connected"});
 }
 
-TEST(ComLink, ARobotThatNamesNoUploadPortTakesUploadsOnItsWebServersPort)
+TEST(ComLink, ARobotThatNamesNoUploadPortTakesUploadsOnItsWebServersPortAndIsARealOne)
 {
     FakeRobot robot;  // its welcome ends with the chargers
     ComRecorder com;
@@ -117,6 +117,7 @@ TEST(ComLink, ARobotThatNamesNoUploadPortTakesUploadsOnItsWebServersPort)
     com.connectToServer(true);
     ASSERT_TRUE(com.isConnected());
     EXPECT_EQ(com.uploadPort(), 80);
+    EXPECT_FALSE(com.isSimulator());
 }
 
 TEST(ComLink, DisconnectingEndsALinkOrAnAttemptWithClosedAlone)

@@ -20,6 +20,8 @@ namespace {
 /// threads touch it).
 std::atomic<int> connectingStep{0};
 
+const char* const simulatorKey = "connectedToSimulator";
+
 } // namespace
 
 Vantro::Vantro(plugin::simulation::DeviceDelegate& delegate, plugin::simulation::Device* parent)
@@ -168,9 +170,15 @@ void Vantro::setConnectionState(int state) {
 
 void Vantro::updateConnectionState() { setConnectionState(com_.isConnected() ? 3 : -1); }
 
+void Vantro::setConnectedToSimulator(bool simulator) {
+    if (readStateVariable(simulatorKey).toBool() != simulator)
+        writeStateVariable(simulatorKey, Variant(simulator));
+}
+
 void Vantro::reportDisconnection() {
     connectTimer_.stop();
     updateConnectionState();
+    setConnectedToSimulator(false);
     disconnected();
     post(ConnectionQuality, Variant(0.0f));
     factory4_.resetConnection();
@@ -192,6 +200,8 @@ void Vantro::on_com_error(QString errorString) {
 void Vantro::on_com_connected() {
     connectTimer_.stop();
     updateConnectionState();
+    // The simulated robot offers what a real one does not (the camera's largest size); it says so when it greets.
+    setConnectedToSimulator(com_.isSimulator());
     connected();
 
     const std::string address = com_.address();

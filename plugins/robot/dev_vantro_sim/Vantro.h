@@ -124,8 +124,11 @@ private:
     /// The connection state as `Com::isConnected` has it now.
     void updateConnectionState();
     /// What the owner does when the connection is gone (or has no address): stop connecting, post the state and
-    /// quality 0, tell the engine, forget the fleet's connection.
+    /// quality 0, clear "connectedToSimulator", tell the engine, forget the fleet's connection.
     void reportDisconnection();
+    /// Sets the state variable "connectedToSimulator" (through which the dialog offers the simulated camera's
+    /// largest size), written only when it changes.
+    void setConnectedToSimulator(bool simulator);
     /// Posts one of the device's messages to its editor widget.
     void post(Message message, const orvek::core::Variant& value);
     /// Reads a per-cycle usage counter (unsigned).

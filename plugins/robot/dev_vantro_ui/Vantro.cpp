@@ -155,15 +155,20 @@ void Vantro::setAddress(const QString& address) {
 }
 
 bool Vantro::connectToAddress() {
-    beginTransaction(QStringLiteral("Set IP Address"));
-    setAddress(addressInput_->text());
-    const QString stored = address();
-    QStringList history = addressHistory();
-    if (!history.contains(stored)) {
-        history.prepend(stored);
-        writeConfigVariable(historyKey, Variant(orvek::qt::convert(history)));
+    // Connecting again to the stored address, which the history holds already, changes nothing in the project, and
+    // leaves no undo step behind.
+    const QString typed = addressInput_->text();
+    if (typed != address() || !addressHistory().contains(typed)) {
+        beginTransaction(QStringLiteral("Set IP Address"));
+        setAddress(typed);
+        const QString stored = address();
+        QStringList history = addressHistory();
+        if (!history.contains(stored)) {
+            history.prepend(stored);
+            writeConfigVariable(historyKey, Variant(orvek::qt::convert(history)));
+        }
+        endTransaction();
     }
-    endTransaction();
     return connectDevice();
 }
 

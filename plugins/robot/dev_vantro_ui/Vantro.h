@@ -112,7 +112,8 @@ public:
     using DeviceWidget::update;
 
     /// Stores the field's text as the address and adds it to the front of the history when the history lacks it,
-    /// as one undo step "Set IP Address"; then asks the device to connect and gives what that answers.
+    /// as one undo step "Set IP Address" (none when both hold it already); then asks the device to connect and gives
+    /// what that answers.
     virtual bool connectToAddress();
     /// Connects when the device is not connected (a negative state), otherwise disconnects.
     void toggleConnection();

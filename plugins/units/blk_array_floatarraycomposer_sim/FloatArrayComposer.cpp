@@ -5,9 +5,6 @@
 
 #include <orvek/core/Vector.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
 /// Writes "array" = the inputs it shows ("i1" on, up to "i10", the ports shown when the run starts), read as float,
@@ -26,13 +23,13 @@ public:
     void step() override {
         orvek::core::Vector<float> array;
         array.reserve(elements_.size());
-        for (const std::string& element : elements_)
-            array.push_back(readInput(element.c_str()).toFloat());
+        for (const char* element : elements_)
+            array.push_back(floatInput(element));
         writeOutput("array", orvek::core::Variant(array));
     }
 
 private:
-    std::vector<std::string> elements_;
+    unitframe::PortRow elements_;
 };
 
 struct PluginSimulationInterface : unitframe::UnitPlugin {

@@ -6,8 +6,6 @@
 #include <orvek/math/Vector.h>
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -23,9 +21,7 @@ public:
     void start() override {
         RunUnit::start();
         channels_ = shownPorts(true, "ch%d", 0, 16);
-        points_.clear();
-        for (const std::string& channel : channels_)
-            points_.push_back(channel + "point");
+        points_ = unitframe::PortRow("ch%dpoint", 0, static_cast<int>(channels_.size()));
         cycle_ = 0;
     }
 
@@ -33,14 +29,14 @@ public:
         const float x = static_cast<float>(cycle_) * 10.0f;
         ++cycle_;
         for (std::size_t i = 0; i < channels_.size(); ++i) {
-            const float y = readInput(channels_[i].c_str()).toFloat();
-            writeStateVariable(points_[i].c_str(), orvek::core::Variant(orvek::math::Vector<float, 2>(x, y)));
+            const float y = floatInput(channels_[i]);
+            writeStateVariable(points_[i], orvek::core::Variant(orvek::math::Vector<float, 2>(x, y)));
         }
     }
 
 private:
-    std::vector<std::string> channels_;
-    std::vector<std::string> points_;
+    unitframe::PortRow channels_;
+    unitframe::PortRow points_;
     std::uint64_t cycle_ = 0;
 };
 

@@ -25,24 +25,34 @@ using orvek::qt::scope::View;
 
 constexpr int channels = 16;
 
-/// The setting's vector, with 16 entries made by `make` in place of one that has not 16 entries (then written
-/// back to the input).
-template <class T, class Make>
-orvek::core::Vector<T> setting(Scope& scope, const char* input, Make make) {
+/// The default of each setting for a channel.
+bool enabledDefault(int) { return true; }
+int triggerDefault(int) { return 0; }
+float xscaleDefault(int) { return 100.0f; }
+float unitDefault(int) { return 1.0f; }
+float zeroDefault(int) { return 0.0f; }
+unsigned int colorDefault(int channel) { return View::defaultColor().value(channel, QColor()).rgb() & 0xffffffu; }
+
+/// The setting's vector as the unit holds it, or 16 defaults made by `make` where it has not 16 entries. Nothing
+/// is written: the defaults stand for a setting that the user has not changed yet, which is no change of the unit.
+template <class T>
+orvek::core::Vector<T> setting(Scope& scope, const char* input, T (*make)(int)) {
     auto values = scope.readInput(input).value<orvek::core::Vector<T>>();
     if (values.size() != channels) {
         values = orvek::core::Vector<T>();
         for (int channel = 0; channel < channels; ++channel)
             values.push_back(make(channel));
-        scope.writeInput(input, Variant(values));
     }
     return values;
 }
 
-/// Changes the channel's entry of the setting's vector and writes the whole vector back.
+/// Changes the channel's entry of the setting's vector (defaults where it has not 16 entries) and writes the whole
+/// vector back; a channel outside the 16 changes nothing.
 template <class T>
-void changeSetting(Scope& scope, const char* input, int channel, T value) {
-    auto values = scope.readInput(input).value<orvek::core::Vector<T>>();
+void changeSetting(Scope& scope, const char* input, int channel, T value, T (*make)(int)) {
+    if (channel < 0 || channel >= channels)
+        return;
+    auto values = setting<T>(scope, input, make);
     values[static_cast<std::size_t>(channel)] = value;
     scope.writeInput(input, Variant(values));
 }
@@ -81,15 +91,13 @@ Scope::Scope(plugin::gui::UnitDelegate& delegate)
 Scope::~Scope() = default;
 
 void Scope::loadSettings() {
-    const QVector<QColor> colors = View::defaultColor();
-    const auto enabled = setting<bool>(*this, "channel_enabled", [](int) { return true; });
-    const auto triggers = setting<int>(*this, "channel_trigger", [](int) { return 0; });
-    const auto xscales = setting<float>(*this, "channel_xscale", [](int) { return 100.0f; });
-    const auto yscales = setting<float>(*this, "channel_yscale", [](int) { return 1.0f; });
-    const auto rgbs = setting<unsigned int>(*this, "channel_color",
-                                            [&](int channel) { return colors.value(channel, QColor()).rgb() & 0xffffffu; });
-    const auto yoffsets = setting<float>(*this, "channel_yoffset", [](int) { return 0.0f; });
-    const auto levels = setting<float>(*this, "channel_triggerPosition", [](int) { return 0.0f; });
+    const auto enabled = setting<bool>(*this, "channel_enabled", enabledDefault);
+    const auto triggers = setting<int>(*this, "channel_trigger", triggerDefault);
+    const auto xscales = setting<float>(*this, "channel_xscale", xscaleDefault);
+    const auto yscales = setting<float>(*this, "channel_yscale", unitDefault);
+    const auto rgbs = setting<unsigned int>(*this, "channel_color", colorDefault);
+    const auto yoffsets = setting<float>(*this, "channel_yoffset", zeroDefault);
+    const auto levels = setting<float>(*this, "channel_triggerPosition", zeroDefault);
     for (int channel = 0; channel < channels; ++channel) {
         const auto at = static_cast<std::size_t>(channel);
         view_->setChannelEnabled(channel, enabled[at]);
@@ -132,31 +140,32 @@ void Scope::update(const plugin::gui::UnitHistoryBundle& bundle) {
 }
 
 void Scope::on_view_triggerChanged(int channel, int trigger) {
-    changeSetting<int>(*this, "channel_trigger", channel, trigger);
+    changeSetting<int>(*this, "channel_trigger", channel, trigger, triggerDefault);
 }
 
 void Scope::on_view_channelEnabled(int channel, bool enable) {
-    changeSetting<bool>(*this, "channel_enabled", channel, enable);
+    changeSetting<bool>(*this, "channel_enabled", channel, enable, enabledDefault);
 }
 
 void Scope::on_view_xscaleChanged(int channel, qreal scale) {
-    changeSetting<float>(*this, "channel_xscale", channel, static_cast<float>(scale));
+    changeSetting<float>(*this, "channel_xscale", channel, static_cast<float>(scale), xscaleDefault);
 }
 
 void Scope::on_view_yscaleChanged(int channel, qreal scale) {
-    changeSetting<float>(*this, "channel_yscale", channel, static_cast<float>(scale));
+    changeSetting<float>(*this, "channel_yscale", channel, static_cast<float>(scale), unitDefault);
 }
 
 void Scope::on_view_colorChanged(int channel, quint32 color) {
-    changeSetting<unsigned int>(*this, "channel_color", channel, color);
+    changeSetting<unsigned int>(*this, "channel_color", channel, color, colorDefault);
 }
 
 void Scope::on_view_yOffsetChanged(int channel, qreal yoffset) {
-    changeSetting<float>(*this, "channel_yoffset", channel, static_cast<float>(yoffset));
+    changeSetting<float>(*this, "channel_yoffset", channel, static_cast<float>(yoffset), zeroDefault);
 }
 
 void Scope::on_view_triggerPositionChanged(int channel, qreal triggerPosition) {
-    changeSetting<float>(*this, "channel_triggerPosition", channel, static_cast<float>(triggerPosition));
+    changeSetting<float>(*this, "channel_triggerPosition", channel, static_cast<float>(triggerPosition),
+                         zeroDefault);
 }
 
 void Scope::on_numChannelsSb_valueChanged(int count) {

@@ -15,11 +15,12 @@ namespace scope {
 ///
 /// The view's per-channel settings live in seven inputs of the unit, each a vector with one entry per channel:
 /// "channel_enabled" (bool), "channel_trigger" (int), "channel_xscale", "channel_yscale", "channel_yoffset",
-/// "channel_triggerPosition" (float) and "channel_color" (unsigned 0xRRGGBB). Opening the dialog gives a setting that
-/// does not hold 16 entries 16 defaults and writes it back; every change the user makes in the view rewrites the
-/// whole vector. The number of channels is the number of visible inputs "ch0" to "ch15" before the first hidden
-/// one; choosing another number sets their property "visible" as one edit. During a run each channel's state
-/// variable "ch<i>point" brings the points that the view draws.
+/// "channel_triggerPosition" (float) and "channel_color" (unsigned 0xRRGGBB). Opening the dialog shows 16 defaults in
+/// place of a setting that does not hold 16 entries and writes nothing (opening a dialog changes no unit); every
+/// change the user makes in the view writes the whole vector, defaults included. The number of channels is the
+/// number of visible inputs "ch0" to "ch15" before the first hidden one; choosing another number sets their property
+/// "visible" as one edit. During a run each channel's state variable "ch<i>point" brings the points that the view
+/// draws.
 class Scope : public plugin::gui::UnitDialog {
     Q_OBJECT
 
@@ -46,7 +47,7 @@ private slots:
 private:
     /// Shows the number of visible channel inputs in the control and the view.
     void countChannels();
-    /// Reads the settings, puts 16 defaults in place of any that has not 16 entries, and gives them to the view.
+    /// Reads the settings, takes 16 defaults in place of any that has not 16 entries, and gives them to the view.
     void loadSettings();
 
     orvek::qt::scope::View* view_;

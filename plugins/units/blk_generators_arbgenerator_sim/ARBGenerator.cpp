@@ -29,7 +29,7 @@ public:
 
     void step() override {
         const unitframe::Curve& waveform = curve();
-        const float amplitude = readInput("amplitude").toFloat();
+        const float amplitude = floatInput("amplitude");
         const int timescale = readInput("timescale").toInt();
         const int minimum = readInput("timescale_minimum").toInt();
         const float dx = timescale <= minimum || timescale <= 0 ? 1.0f : 10.0f / static_cast<float>(timescale);

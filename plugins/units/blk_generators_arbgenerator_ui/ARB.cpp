@@ -146,7 +146,10 @@ void ARB::on_amplitude_valueChanged(int value) {
 
 void ARB::on_timescale_valueChanged(int value) {
     labelTimeAxis();
-    writeInput("timescale", Variant(static_cast<std::int32_t>(value)));
+    // Opening the dialog and setting its texts run this too: the value the unit holds already is no change of it,
+    // while one that the spin box had to bring into its range is.
+    if (readInput("timescale").toInt() != value)
+        writeInput("timescale", Variant(static_cast<std::int32_t>(value)));
 }
 
 void ARB::usePreset(const Points& points) {

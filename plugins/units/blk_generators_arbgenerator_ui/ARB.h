@@ -21,9 +21,10 @@ namespace arbgenerator {
 /// "timescale", between the inputs "timescale_minimum", shown as one step, and "timescale_maximum"), and the
 /// presets sine, cosine, triangle and square, which replace the points.
 ///
-/// Every change is written at once. Unlike the other dialogs this one also writes "timescale" when it opens and
-/// whenever its texts are set, as it labels the time axis. During a run it shows the inputs and marks the point the
-/// generator is at (the state variables "showCross" and "crossPoint") without writing anything back.
+/// Every change is written at once. Opening the dialog and setting its texts write "timescale" only where the spin
+/// box had to bring the stored value into its range (opening a dialog is no change of the unit). During a run it
+/// shows the inputs and marks the point the generator is at (the state variables "showCross" and "crossPoint")
+/// without writing anything back.
 class ARB : public plugin::gui::UnitDialog {
     Q_OBJECT
 

@@ -3,9 +3,6 @@
 #include <unitframe/RunUnit.h>
 #include <unitframe/UnitPlugin.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
 enum class Operation { And, Or };
@@ -30,8 +27,8 @@ public:
         // AND holds until an input is false, OR fails until one is true.
         const bool decisive = operation == Operation::Or;
         bool result = !decisive;
-        for (const std::string& input : inputs_) {
-            if (operand(input.c_str()) == decisive) {
+        for (const char* input : inputs_) {
+            if (operand(input) == decisive) {
                 result = decisive;
                 break;
             }
@@ -46,10 +43,10 @@ public:
 
 private:
     bool operand(const char* input) const {
-        return numbers ? readInput(input).toFloat() != 0.0f : readInput(input).toBool();
+        return numbers ? floatInput(input) != 0.0f : readInput(input).toBool();
     }
 
-    std::vector<std::string> inputs_;
+    unitframe::PortRow inputs_;
 };
 
 using unitframe::make;

@@ -3,9 +3,6 @@
 #include <unitframe/RunUnit.h>
 #include <unitframe/UnitPlugin.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
 using orvek::core::Variant;
@@ -27,14 +24,14 @@ public:
         const int select = readInput("select").toInt();
         float out = 0.0f;
         if (select >= 0 && select < static_cast<int>(inputs_.size()))
-            out = readInput(inputs_[select].c_str()).toFloat();
+            out = floatInput(inputs_[select]);
         else
             report("\"select\" names no input that is shown; 0 is written instead.");
         writeOutput("out", Variant(out));
     }
 
 private:
-    std::vector<std::string> inputs_;
+    unitframe::PortRow inputs_;
 };
 
 /// Passes "in" (as float) on to the output that "select" names (0 for "f0") among the outputs it shows ("f0" on, up
@@ -53,15 +50,15 @@ public:
 
     void step() override {
         const int select = readInput("select").toInt();
-        const float in = readInput("in").toFloat();
+        const float in = floatInput("in");
         if (select < 0 || select >= static_cast<int>(outputs_.size()))
             report("\"select\" names no output that is shown; 0 is written to every output instead.");
         for (std::size_t i = 0; i < outputs_.size(); ++i)
-            writeOutput(outputs_[i].c_str(), Variant(static_cast<int>(i) == select ? in : 0.0f));
+            writeOutput(outputs_[i], Variant(static_cast<int>(i) == select ? in : 0.0f));
     }
 
 private:
-    std::vector<std::string> outputs_;
+    unitframe::PortRow outputs_;
 };
 
 struct PluginSimulationInterface : unitframe::UnitPlugin {

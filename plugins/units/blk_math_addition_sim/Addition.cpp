@@ -3,9 +3,6 @@
 #include <unitframe/RunUnit.h>
 #include <unitframe/UnitPlugin.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
 /// Writes "sum" = the sum of the summands it shows ("s1" on, up to "s10", the ports shown when the run starts), read
@@ -23,13 +20,13 @@ public:
 
     void step() override {
         float sum = 0.0f;
-        for (const std::string& summand : summands_)
-            sum += readInput(summand.c_str()).toFloat();
+        for (const char* summand : summands_)
+            sum += floatInput(summand);
         writeOutput("sum", orvek::core::Variant(finite(sum, "the sum")));
     }
 
 private:
-    std::vector<std::string> summands_;
+    unitframe::PortRow summands_;
 };
 
 struct PluginSimulationInterface : unitframe::UnitPlugin {

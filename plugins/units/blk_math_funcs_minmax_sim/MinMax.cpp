@@ -3,9 +3,6 @@
 #include <unitframe/RunUnit.h>
 #include <unitframe/UnitPlugin.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
 /// Writes to "out" the smallest (largest) of the inputs it shows ("1" on, up to "10", the ports shown when the run
@@ -29,9 +26,9 @@ public:
         if (inputs_.empty()) {
             report("no input is shown; 0 is written instead.");
         } else {
-            out = readInput(inputs_.front().c_str()).toFloat();
+            out = floatInput(inputs_[0]);
             for (std::size_t i = 1; i < inputs_.size(); ++i) {
-                const float value = readInput(inputs_[i].c_str()).toFloat();
+                const float value = floatInput(inputs_[i]);
                 if (maximum ? value > out : value < out)
                     out = value;
             }
@@ -41,7 +38,7 @@ public:
     }
 
 private:
-    std::vector<std::string> inputs_;
+    unitframe::PortRow inputs_;
 };
 
 struct PluginSimulationInterface : unitframe::UnitPlugin {

@@ -13,8 +13,8 @@ constexpr float pi = 3.1415927f;
 
 /// In every cycle (so that a formula or parameter changed in the dialog while the program runs applies at once),
 /// writes "y" from "x" by the formula that "func" selects, with the parameters "a" to "d". All of it is computed in
-/// float (x and the parameters converted to float first) with the float functions powf, logf, expf, sinf and cosf,
-/// left to right as written:
+/// float (x and the parameters converted to float first, as C converts them: a parameter beyond float's range becomes
+/// an infinity, not 0) with the float functions powf, logf, expf, sinf and cosf, left to right as written:
 ///   0 y=x   1 y=a   2 y=a*x+b   3 y=a/(x+b)+c   4 y=a*(x+b)^c+d   5 y=a*ln(x+b)+c   6 y=1/(1+e^(-4b(x-a)))
 ///   7 y=a*sin(b*x+c)+d   8 y=a*cos(b*x+c)+d   9 y=a*sin(Pi/180*(b*x+c))+d   10 y=a*cos(Pi/180*(b*x+c))+d
 /// with -4b(x-a) as ((-4 * b) * (x - a)) and the degrees of 9 and 10 turned into radians as (b*x+c) * π / 180 (the
@@ -28,7 +28,7 @@ public:
 
     void step() override {
         const int func = readInput("func").toInt();
-        const float x = readInput("x").toFloat();
+        const float x = floatInput("x");
         float y = 0.0f;
         switch (func) {
         case 0:
@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    float parameter(const char* name) const { return readInput(name).toFloat(); }
+    float parameter(const char* name) const { return floatInput(name); }
 
     /// Formulas 7 to 10: a * sin or cos of (b*x+c), in radians or degrees, plus d.
     float periodic(int func, float x) {

@@ -3,9 +3,6 @@
 #include <unitframe/RunUnit.h>
 #include <unitframe/UnitPlugin.h>
 
-#include <string>
-#include <vector>
-
 namespace {
 
 /// Writes "difference" = "minuend" minus the subtrahends it shows ("1" on, up to "10", the ports shown when the run
@@ -22,14 +19,14 @@ public:
     }
 
     void step() override {
-        float difference = readInput("minuend").toFloat();
-        for (const std::string& subtrahend : subtrahends_)
-            difference -= readInput(subtrahend.c_str()).toFloat();
+        float difference = floatInput("minuend");
+        for (const char* subtrahend : subtrahends_)
+            difference -= floatInput(subtrahend);
         writeOutput("difference", orvek::core::Variant(finite(difference, "the difference")));
     }
 
 private:
-    std::vector<std::string> subtrahends_;
+    unitframe::PortRow subtrahends_;
 };
 
 struct PluginSimulationInterface : unitframe::UnitPlugin {

@@ -18,7 +18,7 @@ public:
 
     void step() override {
         const unitframe::Curve& characteristic = curve();
-        const float in = readInput("in").toFloat();
+        const float in = floatInput("in");
         float out = 0.0f;
         if (characteristic.empty())
             report("the characteristic has no points; 0 is written instead.");

@@ -2,8 +2,10 @@
 
 // The 2-D vector units. Each computes its outputs from its inputs in single precision and holds nothing between
 // cycles; all are stepped on their first cycle and then only in cycles with a new input value. A vector input that
-// holds no orvek::math::Vector<float, 2> (empty, or another type) reads as (0, 0); a scalar input is read with
-// Variant::toFloat. Angles are in degrees at the connectors.
+// holds no orvek::math::Vector<float, 2> (empty, or another type) reads as (0, 0); a scalar input is read as float
+// as the generated C converts it (unitframe::asFloat). Angles are in degrees at the connectors.
+
+#include <unitframe/FloatValue.h>
 
 #include <plugin/simulation/Unit.h>
 
@@ -30,8 +32,8 @@ public:
 protected:
     /// The input's vector; (0, 0) when it holds none.
     Vector vectorInput(const char* name) const { return readInput(name).value<Vector>(); }
-    /// The input converted to float.
-    float scalarInput(const char* name) const { return readInput(name).toFloat(); }
+    /// The input converted to float as the generated C converts it.
+    float scalarInput(const char* name) const { return unitframe::asFloat(readInput(name)); }
 };
 
 /// "sum" = the sum of "s1" to "s10"; a summand without a vector counts as zero.

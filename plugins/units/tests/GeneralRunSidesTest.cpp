@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -177,6 +178,8 @@ TEST(GeneralRunSidesTest, EachUnitComputesItsOutputsFromTheInputsItShows) {
         {scaleModule, "Vantro Scale", {}, {}, scale(4, 2, 2, 1, 2, 1), {}, {{"output y", 19.0f}}, 0},
         {scaleModule, "Vantro Scale", {}, {}, scale(5, 1, 2, 0, 1), {}, {{"output y", 1.0f}}, 0},
         {scaleModule, "Vantro Scale", {}, {}, scale(6, 3, 3, 1), {}, {{"output y", 0.5f}}, 0},
+        {scaleModule, "Vantro Scale", {}, {}, scale(6, 4, 3, 1), {}, {{"output y", 0.98201376f}}, 1e-6f}, // x above a
+        {scaleModule, "Vantro Scale", {}, {}, scale(6, 2, 3, 1), {}, {{"output y", 0.01798621f}}, 1e-6f}, // x below a
         {scaleModule, "Vantro Scale", {}, {}, scale(6, 1e30f, 0, 1), {}, {{"output y", 1.0f}}, 0},
         {scaleModule, "Vantro Scale", {}, {}, scale(7, 0, 2, 1, 0, 1), {}, {{"output y", 1.0f}}, 0},
         {scaleModule, "Vantro Scale", {}, {}, scale(8, 0, 2, 1, 0, 1), {}, {{"output y", 3.0f}}, 0},
@@ -271,6 +274,206 @@ TEST(GeneralRunSidesTest, EachUnitComputesItsOutputsFromTheInputsItShows) {
     }
 }
 
+/// One cycle of a unit with a memory: the inputs set before it, the outputs expected after it.
+struct Cycle {
+    Values inputs;
+    Values writes;
+};
+
+void runCycles(LoadedUnit& loaded, const std::vector<Cycle>& cycles, float tolerance = 0.0f) {
+    for (std::size_t i = 0; i < cycles.size(); ++i) {
+        SCOPED_TRACE("cycle " + std::to_string(i + 1));
+        for (const auto& [name, value] : cycles[i].inputs)
+            loaded.vars.inputs[name] = value;
+        loaded.unit->step();
+        expectWrites(loaded.vars.take(), cycles[i].writes, tolerance);
+    }
+}
+
+/// The names of a row of ports: printf-`format` with the numbers `first` to `first + count - 1`.
+std::vector<std::string> row(const char* format, int first, int count) {
+    std::vector<std::string> names;
+    for (int i = first; i < first + count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, format, i);
+        names.push_back(name);
+    }
+    return names;
+}
+
+/// The values, one per port of the row in order, as inputs.
+Values inputsOf(const std::vector<std::string>& ports, const std::vector<Variant>& values) {
+    Values inputs;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        inputs.push_back({ports[i], values[i]});
+    return inputs;
+}
+
+/// The powers of two from 1, one per port: every port changes a sum by a bit of its own.
+std::vector<Variant> bits(int count) {
+    std::vector<Variant> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(Variant(static_cast<float>(1 << i)));
+    return values;
+}
+
+TEST(GeneralRunSidesTest, EveryPortOfARowCountsWhenTheWholeRowIsShown) {
+    // Each unit with all the ports of its row shown, each port given a value of its own that shows in the result
+    // (the last one decides where one decides).
+    const auto numbers = [](int count, float last) {
+        std::vector<Variant> values;
+        for (int i = 1; i < count; ++i)
+            values.push_back(Variant(static_cast<float>(i)));
+        values.push_back(Variant(last));
+        return values;
+    };
+    const auto truths = [](int count, bool last) {
+        std::vector<Variant> values(count - 1, Variant(!last));
+        values.push_back(Variant(last));
+        return values;
+    };
+    orvek::core::Vector<float> oneToTen;
+    for (int i = 1; i <= 10; ++i)
+        oneToTen.push_back(static_cast<float>(i));
+    Values channelPoints;
+    for (int i = 0; i < 16; ++i)
+        channelPoints.push_back({"state ch" + std::to_string(i) + "point", Vec(0, static_cast<float>(i + 1))});
+    Values demultiplexed;
+    for (int i = 0; i < 10; ++i)
+        demultiplexed.push_back({"output f" + std::to_string(i), i == 9 ? 4.0f : 0.0f});
+
+    const auto s = row("s%d", 1, 10);
+    const auto numbered = row("%d", 1, 10);
+    const auto gate = row("%d", 1, 8);
+    const auto i0 = row("i%d", 0, 10);
+    const auto i1 = row("i%d", 1, 10);
+    const auto ch = row("ch%d", 0, 16);
+    const auto f = row("f%d", 0, 10);
+    Values subtraction = inputsOf(numbered, bits(10));
+    subtraction.push_back({"minuend", Variant(2048.0f)});
+    Values multiplexed = inputsOf(i0, numbers(10, 10.0f));
+    multiplexed.push_back({"select", i32(9)});
+    const Case cases[] = {
+        {"blk_array_floatarraycomposer_sim", "Float Array Composer", i1, {}, inputsOf(i1, numbers(10, 10.0f)), {},
+         {{"output array", Variant(oneToTen)}}, 0},
+        {"blk_math_addition_sim", "Basic Addition", s, {}, inputsOf(s, bits(10)), {}, {{"output sum", 1023.0f}}, 0},
+        {"blk_math_sub_sim", "Basic Subtraction", numbered, {}, subtraction, {}, {{"output difference", 1025.0f}}, 0},
+        {"blk_math_funcs_minmax_sim", "Basic Minimum", numbered, {}, inputsOf(numbered, numbers(10, -1.0f)), {},
+         {{"output out", -1.0f}}, 0},
+        {"blk_math_funcs_minmax_sim", "Basic Maximum", numbered, {}, inputsOf(numbered, numbers(10, 20.0f)), {},
+         {{"output out", 20.0f}}, 0},
+        {"blk_logic_logicalops_sim", "Logic AND", gate, {}, inputsOf(gate, truths(8, false)), {},
+         {{"output out", Variant(false)}}, 0},
+        {"blk_logic_logicalops_sim", "Logic OR", gate, {}, inputsOf(gate, truths(8, true)), {},
+         {{"output out", Variant(true)}}, 0},
+        {"blk_logic_logicalops_sim", "Logic AND FL", gate, {}, inputsOf(gate, numbers(8, 0.0f)), {},
+         {{"output out", 0.0f}}, 0},
+        {"blk_logic_muxdemux_sim", "Multiplexer", i0, {}, multiplexed, {}, {{"output out", 10.0f}}, 0},
+        {"blk_logic_muxdemux_sim", "Demultiplexer", {}, f, {{"in", Variant(4.0f)}, {"select", i32(9)}}, {},
+         demultiplexed, 0},
+        {"blk_display_scope_sim", "Oscilloscope", ch, {}, inputsOf(ch, numbers(16, 16.0f)), {}, channelPoints, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto loaded = load(c.module, std::string("Orvek GmbH ") + c.type, c.shownInputs, c.shownOutputs);
+        ASSERT_TRUE(loaded->unit);
+        for (const auto& [name, value] : c.inputs)
+            loaded->vars.inputs[name] = value;
+        loaded->unit->start();
+        loaded->unit->step();
+        expectWrites(loaded->vars.take(), c.writes, c.tolerance);
+    }
+}
+
+TEST(GeneralRunSidesTest, TheFirstSelectPastTheShownPortsWritesZeroWithOneWarningAndTheLastShownOneItsValue) {
+    const char* const muxdemux = "blk_logic_muxdemux_sim";
+    const std::string noInput = "Multiplexer: \"select\" names no input that is shown; 0 is written instead.";
+    const std::string noOutput =
+        "Demultiplexer: \"select\" names no output that is shown; 0 is written to every output instead.";
+    const auto zeros = [](int count) {
+        Values writes;
+        for (int i = 0; i < count; ++i)
+            writes.push_back({"output f" + std::to_string(i), 0.0f});
+        return writes;
+    };
+    Values lastOfThree = zeros(3);
+    lastOfThree.back().second = 4.0f;
+    const struct {
+        Case unit;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{muxdemux, "Multiplexer", row("i%d", 0, 3), {}, {{"i2", Variant(7.5f)}, {"select", i32(3)}}, {},
+          {{"output out", 0.0f}}, 0},
+         {noInput}},
+        {{muxdemux, "Multiplexer", row("i%d", 0, 3), {}, {{"i2", Variant(7.5f)}, {"select", i32(2)}}, {},
+          {{"output out", 7.5f}}, 0},
+         {}},
+        {{muxdemux, "Multiplexer", row("i%d", 0, 10), {}, {{"i9", Variant(7.5f)}, {"select", i32(10)}}, {},
+          {{"output out", 0.0f}}, 0},
+         {noInput}},
+        {{muxdemux, "Demultiplexer", {}, row("f%d", 0, 3), {{"in", Variant(4.0f)}, {"select", i32(3)}}, {}, zeros(3),
+          0},
+         {noOutput}},
+        {{muxdemux, "Demultiplexer", {}, row("f%d", 0, 3), {{"in", Variant(4.0f)}, {"select", i32(2)}}, {},
+          lastOfThree, 0},
+         {}},
+        {{muxdemux, "Demultiplexer", {}, row("f%d", 0, 10), {{"in", Variant(4.0f)}, {"select", i32(10)}}, {},
+          zeros(10), 0},
+         {noOutput}},
+        {{muxdemux, "Demultiplexer", {}, row("f%d", 0, 10), {{"in", Variant(4.0f)}, {"select", i32(-1)}}, {},
+          zeros(10), 0},
+         {noOutput}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unit.type) + " of " +
+                     std::to_string(c.unit.shownInputs.size() + c.unit.shownOutputs.size()) + ", select " +
+                     c.unit.inputs.back().second.toString());
+        lumgen::test::LogCapture log;
+        auto loaded = load(c.unit.module, std::string("Orvek GmbH ") + c.unit.type, c.unit.shownInputs,
+                           c.unit.shownOutputs);
+        ASSERT_TRUE(loaded->unit);
+        for (const auto& [name, value] : c.unit.inputs)
+            loaded->vars.inputs[name] = value;
+        loaded->unit->start();
+        runCycles(*loaded, {{{}, c.unit.writes}, {{}, c.unit.writes}});
+        EXPECT_EQ(warnings(log), c.warnings);
+    }
+}
+
+TEST(GeneralRunSidesTest, ANumberBeyondFloatsRangeOverflowsAsInCAndIsWrittenAsZeroWithOneWarning) {
+    // The units compute in float from numbers converted as C converts them: a double beyond float's range is an
+    // infinity (not 0), so that what overflows is written as 0 and reported once per run.
+    const struct {
+        Case unit;
+        std::string warning;
+    } cases[] = {
+        {{"blk_math_funcs_scale_sim", "Vantro Scale", {}, {}, scale(2, 1, 1e39, 1), {}, {{"output y", 0.0f}}, 0},
+         "Scale: y=a*x+b gives no finite number; 0 is written instead."},
+        {{"blk_math_funcs_scale_sim", "Vantro Scale", {}, {}, scale(1, 1, -1e39), {}, {{"output y", 0.0f}}, 0},
+         "Scale: y=a gives no finite number; 0 is written instead."},
+        {{"blk_math_funcs_scale_sim", "Vantro Scale", {}, {}, scale(7, 1, 1, 1, 0, 1e300), {}, {{"output y", 0.0f}},
+          0},
+         "Scale: y=a*sin(b*x+c)+d gives no finite number; 0 is written instead."},
+        {{"blk_math_addition_sim", "Basic Addition", {"s1", "s2"}, {}, {{"s1", Variant(1e39)}, {"s2", Variant(1.0f)}},
+          {}, {{"output sum", 0.0f}}, 0},
+         "Addition: the sum gives no finite number; 0 is written instead."},
+        {{"blk_filter_mean_sim", "Mean Filter", {}, {}, {{"in", Variant(-1e39)}, {"n", i32(2)}}, {},
+          {{"output out", 0.0f}}, 0},
+         "Mean filter: the mean gives no finite number; 0 is written instead."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        lumgen::test::LogCapture log;
+        auto loaded = load(c.unit.module, std::string("Orvek GmbH ") + c.unit.type, c.unit.shownInputs);
+        ASSERT_TRUE(loaded->unit);
+        for (const auto& [name, value] : c.unit.inputs)
+            loaded->vars.inputs[name] = value;
+        loaded->unit->start();
+        runCycles(*loaded, {{{}, c.unit.writes}, {{}, c.unit.writes}, {{}, c.unit.writes}});
+        EXPECT_EQ(warnings(log), std::vector<std::string>{c.warning});
+    }
+}
+
 TEST(GeneralRunSidesTest, TheConstantPassesItsValueOnWithItsStamp) {
     auto constant = load("blk_constant_sim", "Orvek GmbH Constant");
     constant->vars.set("value", orvek::core::Vector<float>{1.0f, 2.0f});
@@ -329,22 +532,6 @@ TEST(GeneralRunSidesTest, AnUndefinedResultIsReportedOncePerRunAndEachKindOnce) 
                                  "ARB generator: the waveform has no points; 0 is written instead."}));
 }
 
-/// One cycle of a unit with a memory: the inputs set before it, the outputs expected after it.
-struct Cycle {
-    Values inputs;
-    Values writes;
-};
-
-void runCycles(LoadedUnit& loaded, const std::vector<Cycle>& cycles, float tolerance = 0.0f) {
-    for (std::size_t i = 0; i < cycles.size(); ++i) {
-        SCOPED_TRACE("cycle " + std::to_string(i + 1));
-        for (const auto& [name, value] : cycles[i].inputs)
-            loaded.vars.inputs[name] = value;
-        loaded.unit->step();
-        expectWrites(loaded.vars.take(), cycles[i].writes, tolerance);
-    }
-}
-
 TEST(GeneralRunSidesTest, TheCountersCountTheChosenEdgesUntilAReset) {
     const Variant yes(true);
     const Variant no(false);
@@ -377,6 +564,22 @@ TEST(GeneralRunSidesTest, TheCountersCountTheChosenEdgesUntilAReset) {
     runCycles(*down, {{{{"in", yes}}, {{"output out", i32(-1)}}}});
 }
 
+TEST(GeneralRunSidesTest, ASecondRunOfTheCountersCountsTheRisingEdgeOfAnInputThatWasTrueWhenTheFirstEnded) {
+    const Variant yes(true);
+    const Variant no(false);
+    for (const auto& [type, counted] : {std::pair{"Orvek GmbH Counter Up", 1}, std::pair{"Orvek GmbH Counter Down", -1}}) {
+        SCOPED_TRACE(type);
+        auto counter = load("blk_logic_counter_sim", type);
+        counter->vars.inputs = {{"countOnRisingEdge", yes}, {"countOnFallingEdge", no}, {"reset", no}, {"in", yes}};
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            counter->unit->start();
+            runCycles(*counter, {{{}, {{"output out", i32(counted)}}}, {{}, {{"output out", i32(counted)}}}});
+            counter->unit->stop();
+        }
+    }
+}
+
 TEST(GeneralRunSidesTest, TheMeanFilterAveragesTheNewestValuesOfItsDepth) {
     auto mean = load("blk_filter_mean_sim", "Orvek GmbH Mean Filter");
     mean->vars.set("n", i32(3));
@@ -397,6 +600,24 @@ TEST(GeneralRunSidesTest, TheMeanFilterAveragesTheNewestValuesOfItsDepth) {
     }
     mean->vars.take();
     runCycles(*mean, {{{{"in", Variant(4.0f)}, {"n", i32(1000)}}, {{"output out", 1.003f}}}}, 1e-6f);
+    // The depth reaches to the 1000th newest value, round the ring's end, and no further.
+    mean->vars.inputs["in"] = Variant(1000.0f);
+    mean->unit->step();
+    for (int i = 0; i < 998; ++i) {
+        mean->vars.inputs["in"] = Variant(0.0f);
+        mean->unit->step();
+    }
+    mean->vars.take();
+    runCycles(*mean, {{{{"in", Variant(0.0f)}, {"n", i32(1000)}}, {{"output out", 1.0f}}}, {{}, {{"output out", 0.0f}}}});
+    // Depths on both sides of eight, the newest values that the filter keeps beside its ring as well.
+    for (int i = 1; i <= 8; ++i) {
+        mean->vars.inputs["in"] = Variant(static_cast<float>(i));
+        mean->unit->step();
+    }
+    mean->vars.take();
+    runCycles(*mean, {{{{"in", Variant(9.0f)}, {"n", i32(8)}}, {{"output out", 5.5f}}},
+                      {{{"in", Variant(10.0f)}, {"n", i32(9)}}, {{"output out", 6.0f}}},
+                      {{{"in", Variant(11.0f)}, {"n", i32(8)}}, {{"output out", 7.5f}}}});
 
     // A new run forgets the values of the last one.
     mean->unit->stop();
@@ -480,6 +701,27 @@ TEST(GeneralRunSidesTest, TheGeneratorPlaysItsWaveformCycleByCycle) {
     Values again = at(0, 0, 0);
     again.insert(again.begin() + 1, {"state showCross", Variant(true)});
     runCycles(*wave, {{{}, again}, {{}, at(0.01, 0.01, 0.1f)}}, 1e-6f);
+}
+
+TEST(GeneralRunSidesTest, TheGeneratorsTimeBaseIsOneCycleAnXUnitAtItsMinimumAndBelow) {
+    // A ramp y = x of period 8: the second cycle's point shows how far the first cycle advanced the phase.
+    const struct {
+        int timescale;
+        int minimum;
+        float dx;
+    } cases[] = {{20, 20, 1.0f}, {20, 19, 0.5f}, {20, 21, 1.0f}, {40, 0, 0.25f}, {0, -5, 1.0f}, {-10, -20, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.timescale) + " at the minimum " + std::to_string(c.minimum));
+        auto wave = load("blk_generators_arbgenerator_sim", "Orvek GmbH ARB generator");
+        wave->vars.inputs = {{"points", Variant(points({{0, 0}, {8, 8}}))},
+                             {"amplitude", i32(1)},
+                             {"timescale", i32(c.timescale)},
+                             {"timescale_minimum", i32(c.minimum)}};
+        wave->unit->start();
+        wave->unit->step();
+        wave->vars.take();
+        runCycles(*wave, {{{}, {{"output out", c.dx}, {"state crossPoint", orvek::core::PointF{c.dx, c.dx}}}}});
+    }
 }
 
 TEST(GeneralRunSidesTest, TheScopePublishesAPointOfEachShownChannelInEveryCycle) {

@@ -57,6 +57,20 @@ protected:
         QFile::copy(QStringLiteral(EXAMPLES_DIRECTORY "/demo/demo.tbp2"), copy);
         return copy;
     }
+    /// A copy of the demo project with one text of it replaced; empty when the demo lacks the text.
+    QString demoWith(const QByteArray& text, const QByteArray& replacement) const {
+        QFile shipped(QStringLiteral(EXAMPLES_DIRECTORY "/demo/demo.tbp2"));
+        if (!shipped.open(QIODevice::ReadOnly))
+            return QString();
+        QByteArray content = shipped.readAll();
+        if (!content.contains(text))
+            return QString();
+        content.replace(text, replacement);
+        QFile copy(root.filePath("demo.tbp2"));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size())
+            return QString();
+        return copy.fileName();
+    }
 
     QTemporaryDir root;
 };
@@ -98,23 +112,32 @@ TEST_F(GuiProgramTest, AutostartRunsTheDemoToItsEnd) {
 
 TEST_F(GuiProgramTest, AChartWithAConditionThatCannotBeEvaluatedDoesNotStartAndSaysWhy) {
     // The demo with the guard of its second way broken: the run would take the first way without a word.
-    const QString project = demo();
-    QFile file(project);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray content = file.readAll();
-    file.close();
-    const QByteArray guard = "md:guard=\"count &gt;= limit\"";
-    ASSERT_TRUE(content.contains(guard));
-    content.replace(guard, "md:guard=\"count &gt;= = banana\"");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
+    const QString project = demoWith("md:guard=\"count &gt;= limit\"", "md:guard=\"count &gt;= = banana\"");
+    ASSERT_FALSE(project.isEmpty());
 
     const e2e::ProgramResult result = run({project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
     EXPECT_EQ(result.exitCode, 2) << "the run began";
     EXPECT_EQ(read("boxes.log"), "critical\tError\tThe condition \"count >= = banana\" after step \"Count\" cannot be "
                                  "evaluated, so the chart cannot run.\n");
     EXPECT_TRUE(read("run.txt").contains("value result=0\n")) << read("run.txt").toStdString();
+}
+
+TEST_F(GuiProgramTest, AProgramThatCannotBeScheduledDoesNotStartAndSaysWhy) {
+    // The reader of "count" feeds both inputs of the first step's script, one of them twice per firing: the
+    // run would start and do nothing.
+    const QString project = demoWith("<md:edge md:id=\"c_e2\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\">\n"
+                                     "          <md:from md:unit=\"c_sum\"",
+                                     "<md:edge md:id=\"c_e2\" md:prod=\"2\" md:cons=\"1\" md:delay=\"0\">\n"
+                                     "          <md:from md:unit=\"c_count\"");
+    ASSERT_FALSE(project.isEmpty());
+
+    const e2e::ProgramResult result = run({project, "/autostart"}, {{"VANVIEW_EXIT_AFTER_RUN", root.filePath("run.txt")}});
+    EXPECT_EQ(result.exitCode, 2) << "the run began";
+    // The load's rescheduling says it first; then the start is refused with the code generator's message.
+    EXPECT_EQ(read("boxes.log"), "critical\tError\tRe-scheduling \"Count\" failed: The graph is inconsistent.\n"
+                                 "critical\tError\tThe SDF model \"Count\" cannot be scheduled: The graph is "
+                                 "inconsistent.\n");
+    EXPECT_TRUE(read("run.txt").contains("value count=0\n")) << read("run.txt").toStdString();
 }
 
 TEST_F(GuiProgramTest, OnAnXServerTheDemoOpensAndRunsToItsEnd) {

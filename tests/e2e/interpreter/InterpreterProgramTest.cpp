@@ -176,10 +176,15 @@ TEST_F(InterpreterProgramTest, SecondInstanceEndsWhileTheFirstRuns) {
     }
     ASSERT_TRUE(firstOut.contains("Loading types...")) << firstOut.toStdString();
 
-    const Result second = run({"--version"});
-    EXPECT_EQ(second.exitCode, 1);
-    EXPECT_EQ(second.out, "");
-    EXPECT_EQ(second.err, "");
+    // A second instance ends at once, whatever its command line, saying why on standard error.
+    for (const QStringList& arguments : {QStringList{"--version"}, QStringList{"--help"}}) {
+        const Result second = run(arguments);
+        EXPECT_EQ(second.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(second.out, "") << arguments.join(' ').toStdString();
+        EXPECT_EQ(second.err,
+                  "Another instance of this program runs for this user; this one ends without doing anything.\n")
+            << arguments.join(' ').toStdString();
+    }
 
     // Hand the type list to the first instance, which then goes on to its end.
     int fd = -1;

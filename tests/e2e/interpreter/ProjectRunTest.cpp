@@ -115,6 +115,35 @@ protected:
     static std::string loaded(const std::string& project) {
         return typesLoaded + "Loading project \"\"" + project + "\"\"... success!\n done.\n\n";
     }
+
+    /// A copy of the demo, named `name` in the work folder, with one text of it replaced.
+    std::string demoWith(const char* name, const std::string& text, const std::string& replacement) const {
+        QFile plain(examples + "/demo/demo.tbp2");
+        EXPECT_TRUE(plain.open(QIODevice::ReadOnly));
+        std::string demo = plain.readAll().toStdString();
+        const std::size_t at = demo.find(text);
+        EXPECT_NE(at, std::string::npos) << text;
+        if (at != std::string::npos)
+            demo.replace(at, text.size(), replacement);
+        return file(name, demo);
+    }
+
+    /// Runs a project that loads but whose run the engine refuses to start, and checks its output: the
+    /// reason on an error line, and exit code 2.
+    void expectRefusedToStart(const std::string& project, const std::string& reason) const {
+        const Result result = runProject(project, {"--global-variable-output-interval", "20"});
+        EXPECT_EQ(result.exitCode, 2) << result.out;
+        EXPECT_EQ(result.out, loaded(project) +
+                                  "\n"
+                                  "Successfully connected to all devices.\n"
+                                  "\n"
+                                  "Project ready!\n"
+                                  "Starting program... failed!\n"
+                                  "Error: " +
+                                  reason +
+                                  "\n"
+                                  "Disconnecting devices... done.\n");
+    }
 };
 
 TEST_F(ProjectRunTest, TheDemoRunsToItsEndAndPrintsItsValues) {
@@ -324,26 +353,23 @@ TEST_F(ProjectRunTest, ADeviceDisconnectedAtTheEndOfAProjectWithoutChartIsNoLost
 }
 
 TEST_F(ProjectRunTest, AChartWithAConditionThatCannotBeEvaluatedDoesNotRun) {
-    QFile plain(examples + "/demo/demo.tbp2");
-    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
-    std::string demo = plain.readAll().toStdString();
     // The other way of the alternative after the step "Count": with a sound guard on the first way, the demo
     // would run to its end and never need this one.
-    const std::string guard = "md:guard=\"count &gt;= limit\"";
-    ASSERT_NE(demo.find(guard), std::string::npos);
-    demo.replace(demo.find(guard), guard.size(), "md:guard=\"count &gt;= = banana\"");
-    const std::string project = file("badguard.tbp2", demo);
+    expectRefusedToStart(demoWith("badguard.tbp2", "md:guard=\"count &gt;= limit\"", "md:guard=\"count &gt;= = banana\""),
+                         "The condition \"count >= = banana\" after step \"Count\" cannot be evaluated, so the "
+                         "chart cannot run.");
+}
 
-    const Result result = runProject(project, {"--global-variable-output-interval", "20"});
-    EXPECT_EQ(result.exitCode, 2) << result.out;
-    EXPECT_EQ(result.out, loaded(project) +
-                              "\n"
-                              "Successfully connected to all devices.\n"
-                              "\n"
-                              "Project ready!\n"
-                              "Starting program... failed: The condition \"count >= = banana\" after step "
-                              "\"Count\" cannot be evaluated, so the chart cannot run.\n"
-                              "Disconnecting devices... done.\n");
+TEST_F(ProjectRunTest, AProgramThatCannotBeScheduledDoesNotRun) {
+    // The reader of "count" feeds both inputs of the script, one of them twice per firing: the script would
+    // have to fire once and twice per firing of the reader. The program loads (the editor shows it to be
+    // mended), but the run would do nothing.
+    expectRefusedToStart(demoWith("unscheduled.tbp2",
+                                  "<md:edge md:id=\"c_e2\" md:prod=\"1\" md:cons=\"1\" md:delay=\"0\">\n"
+                                  "          <md:from md:unit=\"c_sum\"",
+                                  "<md:edge md:id=\"c_e2\" md:prod=\"2\" md:cons=\"1\" md:delay=\"0\">\n"
+                                  "          <md:from md:unit=\"c_count\""),
+                         "The SDF model \"Count\" cannot be scheduled: The graph is inconsistent.");
 }
 
 TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {

@@ -24,6 +24,7 @@ namespace session {
 
 using lumgen::sim::session::findSession;
 using lumgen::sim::session::SessionArena;
+using lumgen::sim::session::ResolvedNames;
 using lumgen::sim::session::SessionIndex;
 using lumgen::sim::session::VariableOwner;
 using lumgen::sim::session::VariableSession;
@@ -52,22 +53,25 @@ void addSessions(ActorExecutionSession::VariableSessions& sessions, Iterator it,
 /// The unit as the warnings about names without a variable session name it.
 VariableOwner ownerOf(const Actor& actor, const char* remark = "") { return {"actor", actor.getName(), remark}; }
 
-/// The run-time value of the named variable: a copy of its session's value, or an empty value after
-/// the warning about a name without a session. (The plug-in's every read comes here.)
-Variant readNamed(const SessionIndex& sessions, const char* kind, const char* name, const Actor& actor) {
-    if (const VariableSession* session = sessions.find(name))
+/// The run-time value of the variable's session: a copy of its value, or an empty value after the
+/// warning about a name without a session. (The plug-in's every read comes here; the unit is taken by
+/// the address of its pointer, which the warning alone reads: the pointer lies outside what a firing
+/// touches.)
+Variant readFound(const VariableSession* session, const char* kind, const char* name,
+                  const std::shared_ptr<Actor>& actor) {
+    if (session)
         return session->read();
-    lumgen::sim::session::warnMissingRead(kind, name, ownerOf(actor));
+    lumgen::sim::session::warnMissingRead(kind, name, ownerOf(*actor));
     return Variant();
 }
 
-/// Records the value in the named variable's session, or warns about a name without a session.
-void writeNamed(const SessionIndex& sessions, const Variant& value, const char* kind, const char* name,
-                const Actor& actor) {
-    if (VariableSession* session = sessions.find(name))
+/// Records the value in the variable's session, or warns about a name without a session.
+void writeFound(VariableSession* session, const Variant& value, const char* kind, const char* name,
+                const std::shared_ptr<Actor>& actor) {
+    if (session)
         session->write(value);
     else
-        lumgen::sim::session::warnMissingWrite(kind, name, ownerOf(actor));
+        lumgen::sim::session::warnMissingWrite(kind, name, ownerOf(*actor));
 }
 
 /// Adds every cache line of the bytes from `begin` on.
@@ -79,13 +83,13 @@ void addLines(std::vector<const void*>& addresses, const void* begin, std::size_
         addresses.push_back(reinterpret_cast<const void*>(address));
 }
 
-void requestDepth(const SessionIndex& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = sessions.find(name))
+void requestDepth(VariableSession* session, unsigned int depth) {
+    if (session)
         session->registerBufferSize(depth);
 }
 
-void withdrawDepth(const SessionIndex& sessions, const char* name, unsigned int depth) {
-    if (VariableSession* session = sessions.find(name))
+void withdrawDepth(VariableSession* session, unsigned int depth) {
+    if (session)
         session->deregisterBufferSize(depth);
 }
 
@@ -109,13 +113,22 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
     inputIndex_ = SessionIndex(inputs_, arena);
     outputIndex_ = SessionIndex(outputs_, arena);
     stateVariableIndex_ = SessionIndex(stateVariables_, arena);
+    const std::size_t inputRoom = ResolvedNames::roomFor(inputIndex_);
+    const std::size_t outputRoom = ResolvedNames::roomFor(outputIndex_);
+    const std::size_t stateRoom = ResolvedNames::roomFor(stateVariableIndex_);
+    rememberedNames_ = ArenaVector<ResolvedNames::Entry>(inputRoom + outputRoom + stateRoom, ResolvedNames::Entry(),
+                                                          SessionArena::Allocator<ResolvedNames::Entry>(arena));
+    inputNames_.attach(inputIndex_, rememberedNames_.data(), inputRoom);
+    outputNames_.attach(outputIndex_, rememberedNames_.data() + inputRoom, outputRoom);
+    stateVariableNames_.attach(stateVariableIndex_, rememberedNames_.data() + inputRoom + outputRoom, stateRoom);
 
     // The cycle walks inputs and outputs in the unit's order.
     inputBindings_ = ArenaVector<InputBinding>(SessionArena::Allocator<InputBinding>(arena));
     inputBindings_.reserve(inputs_.size());
     for (auto it = actor_->getInConnectorsBegin(); it != actor_->getInConnectorsEnd(); ++it)
         if (VariableSession* session = findSession(inputs_, it->first.c_str()))
-            inputBindings_.push_back({session, it->second.get(), nullptr});
+            inputBindings_.push_back(
+                {session, it->second.get(), nullptr, static_cast<std::uint32_t>(inputBindings_.size())});
     outputBindings_ = ArenaVector<OutputBinding>(SessionArena::Allocator<OutputBinding>(arena));
     outputBindings_.reserve(outputs_.size());
     for (auto it = actor_->getOutConnectorsBegin(); it != actor_->getOutConnectorsEnd(); ++it)
@@ -131,43 +144,49 @@ ActorExecutionSession::~ActorExecutionSession() = default;
 
 // ---- values ----
 
+void ActorExecutionSession::noteRemembered() const {
+    if (owner_)
+        owner_->refetchAhead();
+}
+
 Variant ActorExecutionSession::readInput(const char* name) const {
-    return readNamed(inputIndex_, inputKind, name, *actor_);
+    return readFound(resolve(inputNames_, name), inputKind, name, actor_);
 }
 void ActorExecutionSession::writeInput(const char* name, const Variant& value) {
-    writeNamed(inputIndex_, value, inputKind, name, *actor_);
+    writeFound(resolve(inputNames_, name), value, inputKind, name, actor_);
 }
 Variant ActorExecutionSession::getInputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(inputIndex_.find(name), inputKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(resolve(inputNames_, name), inputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setInputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(inputIndex_.find(name), value, inputKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(resolve(inputNames_, name), value, inputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readOutput(const char* name) const {
-    return readNamed(outputIndex_, outputKind, name, *actor_);
+    return readFound(resolve(outputNames_, name), outputKind, name, actor_);
 }
 void ActorExecutionSession::writeOutput(const char* name, const Variant& value) {
-    writeNamed(outputIndex_, value, outputKind, name, *actor_);
+    writeFound(resolve(outputNames_, name), value, outputKind, name, actor_);
 }
 Variant ActorExecutionSession::getOutputProperty(const char* name, const char* property) const {
-    return propertyOrWarn(outputIndex_.find(name), outputKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(resolve(outputNames_, name), outputKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setOutputProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(outputIndex_.find(name), value, outputKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(resolve(outputNames_, name), value, outputKind, name, property, ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readStateVariable(const char* name) const {
-    return readNamed(stateVariableIndex_, stateKind, name, *actor_);
+    return readFound(resolve(stateVariableNames_, name), stateKind, name, actor_);
 }
 void ActorExecutionSession::writeStateVariable(const char* name, const Variant& value) {
-    writeNamed(stateVariableIndex_, value, stateKind, name, *actor_);
+    writeFound(resolve(stateVariableNames_, name), value, stateKind, name, actor_);
 }
 Variant ActorExecutionSession::getStateVariableProperty(const char* name, const char* property) const {
-    return propertyOrWarn(stateVariableIndex_.find(name), stateKind, name, property, ownerOf(*actor_));
+    return propertyOrWarn(resolve(stateVariableNames_, name), stateKind, name, property, ownerOf(*actor_));
 }
 bool ActorExecutionSession::setStateVariableProperty(const char* name, const char* property, const Variant& value) {
-    return setPropertyOrWarn(stateVariableIndex_.find(name), value, stateKind, name, property, ownerOf(*actor_));
+    return setPropertyOrWarn(resolve(stateVariableNames_, name), value, stateKind, name, property,
+                             ownerOf(*actor_));
 }
 
 Variant ActorExecutionSession::readConfigVariable(const char* name) const {
@@ -193,23 +212,23 @@ void ActorExecutionSession::setValueChangedAsync() { setFireFlag(); }
 // ---- history depths ----
 
 void ActorExecutionSession::registerInputBufferSize(const char* name, unsigned int depth) {
-    requestDepth(inputIndex_, name, depth);
+    requestDepth(resolve(inputNames_, name), depth);
 }
 void ActorExecutionSession::registerOutputBufferSize(const char* name, unsigned int depth) {
-    requestDepth(outputIndex_, name, depth);
+    requestDepth(resolve(outputNames_, name), depth);
 }
 void ActorExecutionSession::registerStateVariableBufferSize(const char* name, unsigned int depth) {
-    requestDepth(stateVariableIndex_, name, depth);
+    requestDepth(resolve(stateVariableNames_, name), depth);
 }
 void ActorExecutionSession::registerConfigVariableBufferSize(const char*, unsigned int) {}
 void ActorExecutionSession::deregisterInputBufferSize(const char* name, unsigned int depth) {
-    withdrawDepth(inputIndex_, name, depth);
+    withdrawDepth(resolve(inputNames_, name), depth);
 }
 void ActorExecutionSession::deregisterOutputBufferSize(const char* name, unsigned int depth) {
-    withdrawDepth(outputIndex_, name, depth);
+    withdrawDepth(resolve(outputNames_, name), depth);
 }
 void ActorExecutionSession::deregisterStateVariableBufferSize(const char* name, unsigned int depth) {
-    withdrawDepth(stateVariableIndex_, name, depth);
+    withdrawDepth(resolve(stateVariableNames_, name), depth);
 }
 void ActorExecutionSession::deregisterConfigVariableBufferSize(const char*, unsigned int) {}
 
@@ -242,9 +261,11 @@ void ActorExecutionSession::stop() {}
 bool ActorExecutionSession::canFire() { return takeFireFlag() || hasNewInputData(); }
 
 bool ActorExecutionSession::hasNewInputData() const {
-    for (const InputBinding& input : inputBindings_)
-        if (input.port && input.port->newestId() != input.session->newestId())
+    for (std::size_t i = 0; i < boundInputs_; ++i) {
+        const InputBinding& input = inputBindings_[i];
+        if (input.port->newestId() != input.session->newestId())
             return true;
+    }
     return false;
 }
 
@@ -270,6 +291,12 @@ void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
                          ? nullptr
                          : resolver(*input.connector->getConnectedEdgesBegin());
     }
+    // The cycle walks the inputs with a port alone: they go first, in the unit's order.
+    std::sort(inputBindings_.begin(), inputBindings_.end(), [](const InputBinding& a, const InputBinding& b) {
+        return std::make_pair(!a.port, a.order) < std::make_pair(!b.port, b.order);
+    });
+    boundInputs_ = static_cast<std::size_t>(std::count_if(
+        inputBindings_.begin(), inputBindings_.end(), [](const InputBinding& input) { return input.port != nullptr; }));
     for (OutputBinding& output : outputBindings_) {
         output.ports.clear();
         if (!resolver)
@@ -283,18 +310,32 @@ void ActorExecutionSession::resolvePorts(const PortResolver& resolver) {
 
 void ActorExecutionSession::addHotAddresses(std::vector<const void*>& addresses) const {
     // The members a firing and the plug-in's calls use lie in a few cache lines of this session (the
-    // fire flag, the delegate, the indexes, the bindings); the arrays they refer to may span more.
+    // fire flag, the delegate, the names, the bindings); the arrays they refer to may span more.
     addresses.push_back(this);
     addLines(addresses, &fireFlag_,
-             static_cast<std::size_t>(reinterpret_cast<const char*>(&outputBindings_ + 1) -
+             static_cast<std::size_t>(reinterpret_cast<const char*>(&boundInputs_ + 1) -
                                       reinterpret_cast<const char*>(&fireFlag_)));
-    for (const auto* index : {&inputIndex_, &outputIndex_})
-        addLines(addresses, index->data(), index->byteSize());
-    addLines(addresses, inputBindings_.data(), inputBindings_.size() * sizeof(InputBinding));
-    for (const InputBinding& input : inputBindings_) {
-        input.session->addHotAddresses(addresses);
-        if (input.port)
+    // What the plug-in has named so far, and its sessions; until it has named an input, the indexes it
+    // will search and every input's session.
+    const bool named = inputNames_.rememberedCount() != 0;
+    for (const ResolvedNames* names : {&inputNames_, &outputNames_, &stateVariableNames_}) {
+        const std::size_t count = names->rememberedCount();
+        addLines(addresses, count == 0 ? nullptr : names->rememberedEntries(), count * sizeof(ResolvedNames::Entry));
+        for (std::size_t i = 0; i < count; ++i)
+            names->rememberedSession(i)->addHotAddresses(addresses);
+    }
+    if (!named)
+        for (const SessionIndex* index : {&inputIndex_, &outputIndex_})
+            addLines(addresses, index->data(), index->byteSize());
+    addLines(addresses, inputBindings_.data(), (named ? boundInputs_ : inputBindings_.size()) * sizeof(InputBinding));
+    for (std::size_t i = 0; i < inputBindings_.size(); ++i) {
+        const InputBinding& input = inputBindings_[i];
+        if (i < boundInputs_) {
+            input.session->addHotAddresses(addresses);
             input.port->addHotAddresses(addresses);
+        } else if (!named) {
+            input.session->addHotAddresses(addresses);
+        }
     }
     addLines(addresses, outputBindings_.data(), outputBindings_.size() * sizeof(OutputBinding));
     for (const OutputBinding& output : outputBindings_) {
@@ -307,9 +348,11 @@ void ActorExecutionSession::addHotAddresses(std::vector<const void*>& addresses)
 }
 
 void ActorExecutionSession::copyInputs() {
-    for (const InputBinding& input : inputBindings_)
-        if (input.port && !input.port->consumeDelay())
+    for (std::size_t i = 0; i < boundInputs_; ++i) {
+        const InputBinding& input = inputBindings_[i];
+        if (!input.port->consumeDelay())
             input.session->write(input.port->newest());
+    }
 }
 
 void ActorExecutionSession::pushOutputs(bool all) {

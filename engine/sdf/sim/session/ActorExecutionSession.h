@@ -1,6 +1,7 @@
 #pragma once
 
 #include <engine/model/UniqueId.h>
+#include <engine/sim/session/ResolvedNames.h>
 #include <engine/sim/session/VariableAccess.h>
 
 #include <orvek/core/variant/Variant.h>
@@ -50,7 +51,10 @@ class PortExecutionSession;
 ///
 /// Two sides use it:
 /// - the plug-in, by name, through the callback operations (an unknown name is a warning on the
-///   engine log and an empty value, false or nothing);
+///   engine log and an empty value, false or nothing); each name is searched once per run and then
+///   found by the address the plug-in passes it at (ResolvedNames), and once the plug-in has named
+///   a variable its session counts among the places the unit's firing touches (addHotAddresses),
+///   which the owner fetches ahead from its next cycle on;
 /// - the data-flow cycle of the owning program session, without any name lookup: the owner
 ///   resolves, once when it has made the ports and again after every edge change, which port
 ///   session feeds each input and which ones each output feeds (resolvePorts); a firing then asks
@@ -64,8 +68,10 @@ class PortExecutionSession;
 ///
 /// Threads: the callback operations, canFire, the port operations and reset run on the run thread;
 /// pollHistory on the thread that shows the run (the variable sessions lock themselves); the fire
-/// flag may be set from any thread. resolvePorts runs while the program's cycle is not running
-/// (the owner holds the program's lock).
+/// flag may be set from any thread. The owner and the GUI read and write values by name from their
+/// threads too: the names they pass are remembered as the plug-in's are (ResolvedNames is made for
+/// finders on any thread). resolvePorts runs while the program's cycle is not running (the owner
+/// holds the program's lock).
 class ActorExecutionSession : public ::plugin::simulation::UnitCallback {
 public:
     using Variant = orvek::core::variant::Variant;
@@ -147,15 +153,18 @@ public:
     void resolvePorts(const PortResolver& resolver);
     /// For every bound input in the unit's order: while its port's delay counter is above zero,
     /// counts it down and leaves the input as it is; otherwise the input takes the port's newest
-    /// value (keeping its stamp).
+    /// value (keeping its stamp). Inputs without a port cost nothing here.
     void copyInputs();
     /// For every bound output in the unit's order and each of its edges in ascending id: pushes
     /// the output's value into the edge's port when `all` is set or the value changed (see
     /// PortExecutionSession::pushIfChanged).
     void pushOutputs(bool all);
-    /// Adds the places a firing of the unit touches first (this session, its bindings, and the
-    /// variable and port sessions they bind), for the cycle to fetch them into the cache ahead of
-    /// the unit's step. Valid until the ports are resolved again.
+    /// Adds the places a firing of the unit touches first (this session, its bindings, the variable
+    /// and port sessions they bind, and the sessions the plug-in has named so far with the names it
+    /// named them by; before it named any, every input's session and the indexes of names), for the
+    /// cycle to fetch them into the cache ahead of the unit's step. Valid until the ports are
+    /// resolved again or the plug-in names another variable, which the session tells its owner
+    /// (ExecutionSession::refetchAhead).
     virtual void addHotAddresses(std::vector<const void*>& addresses) const;
     bool isFireFlagSet() const { return fireFlag_.load(std::memory_order_acquire); }
     /// Makes the unit fire in its next cycle and push all its outputs then.
@@ -188,6 +197,8 @@ private:
         lumgen::sim::session::VariableSession* session;
         const Connector* connector;
         PortSessionPtr port;
+        /// The input's place in the unit's order.
+        std::uint32_t order;
     };
     struct OutputBinding {
         lumgen::sim::session::VariableSession* session;
@@ -203,18 +214,39 @@ private:
     mutable std::string basePath_;
     mutable std::string variantName_;
     std::shared_ptr<Actor> actor_;
+    /// The variable sessions by name, searched for a name the plug-in has not named before, and the
+    /// room for the names it named (inputs', outputs' and state variables' in turn).
+    lumgen::sim::session::SessionIndex inputIndex_;
+    lumgen::sim::session::SessionIndex outputIndex_;
+    lumgen::sim::session::SessionIndex stateVariableIndex_;
+    ArenaVector<lumgen::sim::session::ResolvedNames::Entry> rememberedNames_;
     // What a firing and the plug-in's calls use lies from here on in a few cache lines, which the
     // members of a derived session follow; the arrays they refer to lie beside this session in the
     // owner's arena.
     std::atomic<bool> fireFlag_;
     ::plugin::simulation::UnitDelegate delegate_;
-    /// The variable sessions, found by a plug-in's names.
-    lumgen::sim::session::SessionIndex inputIndex_;
-    lumgen::sim::session::SessionIndex outputIndex_;
-    lumgen::sim::session::SessionIndex stateVariableIndex_;
-    /// The inputs and outputs in the unit's order, with the ports resolved for the cycle.
+    /// The variable sessions, found by the plug-in's names.
+    lumgen::sim::session::ResolvedNames inputNames_;
+    lumgen::sim::session::ResolvedNames outputNames_;
+    lumgen::sim::session::ResolvedNames stateVariableNames_;
+    /// The inputs and outputs in the unit's order, with the ports resolved for the cycle; the inputs
+    /// with a port come first (boundInputs_ of them), each part in the unit's order.
     ArenaVector<InputBinding> inputBindings_;
     ArenaVector<OutputBinding> outputBindings_;
+    std::size_t boundInputs_ = 0;
+
+    /// The session of the name among the names; tells the owner when the name was newly remembered,
+    /// as its session is then a place the unit's firing touches.
+    lumgen::sim::session::VariableSession* resolve(const lumgen::sim::session::ResolvedNames& names,
+                                                   const char* name) const {
+        bool remembered = false;
+        lumgen::sim::session::VariableSession* session = names.find(name, &remembered);
+        if (remembered)
+            noteRemembered();
+        return session;
+    }
+    /// Tells the owner that the unit's firing touches another place (ExecutionSession::refetchAhead).
+    void noteRemembered() const;
 };
 
 } // namespace session

@@ -150,6 +150,9 @@ public:
     void runCycle(bool readDevices, bool writeDevices, const util::XTime& cycleTime);
     /// The unit step of one unit of the program (nothing for a unit without session here).
     void stepUnit(const Actor& actor);
+    /// A unit's firing touches other places than before (its plug-in named another variable): the
+    /// places fetched ahead of each unit are gathered again before the next cycle. Any thread.
+    void refetchAhead() { planStale_.store(true, std::memory_order_release); }
     /// A copy of the cycle statistics, taken under their own lock.
     lumgen::sim::CycleStatistics getCycleStatistics() const;
 

@@ -210,6 +210,18 @@ TEST_F(VantroDeviceTest, AConnectionIsReportedAndItsAddressMovesToTheFrontOfTheH
     EXPECT_EQ(simulator_->clientsServed(), 1u);
 }
 
+TEST_F(VantroDeviceTest, ARobotThatSaysItIsSimulatedSetsConnectedToSimulatorWhileTheLinkLasts) {
+    vantro::Vantro& device = makeDevice(address());
+    values_.setState("connectedToSimulator", Variant(false));
+    device.open();
+    ASSERT_TRUE(waitFor([&] { return values_.count("connected") == 1; }));
+    EXPECT_EQ(values_.stateValue("connectedToSimulator"), Variant(true))
+        << "the simulated robot says so when it greets";
+    device.close();
+    ASSERT_TRUE(waitFor([&] { return values_.count("disconnected") == 1; }));
+    EXPECT_EQ(values_.stateValue("connectedToSimulator"), Variant(false));
+}
+
 TEST_F(VantroDeviceTest, AnAddressIsTrimmedByOneBlankOnEachEndOnly) {
     vantro::Vantro& device = makeDevice("  " + address());
     device.open();
@@ -296,7 +308,8 @@ TEST_F(VantroDeviceTest, CloseStopsTheRobotAndEndsTheLinkATenthOfASecondLater) {
     ASSERT_TRUE(waitFor([&] { return values_.count("disconnected") == 1; }));
     EXPECT_FALSE(device.isConnected());
     EXPECT_EQ(texts(values_.take()),
-              (std::vector<std::string>{"message 1005 = -1", "disconnected", "message 1013 = 0"}));
+              (std::vector<std::string>{"message 1005 = -1", "state connectedToSimulator = false", "disconnected",
+                                        "message 1013 = 0"}));
     EXPECT_EQ(sent(), (std::vector<std::string>{"MotorArray::setSpeedSetPoints", "PowerOutput::setValue"}));
     EXPECT_EQ(commands(*simulator_, "MotorArray::setSpeedSetPoints"),
               (std::vector<std::string>{"{\"speeds\":[0,0,0]}"}));

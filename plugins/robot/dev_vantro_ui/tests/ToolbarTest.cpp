@@ -143,6 +143,12 @@ TEST_F(ToolbarTest, ConnectingStoresAddressAndHistoryAsOneStepThenIgnoresClicksU
     button->click();
     EXPECT_EQ(host.calls(), (Lines{"direct 1005 <empty>", "begin Set IP Address", "write config ipAddress 127.0.0.1",
                                    "end", "connect"}));
+
+    // The stored address again, which the history holds: nothing to store, so no undo step either.
+    host.postMessage(role(1005), Variant(-1));
+    host.clearCalls();
+    button->click();
+    EXPECT_EQ(host.calls(), (Lines{"direct 1005 <empty>", "connect"}));
 }
 
 TEST_F(ToolbarTest, TheButtonFollowsTheDevicesMessagesAndDisconnectsWhenConnected) {

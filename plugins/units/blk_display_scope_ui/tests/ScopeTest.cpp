@@ -1,6 +1,7 @@
-// The dialog of the oscilloscope unit on the fake editor: opening it puts 16 defaults in place of settings that
-// have not 16 entries, the channel count it shows and writes as one edit, the settings the user changes in the
-// view, and the points of a run that the view draws.
+// The dialog of the oscilloscope unit on the fake editor: opening it shows 16 defaults in place of settings that
+// have not 16 entries and writes nothing (so opening it leaves the project unmodified), the channel count it shows
+// and writes as one edit, the settings the user changes in the view (defaults included), and the points of a run
+// that the view draws.
 
 #include <uitest/UiTest.h>
 
@@ -71,29 +72,27 @@ TEST_F(ScopeTest, TheModuleServesTheScopesDialogOnly) {
     uitest::expectServes("blk_display_scope_ui", "Oscilloscope", scopeId, {"dialog"});
 }
 
-TEST_F(ScopeTest, OpeningOnANewUnitWritesSixteenDefaultsOfEverySetting) {
+TEST_F(ScopeTest, OpeningOnANewUnitShowsSixteenDefaultsOfEverySettingAndWritesNone) {
     host.setValue(VariableKind::Input, "channel_xscale", Variant(orvek::core::Vector<float>(15, 3.0f)));
     host.setValue(VariableKind::Input, "channel_yscale", Variant(std::string("not a vector")));
     auto dialog = open();
-    std::string colours;
-    for (const QColor& colour : View::defaultColor())
-        colours += (colours.empty() ? "(" : " ") + std::to_string(colour.rgb() & 0xffffffu);
-    colours += ")";
-    EXPECT_EQ(host.callsStartingWith("write"),
-              (Lines{"write input channel_enabled (true true true true true true true true true true true true true true true true)",
-                     "write input channel_trigger (0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0)",
-                     "write input channel_xscale (100 100 100 100 100 100 100 100 100 100 100 100 100 100 100 100)",
-                     "write input channel_yscale (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)", "write input channel_color " + colours,
-                     "write input channel_yoffset (0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0)",
-                     "write input channel_triggerPosition (0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0)"}));
+    EXPECT_TRUE(host.callsStartingWith("write").empty()) << "opening a dialog is no change of the unit";
     EXPECT_TRUE(host.callsStartingWith("set").empty());
     EXPECT_EQ(host.registeredDepth(VariableKind::Input, "ch15"), 1u);
     EXPECT_EQ(host.registeredDepth(VariableKind::StateVariable, "ch15point"), 1u);
     View* view = viewOf(*dialog);
     EXPECT_EQ(view->numChannels(), 4);
     EXPECT_EQ(view->xScale(3), 100);
+    EXPECT_EQ(view->yScale(3), 1);
     EXPECT_EQ(view->color(5), View::defaultColor()[5]);
+    EXPECT_TRUE(view->isChannelEnabled(15));
     EXPECT_EQ(uitest::child<LabeledSpinBox>(*dialog, "numChannels")->labelText(), "Number of channels");
+
+    // The first change the user makes writes the whole vector: the defaults with the changed entry.
+    view->selectChannel(1);
+    uitest::child<LabeledDoubleSpinBox>(*dialog, "xscale")->spinBox()->setValue(20);
+    EXPECT_EQ(host.callsStartingWith("write"),
+              (Lines{"write input channel_xscale (100 20 100 100 100 100 100 100 100 100 100 100 100 100 100 100)"}));
 }
 
 TEST_F(ScopeTest, SettingsOfSixteenEntriesAreShownAndNotWritten) {

@@ -1,6 +1,7 @@
-// The dialog of the arbitrary-waveform generator on the fake editor: what opening it shows and writes (the time
-// base, also whenever its texts are set), the axis titles, the amplitude and points the user changes, the four
-// presets, and a run's values shown without writing back.
+// The dialog of the arbitrary-waveform generator on the fake editor: what opening it shows and writes (only a time
+// base that the spin box had to bring into its range, so that opening it leaves the project unmodified), the axis
+// titles, the amplitude, time base and points the user changes, the four presets, and a run's values shown without
+// writing back.
 
 #include <uitest/UiTest.h>
 
@@ -52,11 +53,12 @@ TEST_F(ARBTest, TheModuleServesTheDialogOnly) {
     EXPECT_FALSE(host.serves(uitest::plugin("blk_generators_arbgenerator_ui"), "Orvek GmbH ARB Generator", "dialog"));
 }
 
-TEST_F(ARBTest, OpeningWritesTheTimeBaseOnceAndAgainWheneverTheTextsAreSet) {
+TEST_F(ARBTest, OpeningWritesOnlyATimeBaseThatTheSpinBoxBroughtIntoItsRange) {
     auto dialog = open();
-    EXPECT_EQ(host.calls(), (Lines{"write input timescale 1000", "register input points 1", "register state showCross 1",
+    EXPECT_EQ(host.calls(), (Lines{"register input points 1", "register state showCross 1",
                                    "register state crossPoint 1", "register input timescale 1",
-                                   "register input amplitude 1", "write input timescale 1000"}));
+                                   "register input amplitude 1"}))
+        << "opening the dialog is no change of the unit";
     View* view = uitest::child<View>(*dialog, "view");
     EXPECT_EQ(view->data().size(), 3u);
     EXPECT_EQ(view->xMinimum(), 0);
@@ -70,13 +72,21 @@ TEST_F(ARBTest, OpeningWritesTheTimeBaseOnceAndAgainWheneverTheTextsAreSet) {
     EXPECT_EQ(amplitude->value(), 100);
     EXPECT_EQ(uitest::child<QPushButton>(*dialog, "square")->text(), "Square");
 
-    // At its minimum the time base reads one step, and so does the axis.
+    // At its minimum the time base reads one step, and so does the axis; setting the texts again writes nothing.
     host.clearCalls();
     timescale->spinBox()->setValue(0);
     EXPECT_EQ(timescale->spinBox()->text(), "1 Schritt");
     EXPECT_EQ(view->xAxisText(), "t/1 Schritt");
     dialog->translate();
-    EXPECT_EQ(host.calls(), (Lines{"write input timescale 0", "write input timescale 0"}));
+    EXPECT_EQ(view->xAxisText(), "t/1 Schritt");
+    EXPECT_EQ(host.calls(), (Lines{"write input timescale 0"}));
+
+    // A time base beyond the maximum is brought into the range and written so.
+    dialog.reset();
+    host.setValue(VariableKind::Input, "timescale", Variant(20000));
+    host.clearCalls();
+    dialog = open();
+    EXPECT_EQ(host.callsStartingWith("write"), (Lines{"write input timescale 10000"}));
 }
 
 TEST_F(ARBTest, TheUsersChangesAreWrittenAtOnce) {

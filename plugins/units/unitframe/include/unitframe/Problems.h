@@ -37,7 +37,10 @@ private:
 inline float finiteOrZero(float value, Problems& problems, const char* what) {
     if (std::isfinite(value))
         return value;
-    problems.report(std::string(what) + " gives no finite number; 0 is written instead.");
+    // Out of line: the report is the rare case, and the check stays short enough for every step to take in place.
+    [](Problems& problems, const char* what) __attribute__((noinline, cold)) {
+        problems.report(std::string(what) + " gives no finite number; 0 is written instead.");
+    }(problems, what);
     return 0.0f;
 }
 

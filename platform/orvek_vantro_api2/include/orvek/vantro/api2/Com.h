@@ -65,6 +65,9 @@ public:
     /// The port on which the robot takes program uploads over HTTP, as the robot named it when it accepted the
     /// session: `defaultUploadPort` before, and for a robot that names none.
     std::uint16_t uploadPort() const;
+    /// Whether the robot said, when it accepted the session, that it is a simulated robot (vantro_sim does); false
+    /// before, and for a robot that says nothing of it.
+    bool isSimulator() const;
     /// The id by which components bind to this connection; unique within the process.
     ComId id() const;
 

@@ -33,7 +33,8 @@ enum class Type : std::uint16_t {
     // Session
     Hello = 1,      // u32 version, text client name
     Welcome = 2,    // u32 version, text robot name, u32 cameras, u32 laser range finders, u32 chargers,
-                    // optionally u32 the port of program uploads over HTTP (without it: defaultUploadPort)
+                    // optionally u32 the port of program uploads over HTTP (without it: defaultUploadPort),
+                    // and after it optionally bool "a simulated robot" (without it: a real one)
     Refuse = 3,     // text reason
     Ping = 4,       // -
     Pong = 5,       // -

@@ -117,6 +117,10 @@ public:
     /// "end of stream").
     bool fill(int fd, std::string& error);
 
+    /// Takes bytes that were received from the stream by other means (a server reads the first bytes of a
+    /// connection to tell what it speaks), as if `fill` had received them: before any `fill`, at most 64 KiB.
+    void feed(const void* bytes, std::size_t size);
+
     /// Takes the next complete frame. False when none is complete yet, or with `error` set when the stream is
     /// malformed (a payload longer than the limit, `maxPayload` unless set lower).
     bool next(Frame& frame, std::string& error);
