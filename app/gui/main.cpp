@@ -5,7 +5,7 @@
 #include <app/gui/SplashScreen.h>
 #include <app/gui/Version.h>
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
 

@@ -13,7 +13,7 @@
 
 #include <startup/Startup.h>
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
 #include <editor/project/Texts.h>
