@@ -121,7 +121,7 @@ Actor::Actor(CreationKey, SDFGraph* graph, const std::shared_ptr<ActorType>& act
             name_ = util::XmlString(attributes->getValue(ActorVariantAttributes::ACTORNAME, "actor"));
         }
         variant->applyTo(*this);
-        registerObserver({roles::GraphElementAdded, roles::GraphElementRemoved}, variant.get());
+        registerObserver({roles::GraphElementAdded, roles::GraphElementRemoved}, variant->unitObserver());
     }
 
     if (isGlobalVariableType(actorType->getXmlId())) {

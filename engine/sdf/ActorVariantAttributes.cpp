@@ -12,7 +12,6 @@ ActorVariantAttributes::ActorVariantAttributes() = default;
 ActorVariantAttributes::ActorVariantAttributes(const XERCES_CPP_NAMESPACE::DOMElement* element)
     : util::KeyValue(element) {}
 
-// Copies and moves take the values; each object keeps its own self reference.
 ActorVariantAttributes::ActorVariantAttributes(const ActorVariantAttributes& other) = default;
 ActorVariantAttributes::ActorVariantAttributes(ActorVariantAttributes&& other) noexcept = default;
 ActorVariantAttributes& ActorVariantAttributes::operator=(const ActorVariantAttributes& other) = default;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <lumutil/KeyValue.h>
-#include <lumutil/SharedForThisEnabled.h>
 
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -16,7 +15,7 @@ namespace lumgen {
 namespace sdf {
 
 /// The free attributes of a unit variant: text values under keys compared without regard to case.
-class ActorVariantAttributes : public util::SharedForThisEnabled<ActorVariantAttributes>, public util::KeyValue {
+class ActorVariantAttributes : public util::KeyValue {
 public:
     /// The name every unit of the variant carries when renaming is not allowed.
     static const std::string ACTORNAME;

@@ -76,12 +76,31 @@ ActorVariantDescriptor::ActorVariantDescriptor(Model* program, device::model::De
                                                const PresetContainer& inConnectorExprs,
                                                const PresetContainer& stateVarExprs,
                                                const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization)
-    : program_(program), instance_(instance), name_(name), actorTypeId_(actorTypeId),
+    : actorTypeId_(actorTypeId), program_(program), instance_(instance), name_(name),
       inConnectorExprs_(presets(inConnectorExprs)), stateVarExprs_(presets(stateVarExprs)),
-      requirements_(none<ActorVariantResourceRequirementContainer>()), specialization_(specialization), useCount_(0),
-      guiInfo_(none<lumgen::model::GuiInfo>()), attributes_(ActorVariantAttributes::create()) {}
+      requirements_(none<ActorVariantResourceRequirementContainer>()), specialization_(specialization),
+      guiInfo_(none<lumgen::model::GuiInfo>()), attributes_(ActorVariantAttributes::create()), useCount_(0) {}
+
+/// Passes the notifications of the variant's units on to the variant.
+class ActorVariantDescriptor::UnitObserver : public lumgen::observer::Observer {
+public:
+    explicit UnitObserver(ActorVariantDescriptor& variant) : variant_(variant) {}
+
+    void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
+                   const orvek::core::variant::Variant&) override {
+        variant_.unitNotified(role);
+    }
+
+private:
+    ActorVariantDescriptor& variant_;
+};
 
 ActorVariantDescriptor::~ActorVariantDescriptor() = default;
+
+lumgen::observer::Observer* ActorVariantDescriptor::unitObserver() {
+    std::call_once(unitObserverMade_, [this] { unitObserver_ = std::make_unique<UnitObserver>(*this); });
+    return unitObserver_.get();
+}
 
 void ActorVariantDescriptor::enter(const std::shared_ptr<ActorVariantDescriptor>& variant) {
     lumgen::model::Project* project = variant->instance_ ? variant->instance_->getProject() : nullptr;
@@ -228,8 +247,7 @@ void ActorVariantDescriptor::applyTo(Actor& actor) const {
         preset(actor.getStateVariable(name).get(), name, text, "state variable");
 }
 
-void ActorVariantDescriptor::on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable*,
-                                       const orvek::core::variant::Variant&) {
+void ActorVariantDescriptor::unitNotified(const lumgen::observer::DataRole& role) {
     if (!instance_)
         return;
     if (role == lumgen::observer::GraphElementAdded) {

@@ -7,13 +7,13 @@
 #include <engine/sdf/ActorVariantAttributes.h>
 #include <engine/sdf/ActorVariantResourceRequirementContainer.h>
 
-#include <lumutil/SharedForThisEnabled.h>
 #include <lumutil/XmlString.h>
 
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -44,10 +44,10 @@ class Model;
 /// the variants that units refer to. A variant made with a device instance is registered in the
 /// project's variant registry.
 ///
-/// A bound copy observes its units: GraphElementAdded (19) claims its resources on the device and
-/// counts a use, GraphElementRemoved (20) frees them and counts one use less.
-class ActorVariantDescriptor : public util::SharedForThisEnabled<ActorVariantDescriptor>,
-                               public lumgen::observer::Observer {
+/// A bound copy observes its units (through unitObserver): GraphElementAdded (19) claims its
+/// resources on the device and counts a use, GraphElementRemoved (20) frees them and counts one use
+/// less.
+class ActorVariantDescriptor {
 public:
     using Id = util::UniqueId<ActorVariantDescriptor>;
     using ActorTypeId = util::UniqueId<ActorType>;
@@ -91,7 +91,7 @@ public:
                            const std::shared_ptr<ActorTypeSpecializationDescriptor>& specialization);
     ActorVariantDescriptor(const ActorVariantDescriptor&) = delete;
     ActorVariantDescriptor& operator=(const ActorVariantDescriptor&) = delete;
-    ~ActorVariantDescriptor() override;
+    ~ActorVariantDescriptor();
 
     const Id& getId() const { return id_; }
     Model* getModel() const { return program_; }
@@ -121,9 +121,10 @@ public:
     /// variables (a name the unit lacks is warned about).
     void applyTo(Actor& actor) const;
 
-    /// GraphElementAdded (19) and GraphElementRemoved (20) from one of its units.
-    void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
-                   const orvek::core::variant::Variant& payload) override;
+    /// The observer at which the variant's units register for GraphElementAdded (19) and
+    /// GraphElementRemoved (20); made on first use (most variants are never used), lives as long as
+    /// the variant.
+    lumgen::observer::Observer* unitObserver();
 
     /// The id under which the unit-type registry holds the unit type of that XML id; none when it
     /// holds no such type.
@@ -138,20 +139,27 @@ private:
     /// Registers a new variant in the variant registry of its instance's project, if any.
     static void enter(const std::shared_ptr<ActorVariantDescriptor>& variant);
 
+    class UnitObserver;
+    /// A unit entered (GraphElementAdded) or left (GraphElementRemoved) its program.
+    void unitNotified(const lumgen::observer::DataRole& role);
+
     Id id_;
+    ActorTypeId actorTypeId_;
     Model* program_;
     device::model::DeviceInstance* instance_;
     util::XmlString name_;
-    ActorTypeId actorTypeId_;
     // Never null; shared with the variant's copies (a device binds each variant to every program) and
     // changed only where held alone: an edit of a shared one takes a copy first.
     std::shared_ptr<PresetContainer> inConnectorExprs_;
     std::shared_ptr<PresetContainer> stateVarExprs_;
     std::shared_ptr<ActorVariantResourceRequirementContainer> requirements_;
     std::shared_ptr<ActorTypeSpecializationDescriptor> specialization_;
-    int useCount_;
     std::shared_ptr<lumgen::model::GuiInfo> guiInfo_;
     std::shared_ptr<ActorVariantAttributes> attributes_;
+    int useCount_;
+    std::once_flag unitObserverMade_;
+    /// Last, so that it stops observing before the rest goes.
+    std::unique_ptr<UnitObserver> unitObserver_;
 };
 
 } // namespace sdf

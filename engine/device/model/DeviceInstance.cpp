@@ -63,6 +63,20 @@ std::atomic<unsigned long> dynamicResourceCounter{1};
 
 const util::XmlString dynamicResourceClass("Dynamic Resource");
 
+/// Whether two sets of attributes hold the same keys, spelled alike, in the same order, with the
+/// same values and no child trees.
+bool sameAttributes(const util::KeyValue& a, const util::KeyValue& b) {
+    const auto& x = a.entries();
+    const auto& y = b.entries();
+    if (x.size() != y.size())
+        return false;
+    for (auto p = x.begin(), q = y.begin(); p != x.end(); ++p, ++q)
+        if (p->first != q->first || p->second.hasValue() != q->second.hasValue() ||
+            p->second.value() != q->second.value() || p->second.child() || q->second.child())
+            return false;
+    return true;
+}
+
 /// The kind texts of the property warnings.
 const char* const ofInput = " of nonexistent input ";
 const char* const ofOutput = " of nonexistent output ";
@@ -325,6 +339,10 @@ DeviceInstance::ActorVariantList DeviceInstance::addDynamicActorVariant(
     attributes.setValue(sdf::ActorVariantAttributes::ALLOWRENAME, allowRename ? "true" : "false");
     if (!allowRename && !actorName.isEmpty())
         attributes.setValue(sdf::ActorVariantAttributes::ACTORNAME, actorName.toStdString());
+    // Variants are often offered in pairs alike: the copy shares the entries until either changes.
+    if (lastOfferedAttributes_ && sameAttributes(attributes, *lastOfferedAttributes_))
+        attributes = *lastOfferedAttributes_;
+    lastOfferedAttributes_ = variant->getAttributes();
     if (variant->getGuiInfo().displayName != displayNameText)
         variant->editGuiInfo().displayName = displayNameText;
 

@@ -29,6 +29,7 @@ class Variable;
 } // namespace model
 namespace sdf {
 class ActorTypeSpecializationDescriptor;
+class ActorVariantAttributes;
 class ActorVariantDescriptor;
 class ActorVariantResourceRequirementContainer;
 class Model;
@@ -411,6 +412,9 @@ private:
     std::shared_ptr<connection::Connection> connection_;
     DeviceTypeActorVariants boundVariants_;
     DynamicActorVariants offeredVariants_;
+    /// The attributes of the variant offered last by name and flags: the next one with the same
+    /// attributes shares their entries (a global variable's reader and writer have the same).
+    std::shared_ptr<sdf::ActorVariantAttributes> lastOfferedAttributes_;
     UseCounts useCounts_;
     int useCount_;
     /// Guards the use-count table and total: the editing thread changes them while a run's device

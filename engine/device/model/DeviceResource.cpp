@@ -6,8 +6,7 @@ namespace model {
 
 DeviceResource::DeviceResource(const util::XmlString& resourceClass, const util::XmlString& name,
                                std::int32_t address, std::int32_t quantity)
-    : resourceClass_(resourceClass), name_(name), address_(address), quantity_(quantity),
-      key_(resourceClass.toStdString() + name.toStdString()) {}
+    : resourceClass_(resourceClass), name_(name), address_(address), quantity_(quantity) {}
 
 std::shared_ptr<DeviceResource> DeviceResource::create(const util::XmlString& resourceClass,
                                                        const util::XmlString& name, std::int32_t address,
@@ -16,6 +15,8 @@ std::shared_ptr<DeviceResource> DeviceResource::create(const util::XmlString& re
 }
 
 DeviceResource::~DeviceResource() = default;
+
+std::string DeviceResource::getKey() const { return resourceClass_.toStdString() + name_.toStdString(); }
 
 std::shared_ptr<DeviceResource> DeviceResource::clone() const {
     return create(resourceClass_, name_, address_, quantity_);

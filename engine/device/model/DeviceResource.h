@@ -27,16 +27,16 @@ public:
     const util::XmlString& getName() const { return name_; }
     std::int32_t getAddress() const { return address_; }
     std::int32_t getQuantity() const { return quantity_; }
-    /// The class followed directly by the name: the identity of the resource in the check for
-    /// resources that a device offers twice.
-    const std::string& getKey() const { return key_; }
+    /// The class followed directly by the name (UTF-8): the identity of the resource in the check
+    /// for resources that a device offers twice. Made when asked for: most resources are never
+    /// compared (each writer of a global variable has one).
+    std::string getKey() const;
 
 private:
     util::XmlString resourceClass_;
     util::XmlString name_;
     std::int32_t address_;
     std::int32_t quantity_;
-    std::string key_;
 };
 
 /// Orders shared resources by their keys.

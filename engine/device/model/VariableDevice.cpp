@@ -53,11 +53,7 @@ std::shared_ptr<GlobalVariable> variableOf(const Variant& payload) {
 VariableDevice::VariableDevice(lumgen::model::Project* project)
     : DeviceInstance(nullptr, project, deviceName, nullptr) {}
 
-VariableDevice::~VariableDevice() {
-    readers_.clear();
-    writers_.clear();
-    writerResources_.clear();
-}
+VariableDevice::~VariableDevice() { offers_.clear(); }
 
 std::shared_ptr<DeviceInstance> VariableDevice::create(lumgen::model::Project* project) {
     std::shared_ptr<VariableDevice> device(new VariableDevice(project));
@@ -95,27 +91,30 @@ void VariableDevice::on_notify(const roles::DataRole& role, roles::Observable* s
 
 void VariableDevice::insertActorVariants(std::shared_ptr<GlobalVariable> variable) {
     const std::string& name = variable->getVarName();
-    const auto reader = readers_.find(variable);
-    const auto writer = writers_.find(variable);
-    if (reader != readers_.end() && writer != writers_.end()) {
+    const auto offered = offers_.find(variable);
+    if (offered != offers_.end() && !offered->second.reader.empty() && !offered->second.writer.empty()) {
         // A variant still offered (the variable is filed anew, or its removal was refused) keeps its
         // use count and the claims on its resource: putting its list back would reset both.
-        if (!isOffered(reader->second))
-            reinsertDynamicActorVariant(reader->second, nullptr);
-        if (!isOffered(writer->second))
-            reinsertDynamicActorVariant(writer->second, writerResources_[variable]);
+        const Offer& offer = offered->second;
+        if (!isOffered(offer.reader))
+            reinsertDynamicActorVariant(offer.reader, nullptr);
+        if (!isOffered(offer.writer))
+            reinsertDynamicActorVariant(offer.writer, offer.writerResource);
         return;
     }
     const VariableUnitTypes types = unitTypesOf(*variable);
     const auto& registry = sdf::ActorTypeRegistry::singleton();
     if (types.reader.isEmpty() || !registry.getType(types.reader) || !registry.getType(types.writer))
         return;
-    readers_[variable] = addDynamicActorVariant(readerName(name), types.reader, true, false, util::XmlString(name),
-                                                util::XmlString(), 0, nullptr);
+    // Each list is kept once it is offered, also when the other cannot be.
+    ActorVariantList reader = addDynamicActorVariant(readerName(name), types.reader, true, false,
+                                                     util::XmlString(name), util::XmlString(), 0, nullptr);
+    Offer& offer = offers_[variable];
+    offer.reader = std::move(reader);
     std::shared_ptr<DeviceResource> resource;
-    writers_[variable] = addDynamicActorVariant(writerName(name), types.writer, true, false, util::XmlString(name),
-                                                util::XmlString(), 1, &resource);
-    writerResources_[variable] = resource;
+    offer.writer = addDynamicActorVariant(writerName(name), types.writer, true, false, util::XmlString(name),
+                                          util::XmlString(), 1, &resource);
+    offer.writerResource = resource;
 }
 
 bool VariableDevice::isOffered(const ActorVariantList& list) const {
@@ -129,24 +128,25 @@ bool VariableDevice::isOffered(const ActorVariantList& list) const {
 
 void VariableDevice::removeActorVariants(std::shared_ptr<GlobalVariable> variable) {
     // A variable that never got variants has none to withdraw.
-    if (readers_.count(variable) == 0 || writers_.count(variable) == 0)
+    const auto offered = offers_.find(variable);
+    if (offered == offers_.end() || offered->second.reader.empty() || offered->second.writer.empty())
         return;
     const std::string& name = variable->getVarName();
-    readers_[variable] = removeDynamicActorVariant(readerName(name));
-    writers_[variable] = removeDynamicActorVariant(writerName(name));
+    offered->second.reader = removeDynamicActorVariant(readerName(name));
+    offered->second.writer = removeDynamicActorVariant(writerName(name));
 }
 
 void VariableDevice::renameActorVariants(std::shared_ptr<GlobalVariable> variable) {
     const std::string& name = variable->getVarName();
-    const auto rename = [this, &name](const VariantLists& lists, const std::shared_ptr<GlobalVariable>& key,
-                                      const util::XmlString& newName) {
-        const auto found = lists.find(key);
-        if (found == lists.end() || found->second.empty())
-            return;
-        renameDynamicActorVariant(found->second.front()->getName(), newName, util::XmlString(name), nullptr);
+    const auto offered = offers_.find(variable);
+    if (offered == offers_.end())
+        return;
+    const auto rename = [this, &name](const ActorVariantList& list, const util::XmlString& newName) {
+        if (!list.empty())
+            renameDynamicActorVariant(list.front()->getName(), newName, util::XmlString(name), nullptr);
     };
-    rename(readers_, variable, readerName(name));
-    rename(writers_, variable, writerName(name));
+    rename(offered->second.reader, readerName(name));
+    rename(offered->second.writer, writerName(name));
 }
 
 } // namespace model

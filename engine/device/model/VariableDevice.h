@@ -29,8 +29,14 @@ namespace model {
 /// gets no variants.
 class VariableDevice : public DeviceInstance {
 public:
-    using VariantLists = std::map<std::shared_ptr<lumgen::model::GlobalVariable>, ActorVariantList>;
-    using Resources = std::map<std::shared_ptr<lumgen::model::GlobalVariable>, std::shared_ptr<DeviceResource>>;
+    /// What offering or withdrawing a variable's variants returned last (empty while never
+    /// offered), and its writer's resource.
+    struct Offer {
+        ActorVariantList reader;
+        ActorVariantList writer;
+        std::shared_ptr<DeviceResource> writerResource;
+    };
+    using Offers = std::map<std::shared_ptr<lumgen::model::GlobalVariable>, Offer>;
 
     /// Makes the device of the project, named "Variables" (made unique among its device
     /// instances), with the variants of the project's global variables.
@@ -49,9 +55,7 @@ private:
     /// Whether the offered descriptor of a list that offering or withdrawing returned is offered now.
     bool isOffered(const ActorVariantList& list) const;
 
-    VariantLists readers_;
-    VariantLists writers_;
-    Resources writerResources_;
+    Offers offers_;
 };
 
 } // namespace model

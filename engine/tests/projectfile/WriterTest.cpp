@@ -181,8 +181,9 @@ TEST_F(ProjectFileTest, ASavedFileHoldsTheBytesOfTheProjectsDocument) {
         const auto written = file("document.tbp2");
         const std::string documentFailure = failureOf([&] { ProjectFile::writeDocument(*document, written.string()); });
         EXPECT_EQ(failure.empty(), documentFailure.empty()) << failure << documentFailure;
-        if (failure.empty() && documentFailure.empty())
+        if (failure.empty() && documentFailure.empty()) {
             EXPECT_EQ(readBytes(saved), readBytes(written));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <engine/device/model/DeviceResource.h>
 #include <engine/model/Exceptions.h>
 #include <engine/sdf/ActorVariantAttributes.h>
+#include <engine/sdf/ActorVariantRegistry.h>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,39 @@ TEST_F(OfferedVariantsTest, TheRegistryFindsACopyByProgramUnitTypeDeviceAndName)
     EXPECT_FALSE(registry.getAVD(second, typeId, "zoom", instance.get()));
     EXPECT_FALSE(registry.getAVD(second, typeId, "Zoom", project->variableDevice().get()));
     EXPECT_EQ(registry.getAVD(nullptr, typeId, "Zoom", instance.get()), zoom[0]);
+}
+
+TEST(ActorVariantRegistry, AnXmlIdIsTheTextOfTheIdItNames) {
+    const auto registry = lumgen::sdf::ActorVariantRegistry::create();
+    const auto make = [] {
+        return ActorVariantDescriptor::create(nullptr, nullptr, "V", lumgen::test::actorTypeId("Orvek GmbH Sum"), {},
+                                              {}, nullptr);
+    };
+    const auto one = make();
+    const auto two = make();
+    const auto textOf = [](const std::shared_ptr<ActorVariantDescriptor>& variant) {
+        return variant->getId().toString();
+    };
+    EXPECT_FALSE(registry->add(two->getId(), XmlString(textOf(one)), two));
+    EXPECT_FALSE(registry->add(two->getId(), XmlString("0" + textOf(two)), two));
+    ASSERT_TRUE(registry->add(one->getId(), XmlString(textOf(one)), one));
+    ASSERT_TRUE(registry->addType(two->getId(), XmlString(textOf(two)), two));
+    EXPECT_FALSE(registry->add(one->getId(), XmlString(textOf(one)), two));
+    EXPECT_EQ(registry->size(), 2u);
+
+    EXPECT_EQ(registry->get(XmlString(textOf(one))), one);
+    EXPECT_EQ(registry->getType(XmlString(textOf(two))), two);
+    EXPECT_EQ(registry->get(two->getId()), two);
+    const std::string id = textOf(one);
+    for (const std::string& text : {std::string(), "0" + id, "+" + id, " " + id, id + " ", id + "0", std::string("0"),
+                                    std::string("4294967296"), std::string("99999999999"), std::string("null"),
+                                    std::string("x")})
+        EXPECT_FALSE(registry->get(XmlString(text))) << '"' << text << '"';
+
+    registry->removeType(one->getId(), XmlString(textOf(one)));
+    EXPECT_FALSE(registry->get(XmlString(textOf(one))));
+    EXPECT_EQ(registry->get(XmlString(textOf(two))), two);
+    EXPECT_EQ(registry->size(), 1u);
 }
 
 TEST_F(OfferedVariantsTest, DynamicInputsAndOutputsLiveBesideTheTypesOwn) {

@@ -95,6 +95,26 @@ TEST_F(VariableDeviceTest, AGlobalVariableOffersAReaderAndAWriterWithAPrivateRes
     EXPECT_EQ(offeredNames(*device).size(), 2u);
 }
 
+TEST_F(VariableDeviceTest, AReaderAndItsWriterShareTheirAttributesUntilOneChanges) {
+    addVariable("speed", "float");
+    const auto program = addProgram(*project, "main");
+    const auto reader = device->getDynamicActorVariantsBegin()->second;
+    const auto writer = std::next(device->getDynamicActorVariantsBegin())->second;
+    ASSERT_NE(reader->getAttributes(), writer->getAttributes());
+    EXPECT_EQ(&reader->getAttributes()->entries(), &writer->getAttributes()->entries());
+
+    // Each bound copy holds the set of its offered variant; a change of one variant's set is its own.
+    const auto valueOf = [&](const char* variant, const std::string& key) {
+        return boundVariant(*device, *program, variant)->getAttributes()->getValue(key);
+    };
+    reader->getAttributes()->setValue(ActorVariantAttributes::ACTORNAME, "reading");
+    writer->getAttributes()->setValue(ActorVariantAttributes::DISPLAYNAME, "false");
+    EXPECT_EQ(valueOf("speed reader", ActorVariantAttributes::ACTORNAME), "reading");
+    EXPECT_EQ(valueOf("speed writer", ActorVariantAttributes::ACTORNAME), "speed");
+    EXPECT_EQ(valueOf("speed writer", ActorVariantAttributes::DISPLAYNAME), "false");
+    EXPECT_EQ(valueOf("speed reader", ActorVariantAttributes::DISPLAYNAME), "true");
+}
+
 TEST_F(VariableDeviceTest, ProgramsGetBoundCopiesAndHoldOneWriterButAnyNumberOfReaders) {
     addVariable("a", "float");
     addVariable("b", "pose");
@@ -216,6 +236,24 @@ TEST_F(VariableDeviceTest, AnnouncingAVariableWhoseVariantsAreStillOfferedKeepsT
         EXPECT_EQ(variantIds(onDevice, roles::ActorVariantAdded).size(), removeFirst ? 1u : 0u) << removeFirst;
         EXPECT_TRUE(boundVariant(*device, *program, "speed reader")) << removeFirst;
     }
+}
+
+TEST_F(VariableDeviceTest, AVariableWhoseWriterCannotBeOfferedKeepsItsReader) {
+    // The first "speed" cannot leave while its writer is placed: its reader goes, its writer stays.
+    addVariable("speed", "float");
+    const auto program = addProgram(*project, "main");
+    ASSERT_TRUE(place(*program, *device, boundVariant(*device, *program, "speed writer"), "speed"));
+    EXPECT_THROW(project->removeGlobalVariable("speed"), lumgen::ActorVariantIsInUse);
+
+    // A second "speed" gets a reader; its writer is refused. The reader follows the variable's
+    // rename, and the variable, which has no writer of its own, withdraws nothing when it leaves.
+    EXPECT_THROW(addVariable("speed", "float"), lumgen::ActorVariantAlreadyExists);
+    const auto second = project->globalVariableByName("speed");
+    ASSERT_TRUE(second);
+    second->setVarName("fast");
+    EXPECT_EQ(offeredNames(*device), (std::vector<std::string>{"fast reader", "speed writer"}));
+    EXPECT_TRUE(project->removeGlobalVariable("fast"));
+    EXPECT_EQ(offeredNames(*device), (std::vector<std::string>{"fast reader", "speed writer"}));
 }
 
 TEST(VariableDevice, AProjectWithADeviceCalledVariablesNamesItsOwnVariablesTwo) {

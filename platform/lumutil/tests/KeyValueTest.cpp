@@ -42,6 +42,68 @@ TEST(KeyValue, KeysIgnoreCaseAndKeepTheirFirstSpelling) {
     EXPECT_TRUE(tree.getChildren("generic").getBooleanValue("flag", false));
 }
 
+TEST(KeyValue, ACopyAndItsOriginalChangeOnlyThemselves) {
+    // A tree without child trees shares its entries with its copies; a tree with them is copied whole.
+    KeyValue flat;
+    flat.setValue("display-name", "true");
+    flat.setValue("actor-name", "speed");
+    KeyValue copy(flat);
+    KeyValue assigned;
+    assigned = flat;
+    copy.setValue("actor-name", "velocity");
+    flat.setValue("allow-rename", "false");
+    EXPECT_EQ(flat.getValue("actor-name"), "speed");
+    EXPECT_EQ(copy.getValue("actor-name"), "velocity");
+    EXPECT_EQ(assigned.getValue("actor-name"), "speed");
+    EXPECT_FALSE(copy.hasValue("allow-rename"));
+    EXPECT_FALSE(assigned.hasValue("allow-rename"));
+    copy.getChildren("Nested").setValue("x", "1");
+    EXPECT_EQ(flat.getChild("nested"), nullptr);
+    EXPECT_EQ(assigned.getChild("nested"), nullptr);
+    KeyValue moved(std::move(assigned));
+    EXPECT_EQ(moved.getValue("display-name"), "true");
+    EXPECT_TRUE(assigned.isEmpty()); // a moved-from tree is empty
+    assigned.setValue("again", "1");
+    EXPECT_FALSE(moved.hasValue("again"));
+
+    // A child tree changed through a reference taken before the copy changes in its own tree only.
+    KeyValue tree;
+    KeyValue& child = tree.getChildren("child");
+    child.setValue("x", "1");
+    const KeyValue before(tree);
+    child.setValue("x", "2");
+    EXPECT_EQ(before.getChild("child")->getValue("x"), "1");
+    EXPECT_EQ(tree.getChild("child")->getValue("x"), "2");
+}
+
+TEST(KeyValue, ALongTreeFindsEveryKeyInAnyCaseAndKeepsTheOrderOfFirstUse) {
+    KeyValue tree;
+    constexpr int keys = 300;
+    for (int i = keys - 1; i >= 0; --i)
+        tree.setValue("Key" + std::to_string(i), std::to_string(i));
+    for (int i = 0; i < keys; i += 2)
+        tree.setValue("KEY" + std::to_string(i), "even");
+    tree.getChildren("key7").setValue("inner", "1");
+    KeyValue copy(tree);
+    for (const KeyValue* t : {static_cast<const KeyValue*>(&tree), static_cast<const KeyValue*>(&copy)}) {
+        ASSERT_EQ(t->entries().size(), static_cast<std::size_t>(keys));
+        int expected = keys - 1;
+        for (const auto& [key, entry] : t->entries()) {
+            EXPECT_EQ(key, "Key" + std::to_string(expected));
+            EXPECT_EQ(entry.value(), expected % 2 == 0 ? "even" : std::to_string(expected));
+            --expected;
+        }
+        for (int i = 0; i < keys; ++i)
+            EXPECT_TRUE(t->hasValue("kEy" + std::to_string(i))) << i;
+        EXPECT_FALSE(t->hasValue("key" + std::to_string(keys)));
+        EXPECT_FALSE(t->hasValue("key"));
+        EXPECT_EQ(t->getChild("KEY7")->getValue("inner"), "1");
+    }
+    copy.setValue("extra", "1");
+    EXPECT_TRUE(copy.hasValue("EXTRA"));
+    EXPECT_FALSE(tree.hasValue("extra"));
+}
+
 TEST(KeyValue, BooleanValuesAreTrimmedAndReadInAnyCaseAndOtherTextGivesTheDefault) {
     const struct {
         const char* text;

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <lumutil/unordered_map.h>
-
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
@@ -25,6 +26,10 @@ namespace util {
 ///     </md:settings>
 ///
 /// Other child elements are ignored when reading.
+///
+/// A copy of a tree without child trees shares the entries with its original until either changes
+/// (the free attributes of a project's unit variants are thousands of such trees, many of them alike);
+/// copies of other trees are deep.
 class KeyValue {
 public:
     /// The namespace of the kv: elements and attributes that toXml writes.
@@ -34,9 +39,16 @@ public:
         bool operator()(const std::string& a, const std::string& b) const;
     };
 
-    /// One key: a value, a child tree, or both.
+    /// One key: a value, a child tree, or both. A copy holds a copy of the child tree.
     class Entry {
     public:
+        Entry() = default;
+        Entry(const Entry& other);
+        Entry(Entry&& other) noexcept = default;
+        Entry& operator=(const Entry& other);
+        Entry& operator=(Entry&& other) noexcept = default;
+        ~Entry();
+
         bool hasValue() const { return hasValue_; }
         const std::string& value() const { return value_; }
         const KeyValue* child() const { return child_.get(); }
@@ -45,9 +57,43 @@ public:
         friend class KeyValue;
         bool hasValue_ = false;
         std::string value_;
-        std::shared_ptr<KeyValue> child_; // deep-copied with the tree
+        std::unique_ptr<KeyValue> child_;
     };
-    using Entries = unordered_map<std::string, Entry, CaseInsensitiveLess>;
+
+    /// The keys with their entries in the order of first use, in one block (most trees hold a few):
+    /// a key is found by a walk through them, or through an index sorted by key once there are many.
+    class Entries {
+    public:
+        using value_type = std::pair<std::string, Entry>;
+        using const_iterator = std::vector<value_type>::const_iterator;
+
+        Entries();
+        Entries(const Entries& other);
+        Entries& operator=(const Entries&) = delete;
+        ~Entries();
+
+        const_iterator begin() const { return items_.begin(); }
+        const_iterator end() const { return items_.end(); }
+        std::size_t size() const { return items_.size(); }
+        bool empty() const { return items_.empty(); }
+
+        /// The entry under the key; null when there is none.
+        const Entry* find(const std::string& key) const;
+        Entry* find(const std::string& key);
+        /// The entry under the key, appended empty when there is none.
+        Entry& obtain(const std::string& key);
+
+    private:
+        /// The places of the entries sorted by key.
+        struct Index;
+
+        std::size_t placeOf(const std::string& key) const;
+        void makeIndex();
+
+        std::vector<value_type> items_;
+        /// Made once the list grows long, then kept up to date with it.
+        std::unique_ptr<Index> index_;
+    };
 
     KeyValue();
     /// Reads the tree from the kv: children of the element (null gives an empty tree).
@@ -74,9 +120,9 @@ public:
     void setValue(const std::string& key, const std::string& value);
 
     /// True when the tree holds no value and no child.
-    bool isEmpty() const { return entries_.empty(); }
+    bool isEmpty() const { return entries_->empty(); }
     /// Every key in the order of first use.
-    const Entries& entries() const { return entries_; }
+    const Entries& entries() const { return *entries_; }
 
     /// Appends the tree's kv: elements to `element` (which keeps its own name and attributes).
     void toXml(XERCES_CPP_NAMESPACE::DOMElement* element) const;
@@ -86,8 +132,12 @@ public:
 
 private:
     void read(const XERCES_CPP_NAMESPACE::DOMElement* element);
+    /// The entries, to be changed: copied first while another tree shares them.
+    Entries& own();
 
-    Entries entries_;
+    /// Never null. Shared only by trees without child trees (and by all empty ones); changed in
+    /// place only where held alone.
+    std::shared_ptr<Entries> entries_;
 };
 
 } // namespace util

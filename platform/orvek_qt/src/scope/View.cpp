@@ -28,8 +28,8 @@ namespace scope {
 
 using gui::widgets::LabeledDoubleSpinBox;
 
-namespace {
-
+/// What the view keeps of one channel. Out of the anonymous namespace, since View::Private holds
+/// the channels.
 struct Channel {
     bool enabled = true;
     Trigger_t trigger = Trigger_Free;
@@ -43,6 +43,8 @@ struct Channel {
     /// Oldest first, x not decreasing.
     std::deque<QPointF> points;
 };
+
+namespace {
 
 /// The x where a sweep of `width` x units starts (see Trigger_t).
 double sweepStartOf(const Channel& channel, double width) {
