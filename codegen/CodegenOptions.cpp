@@ -1,6 +1,6 @@
 #include "CodegenOptions.h"
 
-#include <Console.h>
+#include <startup/Console.h>
 
 #include <engine/model/ProjectSettings.h>
 

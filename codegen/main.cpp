@@ -4,9 +4,9 @@
 #include "CodeGeneration.h"
 #include "CodegenOptions.h"
 
-#include <Console.h>
-#include <DataDirectories.h>
-#include <Startup.h>
+#include <startup/Console.h>
+#include <startup/DataDirectories.h>
+#include <startup/Startup.h>
 
 #include <engine/gen/build/PlatformRegistry.h>
 #include <engine/gen/build/ToolChainRegistry.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Console.h"
-#include "DataDirectories.h"
+#include <startup/Console.h>
+#include <startup/DataDirectories.h>
 
 #include <engine/model/Observer.h>
 

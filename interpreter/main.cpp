@@ -1,8 +1,9 @@
 // The console program vanview4_interpreter: runs one project file without the GUI.
 
 #include "Interpreter.h"
-#include "Startup.h"
 #include "TerminationSignals.h"
+
+#include <startup/Startup.h>
 
 #include <engine/model/Singletons.h>
 

@@ -32,8 +32,6 @@ namespace {
 
 const char* const robotTypeId = "Orvek GmbH Vantro";
 
-wirebench::project::Project* activeProject() { return wirebench::project::Manager::singleton().activeProject(); }
-
 QString loadDirectory() { return QSettings().value(MainWindow::loadDirectoryKey).toString(); }
 
 /// Makes a view for the project and shows it in place of the window's previous one.

@@ -10,7 +10,7 @@
 #include <orvek/core/Time.h>
 #include <orvek/qt/MessageBox.h>
 
-#include <Startup.h>
+#include <startup/Startup.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -25,8 +25,6 @@ namespace vanview {
 
 namespace {
 
-wirebench::project::Project* activeProject() { return wirebench::project::Manager::singleton().activeProject(); }
-
 QStringList programFilters() {
     QString pictures = MainWindow::tr("Image") + QStringLiteral(" (");
     for (const QByteArray& format : QImageWriter::supportedImageFormats())

@@ -42,9 +42,9 @@ namespace {
 const char* const productPageGerman = "https://www.brandel.invalid/de/vantro-view";
 const char* const productPageEnglish = "https://www.brandel.invalid/en/vantro-view";
 
-wirebench::project::Project* activeProject() { return wirebench::project::Manager::singleton().activeProject(); }
-
 } // namespace
+
+wirebench::project::Project* activeProject() { return wirebench::project::Manager::singleton().activeProject(); }
 
 void initResources();
 

@@ -134,6 +134,8 @@ private:
     orvek::qt::Handover<std::pair<int, QString>> postedLogMessages_;
 };
 
+/// The project manager's active project; null when no project is open.
+wirebench::project::Project* activeProject();
 /// Sets the title, the modified mark and the enabling of "&Save" and "Save &As..." from the active project.
 void updateWindowTitle(MainWindow& window);
 /// "VANTRO ® View 4.0.4" with the setting "forming" absent or "VantroView", else "WireBench ® 4.0.4".

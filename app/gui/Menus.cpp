@@ -1,6 +1,7 @@
 #include <app/gui/Menus.h>
 
 #include <app/gui/Actions.h>
+#include <app/gui/MainWindow.h>
 
 #include <editor/Actions.h>
 #include <editor/project/Manager.h>
@@ -23,8 +24,6 @@ namespace menu {
 namespace {
 
 wirebench::Actions& editorActions() { return wirebench::Actions::singleton(); }
-
-wirebench::project::Project* activeProject() { return wirebench::project::Manager::singleton().activeProject(); }
 
 template <class Menu>
 void followLanguage(Menu* menu) {

@@ -5,7 +5,7 @@
 #include <app/gui/SplashScreen.h>
 #include <app/gui/Version.h>
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
 
@@ -13,7 +13,7 @@
 #include <orvek/navigation/Pose.h>
 #include <orvek/qt/MessageBox.h>
 
-#include <Startup.h>
+#include <startup/Startup.h>
 
 #include <QApplication>
 

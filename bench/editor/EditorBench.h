@@ -5,7 +5,7 @@
 // projects of addition units wired into a grid, and the figures they print.
 
 #include "../common/ProjectFileHead.h"
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 
 #include <lumutil/PluginLoader.h>
 #include <orvek/cv/Init.h>

@@ -62,7 +62,7 @@ const char* kindText(VariableKind kind) {
 
 lumutil::Log& log(lumutil::Log::LogMessageVerbosity level) { return lumutil::Log::singleton() << level; }
 
-void registerMetaTypes() {
+void registerDeviceMetaTypes() {
     static const bool registered = [] {
         qRegisterMetaType<DevicePtr>("wirebench::project::DevicePtr");
         qRegisterMetaType<ActorVariantId>("wirebench::project::ActorVariantId");
@@ -102,7 +102,7 @@ Device::Device(const DeviceInstancePtr& instance, Owner* project)
 }
 
 DevicePtr Device::create(const DeviceInstancePtr& instance, Owner* project) {
-    registerMetaTypes();
+    registerDeviceMetaTypes();
     return DevicePtr(new Device(instance, project));
 }
 

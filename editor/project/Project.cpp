@@ -34,7 +34,7 @@ using lumgen::sim::ExecutionState;
 
 namespace {
 
-void registerMetaTypes() {
+void registerProjectMetaTypes() {
     static const bool registered = [] {
         qRegisterMetaType<Owner::Mode_t>("wirebench::project::Owner::Mode_t");
         qRegisterMetaType<Owner::Mode_t>("wirebench::project::Project::Mode_t");
@@ -54,7 +54,7 @@ Project::Project(QObject* parent)
       executionMode_(lumutil::ExecutionMode_Simulation), mode_(Mode_Edit), executionState_(ExecutionState::Terminated),
       startMode_(Mode_Run), startAll_(true), layoutModified_(false), stopRequested_(false), empty_(true), view_(nullptr), skill_(nullptr),
       undoDisabled_(0), followActiveProgram_(false) {
-    registerMetaTypes();
+    registerProjectMetaTypes();
     undoAction_ = orvek::qt::UndoAction::createUndoAction(undoStack_, this);
     undoAction_->setIcon(QIcon(QStringLiteral(":/wirebench_lib/icons/undo16.png")));
     redoAction_ = orvek::qt::UndoAction::createRedoAction(undoStack_, this);

@@ -10,7 +10,7 @@
 // Exit codes: 0 started and listed, 1 a wrong command line, 2 the start-up failed (its message on
 // standard error).
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/device/DeviceTypeRegistry.h>
 #include <editor/sdf/ActorTypeRegistry.h>
 

@@ -101,6 +101,11 @@ QImage solid(int width, int height, const QColor& colour) {
     return image;
 }
 
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 MessageCapture::MessageCapture() {
     activeCapture = this;
     previousHandler = qInstallMessageHandler(captureMessage);

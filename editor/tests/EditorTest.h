@@ -7,12 +7,15 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 class QWidget;
 
+#include <initializer_list>
 #include <ostream>
 
 /// Lets GoogleTest print texts in its messages.
@@ -58,6 +61,10 @@ bool speakGerman();
 
 /// A picture of one colour.
 QImage solid(int width, int height, const QColor& colour);
+/// The bytes of a file; empty when it cannot be read.
+QByteArray contentOf(const QString& path);
+/// The polygon through the points, in their order.
+inline QPolygonF polyline(std::initializer_list<QPointF> points) { return QPolygonF(QVector<QPointF>(points)); }
 
 /// The ids of the unit types that the unit.xml files below a folder declare, sorted: what a start-up on the
 /// shipped data folder must list, however many types later plug-ins add to it.

@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 
 using editor_test::SystemFixture;
+using editor_test::contentOf;
 using wirebench::project::Project;
 
 namespace {
@@ -45,11 +46,6 @@ std::string withoutSkillLevels(const std::string& xml) {
     static const QRegularExpression skill(R"(\n *<kv:node kv:key="skill">.*?</kv:node>)",
                                           QRegularExpression::DotMatchesEverythingOption);
     return QString::fromStdString(xml).remove(skill).toStdString();
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class ExamplesTest : public SystemFixture {

@@ -37,6 +37,7 @@
 #include <functional>
 
 using editor_test::SystemFixture;
+using editor_test::contentOf;
 using wirebench::project::Project;
 using wirebench::project::exportdialogs::PdfPsExportDialog;
 
@@ -106,11 +107,6 @@ bool isA4(const QSizeF& size) {
     const QSizeF portrait(595.276, 841.89);
     return (qAbs(size.width() - portrait.width()) < 1 && qAbs(size.height() - portrait.height()) < 1) ||
            (qAbs(size.width() - portrait.height()) < 1 && qAbs(size.height() - portrait.width()) < 1);
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// Answers the export's dialogs for the life of the object: the options dialog with the given choices (OK), the

@@ -11,11 +11,10 @@
 #include <QPainterPath>
 #include <QPen>
 
+using editor_test::polyline;
 using wirebench::sdf::schematic::GraphicsLineItem;
 
 namespace {
-
-QPolygonF polyline(std::initializer_list<QPointF> points) { return QPolygonF(QVector<QPointF>(points)); }
 
 /// An "L" from (0, 0) right to (100, 0) and down to (100, 100), picked within 10, drawn 3 wide.
 class GraphicsLineItemTest : public ::testing::Test {

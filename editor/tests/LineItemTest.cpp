@@ -30,6 +30,7 @@
 
 using editor_test::ProjectFixture;
 using editor_test::SceneDouble;
+using editor_test::polyline;
 using wirebench::Actions;
 namespace schematic = wirebench::sdf::schematic;
 using SceneItem = wirebench::sdf::schematic::ModelItem;
@@ -37,11 +38,9 @@ using namespace wirebench::sdf::model;
 
 namespace {
 
-QPolygonF polyline(std::initializer_list<QPointF> points) { return QPolygonF(QVector<QPointF>(points)); }
-
 /// What is wrong with the polyline as the route of a line from p1 (left to the right) to p2 (entered from the
 /// left); empty when nothing is.
-std::string routeFault(const QPolygonF& route, const QLineF& line) {
+std::string routeShapeFault(const QPolygonF& route, const QLineF& line) {
     return orthoroute::testing::shapeFault(editor_test::toRoute(route), editor_test::toPoint(line.p1()),
                                            editor_test::toPoint(line.p2()));
 }
@@ -152,7 +151,7 @@ TEST_F(LineItemTest, ARoutedLineShowsItsRouteFromTheNextTransactionOn) {
         ASSERT_TRUE(line.connRef());
         EXPECT_TRUE(line.polygon().isEmpty()) << "nothing is drawn before the transaction";
         EXPECT_TRUE(scene->routing.route());
-        EXPECT_EQ(routeFault(line.polygon(), ends), "");
+        EXPECT_EQ(routeShapeFault(line.polygon(), ends), "");
     }
 
     // New ends go to the same connector object; the route follows at the next transaction.
@@ -163,7 +162,7 @@ TEST_F(LineItemTest, ARoutedLineShowsItsRouteFromTheNextTransactionOn) {
     EXPECT_EQ(line.connRef(), connector);
     EXPECT_EQ(line.polygon(), before);
     scene->routing.route();
-    EXPECT_EQ(routeFault(line.polygon(), QLineF(0, 0, 240, -60)), "");
+    EXPECT_EQ(routeShapeFault(line.polygon(), QLineF(0, 0, 240, -60)), "");
 }
 
 TEST_F(LineItemTest, AnUnroutedLineIsAStraightSegmentAndKeepsItsConnectorObject) {
@@ -209,7 +208,7 @@ TEST_F(LineItemTest, ADeletedLinesConnectorObjectLeavesTheRouterAtOnce) {
     router().deleteConnector(probe);
     kept.setLine(QLineF(0, 0, 120, 24), true);
     EXPECT_TRUE(scene->routing.route());
-    EXPECT_EQ(routeFault(kept.polygon(), QLineF(0, 0, 120, 24)), "");
+    EXPECT_EQ(routeShapeFault(kept.polygon(), QLineF(0, 0, 120, 24)), "");
 }
 
 TEST_F(LineItemTest, SceneItemsRegisterUnderTheirIndexAndTheRootTakesThemAllAlong) {

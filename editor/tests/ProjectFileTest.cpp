@@ -24,6 +24,7 @@
 
 using editor_test::ProjectFixture;
 using editor_test::TempFolder;
+using editor_test::contentOf;
 using wirebench::project::Project;
 using namespace wirebench::sdf::model;
 
@@ -47,11 +48,6 @@ public:
     std::map<const wirebench::project::Program*, Tab> tabs;
     const wirebench::project::Program* active = nullptr;
 };
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 /// A project file in the engine's format over the editor's fixture units: the program "P" with the units
 /// "a" and "b" (Count, of the Generic device) joined by the edge "e1" from a's "out" to b's "in", run by the

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 using namespace wirebench::sdf::model;
-using wirebench::sdf::schematic::LineItem;
+namespace schematic = wirebench::sdf::schematic;
 using SceneItem = wirebench::sdf::schematic::ModelItem;
 
 namespace editor_test {
@@ -41,7 +41,7 @@ void BlockDouble::performTemporaryMove(const QPointF& delta) {
         for (const ModelIndex& line : indexes(*owner_, connector, LinesRole)) {
             const ModelIndex start = toModelIndex(owner_->data(line, LineStartRole));
             const ModelIndex end = toModelIndex(owner_->data(line, LineEndRole));
-            if (LineItem* item = owner_->line(line)) {
+            if (schematic::LineItem* item = owner_->line(line)) {
                 const bool ownIsEnd = end == connector;
                 const QPointF other = owner_->data(ownIsEnd ? start : end, PositionRole).toPointF();
                 item->setLine(ownIsEnd ? QLineF(other, own) : QLineF(own, other), false);
@@ -123,7 +123,9 @@ void SceneDouble::unregisterItem(const ModelIndex& index) { items_.erase(index);
 
 QVariant SceneDouble::data(const ModelIndex& index, DataRole role) const { return model->data(index, role); }
 
-LineItem* SceneDouble::line(const ModelIndex& index) const { return dynamic_cast<LineItem*>(item(index)); }
+schematic::LineItem* SceneDouble::line(const ModelIndex& index) const {
+    return dynamic_cast<schematic::LineItem*>(item(index));
+}
 
 BlockDouble* SceneDouble::block(const ModelIndex& index) const { return dynamic_cast<BlockDouble*>(item(index)); }
 
@@ -139,7 +141,7 @@ void SceneDouble::makeItem(const ModelIndex& index) {
         return;
     case LineKind:
         if (model->item(toModelIndex(data(index, LineNetRole)))) {
-            auto* line = new LineItem(this, lines_, index);
+            auto* line = new schematic::LineItem(this, lines_, index);
             addItem(line);
             line->dataChanged(data(index, GeometryRole), GeometryRole);
         }

@@ -5,7 +5,7 @@
 
 #include "EditorTest.h"
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/sdf/ActorTypeRegistry.h>
 
 #include <engine/sdf/ActorType.h>

@@ -6,8 +6,8 @@
 #include "EditorTest.h"
 
 #include <editor/Actions.h>
+#include <editor/EditorStartup.h>
 #include <editor/HelpSystem.h>
-#include <editor/Startup.h>
 #include <editor/device/DeviceTypeRegistry.h>
 #include <editor/sdf/ActorTypeRegistry.h>
 

@@ -6,7 +6,7 @@
 
 #include "EditorTest.h"
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
 #include <editor/project/ViewAccess.h>

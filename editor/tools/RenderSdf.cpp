@@ -11,9 +11,9 @@
 // Messages go to standard error. Exit codes: 0 written, 1 a wrong command line, 2 the project could not be loaded
 // or has no program of that name, 3 the picture or the routes could not be written.
 
-#include <Startup.h>
+#include <startup/Startup.h>
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/project/Manager.h>
 #include <editor/project/Project.h>
 #include <editor/project/Texts.h>

@@ -32,7 +32,7 @@ constexpr double sceneUnitsPerInch = 110.0;
 /// The least room under a project page's drawing for its caption, in device pixels.
 constexpr double captionRoom = 30.0;
 
-QString tr(const char* text) { return QCoreApplication::translate("wirebench::project::View", text); }
+QString viewTr(const char* text) { return QCoreApplication::translate("wirebench::project::View", text); }
 
 /// Readies a scene for drawing (no selection, a white background) and gives it back its background when it goes.
 class ExportScene {
@@ -119,13 +119,13 @@ void preparePrinter(QPrinter& printer, const ExportFile& file, int resolution) {
 }
 
 void showEmpty(QWidget* parent, const char* text) {
-    orvek::qt::MessageBox::information(parent, tr("Empty program"), tr(text));
+    orvek::qt::MessageBox::information(parent, viewTr("Empty program"), viewTr(text));
 }
 
 /// Shows why the file could not be written.
 void showFailure(QWidget* parent, const QString& fileName, const QString& reason) {
-    orvek::qt::MessageBox::warning(parent, tr("Error"),
-                                   tr("The file \"%1\" could not be saved.\n%2").arg(fileName, reason));
+    orvek::qt::MessageBox::warning(parent, viewTr("Error"),
+                                   viewTr("The file \"%1\" could not be saved.\n%2").arg(fileName, reason));
 }
 
 /// Puts the printed file into place; a failure is shown.
@@ -194,7 +194,7 @@ bool exportProgramToImage(QGraphicsScene* scene, const QString& fileName, QWidge
         else if (file.commit())
             return true;
     }
-    orvek::qt::MessageBox::warning(parent, tr("Error"), tr("The image file could not be saved."));
+    orvek::qt::MessageBox::warning(parent, viewTr("Error"), viewTr("The image file could not be saved."));
     return false;
 }
 
@@ -231,12 +231,12 @@ bool exportProgramToPdfPs(QGraphicsScene* scene, const QString& fileName, QWidge
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        showFailure(parent, fileName, tr("The printer could not start."));
+        showFailure(parent, fileName, viewTr("The printer could not start."));
         return false;
     }
     exporting.render(painter, target);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        showFailure(parent, fileName, tr("The printer failed."));
+        showFailure(parent, fileName, viewTr("The printer failed."));
         return false;
     }
     return finish(file, fileName, parent);
@@ -251,8 +251,9 @@ bool exportProjectToPdfPs(Project& project, const QString& fileName, QWidget* pa
     const std::vector<Page> pages = projectPages(project);
     if (pages.empty()) {
         project.setLayoutModified(layoutModified);
-        orvek::qt::MessageBox::information(parent, tr("Empty project"),
-                                           tr("The project is empty and therefore cannot be exported to PDF format."));
+        orvek::qt::MessageBox::information(
+            parent, viewTr("Empty project"),
+            viewTr("The project is empty and therefore cannot be exported to PDF format."));
         return false;
     }
     ExportFile file(fileName);
@@ -293,7 +294,7 @@ bool exportProjectToPdfPs(Project& project, const QString& fileName, QWidget* pa
         printed = false;
     project.setLayoutModified(layoutModified);
     if (!printed || printer.printerState() == QPrinter::Error) {
-        showFailure(parent, fileName, tr("The printer failed."));
+        showFailure(parent, fileName, viewTr("The printer failed."));
         return false;
     }
     return finish(file, fileName, parent);

@@ -19,7 +19,7 @@ namespace {
 /// How long a conversion may take before it counts as failed.
 constexpr int conversionTimeoutMs = 120000;
 
-QString tr(const char* text) { return QCoreApplication::translate("wirebench::project::ExportFile", text); }
+QString exportFileTr(const char* text) { return QCoreApplication::translate("wirebench::project::ExportFile", text); }
 
 } // namespace
 
@@ -72,17 +72,18 @@ bool ExportFile::convertToPostScript() {
     gs.start("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=ps2write", "-sOutputFile=" + output,
                     QFileInfo(outputPath_).absoluteFilePath()});
     if (!gs.waitForStarted()) {
-        error_ = tr("The conversion to PostScript could not start ghostscript (gs): %1").arg(gs.errorString());
+        error_ =
+            exportFileTr("The conversion to PostScript could not start ghostscript (gs): %1").arg(gs.errorString());
         return false;
     }
     if (!gs.waitForFinished(conversionTimeoutMs)) {
         gs.kill();
         gs.waitForFinished();
-        error_ = tr("The conversion to PostScript by ghostscript (gs) did not end in time.");
+        error_ = exportFileTr("The conversion to PostScript by ghostscript (gs) did not end in time.");
         return false;
     }
     if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0 || QFileInfo(beside_->fileName()).size() == 0) {
-        error_ = tr("The conversion to PostScript by ghostscript (gs) failed: %1")
+        error_ = exportFileTr("The conversion to PostScript by ghostscript (gs) failed: %1")
                      .arg(QString::fromLocal8Bit(gs.readAll()).trimmed());
         return false;
     }

@@ -1,11 +1,11 @@
 #include <engine/gen/Exceptions.h>
 
+#include <engine/model/Quoted.h>
+
 namespace lumgen {
 namespace gen {
 
 namespace {
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string place(const std::string& file, unsigned line) {
     return " (" + file + ", line " + std::to_string(line) + ")!";

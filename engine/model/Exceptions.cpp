@@ -1,18 +1,12 @@
 #include <engine/model/Exceptions.h>
 
+#include <engine/model/Quoted.h>
 #include <engine/model/Type.h>
 #include <engine/sdf/Actor.h>
 #include <engine/sdf/ActorTypeSpecialization.h>
 #include <engine/sdf/Connector.h>
 
 namespace lumgen {
-
-namespace {
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-std::string quoted(const util::XmlString& text) { return quoted(text.toStdString()); }
-
-} // namespace
 
 std::string ActorNotRegistered::message(const util::XmlString& unitName) {
     return "The actor " + quoted(unitName) + " has not been registered!";

@@ -2,6 +2,7 @@
 
 #include <engine/device/connection/Connection.h>
 #include <engine/device/model/DeviceInstance.h>
+#include <engine/device/model/DeviceType.h>
 #include <engine/device/model/VariableDevice.h>
 #include <engine/gen/ProjectVisitor.h>
 #include <engine/gen/session/SerializationIdSession.h>
@@ -26,7 +27,7 @@ const std::string Project::EXECUTIONMODE_CODEGENERATION = "codeGeneration";
 namespace {
 
 const std::string passwordKey = "password";
-const util::XmlString genericTypeId("Generic");
+using device::model::genericTypeId;
 
 /// The roles a project observes on each of its global variables, in the order it registers them.
 constexpr roles::DataRole globalVariableRoles[] = {roles::VariableRenamed, roles::TypeChanged, roles::ValueChanged,

@@ -9,6 +9,7 @@
 #include <engine/device/model/VariableDevice.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/GlobalVariable.h>
+#include <engine/model/Quoted.h>
 #include <engine/model/TypeRegistry.h>
 #include <engine/model/Variable.h>
 #include <engine/model/VariableType.h>
@@ -41,11 +42,9 @@ using XERCES_CPP_NAMESPACE::DOMElement;
 
 namespace {
 
-const XmlString genericTypeId("Generic");
+using device::model::genericTypeId;
 const XmlString functionBlocksTypeId("MyFuncBlocks");
 const XmlString variablesDeviceName("Variables");
-
-std::string quoted(const XmlString& text) { return '"' + text.toStdString() + '"'; }
 
 /// The innermost element whose reading failed in the running load, kept for the caller of the load
 /// (messages of some exceptions carry no file position). Loads on one thread nest their records.

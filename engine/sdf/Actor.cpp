@@ -4,6 +4,7 @@
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/GlobalVariable.h>
 #include <engine/model/Project.h>
+#include <engine/model/Quoted.h>
 #include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeRegistry.h>
 #include <engine/sdf/ActorTypeSpecialization.h>
@@ -36,10 +37,6 @@ using orvek::core::variant::Variant;
 namespace roles = lumgen::observer;
 
 namespace {
-
-std::string quoted(const std::string& text) { return '"' + text + '"'; }
-std::string quoted(const char* text) { return quoted(std::string(text ? text : "")); }
-std::string quoted(const util::XmlString& text) { return quoted(text.toStdString()); }
 
 Log& warning() { return Log::singleton() << Log::Warning; }
 

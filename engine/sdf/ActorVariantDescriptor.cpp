@@ -2,6 +2,7 @@
 
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/model/Project.h>
+#include <engine/model/Quoted.h>
 #include <engine/sdf/Actor.h>
 #include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeRegistry.h>
@@ -24,9 +25,6 @@ using util::XmlString;
 using XERCES_CPP_NAMESPACE::DOMElement;
 
 namespace {
-
-std::string quoted(const XmlString& text) { return '"' + text.toStdString() + '"'; }
-
 
 /// `"<instance>" of type "<device type>" defined in "<file>"` for an instance that has a type; empty
 /// otherwise (the messages then leave the device out).

@@ -5,6 +5,7 @@
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/Project.h>
+#include <engine/model/Quoted.h>
 #include <engine/model/Variable.h>
 #include <engine/sdf/Actor.h>
 #include <engine/sdf/ActorType.h>
@@ -59,9 +60,6 @@ const XmlString mdFrom("md:from");
 const XmlString mdTo("md:to");
 const XmlString mdUnits("md:units");
 const XmlString mdEdges("md:edges");
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-std::string quoted(const XmlString& text) { return quoted(text.toStdString()); }
 
 /// The boolean reading of a property text: false for exactly "false" and "0".
 bool propertyFlag(const XmlString& text) { return text != XmlString("false") && text != XmlString("0"); }

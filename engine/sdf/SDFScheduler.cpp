@@ -1,6 +1,7 @@
 #include <engine/sdf/SDFScheduler.h>
 
 #include <engine/model/Exceptions.h>
+#include <engine/model/Quoted.h>
 #include <engine/sdf/Actor.h>
 #include <engine/sdf/Connector.h>
 #include <engine/sdf/GraphFilter.h>
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace lumgen {
-
-namespace {
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-} // namespace
 
 SDFRepetitionCountOverflow::SDFRepetitionCountOverflow(const std::string& edgeId, const util::XmlString& sourceActor,
                                                        const std::string& outConnector,

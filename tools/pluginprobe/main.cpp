@@ -10,8 +10,8 @@
 // Exit codes: 0 when the module has at least one interface, 1 for a command-line problem, 2 when the
 // module cannot be loaded or has neither entry.
 
-#include <DataDirectories.h>
-#include <Startup.h>
+#include <startup/DataDirectories.h>
+#include <startup/Startup.h>
 
 #include <plugtest/FakeHost.h>
 

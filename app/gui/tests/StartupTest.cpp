@@ -7,7 +7,7 @@
 
 #include <app/gui/GuiStartup.h>
 
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 #include <editor/project/Device.h>
 
 #include <engine/device/model/DeviceInstance.h>

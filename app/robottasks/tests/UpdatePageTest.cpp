@@ -21,7 +21,7 @@
 
 using robottasks_test::RobotTasksFixture;
 using vanview::LogList;
-using vanview::updater::View;
+using UpdateView = vanview::updater::View;
 
 namespace {
 
@@ -51,7 +51,7 @@ protected:
     }
 
     /// Unticks every row of the package.
-    static void untick(View& page, const QString& name) {
+    static void untick(UpdateView& page, const QString& name) {
         for (int row = 0; row < page.table()->rowCount(); ++row)
             if (page.table()->item(row, 1)->text() == name)
                 page.table()->item(row, 0)->setCheckState(Qt::Unchecked);
@@ -61,16 +61,16 @@ protected:
 };
 
 TEST_F(UpdatePageTest, ThePageReadsTheIndexAndTheToolsArchiveWhenItIsMade) {
-    View page;
+    UpdateView page;
     EXPECT_EQ(page.packagesIndex(), "gzipped index");
     EXPECT_EQ(page.packageTools(), "tools");
     EXPECT_EQ(page.table()->packageNames(), (QStringList{"vantro-daemons", "vanview2-api", "vantro-firmware"}));
-    EXPECT_EQ(page.action(), View::None);
+    EXPECT_EQ(page.action(), UpdateView::None);
 
     QSettings().setValue("pkgtools", folder.path("missing.tar"));
     QSettings().setValue("packages_dir", folder.path("nowhere"));
     editor_test::MessageCapture debug;
-    View unread;
+    UpdateView unread;
     EXPECT_TRUE(unread.packagesIndex().isEmpty());
     EXPECT_TRUE(unread.packageTools().isEmpty());
     EXPECT_TRUE(debug.contains("Error reading pkginstall script"));
@@ -78,8 +78,8 @@ TEST_F(UpdatePageTest, ThePageReadsTheIndexAndTheToolsArchiveWhenItIsMade) {
 }
 
 TEST_F(UpdatePageTest, AnAddressIsLoggedOnceAndRefreshedWhenThePageIsShown) {
-    View page;
-    QSignalSpy controls(&page, &View::controlsEnabledRequested);
+    UpdateView page;
+    QSignalSpy controls(&page, &UpdateView::controlsEnabledRequested);
     page.on_ipAddressChanged("10.0.0.9");
     page.on_ipAddressChanged("10.0.0.9");
     EXPECT_EQ(page.logList()->count(), 1);
@@ -89,7 +89,7 @@ TEST_F(UpdatePageTest, AnAddressIsLoggedOnceAndRefreshedWhenThePageIsShown) {
     page.show();
     ASSERT_TRUE(page.progress());
     EXPECT_EQ(page.progress()->title(), "Refreshing");
-    EXPECT_EQ(page.action(), View::Refresh);
+    EXPECT_EQ(page.action(), UpdateView::Refresh);
     EXPECT_EQ(page.ftpUrl().toString(QUrl::RemovePassword), "ftp://vantro@10.0.0.9/.packages");
     EXPECT_TRUE(page.table()->isHidden());
     ASSERT_EQ(controls.size(), 1);
@@ -102,66 +102,66 @@ TEST_F(UpdatePageTest, AnAddressIsLoggedOnceAndRefreshedWhenThePageIsShown) {
 }
 
 TEST_F(UpdatePageTest, UpdateWithoutAddressWorksFromTheTableAndWithAnAddressRefreshesFirst) {
-    View page;
+    UpdateView page;
     page.updateAction()->trigger();
     ASSERT_TRUE(page.progress());
     EXPECT_EQ(page.progress()->title(), "Update");
-    EXPECT_EQ(page.action(), View::Update);
+    EXPECT_EQ(page.action(), UpdateView::Update);
     EXPECT_EQ(page.packages(), QStringList{"vantro-daemons"}) << "the firmware and the API start unticked";
     EXPECT_EQ(page.fileNames(),
               (QStringList{"vantro-daemons_1.4.0.deb", "vanview2-api_2.0.1.deb", "vantro-firmware-1.2.3.hex"}));
 
-    View upToDate;
+    UpdateView upToDate;
     untick(upToDate, "vantro-daemons");
-    QSignalSpy controls(&upToDate, &View::controlsEnabledRequested);
+    QSignalSpy controls(&upToDate, &UpdateView::controlsEnabledRequested);
     upToDate.updateAction()->trigger();
     EXPECT_EQ(upToDate.logList()->lastText(), "All packages are up to date.");
     EXPECT_FALSE(upToDate.progress());
-    EXPECT_EQ(upToDate.action(), View::None);
+    EXPECT_EQ(upToDate.action(), UpdateView::None);
     ASSERT_EQ(controls.size(), 1);
     EXPECT_TRUE(controls[0][0].toBool());
 
-    View addressed;
+    UpdateView addressed;
     addressed.on_ipAddressChanged("10.0.0.9");
     addressed.updateAction()->trigger();
     ASSERT_TRUE(addressed.progress());
     EXPECT_EQ(addressed.progress()->title(), "Refreshing");
-    EXPECT_EQ(addressed.action(), View::RefreshThenUpdate);
+    EXPECT_EQ(addressed.action(), UpdateView::RefreshThenUpdate);
 }
 
 TEST_F(UpdatePageTest, ForceUpdateTakesTheTickedRowsRegardlessOfVersions) {
-    View page;
+    UpdateView page;
     page.table()->item(1, 0)->setCheckState(Qt::Checked); // vanview2-api
     page.forceUpdateAction()->trigger();
     ASSERT_TRUE(page.progress());
     EXPECT_EQ(page.progress()->title(), "Force update");
-    EXPECT_EQ(page.action(), View::ForceUpdate);
+    EXPECT_EQ(page.action(), UpdateView::ForceUpdate);
     EXPECT_EQ(page.packages(), (QStringList{"vantro-daemons", "vanview2-api"}));
 }
 
 TEST_F(UpdatePageTest, CancelNamesTheActionAndGivesTheWindowBack) {
     const struct {
         const char* address;
-        void (*start)(View&);
+        void (*start)(UpdateView&);
         QString line;
     } cases[] = {
-        {"10.0.0.9", [](View& page) { page.refreshAction()->trigger(); }, "Refresh action cancel by user"},
-        {"10.0.0.9", [](View& page) { page.updateAction()->trigger(); }, "Update action cancel by user"},
-        {"", [](View& page) { page.updateAction()->trigger(); }, "Update action cancel by user"},
-        {"", [](View& page) { page.forceUpdateAction()->trigger(); }, "Force update action cancel by user"},
+        {"10.0.0.9", [](UpdateView& page) { page.refreshAction()->trigger(); }, "Refresh action cancel by user"},
+        {"10.0.0.9", [](UpdateView& page) { page.updateAction()->trigger(); }, "Update action cancel by user"},
+        {"", [](UpdateView& page) { page.updateAction()->trigger(); }, "Update action cancel by user"},
+        {"", [](UpdateView& page) { page.forceUpdateAction()->trigger(); }, "Force update action cancel by user"},
     };
     for (const auto& each : cases) {
-        View page;
+        UpdateView page;
         page.show();
         if (*each.address)
             page.on_ipAddressChanged(each.address);
         each.start(page);
         ASSERT_TRUE(page.progress()) << each.line.toStdString();
-        QSignalSpy controls(&page, &View::controlsEnabledRequested);
+        QSignalSpy controls(&page, &UpdateView::controlsEnabledRequested);
         page.progress()->cancelButton()->click();
         EXPECT_EQ(page.logList()->lastText(), each.line);
         EXPECT_FALSE(page.progress());
-        EXPECT_EQ(page.action(), View::None);
+        EXPECT_EQ(page.action(), UpdateView::None);
         EXPECT_TRUE(page.table()->isVisible());
         EXPECT_EQ(page.findChild<QSplitter*>()->widget(0), page.table());
         ASSERT_EQ(controls.size(), 1);
@@ -170,7 +170,7 @@ TEST_F(UpdatePageTest, CancelNamesTheActionAndGivesTheWindowBack) {
 }
 
 TEST_F(UpdatePageTest, ASessionsMarkersFinishedScriptsAndErrorsAreLogged) {
-    View page;
+    UpdateView page;
     page.forceUpdateAction()->trigger();
     auto* session = new vanview::Telnet(nullptr, false);
     page.setTelnet(session);
@@ -205,13 +205,13 @@ TEST_F(UpdatePageTest, ASessionsMarkersFinishedScriptsAndErrorsAreLogged) {
     page.setTelnet(failing);
     failing->on_telnet_loginFailed();
     EXPECT_EQ(page.logList()->lastText(), "Error: Login failed");
-    EXPECT_EQ(page.action(), View::None);
+    EXPECT_EQ(page.action(), UpdateView::None);
     EXPECT_FALSE(page.progress());
 }
 
 TEST_F(UpdatePageTest, TheToolsButNotHelpAreDisabledTogetherAndShowingChecksTheAction) {
     robottasks_test::Actions actions;
-    View page(actions.update);
+    UpdateView page(actions.update);
     page.setToolsEnabled(false);
     EXPECT_FALSE(page.toolBar()->isEnabled());
     for (QAction* tool : {page.updateAction(), page.refreshAction(), page.forceUpdateAction()})

@@ -43,8 +43,8 @@ constexpr double topBarHeight = 7.0;
 constexpr double bottomBarHeight = 2.0;
 constexpr double margin = 8.0;
 constexpr double handleSize = 6.0;
-constexpr double normalZ = 0.0;
-constexpr double selectedZ = 11.0;
+constexpr double unitZ = 0.0;
+constexpr double selectedUnitZ = 11.0;
 
 enum Handle { HTopLeft, HTop, HTopRight, HLeft, HRight, HBottomLeft, HBottom, HBottomRight };
 
@@ -180,7 +180,7 @@ ActorItem::ActorItem(Model* scene, ModelItem* parent, const ModelIndex& unit)
     dataChanged(scene->data(unit, DeviceNameRole), DeviceNameRole);
     setToolTip(scene->data(unit, DescriptionRole).toString());
     updateLayout();
-    setZValue(normalZ);
+    setZValue(unitZ);
 }
 
 ActorItem::~ActorItem() {
@@ -541,7 +541,7 @@ QVariant ActorItem::itemChange(GraphicsItemChange change, const QVariant& value)
         for (QList<ConnectorItem*>* side : {&leftConnectors_, &rightConnectors_})
             for (ConnectorItem* connector : *side)
                 connector->setBlockSelected(selected);
-        setZValue(selected ? selectedZ : normalZ);
+        setZValue(selected ? selectedUnitZ : unitZ);
     }
     return QGraphicsItem::itemChange(change, value);
 }

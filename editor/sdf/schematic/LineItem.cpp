@@ -1,6 +1,7 @@
 #include <editor/sdf/schematic/LineItem.h>
 
 #include <editor/Actions.h>
+#include <editor/sdf/schematic/Routing.h>
 #include <editor/sdf/schematic/SceneAccess.h>
 #include <editor/sdf/schematic/Shadow.h>
 
@@ -26,14 +27,12 @@ namespace {
 
 /// How far from its segments a line is picked.
 constexpr double pickMargin = 10.0;
-constexpr double normalZ = 10.0;
-constexpr double selectedZ = 20.0;
+constexpr double lineZ = 10.0;
+constexpr double selectedLineZ = 20.0;
 
 QPen linePen(const QColor& colour) {
     return QPen(QBrush(colour, Qt::SolidPattern), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
-
-orthoroute::Point toPoint(const QPointF& point) { return orthoroute::Point(point.x(), point.y()); }
 
 } // namespace
 
@@ -41,7 +40,7 @@ LineItem::LineItem(SceneAccess* scene, ModelItem* parent, const model::ModelInde
     : GraphicsLineItem(pickMargin), ModelItem(scene, parent, line), connRef_(nullptr) {
     setFlag(ItemIsSelectable);
     setPen(normalPen());
-    setZValue(normalZ);
+    setZValue(lineZ);
     setShadowEnabled(this, Actions::singleton().showShadowAction->isChecked());
     readToolTip();
 }
@@ -67,8 +66,8 @@ void LineItem::setLine(const QLineF& line, bool routed) {
         setStraightLine(line);
         return;
     }
-    const orthoroute::ConnEnd source(toPoint(line.p1()), orthoroute::ConnDirRight);
-    const orthoroute::ConnEnd destination(toPoint(line.p2()), orthoroute::ConnDirLeft);
+    const orthoroute::ConnEnd source(routerPoint(line.p1()), orthoroute::ConnDirRight);
+    const orthoroute::ConnEnd destination(routerPoint(line.p2()), orthoroute::ConnDirLeft);
     if (connRef_) {
         connRef_->setEndpoints(source, destination);
         return;
@@ -101,7 +100,7 @@ QVariant LineItem::itemChange(GraphicsItemChange change, const QVariant& value) 
     if (change == ItemSelectedHasChanged) {
         const bool selected = value.toBool();
         setPen(selected ? selectedPen() : normalPen());
-        setZValue(selected ? selectedZ : normalZ);
+        setZValue(selected ? selectedLineZ : lineZ);
     }
     return GraphicsLineItem::itemChange(change, value);
 }

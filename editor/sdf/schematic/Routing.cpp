@@ -34,9 +34,9 @@ const orthoroute::RoutingOption diagramOptions[] = {
 /// The margin around a unit block's body that is no obstacle.
 constexpr double unitMargin = 8.0;
 
-orthoroute::Point toPoint(const QPointF& point) { return orthoroute::Point(point.x(), point.y()); }
-
 } // namespace
+
+orthoroute::Point routerPoint(const QPointF& point) { return orthoroute::Point(point.x(), point.y()); }
 
 Routing::Routing(model::Model* model)
     : model_(model), router_(std::make_unique<orthoroute::Router>(orthoroute::OrthogonalRouting)),
@@ -111,7 +111,7 @@ void Routing::removeObstacle(orthoroute::ShapeRef*& shape) {
 }
 
 void Routing::placeObstacle(orthoroute::ShapeRef*& shape, const QRectF& sceneRect) {
-    const orthoroute::Rectangle rectangle(toPoint(sceneRect.topLeft()), toPoint(sceneRect.bottomRight()));
+    const orthoroute::Rectangle rectangle(routerPoint(sceneRect.topLeft()), routerPoint(sceneRect.bottomRight()));
     if (shape)
         router_->moveShape(shape, rectangle);
     else

@@ -17,6 +17,7 @@ class QRectF;
 namespace orthoroute {
 class Router;
 class ShapeRef;
+struct Point;
 } // namespace orthoroute
 
 namespace wirebench {
@@ -26,6 +27,9 @@ class Model;
 } // namespace model
 
 namespace schematic {
+
+/// The router's point at a scene point.
+orthoroute::Point routerPoint(const QPointF& point);
 
 /// The connector router of one diagram scene, set up for the diagram, with the obstacles of its unit blocks and
 /// comment texts and the rule for when it routes.

@@ -1,7 +1,7 @@
 #include "ChartTool.h"
 
-#include <DataDirectories.h>
-#include <Startup.h>
+#include <startup/DataDirectories.h>
+#include <startup/Startup.h>
 
 #include <engine/model/Project.h>
 #include <engine/model/Singletons.h>

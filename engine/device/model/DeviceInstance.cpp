@@ -5,6 +5,7 @@
 #include <engine/device/model/DeviceResourceUsage.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/Project.h>
+#include <engine/model/Quoted.h>
 #include <engine/model/TypeRegistry.h>
 #include <engine/model/Variable.h>
 #include <engine/sdf/ActorType.h>
@@ -32,11 +33,7 @@ namespace roles = lumgen::observer;
 
 namespace {
 
-const util::XmlString genericTypeId("Generic");
-
 lumutil::Log& warning() { return lumutil::Log::singleton() << lumutil::Log::Warning; }
-
-std::string quoted(const char* text) { return '"' + std::string(text ? text : "") + '"'; }
 
 std::shared_ptr<Variable> find(const DeviceInstance::VariableContainer& container, const std::string& name) {
     const auto found = container.find(name);

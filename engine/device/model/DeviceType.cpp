@@ -4,6 +4,7 @@
 #include <engine/device/model/DeviceInstance.h>
 #include <engine/device/model/DeviceTypeRegistry.h>
 #include <engine/model/Exceptions.h>
+#include <engine/model/Quoted.h>
 #include <engine/model/VariableType.h>
 #include <engine/sdf/ActorVariantDescriptor.h>
 
@@ -25,8 +26,6 @@ using lumutil::Log;
 using util::XmlString;
 
 namespace {
-
-std::string quoted(const std::string& text) { return '"' + text + '"'; }
 
 gen::DeviceTypeVisitor& asVisitor(lumutil::gen::Generator& generator) {
     auto* visitor = dynamic_cast<gen::DeviceTypeVisitor*>(&generator);

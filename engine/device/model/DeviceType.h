@@ -42,6 +42,9 @@ class DeviceTypeRegistry;
 /// The shared form in which device types are passed around (registries, instances, the editor's signals).
 using DeviceTypePtr = std::shared_ptr<DeviceType>;
 
+/// The XML id of the device type "Generic", whose instances have no plug-in and connect to nothing.
+inline const util::XmlString genericTypeId("Generic");
+
 /// The subdevices of a device type: instance name to the pair (subdevice type, referred XML id), in
 /// the order of first insertion. The type is empty while the entry is an unresolved reference. For a
 /// subdevice defined in place both the instance name and the referred XML id are its XML id.

@@ -3,6 +3,7 @@
 #include <engine/device/model/DeviceType.h>
 #include <engine/model/Exceptions.h>
 #include <engine/model/GuiInfo.h>
+#include <engine/model/Quoted.h>
 #include <engine/model/TypeRegistry.h>
 #include <engine/model/VariableType.h>
 #include <engine/sdf/ActorVariantDescriptor.h>
@@ -31,9 +32,6 @@ using XERCES_CPP_NAMESPACE::DOMElement;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string quoted(const std::string& text) { return '"' + text + '"'; }
-std::string quoted(const XmlString& text) { return quoted(text.toStdString()); }
 
 struct DocumentRelease {
     void operator()(XERCES_CPP_NAMESPACE::DOMDocument* document) const { document->release(); }

@@ -19,10 +19,6 @@ using lumgen::gen::session::CodegenSession;
 
 namespace {
 
-bool hasState(const ActorTypeSpecialization& specialization) {
-    return specialization.getActorType() && specialization.getActorType()->getNumStateVariables() != 0;
-}
-
 /// "P state_S_t P state_m_instance_S[c]".
 std::string stateArray(CodegenSession& session, ActorTypeSpecialization& specialization, Model& program) {
     const std::string identifier = gen::specializationIdentifier(session, specialization);
@@ -40,7 +36,7 @@ void ActorPrototypeGenerator::visitActorTypeSpecialization(
     out.addInclude(lumutil::gen::c::CInclude::create("lm/stdtypes.h"));
     out << "/* Prototype for implementation of " << gen::specializationIdentifier(session, *specialization)
         << "'s internal state */" << '\n';
-    if (!program_ || !hasState(*specialization) ||
+    if (!program_ || !gen::hasState(*specialization) ||
         session.getSpecializationSession(program_.get())->getCount(*specialization) == 0)
         return;
     for (auto it = specialization->getIncludesBegin(); it != specialization->getIncludesEnd(); ++it)
@@ -54,7 +50,7 @@ void ActorImplementationGenerator::visitActorTypeSpecialization(
     auto& out = sourceFile();
     const std::string identifier = gen::specializationIdentifier(session, *specialization);
     out << "/* Implementation of " << identifier << "'s internal state */" << '\n';
-    if (program_ && hasState(*specialization)) {
+    if (program_ && gen::hasState(*specialization)) {
         out << stateArray(session, *specialization, *program_) << ";" << '\n';
         return;
     }

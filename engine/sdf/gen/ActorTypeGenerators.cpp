@@ -28,10 +28,6 @@ std::string stateType(CodegenSession& session, ActorTypeSpecialization& speciali
     return session.prefix() + "state_" + gen::specializationIdentifier(session, specialization) + "_t";
 }
 
-bool hasState(const ActorTypeSpecialization& specialization) {
-    return specialization.getActorType() && specialization.getActorType()->getNumStateVariables() != 0;
-}
-
 /// The C type of a variable that the unit type declares, as the specialisation resolves it.
 std::string declaredType(CodegenSession& session, ActorTypeSpecialization& specialization,
                          const lumgen::model::VariableType& variable, lumutil::gen::c::CIncludeCollector& file) {
@@ -60,7 +56,7 @@ std::set<int> calledKinds(CodegenSession& session, ActorTypeSpecialization& spec
 }
 
 std::string stateParameter(CodegenSession& session, ActorTypeSpecialization& specialization) {
-    return hasState(specialization) ? stateType(session, specialization) + "* state" : std::string("void");
+    return gen::hasState(specialization) ? stateType(session, specialization) + "* state" : std::string("void");
 }
 
 std::string stepSignature(CodegenSession& session, ActorTypeSpecialization& specialization,
@@ -69,7 +65,7 @@ std::string stepSignature(CodegenSession& session, ActorTypeSpecialization& spec
     const auto add = [&parameters](const std::string& parameter) {
         parameters += (parameters.empty() ? "" : ", ") + parameter;
     };
-    if (hasState(specialization))
+    if (gen::hasState(specialization))
         add(stateType(session, specialization) + "* state");
     const auto& actorType = *specialization.getActorType();
     auto& bindings = session.templateBindings();
@@ -96,7 +92,7 @@ void ActorTypePrototypeGenerator::visitActorTypeSpecialization(
     const std::string identifier = gen::specializationIdentifier(session, *specialization);
     const auto& actorType = *specialization->getActorType();
 
-    if (hasState(*specialization)) {
+    if (gen::hasState(*specialization)) {
         out << "/* Type implementing internal state of " << identifier << " */" << '\n';
         out << "typedef struct {" << '\n' << util::indent;
         for (auto it = actorType.getStateVariablesBegin(); it != actorType.getStateVariablesEnd(); ++it)

@@ -90,6 +90,10 @@ std::string stateExpression(Session& session, const Actor& unit) {
            specializationIdentifier(session, *specialization) + "[" + std::to_string(index) + "]";
 }
 
+bool hasState(const ActorTypeSpecialization& specialization) {
+    return specialization.getActorType() && specialization.getActorType()->getNumStateVariables() != 0;
+}
+
 namespace {
 
 util::XmlString typeXmlIdOf(const Actor& unit) {

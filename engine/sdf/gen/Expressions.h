@@ -74,6 +74,8 @@ std::string outputExpression(Session& session, const Connector& output);
 /// The unit's element of its specialisation's state array in the program:
 /// P "state_" m "_instance_" S "[" i "]".
 std::string stateExpression(Session& session, const Actor& unit);
+/// Whether the specialisation's unit type declares state variables (and so its units a state element).
+bool hasState(const ActorTypeSpecialization& specialization);
 
 /// Whether the unit's type is one of the global-variable reader types, or writer types.
 bool isGlobalVariableReader(const Actor& unit);

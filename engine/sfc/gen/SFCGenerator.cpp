@@ -10,6 +10,7 @@
 #include <engine/gen/session/InterfaceSession.h>
 #include <engine/gen/session/SerializationIdSession.h>
 #include <engine/gen/session/StateSession.h>
+#include <engine/model/Quoted.h>
 #include <engine/sdf/Model.h>
 #include <engine/sdf/gen/Expressions.h>
 #include <engine/sfc/Model.h>
@@ -45,8 +46,6 @@ template <class Item>
 std::shared_ptr<Item> as(const SFCItem::Ptr& item) {
     return std::dynamic_pointer_cast<Item>(item);
 }
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string nameOf(const SFCSimple& step) { return step.getName().toStdString(); }
 

@@ -1,6 +1,7 @@
 #include <engine/sim/session/SimulationSession.h>
 
 #include <engine/device/model/DeviceInstance.h>
+#include <engine/device/model/DeviceType.h>
 #include <engine/device/sim/session/DeviceSimulationSession.h>
 #include <engine/model/Project.h>
 #include <engine/sdf/Model.h>
@@ -12,7 +13,7 @@ namespace session {
 
 namespace {
 
-const util::XmlString genericTypeId("Generic");
+using device::model::genericTypeId;
 
 } // namespace
 

@@ -24,7 +24,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string errorOf(const std::string& path, const std::string& bytes) {
+std::string saveError(const std::string& path, const std::string& bytes) {
     try {
         util::writeFileAtomically(path, bytes);
     } catch (const util::Exception& e) {
@@ -86,7 +86,7 @@ TEST(Files, SavingThroughALinkWritesTheFileItNamesAndKeepsTheLink) {
     // Links that lead round in a circle are refused, naming the path given.
     ASSERT_EQ(::symlink("loop2", dir.file("loop1").c_str()), 0);
     ASSERT_EQ(::symlink("loop1", dir.file("loop2").c_str()), 0);
-    EXPECT_EQ(errorOf(dir.file("loop1"), "x"), "Could not save \"" + dir.file("loop1") + "\": " +
+    EXPECT_EQ(saveError(dir.file("loop1"), "x"), "Could not save \"" + dir.file("loop1") + "\": " +
                                                     std::strerror(ELOOP));
 }
 
@@ -94,13 +94,13 @@ TEST(Files, AFileWithoutWritePermissionIsRefusedAndKeptAsItWas) {
     TempDir dir;
     const std::string readOnly = dir.write("read-only.tbp2", "old");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-    EXPECT_EQ(errorOf(readOnly, "new"), "Could not save \"" + readOnly + "\": " + std::strerror(EACCES));
+    EXPECT_EQ(saveError(readOnly, "new"), "Could not save \"" + readOnly + "\": " + std::strerror(EACCES));
     EXPECT_EQ(TempDir::read(readOnly), "old");
     EXPECT_EQ(listing(dir.path()), "read-only.tbp2 ");
 
     // Through a link, the link is named.
     ASSERT_EQ(::symlink("read-only.tbp2", dir.file("link.tbp2").c_str()), 0);
-    EXPECT_THAT(errorOf(dir.file("link.tbp2"), "new"), HasSubstr("Could not save \"" + dir.file("link.tbp2") + "\""));
+    EXPECT_THAT(saveError(dir.file("link.tbp2"), "new"), HasSubstr("Could not save \"" + dir.file("link.tbp2") + "\""));
     EXPECT_EQ(TempDir::read(readOnly), "old");
 
     // A writable file is still replaced.
@@ -163,7 +163,7 @@ TEST(Files, AFullFileSystemLeavesThePreviousFileAsItWas) {
             }
             ::close(fd);
         }
-        const std::string message = errorOf(file, std::string(16 * 1024, 'n'));
+        const std::string message = saveError(file, std::string(16 * 1024, 'n'));
         const bool refused = message == "Could not save \"" + file + "\": " + std::strerror(ENOSPC);
         const bool kept = TempDir::read(file) == old;
         const bool clean = listing(mountPoint).find(".tmp") == std::string::npos;

@@ -2,20 +2,14 @@
 #include <lumutil/XmlSerializer.h>
 #include <lumutil/gen/XMLGenerator.h>
 
+#include "XmlDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <xercesc/dom/DOM.hpp>
 
+using lumutiltest::Document;
 using util::KeyValue;
-
-namespace {
-
-struct ReleaseDocument {
-    void operator()(xercesc::DOMDocument* document) const { document->release(); }
-};
-using Document = std::unique_ptr<xercesc::DOMDocument, ReleaseDocument>;
-
-} // namespace
 
 TEST(KeyValue, KeysIgnoreCaseAndKeepTheirFirstSpelling) {
     KeyValue tree;

@@ -5,6 +5,7 @@
 #include <lumutil/gen/XMLGenerator.h>
 
 #include "TempDir.h"
+#include "XmlDocument.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -48,10 +49,7 @@ constexpr bool instrumented() {
 #endif
 }
 
-struct ReleaseDocument {
-    void operator()(DOMDocument* document) const { document->release(); }
-};
-using Document = std::unique_ptr<DOMDocument, ReleaseDocument>;
+using lumutiltest::Document;
 
 std::string errorOf(const std::function<void()>& action) {
     try {

@@ -2,6 +2,7 @@
 // must be the library's text byte for byte, and what it leaves to the library must still come out.
 
 #include "../src/XmlWriter.h"
+#include "XmlDocument.h"
 
 #include <lumutil/XmlSerializer.h>
 #include <lumutil/XmlText.h>
@@ -26,10 +27,7 @@ using namespace xercesc;
 
 namespace {
 
-struct ReleaseDocument {
-    void operator()(DOMDocument* document) const { document->release(); }
-};
-using Document = std::unique_ptr<DOMDocument, ReleaseDocument>;
+using lumutiltest::Document;
 
 const XMLCh* const modelNamespace = u"urn:test:model";
 const XMLCh* const valueNamespace = u"urn:test:value";

@@ -7,7 +7,7 @@ namespace qt {
 
 namespace {
 
-OpenFilesRunner& currentRunner() {
+OpenFilesRunner& currentOpenFilesRunner() {
     static OpenFilesRunner runner;
     return runner;
 }
@@ -36,14 +36,14 @@ QString ask(FileQuestion question, QWidget* parent, const QString& caption, cons
 
 QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& directory,
                              const QString& filter) {
-    if (const OpenFilesRunner& runner = currentRunner())
+    if (const OpenFilesRunner& runner = currentOpenFilesRunner())
         return runner(parent, caption, directory, filter);
     return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
 }
 
 OpenFilesRunner setOpenFilesRunner(OpenFilesRunner runner) {
-    OpenFilesRunner previous = std::move(currentRunner());
-    currentRunner() = std::move(runner);
+    OpenFilesRunner previous = std::move(currentOpenFilesRunner());
+    currentOpenFilesRunner() = std::move(runner);
     return previous;
 }
 

@@ -8,7 +8,7 @@ namespace qt {
 
 namespace {
 
-MenuRunner& currentRunner() {
+MenuRunner& currentMenuRunner() {
     static MenuRunner runner;
     return runner;
 }
@@ -21,14 +21,14 @@ DialogRunner& currentDialogRunner() {
 } // namespace
 
 QAction* execMenu(QMenu& menu, const QPoint& globalPosition) {
-    if (const MenuRunner& runner = currentRunner())
+    if (const MenuRunner& runner = currentMenuRunner())
         return runner(menu, globalPosition);
     return menu.exec(globalPosition);
 }
 
 MenuRunner setMenuRunner(MenuRunner runner) {
-    MenuRunner previous = std::move(currentRunner());
-    currentRunner() = std::move(runner);
+    MenuRunner previous = std::move(currentMenuRunner());
+    currentMenuRunner() = std::move(runner);
     return previous;
 }
 

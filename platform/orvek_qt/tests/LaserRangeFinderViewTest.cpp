@@ -20,7 +20,7 @@
 using orvek::core::LaserScanMessage;
 using orvek::qt::laserrangefinder::AnalysisScene;
 using orvek::qt::laserrangefinder::Scene;
-using orvek::qt::laserrangefinder::View;
+using RangeFinderView = orvek::qt::laserrangefinder::View;
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_F(LaserRangeFinderViewTest, TheAnalysisWindowAndTheDistanceFollowTheirAngle
     scene.setOpeningAngle(720);
     EXPECT_TRUE(scene.windowShape().contains(QPointF(0, 300))) << "the full circle";
 
-    View view(&scene);
+    RangeFinderView view(&scene);
     view.resize(300, 300);
     view.resetMatrix();
     EXPECT_DOUBLE_EQ(view.currentScale(), 1.0);

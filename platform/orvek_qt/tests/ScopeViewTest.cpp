@@ -23,7 +23,7 @@
 #include <cmath>
 
 using orvek::qt::gui::widgets::LabeledDoubleSpinBox;
-using orvek::qt::scope::View;
+using ScopeView = orvek::qt::scope::View;
 
 namespace {
 
@@ -55,17 +55,17 @@ protected:
     }
 
     QApplication& application = orvek_qt_test::application();  // before the widget
-    View view;
+    ScopeView view;
 };
 
 TEST_F(ScopeViewTest, SettingsFromCodeAreShownAndTheUsersChangesAreAnnouncedForTheChosenChannel) {
-    QSignalSpy triggers(&view, &View::triggerChanged);
-    QSignalSpy enables(&view, &View::channelEnabled);
-    QSignalSpy xscales(&view, &View::xscaleChanged);
-    QSignalSpy yscales(&view, &View::yscaleChanged);
-    QSignalSpy offsets(&view, &View::yOffsetChanged);
-    QSignalSpy levels(&view, &View::triggerPositionChanged);
-    QSignalSpy colors(&view, &View::colorChanged);
+    QSignalSpy triggers(&view, &ScopeView::triggerChanged);
+    QSignalSpy enables(&view, &ScopeView::channelEnabled);
+    QSignalSpy xscales(&view, &ScopeView::xscaleChanged);
+    QSignalSpy yscales(&view, &ScopeView::yscaleChanged);
+    QSignalSpy offsets(&view, &ScopeView::yOffsetChanged);
+    QSignalSpy levels(&view, &ScopeView::triggerPositionChanged);
+    QSignalSpy colors(&view, &ScopeView::colorChanged);
 
     view.setNumChannels(4);
     view.setXScale(2, 50);
@@ -158,9 +158,9 @@ TEST_F(ScopeViewTest, TheSweepOfEachTriggerMode) {
 }
 
 TEST_F(ScopeViewTest, ChannelsStartAnewWhenTimeGoesBackAndKeepABoundedNumberOfPoints) {
-    for (int i = 0; i < View::maxPointsPerChannel + 10; ++i)
+    for (int i = 0; i < ScopeView::maxPointsPerChannel + 10; ++i)
         view.addPoint(3, i, 1);
-    EXPECT_EQ(view.pointCount(3), View::maxPointsPerChannel);
+    EXPECT_EQ(view.pointCount(3), ScopeView::maxPointsPerChannel);
     view.addPoint(3, 5, 2);
     EXPECT_EQ(view.pointCount(3), 1);
     view.addPoint(16, 1, 1);
@@ -193,7 +193,7 @@ TEST_F(ScopeViewTest, TheScreenDrawsTheChannelsInUseThatAreShown) {
 
     const QImage picture = screen();
     ASSERT_FALSE(picture.isNull());
-    const int division = picture.height() / View::verticalDivisions;
+    const int division = picture.height() / ScopeView::verticalDivisions;
     const int centre = picture.height() / 2;
     // A band around each expected line, in the screen's right half (the legend sits top left).
     const auto band = [&](int divisions) {
@@ -218,7 +218,7 @@ TEST_F(ScopeViewTest, WithoutChannelsInUseThePanelIsDisabled) {
     EXPECT_EQ(view.channelName(4), "Channel 5");
     view.setChannelName(4, "Speed");
     EXPECT_EQ(child<QComboBox>("channel")->itemText(4), "Speed");
-    EXPECT_EQ(View::defaultColor().size(), 16);
+    EXPECT_EQ(ScopeView::defaultColor().size(), 16);
 }
 
 } // namespace
@@ -231,7 +231,7 @@ TEST(UnitWidgetTexts, TheViewsFollowTheLanguageWithTheShippedCatalogue) {
     auto& manager = orvek::qt::translation::Manager::singleton();
     ASSERT_TRUE(manager.load(QFileInfo(qEnvironmentVariable("VANVIEW_SOURCE_DIR") + "/vanview2/translations/translations.xml")))
         << manager.currentError().toStdString();
-    View scope;
+    ScopeView scope;
     orvek::qt::discreteapproximator::View curve;
     manager.setLanguage("de");
     EXPECT_EQ(scope.findChild<QCheckBox*>("enabled")->text(), "Anzeigen");

@@ -10,9 +10,10 @@ namespace gui {
 
 namespace {
 
-using ::plugin::simulation::PluginCallback;
+/// The run side's callback (plugin::gui has a PluginCallback of its own).
+using RunSideCallback = ::plugin::simulation::PluginCallback;
 
-void requestDepth(PluginCallback* callback, VariableKind kind, const char* name, unsigned int depth) {
+void requestDepth(RunSideCallback* callback, VariableKind kind, const char* name, unsigned int depth) {
     switch (kind) {
     case VariableKind::Input: callback->registerInputBufferSize(name, depth); break;
     case VariableKind::Output: callback->registerOutputBufferSize(name, depth); break;
@@ -21,7 +22,7 @@ void requestDepth(PluginCallback* callback, VariableKind kind, const char* name,
     }
 }
 
-void withdrawDepth(PluginCallback* callback, VariableKind kind, const char* name, unsigned int depth) {
+void withdrawDepth(RunSideCallback* callback, VariableKind kind, const char* name, unsigned int depth) {
     switch (kind) {
     case VariableKind::Input: callback->deregisterInputBufferSize(name, depth); break;
     case VariableKind::Output: callback->deregisterOutputBufferSize(name, depth); break;
@@ -69,7 +70,7 @@ void Delegate::registerVariable(VariableKind kind, const char* name, unsigned in
     }
     if (previous == depth)
         return;
-    if (PluginCallback* callback = currentRunSideCallback()) {
+    if (RunSideCallback* callback = currentRunSideCallback()) {
         if (previous != 0)
             withdrawDepth(callback, kind, name, previous);
         requestDepth(callback, kind, name, depth);
@@ -89,13 +90,13 @@ void Delegate::deregisterVariable(VariableKind kind, const char* name) {
         previous = it->second;
         registrations.erase(it);
     }
-    if (PluginCallback* callback = currentRunSideCallback())
+    if (RunSideCallback* callback = currentRunSideCallback())
         withdrawDepth(callback, kind, name, previous);
 }
 
-PluginCallback* Delegate::currentRunSideCallback() const { return runSide_ ? runSide_->getSimCallback() : nullptr; }
+RunSideCallback* Delegate::currentRunSideCallback() const { return runSide_ ? runSide_->getSimCallback() : nullptr; }
 
-void Delegate::registerAllWith(PluginCallback* callback) const {
+void Delegate::registerAllWith(RunSideCallback* callback) const {
     if (!callback)
         return;
     for (VariableKind kind : allKinds)

@@ -8,6 +8,8 @@
 // Device toolbar: "connect" connects or disconnects the device, "state" shows the connection.
 // Unit dialog: "in" edits the input, "out" shows the output's history, "mode" the execution mode.
 
+#include "TypeIds.h"
+
 #include <plugin/gui/DeviceDelegate.h>
 #include <plugin/gui/DeviceWidget.h>
 #include <plugin/gui/HistoryBundle.h>
@@ -25,7 +27,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -196,7 +197,7 @@ private:
     QLabel* mode_;
 };
 
-bool is(const char* text, const char* expected) { return text && std::strcmp(text, expected) == 0; }
+using testui::is;
 
 class GuiInterface : public plugin::gui::Interface {
 public:

@@ -6,11 +6,12 @@
 // message 42 and answers "posted"; "connected" answers whether the device is open.
 // "Orvek GmbH Test UI Unit": "out" = "in" * the state variable "gain".
 
+#include "TypeIds.h"
+
 #include <plugin/simulation/Device.h>
 #include <plugin/simulation/Interface.h>
 #include <plugin/simulation/Unit.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -65,7 +66,7 @@ public:
     }
 };
 
-bool is(const char* typeId, const char* served) { return typeId && std::strcmp(typeId, served) == 0; }
+using testui::is;
 
 class RunSideInterface : public plugin::simulation::Interface {
 public:

@@ -4,6 +4,7 @@
 // results that are no finite number are written as 0 with one warning per run.
 
 #include <plugintest/LoadedUnit.h>
+#include <plugintest/Warnings.h>
 
 #include <common/LogCapture.h>
 

@@ -1,5 +1,6 @@
 #include <engine/sdf/sim/session/ActorSimulationSession.h>
 
+#include <engine/model/Quoted.h>
 #include <engine/sdf/Actor.h>
 #include <engine/sdf/ActorType.h>
 #include <engine/sdf/ActorTypeRegistry.h>
@@ -34,8 +35,6 @@ std::shared_ptr<util::PluginInfo> descriptionOf(const Actor& actor) {
     const auto actorType = registeredType(actor);
     return actorType && actorType->getInfo() ? actorType->getInfo()->pluginInfo : nullptr;
 }
-
-std::string quoted(const util::XmlString& text) { return '"' + text.toStdString() + '"'; }
 
 /// Names the unit and its program after a message that names the unit's type, so that the user finds the
 /// block: ' (unit "Constant (1)" in program "Subprogram")'.

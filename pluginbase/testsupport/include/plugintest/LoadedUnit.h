@@ -1,16 +1,13 @@
 #pragma once
 
 // One unit of a plug-in module as a run holds it: the module entered by name, the unit object built through
-// loadUnit on a delegate whose callback is the fake of plugintest/Callbacks.h; and the warnings a unit logs.
+// loadUnit on a delegate whose callback is the fake of plugintest/Callbacks.h.
 
 #include <plugintest/Callbacks.h>
-
-#include <common/LogCapture.h>
 
 #include <plugin/simulation/Unit.h>
 
 #include <string>
-#include <vector>
 
 namespace plugintest {
 
@@ -26,14 +23,5 @@ struct LoadedUnit {
     plugin::simulation::UnitDelegate delegate{&vars};
     Owned<plugin::simulation::Unit> unit;
 };
-
-/// The texts of the warnings and errors logged while the capture existed.
-inline std::vector<std::string> warnings(const lumgen::test::LogCapture& log) {
-    std::vector<std::string> texts;
-    for (const auto& [level, text] : log.entries())
-        if (level >= lumutil::Log::Warning)
-            texts.push_back(text);
-    return texts;
-}
 
 } // namespace plugintest

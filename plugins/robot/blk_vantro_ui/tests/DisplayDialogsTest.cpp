@@ -2,6 +2,8 @@
 // unit's values: the camera's picture, the laser range finder's scan and glare intensity, the laser analysis's
 // window and distance, the NorthStar's spots; each shows what the unit holds when opened and follows the histories.
 
+#include "VantroUiTest.h"
+
 #include <uitest/UiTest.h>
 
 #include <orvek/core/LaserScanMessage.h>
@@ -30,7 +32,7 @@ using plugtest::Lines;
 using plugtest::Variant;
 using plugtest::VariableKind;
 
-const char* const library = "blk_vantro_ui";
+using vantrouitest::library;
 
 /// A scan of `count` readings of 1 m from -90 to +90 degrees, numbered `seq`.
 LaserScanMessage scan(int count, std::uint32_t seq = 1) {

@@ -3,6 +3,8 @@
 // shows the unit's inputs when opened without writing, writes every change at once, and follows the histories
 // without writing back.
 
+#include "VantroUiTest.h"
+
 #include <iouitest/DialogTest.h>
 #include <uitest/UiTest.h>
 
@@ -25,7 +27,7 @@ using plugtest::Lines;
 using plugtest::Variant;
 using plugtest::VariableKind;
 
-const char* const library = "blk_vantro_ui";
+using vantrouitest::library;
 
 class ParameterDialogsTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include <imagefiles/ImageFiles.h>
 
 #include <plugintest/LoadedUnit.h>
+#include <plugintest/Warnings.h>
 
 #include <common/LogCapture.h>
 #include <common/TempFolder.h>

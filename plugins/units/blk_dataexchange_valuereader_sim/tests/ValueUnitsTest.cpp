@@ -3,6 +3,7 @@
 // in a loop, and the files that cannot be used.
 
 #include <plugintest/LoadedUnit.h>
+#include <plugintest/Warnings.h>
 #include <common/LogCapture.h>
 #include <common/TempFolder.h>
 

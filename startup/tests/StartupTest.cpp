@@ -1,5 +1,4 @@
-#include "Startup.h"
-#include "TestSupport.h"
+#include <startup/Startup.h>
 
 #include <gtest/gtest.h>
 

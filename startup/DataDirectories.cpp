@@ -1,5 +1,6 @@
-#include "Console.h"
-#include "DataDirectories.h"
+#include <startup/DataDirectories.h>
+
+#include <startup/Console.h>
 
 #include <engine/device/model/DeviceTypeRegistry.h>
 #include <engine/gen/session/SerializationIdSession.h>

@@ -1,4 +1,4 @@
-#include "Console.h"
+#include <startup/Console.h>
 
 #include <iostream>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include <editor/Startup.h>
+#include <editor/EditorStartup.h>
 
 #include <editor/Actions.h>
 #include <editor/HelpSystem.h>
