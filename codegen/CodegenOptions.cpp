@@ -158,7 +158,7 @@ Parsed parseCommandLine(int argc, char* argv[], CommandLine& commandLine) {
     }
     if (options.count("log-level")) {
         const std::string text = options["log-level"].as<std::string>();
-        commandLine.logLevel = interpreter::logLevelFromText(text);
+        commandLine.logLevel = startup::logLevelFromText(text);
         if (commandLine.logLevel == -2)
             fail("Unknown option \"" + text + "\"!");
     }

@@ -38,10 +38,10 @@ std::string applicationDirectory() {
 
 /// Loads the data, the project and generates; the exit code.
 int run(codegen::CommandLine& commandLine, const std::filesystem::path& startDirectory) {
-    const interpreter::DataDirectories directories =
-        interpreter::DataDirectories::read("vanview2.ini", applicationDirectory());
+    const startup::DataDirectories directories =
+        startup::DataDirectories::read("vanview2.ini", applicationDirectory());
     try {
-        interpreter::loadTypes(directories);
+        startup::loadTypes(directories);
     } catch (const std::exception& error) {
         std::cout << " failed: " << error.what() << std::endl;
         return ExitNotGenerated;
@@ -54,7 +54,7 @@ int run(codegen::CommandLine& commandLine, const std::filesystem::path& startDir
     // Paths of the command line are meant from where the program was started.
     if (commandLine.projectFile.is_relative())
         commandLine.projectFile = startDirectory / commandLine.projectFile;
-    const auto project = interpreter::loadProjectFile(commandLine.projectFile);
+    const auto project = startup::loadProjectFile(commandLine.projectFile);
     if (!project)
         return ExitNotGenerated;
 
@@ -79,7 +79,7 @@ int run(codegen::CommandLine& commandLine, const std::filesystem::path& startDir
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const std::filesystem::path startDirectory = std::filesystem::current_path();
-    interpreter::chooseWorkingDirectory();
+    startup::chooseWorkingDirectory();
 
     codegen::CommandLine commandLine;
     const codegen::Parsed parsed = codegen::parseCommandLine(argc, argv, commandLine);
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
 
     lumgen::singletons_init(nullptr, "UTF-8");
     if (commandLine.logLevel >= 0)
-        lumutil::Log::singleton().registerReceiver(&interpreter::printLogMessage, commandLine.logLevel);
+        lumutil::Log::singleton().registerReceiver(&startup::printLogMessage, commandLine.logLevel);
     util::PluginLoader::singleton().addGlobalSearchPath(applicationDirectory());
     orvek::navigation::init();
 

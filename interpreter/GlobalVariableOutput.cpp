@@ -48,7 +48,7 @@ void GlobalVariableValueBuffer::print(std::ostream& out, bool changedOnly) {
         // One write per line, so that lines of other threads do not split it.
         std::ostringstream line;
         line << "## " << it->first << ";;" << it->second.toString() << " ##\n";
-        writeConsole(out, line.str());
+        startup::writeConsole(out, line.str());
         if (changedOnly)
             it->second = Variant();
     }

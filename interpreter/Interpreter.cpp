@@ -90,10 +90,10 @@ bool Interpreter::parseCommandLine(int argc, char* argv[]) {
 
     if (options.count("log-level")) {
         const std::string text = options["log-level"].as<std::string>();
-        const int level = logLevelFromText(text);
+        const int level = startup::logLevelFromText(text);
         if (level >= 0) {
             if (!error)
-                lumutil::Log::singleton().registerReceiver(&printLogMessage, level);
+                lumutil::Log::singleton().registerReceiver(&startup::printLogMessage, level);
         } else if (level == -2) {
             std::cerr << "Unknown option \"" << text << "\"!" << std::endl;
             error = true;
@@ -134,13 +134,13 @@ bool Interpreter::parseCommandLine(int argc, char* argv[]) {
 }
 
 bool Interpreter::readIni(std::string& userDirectory) {
-    directories_ = DataDirectories::read(iniFileName, applicationDirectory());
+    directories_ = startup::DataDirectories::read(iniFileName, applicationDirectory());
     userDirectory = directories_.user;
     return true;
 }
 
 void Interpreter::setDefaultPaths(std::string& userDirectory) {
-    directories_ = DataDirectories::defaults(applicationDirectory());
+    directories_ = startup::DataDirectories::defaults(applicationDirectory());
     userDirectory = directories_.user;
 }
 
@@ -148,7 +148,7 @@ void Interpreter::addPluginSearchPath() { util::PluginLoader::singleton().addGlo
 
 bool Interpreter::loadTypes() {
     const LoadingScope loading(loading_);
-    lumlab::interpreter::loadTypes(directories_);
+    startup::loadTypes(directories_);
     return true;
 }
 

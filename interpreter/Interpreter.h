@@ -166,7 +166,7 @@ private:
     std::filesystem::path projectFile_;
     std::shared_ptr<lumgen::model::Project> project_;
     std::int32_t outputInterval_ = 0;
-    DataDirectories directories_;
+    startup::DataDirectories directories_;
     DeviceStates deviceStates_;
     GlobalValues globalValues_;
     DeviceValues deviceValues_;

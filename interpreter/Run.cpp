@@ -68,7 +68,7 @@ bool writeText(lumgen::model::Variable& variable, const std::string& text) {
 bool Interpreter::loadProject() {
     {
         const LoadingScope loading(loading_);
-        project_ = loadProjectFile(projectFile_);
+        project_ = startup::loadProjectFile(projectFile_);
     }
     if (!project_)
         return false;
@@ -79,10 +79,10 @@ bool Interpreter::loadProject() {
         if (value == globalValues_.end() || !it->second)
             continue;
         const auto& type = it->second->getType();
-        writeConsole(std::cout, "Writing global variable " + it->first + " of type " +
+        startup::writeConsole(std::cout, "Writing global variable " + it->first + " of type " +
                                     (type ? type->getXmlId(false).toStdString() : std::string()) + "\n");
         if (!writeText(*it->second, value->second))
-            writeConsole(std::cerr, "Error writing global variable. Wrong value.\n");
+            startup::writeConsole(std::cerr, "Error writing global variable. Wrong value.\n");
     }
 
     bool allConnected = true;
@@ -110,14 +110,14 @@ bool Interpreter::loadProject() {
                 if (value == values->second.end() || !var->second)
                     continue;
                 if (!writeText(*var->second, value->second))
-                    writeConsole(std::cerr, "Error writing device config variable. Wrong value.\n" + var->first + ":" +
-                                                var->second->getVarName() + "\n");
+                    startup::writeConsole(std::cerr, "Error writing device config variable. Wrong value.\n" +
+                                                         var->first + ":" + var->second->getVarName() + "\n");
             }
         }
 
         if (!instance->connection())
             continue;
-        writeConsole(std::cout, "Connecting to device \"" + name + "\"...");
+        startup::writeConsole(std::cout, "Connecting to device \"" + name + "\"...");
         instance->registerObserver(roles::DeviceConnected, this);
         instance->registerObserver(roles::DeviceDisconnected, this);
         std::unique_lock<std::mutex> lock(statusMutex_);
@@ -138,23 +138,23 @@ bool Interpreter::loadProject() {
         const DevStatus state = deviceStates_[instance];
         lock.unlock();
         if (state == Connected) {
-            writeConsole(std::cout, " done.\n");
+            startup::writeConsole(std::cout, " done.\n");
         } else if (state == Failed) {
-            writeConsole(std::cout, " failed.\n");
+            startup::writeConsole(std::cout, " failed.\n");
             allConnected = false;
         }
         // A disconnection during the run stays heard.
         instance->deregisterObserver(roles::DeviceConnected, this);
     }
-    writeConsole(std::cout, "\n");
+    startup::writeConsole(std::cout, "\n");
 
     if (endRequested_)
         return false;
     if (!allConnected) {
-        writeConsole(std::cout, "Error: could not connect to all devices! Program will not run.\n");
+        startup::writeConsole(std::cout, "Error: could not connect to all devices! Program will not run.\n");
         return false;
     }
-    writeConsole(std::cout, "Successfully connected to all devices.\n\nProject ready!\n");
+    startup::writeConsole(std::cout, "Successfully connected to all devices.\n\nProject ready!\n");
     projectReady_ = true;
     return true;
 }
@@ -165,7 +165,7 @@ bool Interpreter::run() {
     GlobalVariableOutputThread output(outputInterval_, this, project_);
     if (!startProgram())
         return false;
-    writeConsole(std::cout, "Starting simulation!\n");
+    startup::writeConsole(std::cout, "Starting simulation!\n");
     output.start();
     while (running_) {
         processEvents();
@@ -173,7 +173,7 @@ bool Interpreter::run() {
     }
     output.stop();
     if (programEnded_)
-        writeConsole(std::cout, "Program terminated.\n");
+        startup::writeConsole(std::cout, "Program terminated.\n");
     // The run's record outlives its thread.
     const std::shared_ptr<lumgen::sim::Execution> execution = executionThread_->getExecution();
     const auto& simulation = static_cast<const lumgen::sim::Simulation&>(*execution);
@@ -181,18 +181,18 @@ bool Interpreter::run() {
     // The reason a run failed is printed also when the log is not.
     const bool failed = deviceLost_ || simulation.failed();
     if (simulation.failed())
-        writeConsole(std::cout, "Error: " + simulation.failure() + "\n");
+        startup::writeConsole(std::cout, "Error: " + simulation.failure() + "\n");
     return programEnded_ && !failed;
 }
 
 bool Interpreter::startProgram() {
     if (!project_) {
-        writeConsole(std::cout, "No project to start!\n");
+        startup::writeConsole(std::cout, "No project to start!\n");
         return false;
     }
-    writeConsole(std::cout, "Starting program...");
+    startup::writeConsole(std::cout, "Starting program...");
     if (project_->getSFCModelCount() == 0) {
-        writeConsole(std::cout, " failed: the project has no sequence chart.\n");
+        startup::writeConsole(std::cout, " failed: the project has no sequence chart.\n");
         return false;
     }
     const std::shared_ptr<lumgen::model::Program> chart = lumgen::model::Project::sfcModelFromIterator(
@@ -202,21 +202,21 @@ bool Interpreter::startProgram() {
     } catch (const util::Exception& refused) {
         // The chart cannot run as it is (a condition that cannot be evaluated, a data-flow program that
         // cannot be scheduled): nothing has started, and the reason is an error line, as a failed run's is.
-        writeConsole(std::cout, std::string(" failed!\nError: ") + refused.what() + "\n");
+        startup::writeConsole(std::cout, std::string(" failed!\nError: ") + refused.what() + "\n");
         return false;
     }
     const auto& execution = executionThread_->getExecution();
     execution->registerObserver(roles::ExecutionSessionChanged, this);
     execution->sync();
     execution->start();
-    writeConsole(std::cout, " done.\n");
+    startup::writeConsole(std::cout, " done.\n");
     return true;
 }
 
 void Interpreter::terminateProgram() {
     if (!project_ || !executionThread_)
         return;
-    writeConsole(std::cout, "Terminating program...");
+    startup::writeConsole(std::cout, "Terminating program...");
     const auto execution = executionThread_->getExecution();
     execution->deregisterObserver(roles::ExecutionSessionChanged, this);
     execution->terminate();
@@ -231,7 +231,7 @@ void Interpreter::terminateProgram() {
                       " ms: the program ends without it.\n");
     }
     executionThread_.reset();
-    writeConsole(std::cout, " done.\n");
+    startup::writeConsole(std::cout, " done.\n");
     running_ = false;
 }
 
@@ -241,7 +241,7 @@ void Interpreter::disconnectDevices() {
     // Nothing runs any more (also when the run never started): a device that reports its
     // disconnection now is no loss of a running program.
     running_ = false;
-    writeConsole(std::cout, "Disconnecting devices...");
+    startup::writeConsole(std::cout, "Disconnecting devices...");
     std::unique_lock<std::mutex> lock(statusMutex_);
     // A copy: the states change while the lock is released.
     const DeviceStates devices = deviceStates_;
@@ -263,7 +263,7 @@ void Interpreter::disconnectDevices() {
     }
     deviceStates_.clear();
     lock.unlock();
-    writeConsole(std::cout, " done.\n");
+    startup::writeConsole(std::cout, " done.\n");
 }
 
 void Interpreter::requestEnd(int signal) {
@@ -276,7 +276,7 @@ void Interpreter::requestEnd(int signal) {
 }
 
 void Interpreter::endAtOnce(const std::string& why) {
-    writeConsole(std::cout, why);
+    startup::writeConsole(std::cout, why);
     std::fflush(nullptr);
     // Threads may still be inside the engine: no destructor runs.
     std::_Exit(endSignal_ ? TerminationSignals::exitCodeFor(endSignal_) : 2);
@@ -292,7 +292,7 @@ void Interpreter::on_notify(const lumgen::observer::DataRole& role, ObservableTy
         if (role == roles::DeviceDisconnected && running_ && projectReady_) {
             running_ = false;
             deviceLost_ = true;
-            writeConsole(std::cout, "A device has been disconnected. Program will be terminated.\n");
+            startup::writeConsole(std::cout, "A device has been disconnected. Program will be terminated.\n");
         }
         const DeviceInstancePtr instance = device->shared_from_this();
         std::lock_guard<std::mutex> lock(statusMutex_);

@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
         return ExitCommandLine;
     }
 
-    lumlab::interpreter::chooseWorkingDirectory();
+    lumlab::startup::chooseWorkingDirectory();
 
     Interpreter* interpreter = Interpreter::createInstance();
     if (!interpreter->parseCommandLine(argc, argv)) {
@@ -89,7 +89,7 @@ int main(int argc, char* argv[]) {
 
     std::string userDirectory;
     interpreter->readIni(userDirectory);
-    lumlab::interpreter::fillUserDirectory(userDirectory);
+    lumlab::startup::fillUserDirectory(userDirectory);
 
     const int exitCode = loadAndRun(*interpreter);
     Interpreter::destroyInstance();

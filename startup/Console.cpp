@@ -5,7 +5,7 @@
 #include <utility>
 
 namespace lumlab {
-namespace interpreter {
+namespace startup {
 
 namespace {
 
@@ -47,5 +47,5 @@ void writeConsole(std::ostream& out, const std::string& text) {
     out << text << std::flush;
 }
 
-} // namespace interpreter
+} // namespace startup
 } // namespace lumlab

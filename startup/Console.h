@@ -6,7 +6,7 @@
 #include <string>
 
 namespace lumlab {
-namespace interpreter {
+namespace startup {
 
 /// The console log receiver: the message on standard output behind the prefix of its level
 /// ("Debug: ", "Verbose: ", "Note: ", "Warning: ", "Error: ", "Critical error: "; none for other
@@ -21,5 +21,5 @@ void writeConsole(std::ostream& out, const std::string& text);
 /// "WARNING", "ERROR", "SEVERE"; -1 for "NONE" and -2 for any other text.
 int logLevelFromText(const std::string& text);
 
-} // namespace interpreter
+} // namespace startup
 } // namespace lumlab

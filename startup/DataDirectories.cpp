@@ -24,7 +24,7 @@
 namespace po = boost::program_options;
 
 namespace lumlab {
-namespace interpreter {
+namespace startup {
 
 namespace {
 
@@ -160,5 +160,5 @@ std::shared_ptr<lumgen::model::Project> loadProjectFile(const std::filesystem::p
     }
 }
 
-} // namespace interpreter
+} // namespace startup
 } // namespace lumlab

@@ -11,7 +11,7 @@ class Project;
 } // namespace lumgen
 
 namespace lumlab {
-namespace interpreter {
+namespace startup {
 
 /// The directories from which the system's console programs load their data, as the settings file
 /// "vanview2.ini" (section General) names them. Unit and device directories are lists separated by
@@ -46,5 +46,5 @@ void loadTypes(const DataDirectories& directories);
 /// when the file cannot be read or holds no valid project.
 std::shared_ptr<lumgen::model::Project> loadProjectFile(const std::filesystem::path& file);
 
-} // namespace interpreter
+} // namespace startup
 } // namespace lumlab

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 namespace lumlab {
-namespace interpreter {
+namespace startup {
 
 namespace {
 
@@ -73,5 +73,5 @@ void fillUserDirectory(const std::string& userDirectory) {
     copyDirectory(QDir(QFile::decodeName(userDirectory.c_str())), QDir(target));
 }
 
-} // namespace interpreter
+} // namespace startup
 } // namespace lumlab

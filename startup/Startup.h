@@ -6,7 +6,7 @@
 #include <string>
 
 namespace lumlab {
-namespace interpreter {
+namespace startup {
 
 /// The working directory for a program in `applicationDirectory`: the directory itself when it
 /// ends in "bin"; inside a build tree ("target", "target/debug", "target/release",
@@ -31,5 +31,5 @@ void copyDirectory(const QDir& source, const QDir& target);
 /// happens for an empty user directory or when the target cannot be created.
 void fillUserDirectory(const std::string& userDirectory);
 
-} // namespace interpreter
+} // namespace startup
 } // namespace lumlab

@@ -73,7 +73,7 @@ void initSettings(const QString& settingsFile) {
 }
 
 void setupUserDirectory() {
-    lumlab::interpreter::fillUserDirectory(QSettings().value("userdir").toString().toStdString());
+    lumlab::startup::fillUserDirectory(QSettings().value("userdir").toString().toStdString());
 }
 
 // ---- autostart ----

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationDomain(QStringLiteral("orvek.invalid"));
     QCoreApplication::setApplicationName(vanview::applicationName());
 
-    lumlab::interpreter::chooseWorkingDirectory();
+    lumlab::startup::chooseWorkingDirectory();
 
     vanview::CommandLine commandLine;
     if (const int code = vanview::readCommandLine(QCoreApplication::arguments(), &commandLine))

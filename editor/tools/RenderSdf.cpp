@@ -184,7 +184,7 @@ int main(int argc, char* argv[]) {
     const QString pictureFile = QFileInfo(positional[2]).absoluteFilePath();
     if (!routesFile.isEmpty())
         routesFile = QFileInfo(routesFile).absoluteFilePath();
-    lumlab::interpreter::chooseWorkingDirectory();
+    lumlab::startup::chooseWorkingDirectory();
 
     orvek::qt::MessageBox::setHandler([](const orvek::qt::MessageBox::Request& request) {
         std::cerr << request.title.toStdString() << ": " << request.text.toStdString() << std::endl;

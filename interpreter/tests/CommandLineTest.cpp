@@ -172,7 +172,7 @@ TEST_F(CommandLineTest, LogLinesCarryTheirLevelPrefix) {
                                                     {6, ""},          {7, ""}};
     for (const auto& prefix : prefixes) {
         ConsoleCapture console;
-        printLogMessage(static_cast<lumutil::Log::LogMessageVerbosity>(prefix.first), "text");
+        startup::printLogMessage(static_cast<lumutil::Log::LogMessageVerbosity>(prefix.first), "text");
         EXPECT_EQ(console.out(), std::string(prefix.second) + "text\n") << prefix.first;
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 namespace lumlab {
-namespace interpreter {
+namespace startup {
 namespace {
 
 TEST(WorkingDirectoryTest, ProgramPlaceChoosesTheWorkingDirectory) {
@@ -123,5 +123,5 @@ TEST_F(CopyDirectoryTest, UserDirectoryFillsItsCopyBelowHome) {
 }
 
 } // namespace
-} // namespace interpreter
+} // namespace startup
 } // namespace lumlab

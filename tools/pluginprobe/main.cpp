@@ -148,7 +148,7 @@ void loadDeviceTypes(const std::string& folder) {
 Candidates loadCandidates(const QString& dataDirectory, const QStringList& unitFolders, const QStringList& deviceFolders,
                           const QStringList& typeIds) {
     if (!dataDirectory.isEmpty() && QDir::setCurrent(dataDirectory)) {
-        const auto directories = lumlab::interpreter::DataDirectories::read(
+        const auto directories = lumlab::startup::DataDirectories::read(
             "vanview2.ini", QCoreApplication::applicationDirPath().toStdString());
         try {
             lumgen::model::TypeRegistry::loadTypes(std::filesystem::path(directories.config) / "types.xml");
@@ -221,7 +221,7 @@ int main(int argc, char* argv[]) {
     // Without --data, the data directory of the console programs: beside a build tree, or where they run.
     QString dataDirectory = parser.isSet(dataOption)
                                 ? QDir(parser.value(dataOption)).absolutePath()
-                                : lumlab::interpreter::workingDirectoryFor(QCoreApplication::applicationDirPath());
+                                : lumlab::startup::workingDirectoryFor(QCoreApplication::applicationDirPath());
     if (dataDirectory.isEmpty())
         dataDirectory = QDir::currentPath();
 

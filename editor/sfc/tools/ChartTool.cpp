@@ -53,7 +53,7 @@ private:
 } // namespace
 
 ChartTool::ChartTool() {
-    lumlab::interpreter::chooseWorkingDirectory();
+    lumlab::startup::chooseWorkingDirectory();
     lumgen::singletons_init(nullptr, "UTF-8");
     lumutil::Log::singleton().registerReceiver(
         [](lumutil::Log::LogMessageVerbosity level, const std::string& message) {
@@ -76,14 +76,14 @@ bool loadMainChart(const std::filesystem::path& file, std::shared_ptr<lumgen::mo
     {
         const OutputToErrors quiet;
         const std::string programDirectory = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-        const auto directories = lumlab::interpreter::DataDirectories::read("vanview2.ini", programDirectory);
+        const auto directories = lumlab::startup::DataDirectories::read("vanview2.ini", programDirectory);
         try {
-            lumlab::interpreter::loadTypes(directories);
+            lumlab::startup::loadTypes(directories);
         } catch (const std::exception& error) {
             std::cerr << "The types could not be loaded: " << error.what() << std::endl;
             return false;
         }
-        project = lumlab::interpreter::loadProjectFile(file);
+        project = lumlab::startup::loadProjectFile(file);
     }
     if (!project)
         return false;
