@@ -825,11 +825,16 @@ TEST_F(ProgramPagesTest, ARunThatEndsOnAGuardLeavesTheValuesOfItsLastCycleInSigh
         return table->item(table->row(project->getGlobalVariable("count")), 2);
     };
 
+    // The run is short: its start and its end may reach the project in one pass of the event loop, so that a
+    // look at the state between them would miss the run. The change of mode that the start brings is counted.
+    bool started = false;
+    using wirebench::project::Owner;
+    QObject::connect(project, &wirebench::project::Project::modeChanged, view,
+                     [&](Owner::Mode_t mode) { started |= mode != Owner::Mode_Edit; });
     project->startAllAction()->trigger();
-    ASSERT_TRUE(
-        editor_test::waitFor([&] { return project->executionState() == lumgen::sim::ExecutionState::Running; }));
     ASSERT_TRUE(editor_test::waitFor(
-        [&] { return project->executionState() == lumgen::sim::ExecutionState::Terminated; }, std::chrono::seconds(20)));
+        [&] { return started && project->executionState() == lumgen::sim::ExecutionState::Terminated; },
+        std::chrono::seconds(20)));
     const auto* simulation = dynamic_cast<const wirebench::project::Simulation*>(project->execution());
     ASSERT_TRUE(simulation);
     ASSERT_TRUE(editor_test::waitFor([&] { return !simulation->isRefreshing(); }));
