@@ -81,7 +81,7 @@ public:
     virtual bool showsLastRunValues() const { return false; }
     /// A global variable of the project has kept a value that a poll of the run delivered: the views
     /// that show it read it again. Called on the polling thread (the GUI thread in the editor).
-    virtual void runValueKept(const GlobalVariable& /*variable*/) {}
+    virtual void runValueKept(GlobalVariable& /*variable*/) {}
     /// The recursive mutex held for every access to the project's run.
     virtual std::recursive_mutex& getExecutionMutex() const = 0;
     /// The project's current execution; null while it has none.

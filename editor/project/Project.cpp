@@ -246,15 +246,20 @@ void Project::setMode(Mode_t mode) {
     setRaiseTabOnModelChange(raise);
 }
 
-void Project::runValueKept(const GlobalVariable& variable) {
-    GlobalVariablePtr kept = getGlobalVariable(variable.engineVariable());
+void Project::runValueKept(GlobalVariable& variable) {
+    // Called on the polling thread: the project's list of variables is read on its own thread only.
+    const GlobalVariablePtr kept = variable.getPtr();
     if (!kept)
         return;
+    const auto announce = [this, kept] {
+        if (getGlobalVariable(kept->engineVariable()) == kept)
+            emit variableValueChanged(kept);
+    };
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, kept] { emit variableValueChanged(kept); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
         return;
     }
-    emit variableValueChanged(kept);
+    announce();
 }
 
 void Project::setLastRunShown(bool shown) {

@@ -182,7 +182,7 @@ public:
     /// or the next run; announced by lastRunValuesShownChanged.
     bool showsLastRunValues() const override { return lastRunShown_.load(); }
     /// Emits variableValueChanged for the variable (on the GUI thread).
-    void runValueKept(const GlobalVariable& variable) override;
+    void runValueKept(GlobalVariable& variable) override;
     std::recursive_mutex& getExecutionMutex() const override { return executionMutex_; }
     /// The current run's execution; null while there is none.
     ExecutionAccess* getExecution() const override;
