@@ -4,8 +4,9 @@
 // library is loaded, so that a unit holds a pointer and a count, which lie in its first cache lines with the rest of
 // what its step touches, and every unit of the library that names the same row reads the same few texts.
 
+#include <unitframe/VisiblePorts.h>
+
 #include <cstddef>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,11 +41,8 @@ private:
         Row& row = rows[std::make_tuple(std::string(format), first, count)];
         if (row.names.empty() && count > 0) {
             row.texts.reserve(static_cast<std::size_t>(count));
-            for (int i = first; i < first + count; ++i) {
-                char name[32];
-                std::snprintf(name, sizeof name, format, i);
-                row.texts.push_back(name);
-            }
+            for (int i = first; i < first + count; ++i)
+                row.texts.push_back(portName(format, i));
             for (const std::string& text : row.texts)
                 row.names.push_back(text.c_str());
         }
