@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -47,8 +48,15 @@ void keepAboveOwner(QWidget& window) {
 }
 
 void takeContentsSize(QWidget& window) {
-    if (!window.testAttribute(Qt::WA_Resized))
-        window.resize(window.sizeHint());
+    if (window.testAttribute(Qt::WA_Resized))
+        return;
+    // The layouts of a window that was never shown keep the size hints their inner layouts had before later
+    // changes (a label given its text) until they are activated, which the first showing does; the window then
+    // grows to what its contents need. Activated here, innermost first, they give the size it shows in.
+    const QList<QLayout*> layouts = window.findChildren<QLayout*>();
+    for (auto layout = layouts.rbegin(); layout != layouts.rend(); ++layout)
+        (*layout)->activate();
+    window.resize(window.sizeHint());
 }
 
 void placeOnScreen(QWidget& window, const QPoint& topLeft, const QPoint& anchor) {

@@ -1,9 +1,9 @@
-// The diagram view over a scene of an editor project's diagram: fitting, the zoom buttons, the wheel, panning with
-// the middle button and the magnifier's click, band and right click; a unit dragged from the diagram's own library
-// dropped as one undo step, while a payload of another diagram, a forged or a short one is refused; the grey look
-// of a protected diagram that takes no drops; what the view shows after an edit, a scroll or a change of selection
-// has repainted only what changed, yet equals the view painted whole. With VANVIEW_SCREENSHOT_DIR set the routed
-// diagram is saved.
+// The diagram view over a scene of an editor project's diagram: fitting (again into the size it first shows in,
+// until it is first painted), the zoom buttons, the wheel, panning with the middle button and the magnifier's click,
+// band and right click; a unit dragged from the diagram's own library dropped as one undo step, while a payload of
+// another diagram, a forged or a short one is refused; the grey look of a protected diagram that takes no drops;
+// what the view shows after an edit, a scroll or a change of selection has repainted only what changed, yet equals
+// the view painted whole. With VANVIEW_SCREENSHOT_DIR set the routed diagram is saved.
 
 #include "ProjectFixture.h"
 
@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -310,4 +311,29 @@ TEST_F(DiagramViewTest, WhatAnEditRepaintsEqualsTheViewPaintedWhole) {
     expectWhole("adding the line");
     stack().undo();
     expectWhole("undoing the addition");
+}
+
+TEST_F(DiagramViewTest, AViewFitsIntoTheSizeItFirstShowsInUntilItIsFirstPainted) {
+    for (const bool paintedBefore : {false, true}) {
+        SCOPED_TRACE(paintedBefore ? "painted into a picture before it shows" : "first painted on the screen");
+        // Fitted into a size smaller than the diagram, as a page made before it is laid out is.
+        schematic::View fresh(scene.get(), nullptr);
+        fresh.resize(100, 80);
+        fresh.fit();
+        const double small = fresh.transform().m11();
+        ASSERT_LT(small, 1.0);
+        if (paintedBefore)
+            fresh.grab();
+        fresh.resize(600, 500);
+        fresh.show();
+        // Shown in a size that takes the whole diagram: fitted again, unless it was painted before and keeps the
+        // scale of that painting.
+        EXPECT_DOUBLE_EQ(fresh.transform().m11(), paintedBefore ? small : 1.0);
+        // Once painted on the screen, it keeps its scale when it is resized.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        fresh.viewport()->repaint();
+        const double shownScale = fresh.transform().m11();
+        fresh.resize(100, 80);
+        EXPECT_DOUBLE_EQ(fresh.transform().m11(), shownScale);
+    }
 }

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
@@ -75,6 +77,19 @@ void screenshot(const QImage& picture, const QString& name) {
         return;
     QDir().mkpath(folder);
     picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+void screenshotAbove(QWidget& below, QWidget& above, const QString& name) {
+    if (qEnvironmentVariable("VANVIEW_SCREENSHOT_DIR").isEmpty())
+        return;
+    const QRect screen = below.screen()->geometry();
+    QImage picture(screen.size(), QImage::Format_RGB32);
+    picture.fill(QColor(90, 110, 130));
+    QPainter painter(&picture);
+    painter.drawPixmap(below.geometry().topLeft() - screen.topLeft(), below.grab());
+    painter.drawPixmap(above.geometry().topLeft() - screen.topLeft(), above.grab());
+    painter.end();
+    screenshot(picture, name);
 }
 
 TempFolder::TempFolder() = default;

@@ -54,6 +54,9 @@ private:
 void screenshot(QWidget& widget, const QString& name);
 /// The same for a picture that a test composed (several windows as the screen shows them).
 void screenshot(const QImage& picture, const QString& name);
+/// The same for the screen as a user sees it: the window `below` with the window `above` over it, each at its
+/// place on the screen of `below`.
+void screenshotAbove(QWidget& below, QWidget& above, const QString& name);
 
 /// Loads the shipped catalogues of the user interface (vanview2/translations) and makes German the
 /// language; false when the catalogues do not load.

@@ -3,7 +3,9 @@
 // current page, the edit actions acting only on the current page of the active project (two projects open), the
 // paste questions answered through the message-box facade, closing the dialogs of every page, protection, the
 // insert commands following the chart's selection, a subprogram left without a step opening its tab in the
-// background, the unit dialog's skill rule, dialogs and window state coming back with a reopened project, the
+// background, the unit dialog's skill rule, a unit dialog opening on its unit wholly on the screen and keeping its
+// place when its page is shown again ("unit_dialog_on_its_unit", "unit_dialog_of_a_unit_in_the_screens_corner"),
+// dialogs and window state coming back with a reopened project, the
 // export of the current page, a project export that leaves the tabs as they were, plug-in widgets of its own in the
 // blocks of every scene over a diagram (the page's, a second one, the export's), a page made once when it comes to
 // the front while the tab before it is removed, a slider's block selected by a click on its frame or name (saved as
@@ -20,6 +22,7 @@
 
 #include <editor/Actions.h>
 #include <editor/componentlibrary/LibraryWidget.h>
+#include <editor/gui/WindowPlacement.h>
 #include <editor/project/Simulation.h>
 #include <editor/project/settings/Skill.h>
 #include <editor/sdf/model/ActorItem.h>
@@ -51,11 +54,13 @@
 #include <QGraphicsView>
 #include <QLCDNumber>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QSplitter>
 #include <QTest>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <algorithm>
 #include <set>
@@ -528,6 +533,79 @@ TEST_F(ProgramPagesTest, AReopenedProjectShowsItsDialogsWhereTheyWere) {
     // Shown once the window that holds the page is on the screen.
     EXPECT_TRUE(editor_test::waitFor([&] { return dialog->isVisible(); }));
     EXPECT_EQ(dialog->pos(), QPoint(100, 80));
+}
+
+TEST_F(ProgramPagesTest, AUnitDialogOpensOnItsUnitWhollyOnTheScreenAndKeepsItsPlaceWhenShownAgain) {
+    // At this level every unit has a dialog; a variable reader's fits beside its unit on the 800 x 600 screen.
+    project->skill()->setTypeSystemFeatureSkillLevel(wirebench::project::settings::Skill::SKILL_ANY);
+    SDFView* count = page("Count");
+    const int countTab = view->getTab(count->editorModel().get());
+    view->resize(640, 480);
+    view->show();
+    view->setCurrentIndex(countTab);
+    ASSERT_TRUE(editor_test::waitFor([&] { return view->windowHandle() && view->windowHandle()->isVisible(); }));
+    const sdfmodel::ModelIndex reader = unit(*count, "count", "Reader");
+    ASSERT_FALSE(reader.isNull());
+    wirebench::sdf::schematic::View* graphics = count->graphicsView();
+    auto* block = dynamic_cast<wirebench::sdf::schematic::ActorItem*>(count->model()->item(reader));
+    ASSERT_TRUE(block);
+    graphics->ensureVisible(block->sceneBoundingRect(), 0, 0);
+    const auto onUnit = [&] {
+        return graphics->viewport()->mapToGlobal(graphics->mapFromScene(QPointF(graphics->unitDialogPosition(reader))));
+    };
+    const QRect area = view->screen()->availableGeometry();
+    const auto outer = [](const QWidget& dialog) {
+        return dialog.geometry().marginsAdded(wirebench::gui::windowFrame(dialog));
+    };
+    wirebench::sdf::unitdialog::UnitDialog* dialog = nullptr;
+    const auto open = [&] {
+        requestDialog(*count, reader);
+        dialog = dialogOf(*count, reader);
+        if (!dialog || !editor_test::waitFor([&] { return dialog->isVisible(); }))
+            return false;
+        editor_test::keepProcessing(std::chrono::milliseconds(20));  // a layout that settles after the showing
+        return true;
+    };
+    const auto showPageAgain = [&] {
+        view->setCurrentIndex(0);
+        EXPECT_FALSE(dialog->isVisible());
+        view->setCurrentIndex(countTab);
+        EXPECT_TRUE(dialog->isVisible());
+    };
+
+    // Where it fits, its top-left corner is on the unit, when it opens and when its page is shown again.
+    view->move(view->pos() + area.topLeft() + QPoint(40, 40) - onUnit());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(dialog->pos(), onUnit());
+    EXPECT_TRUE(area.contains(outer(*dialog)));
+    editor_test::screenshotAbove(*view, *dialog, "unit_dialog_on_its_unit");
+    showPageAgain();
+    EXPECT_EQ(dialog->pos(), onUnit());
+    count->on_closeAllDialogsAction_triggered();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A unit near the screen's bottom right corner: the dialog is moved back onto the screen, as near the unit as
+    // the screen allows (short of the frame, which is only estimated before the first showing), and keeps that
+    // place when its page is shown again.
+    view->move(view->pos() + area.bottomRight() - QPoint(30, 30) - onUnit());
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(area.contains(outer(*dialog))) << outer(*dialog).right() << " " << outer(*dialog).bottom();
+    EXPECT_GT(outer(*dialog).right(), area.right() - 32);
+    EXPECT_GT(outer(*dialog).bottom(), area.bottom() - 32);
+    editor_test::screenshotAbove(*view, *dialog, "unit_dialog_of_a_unit_in_the_screens_corner");
+    const QPoint placed = dialog->pos();
+    showPageAgain();
+    EXPECT_EQ(dialog->pos(), placed);
+
+    // Left partly off the screen while its page was hidden (by a layout saved on a larger screen, say), it comes
+    // back just onto it.
+    view->setCurrentIndex(0);
+    dialog->move(area.right() - 40, area.top() + 40);
+    view->setCurrentIndex(countTab);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(area.contains(outer(*dialog)));
+    EXPECT_EQ(outer(*dialog).right(), area.right());
+    EXPECT_EQ(dialog->y(), area.top() + 40);
 }
 
 TEST_F(ProgramPagesTest, TheCurrentPageExportsAsAPictureAndAnEmptyOneIsRefused) {

@@ -44,7 +44,6 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
@@ -71,18 +70,6 @@ QStringList entries(const QMenu& menu) {
 }
 
 QMenu* menu(vanview::MainWindow& window, int index) { return window.menus()->actions().at(index)->menu(); }
-
-/// Saves the screen as a user sees it (VANVIEW_SCREENSHOT_DIR): the main window with the window above it.
-void screenshotAbove(QWidget& main, QWidget& above, const QString& name) {
-    const QRect screen = main.screen()->geometry();
-    QImage picture(screen.size(), QImage::Format_RGB32);
-    picture.fill(QColor(90, 110, 130));
-    QPainter painter(&picture);
-    painter.drawPixmap(main.geometry().topLeft() - screen.topLeft(), main.grab());
-    painter.drawPixmap(above.geometry().topLeft() - screen.topLeft(), above.grab());
-    painter.end();
-    editor_test::screenshot(picture, name);
-}
 
 /// The diagram page of the subprogram of that name in the window's project view, made current.
 wirebench::project::SDFView* showPage(vanview::MainWindow& window, const QString& name) {
@@ -476,7 +463,7 @@ TEST_F(MainWindowTest, TheRobotsDialogOpensOverTheMainWindowOwnedByItAndStaysSoD
     expectOverTheMainWindow("during the run");
 
     // The screen as a user sees it: the main window with the robot's dialog above it.
-    screenshotAbove(*window, *dialog, "robot_dialog_over_main_window_during_run");
+    editor_test::screenshotAbove(*window, *dialog, "robot_dialog_over_main_window_during_run");
 
     project->terminateAction()->trigger();
     EXPECT_TRUE(editor_test::waitFor([&] { return project->getMode() == wirebench::project::Owner::Mode_Edit; }, 20s));
@@ -529,7 +516,7 @@ TEST_F(MainWindowTest, UnitDialogsAProjectReopensComeAboveTheMainWindowOnceItSho
     EXPECT_TRUE(area.contains(dialog->geometry().marginsAdded(wirebench::gui::windowFrame(*dialog))))
         << "wholly on the screen";
 
-    screenshotAbove(*window, *dialog, "unit_dialog_reopened_over_main_window");
+    editor_test::screenshotAbove(*window, *dialog, "unit_dialog_reopened_over_main_window");
     dialog->removeEventFilter(&watch);
 }
 
@@ -561,7 +548,7 @@ TEST_F(MainWindowTest, AUnitDialogOpenedFromABlockLowOnTheScreenOpensWhollyOnItI
     const QPoint blockOnScreen = page->graphicsView()->viewport()->mapToGlobal(
         page->graphicsView()->mapFromScene(block->scenePos()));
     EXPECT_GT(blockOnScreen.y(), area.bottom() - 200) << "the block is low on the screen";
-    screenshotAbove(*window, *dialog, "waveform_dialog_from_a_low_block");
+    editor_test::screenshotAbove(*window, *dialog, "waveform_dialog_from_a_low_block");
 }
 
 TEST_F(MainWindowTest, OpeningUnitDialogsForTheFirstTimeAndClosingATabLeaveTheProjectUnmodified) {

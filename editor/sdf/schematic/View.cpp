@@ -215,6 +215,7 @@ void View::showEvent(QShowEvent* event) {
     Actions::singleton().fitAction->setEnabled(true);
     QGraphicsView::showEvent(event);
     if (!shown_) {
+        // Painted before its first showing (into a picture), the view keeps the scale of that painting.
         if (fitPending_)
             fit();
         ensureVisible(scene_->itemsBoundingRect(), 50, 50);

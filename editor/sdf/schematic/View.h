@@ -26,8 +26,10 @@ class Model;
 /// refused. It repaints the rectangle around everything a change touched, and the whole viewport after a scroll.
 ///
 /// The view is fitted to the diagram when it is made, whatever size it has then (a page made before it is laid
-/// out has a window's default size), and again in the size it shows in: when it first shows and at every resize
-/// until its first painting, so that a page shows the diagram at the same scale however it was made.
+/// out has a window's default size), and again in the size it shows in, so that a page shows the diagram at the
+/// same scale however it was made: when it first shows and at every resize after that, until it is first painted.
+/// Once painted (on the screen, or into a picture before it ever showed) it keeps its scale; a later showing fits
+/// nothing.
 ///
 /// Threads: GUI thread only.
 class View : public QGraphicsView {

@@ -246,11 +246,6 @@ void UnitDialog::keepOnScreen() {
         gui::placeOnScreen(*this, pos(), frameGeometry().center());
 }
 
-void UnitDialog::showEvent(QShowEvent* event) {
-    QDockWidget::showEvent(event);
-    keepOnScreen();
-}
-
 void UnitDialog::on_helpButton_clicked() { helpAction()->trigger(); }
 
 void UnitDialog::mousePressEvent(QMouseEvent* event) {

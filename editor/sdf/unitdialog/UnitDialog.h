@@ -62,8 +62,9 @@ private:
 /// and its settings, which are the unit plug-in's "dialog" widget, the tables of its variables (StateWidget) or
 /// both on two tabs, by the project's type-system skill level. It closes when the unit's DialogShownRole turns
 /// false and writes false there when it closes; its title follows the unit's name and its object name the unit's
-/// DialogObjectNameRole. Moving or closing it leaves the project unmodified. Floating, it stays wholly within
-/// its screen's free area (gui::placeOnScreen) when it is shown and when its block grows.
+/// DialogObjectNameRole. Moving or closing it leaves the project unmodified. Its place is given by the program
+/// page that shows it (beside its unit, wholly on the screen); floating, it stays wholly within its screen's free
+/// area (gui::placeOnScreen) when its block grows.
 ///
 /// Threads: GUI thread only.
 class UnitDialog : public QDockWidget {
@@ -98,7 +99,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     /// A floating dialog larger than its screen's free area is made smaller, and one that reaches past an edge of it
