@@ -141,8 +141,10 @@ public:
         std::uint32_t size_ = 0;
     };
 
-    /// The entries to give an index's names: one per session and a few more.
-    static std::size_t roomFor(const SessionIndex& index) { return index.size() + 2; }
+    /// The entries roomFor gives an index's names beyond one per session.
+    static constexpr std::size_t spareEntries = 2;
+    /// The entries to give an index's names: one per session and the spare ones.
+    static std::size_t roomFor(const SessionIndex& index) { return index.size() + spareEntries; }
 
     ResolvedNames() = default;
     ResolvedNames(const ResolvedNames&) = delete;

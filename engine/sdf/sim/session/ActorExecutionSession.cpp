@@ -156,8 +156,8 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
     const auto outputVariables = variablesByName(actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
     const auto stateVariables = variablesByName(actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd());
     const std::size_t cellCount = inputVariables.size() + outputVariables.size() + stateVariables.size();
-    // One room for the names of every kind, with as many spare entries as ResolvedNames::roomFor gives each.
-    const std::size_t roomSize = cellCount + 6;
+    // One room for the names of the three kinds, with as many spare entries as ResolvedNames::roomFor gives each.
+    const std::size_t roomSize = cellCount + 3 * ResolvedNames::spareEntries;
     const auto layout = BlockLayout::of<CycleOutput, CycleInput, ResolvedNames::Entry>(
         outputVariables.size(), inputVariables.size(), cellCount, roomSize);
     block_ = makeBlock(layout.size, arena);
