@@ -46,7 +46,8 @@ public:
     /// Names of this many characters or more are not remembered.
     static constexpr std::size_t textSize = 15;
 
-    /// The room a remembered name takes in a Room's storage (Room::attach).
+    /// The room a remembered name takes in a Room's storage (Room::attach), a unit of its size and alignment only:
+    /// attach makes what the room keeps there, in any storage of that size.
     struct Entry {
         alignas(16) unsigned char bytes[32] = {};
     };
@@ -62,14 +63,14 @@ public:
         Room(const Room&) = delete;
         Room& operator=(const Room&) = delete;
 
-        /// The room is the storage of `size` entries from `entries` on. Before any find.
+        /// The room is the storage of `size` entries from `entries` on (uninitialised storage will do: the heads
+        /// and texts are made there). Before any find.
         void attach(Entry* entries, std::size_t size) {
-            heads_ = reinterpret_cast<Head*>(entries);
-            texts_ = reinterpret_cast<Text*>(reinterpret_cast<unsigned char*>(entries) + size * sizeof(Head));
-            for (std::size_t i = 0; i < size; ++i) {
-                new (heads_ + i) Head();
-                new (texts_ + i) Text();
-            }
+            // Each an array made in place (the placement form puts nothing before it), reached through the
+            // pointer its new-expression returns.
+            unsigned char* const storage = reinterpret_cast<unsigned char*>(entries);
+            heads_ = new (storage) Head[size]();
+            texts_ = new (storage + size * sizeof(Head)) Text[size]();
             size_ = static_cast<std::uint32_t>(size);
         }
         /// The session (or cell) remembered for the name by the names of that tag; null when there is none.

@@ -167,10 +167,8 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
     ValueCell* cells = reinterpret_cast<ValueCell*>(block + layout.cells);
     for (std::size_t i = 0; i < cellCount; ++i)
         new (cells + i) ValueCell();
-    auto* entries = reinterpret_cast<ResolvedNames::Entry*>(block + layout.names);
-    for (std::size_t i = 0; i < roomSize; ++i)
-        new (entries + i) ResolvedNames::Entry();
-    names_.attach(entries, roomSize);
+    // The room makes its entries' contents itself.
+    names_.attach(reinterpret_cast<ResolvedNames::Entry*>(block + layout.names), roomSize);
 
     addSessions(inputs_, inputVariables, cells, block_);
     addSessions(outputs_, outputVariables, cells, block_);
