@@ -97,14 +97,6 @@ std::size_t ResolvedNames::rememberedCount() const {
     return mine;
 }
 
-VariableSession* ResolvedNames::rememberedSession(std::size_t n) const {
-    const std::size_t count = room_->count();
-    for (std::size_t i = 0; i < count; ++i)
-        if (Room::tagOf(room_->heads_[i].target) == tag_ && n-- == 0)
-            return sessionOf(room_->target(i));
-    return nullptr;
-}
-
 VariableSession* ResolvedNames::search(const char* name, bool* remembered) const {
     VariableSession* const session = index_->find(name);
     if (!session || !name)

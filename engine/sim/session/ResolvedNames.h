@@ -25,14 +25,13 @@ struct ValueCell;
 /// Searched every time are a name that the index lacks, one of textSize characters or more, and names beyond the
 /// room for remembered ones (roomFor: callers besides the plug-in name variables from strings of their own).
 ///
-/// The names are remembered in a Room, the object's own or one that several objects share (a unit's inputs,
-/// outputs and state variables), each entry marked with the tag of the object that remembered it. A room keeps
-/// its entries in the order they were first named, and a search starts after the entry found last: a plug-in
-/// names its variables in the same order in every step, so its names lie side by side and each is found at the
-/// first look.
+/// The names are remembered in a Room that several objects share (a unit's inputs, outputs and state variables),
+/// each entry marked with the tag of the object that remembered it. A room keeps its entries in the order they were
+/// first named, and a search starts after the entry found last: a plug-in names its variables in the same order in
+/// every step, so its names lie side by side and each is found at the first look.
 ///
-/// The object itself is small; the index and the entries of the room belong to its owner, which keeps them as long
-/// as the object and does not change the index. Attached with `cells`, an entry keeps the cell of its session's
+/// The object itself is small; the index and the room with its entries belong to its owner, which keeps them as
+/// long as the object and does not change the index. Attached with `cells`, an entry keeps the cell of its session's
 /// run-time value (VariableSession::cell) in place of the session, so that findCell leads to the value without
 /// touching the session (whose cell names it).
 ///
@@ -47,7 +46,8 @@ public:
     /// Names of this many characters or more are not remembered.
     static constexpr std::size_t textSize = 15;
 
-    /// The room a remembered name takes in a Room's storage (Room::attach).
+    /// The room a remembered name takes in a Room's storage (Room::attach), a unit of its size and alignment only:
+    /// attach makes what the room keeps there, in any storage of that size.
     struct Entry {
         alignas(16) unsigned char bytes[32] = {};
     };
@@ -63,14 +63,14 @@ public:
         Room(const Room&) = delete;
         Room& operator=(const Room&) = delete;
 
-        /// The room is the storage of `size` entries from `entries` on. Before any find.
+        /// The room is the storage of `size` entries from `entries` on (uninitialised storage will do: the heads
+        /// and texts are made there). Before any find.
         void attach(Entry* entries, std::size_t size) {
-            heads_ = reinterpret_cast<Head*>(entries);
-            texts_ = reinterpret_cast<Text*>(reinterpret_cast<unsigned char*>(entries) + size * sizeof(Head));
-            for (std::size_t i = 0; i < size; ++i) {
-                new (heads_ + i) Head();
-                new (texts_ + i) Text();
-            }
+            // Each an array made in place (the placement form puts nothing before it), reached through the
+            // pointer its new-expression returns.
+            unsigned char* const storage = reinterpret_cast<unsigned char*>(entries);
+            heads_ = new (storage) Head[size]();
+            texts_ = new (storage + size * sizeof(Head)) Text[size]();
             size_ = static_cast<std::uint32_t>(size);
         }
         /// The session (or cell) remembered for the name by the names of that tag; null when there is none.
@@ -142,21 +142,18 @@ public:
         std::uint32_t size_ = 0;
     };
 
-    /// The entries to give an index's names: one per session and a few more.
-    static std::size_t roomFor(const SessionIndex& index) { return index.size() + 2; }
+    /// The entries roomFor gives an index's names beyond one per session.
+    static constexpr std::size_t spareEntries = 2;
+    /// The entries to give an index's names: one per session and the spare ones.
+    static std::size_t roomFor(const SessionIndex& index) { return index.size() + spareEntries; }
 
     ResolvedNames() = default;
     ResolvedNames(const ResolvedNames&) = delete;
     ResolvedNames& operator=(const ResolvedNames&) = delete;
 
-    /// Finds names in the index, remembering up to `room` of them in the entries from `entries` on; with `cells`,
-    /// the index's sessions are real ones and the entries keep their cells.
-    void attach(const SessionIndex& index, Entry* entries, std::size_t room, bool cells = false) {
-        ownRoom_.attach(entries, room);
-        attach(index, ownRoom_, 0, cells);
-    }
-    /// The same, remembering in a room (which outlives the object) under the tag (below 4) that no other object of
-    /// the room has.
+    /// Finds names in the index, remembering them in the room (which outlives the object) under the tag (below 4)
+    /// that no other object of the room has; with `cells`, the index's sessions are real ones and the entries keep
+    /// their cells.
     void attach(const SessionIndex& index, Room& room, std::uint8_t tag, bool cells) {
         index_ = &index;
         room_ = &room;
@@ -179,10 +176,8 @@ public:
         return session ? cellOf(session) : nullptr;
     }
 
-    /// How many names this object remembers now, and the session of each (below that count), in the order it
-    /// remembered them.
+    /// How many names this object remembers now.
     std::size_t rememberedCount() const;
-    VariableSession* rememberedSession(std::size_t i) const;
 
 private:
     VariableSession* sessionOf(void* target) const {
@@ -194,11 +189,10 @@ private:
     /// Searches the index and remembers what it finds, where it can.
     VariableSession* search(const char* name, bool* remembered) const;
 
-    Room* room_ = &ownRoom_;
+    Room* room_ = nullptr;
     std::uint8_t tag_ = 0;
     bool cells_ = false;
     const SessionIndex* index_ = nullptr;
-    Room ownRoom_;
 };
 
 } // namespace session

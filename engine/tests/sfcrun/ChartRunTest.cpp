@@ -6,6 +6,7 @@
 #include <sfc/ChartLinks.h>
 
 #include <engine/device/model/DeviceInstance.h>
+#include <engine/sdf/plugin/UnitDelegateImpl.h>
 #include <engine/sfc/Model.h>
 #include <engine/sfc/SFCAlternative.h>
 #include <engine/sfc/SFCJump.h>
@@ -17,9 +18,13 @@
 #include <engine/sim/ExecutionTerminatedException.h>
 #include <engine/sim/Simulation.h>
 
+#include <plugin/gui/HistoryBundle.h>
+#include <plugin/gui/UnitInterface.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <sstream>
@@ -118,6 +123,7 @@ protected:
         }
         auto increment = test::place(*counter, *instance, test::boundVariant(*instance, *counter, "inc"), "inc");
         increments[name] = increment;
+        readers[name] = reader;
         auto graphOf = counter->getSDFGraph();
         graphOf->addEdge(reader, increment, reader->getOutConnector("value"), increment->getInConnector("in"));
         graphOf->addEdge(increment, writer, increment->getOutConnector("out"), writer->getInConnector("new_value"));
@@ -137,6 +143,21 @@ protected:
         return item;
     }
     void root(std::initializer_list<SFCItem::Ptr> items) { ChartLinks::root(*chart, items); }
+
+    /// Runs the chart as its owner runs it, on the run's own thread, meeting the run at its start and at the end
+    /// the chart comes to by itself; `beforeStart` is given the run first. Whether the run failed.
+    bool runOnItsThread(const char* what, const std::function<void(sim::Simulation&)>& beforeStart = {}) {
+        Watchdog watchdog(what);
+        sim::SimulationThread thread(project, chart, util::XTime(0.001));
+        auto& sim = thread.getSim();
+        if (beforeStart)
+            beforeStart(sim);
+        sim.sync();
+        sim.start();
+        waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
+        sim.sync();
+        return sim.failed();
+    }
 
     /// The run-time value of a global variable.
     double value(const std::string& name) const {
@@ -177,8 +198,9 @@ protected:
     ExecutionState state{ExecutionState::Running};
     std::unique_ptr<StepRecorder> recorder;
     bool incrementOffered = false;
-    /// The increment unit of each counting program, by the program's name.
+    /// The increment and reader units of each counting program, by the program's name.
     std::map<std::string, std::shared_ptr<sdf::Actor>> increments;
+    std::map<std::string, std::shared_ptr<sdf::Actor>> readers;
 };
 
 /// Reads a unit output's run-time value whenever the stepper has started a program.
@@ -289,6 +311,114 @@ TEST_F(ChartRunTest, ALeftStepsUnitsKeepTheValuesOfTheirLastCycleUntilTheStepIsE
     EXPECT_EQ(last.toDouble(), 4.0);
 }
 
+/// A unit's editor-side widget: the outputs each update brought, as text ("-" for an empty value).
+class OutputWidget : public plugin::gui::UnitInterface {
+public:
+    using UnitInterface::UnitInterface;
+    void update(const plugin::gui::UnitHistoryBundle& bundle) override {
+        for (const auto& [name, history] : bundle.histories(plugin::gui::VariableKind::Output))
+            for (const Variant& value : *history)
+                outputs[name] = value.isEmpty() ? "-" : value.toString();
+    }
+    std::map<std::string, std::string> outputs;
+};
+
+/// Follows a run of a step's program as the units' delegates do, on the run's thread: registered at the program
+/// before the delegates and at the units after them, so that at the run's end it looks before and after the
+/// delegates have read the outputs the run ended with. It counts the places each unit's firing touches (they grow
+/// by every name remembered in between) and tells whether the program's session, which a unit's session tells of
+/// a name newly remembered, is still there. It holds the run's sessions weakly and the units' sessions (which
+/// never reach the program's session on their own), so that the run's parts go as they would without it.
+class EndWatch : public roles::Observer {
+public:
+    using RunSessionPtr = std::shared_ptr<sim::session::ExecutionSession>;
+
+    EndWatch(const std::shared_ptr<sdf::Model>& program, const std::vector<std::shared_ptr<sdf::Actor>>& units)
+        : program_(program), units_(units) {}
+
+    void on_notify(const roles::DataRole&, roles::Observable* source, const Variant& payload) override {
+        const auto* announced = payload.get<RunSessionPtr>();
+        const RunSessionPtr run = announced ? *announced : nullptr;
+        if (source == program_.get()) {
+            if (run) {
+                runSession = run;
+                programSession = run->getSDFSession(program_);
+                for (const auto& unit : units_)
+                    sessions[unit.get()] = run->getActorExecutionSession(*unit);
+            } else {
+                for (const auto& unit : units_)
+                    placesBefore[unit.get()] = placesOf(unit.get());
+            }
+            return;
+        }
+        if (!run) {
+            placesAfter[source] = placesOf(source);
+            programThereAfter[source] = !programSession.expired();
+        }
+    }
+
+    /// By unit, as its notifications name it.
+    template <class T>
+    using ByUnit = std::map<const roles::Observable*, T>;
+
+    std::weak_ptr<sim::session::ExecutionSession> runSession;
+    std::weak_ptr<sdf::sim::session::ExecutionSession> programSession;
+    ByUnit<std::shared_ptr<sdf::sim::session::ActorExecutionSession>> sessions;
+    ByUnit<std::size_t> placesBefore;
+    ByUnit<std::size_t> placesAfter;
+    ByUnit<bool> programThereAfter;
+
+private:
+    std::size_t placesOf(const roles::Observable* unit) const {
+        std::vector<const void*> places;
+        if (const auto found = sessions.find(unit); found != sessions.end() && found->second)
+            found->second->addHotAddresses(places);
+        return places.size();
+    }
+
+    std::shared_ptr<sdf::Model> program_;
+    std::vector<std::shared_ptr<sdf::Actor>> units_;
+};
+
+TEST_F(ChartRunTest, AtTheRunsEndTheEditorSideReadsTheStepProgramsLastOutputsByNamesTheRunNeverSaw) {
+    // The delegates of two units of a step's program, each with a widget that registered an output: the
+    // increment's, which its plug-in wrote by a literal of its own, and the global reader's, which the cycle writes
+    // without any name. At the run's end each delegate reads the output's last value by the name it keeps, at an
+    // address the unit's session has not seen: the session remembers the name then and tells its owner, the step
+    // program's session, which the run still holds while it announces its end and lets go of only afterwards.
+    const auto program = counting("n");
+    root({step("S", program), transition("n >= 2")});
+    const std::vector<std::shared_ptr<sdf::Actor>> units{increments["n"], readers["n"]};
+    EndWatch watch(program, units);
+    program->registerObserver(roles::ExecutionSessionChanged, &watch);
+    const char* const outputs[] = {"out", "value"};
+    std::vector<std::unique_ptr<sdf::plugin::UnitDelegateImpl>> delegates;
+    std::vector<std::unique_ptr<OutputWidget>> widgets;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        delegates.push_back(std::make_unique<sdf::plugin::UnitDelegateImpl>(units[i]));
+        widgets.push_back(std::make_unique<OutputWidget>(*delegates[i]));
+        delegates[i]->registerOutput(outputs[i], 1);
+        units[i]->registerObserver(roles::ExecutionSessionChanged, &watch);
+    }
+    ASSERT_FALSE(runOnItsThread("a chart run that ends by itself"));
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const roles::Observable* unit = units[i].get();
+        SCOPED_TRACE(outputs[i]);
+        ASSERT_TRUE(watch.sessions[unit]) << "the delegate followed the run";
+        EXPECT_GT(watch.placesAfter[unit], watch.placesBefore[unit]) << "the name was remembered at the end";
+        EXPECT_TRUE(watch.programThereAfter[unit]);
+        EXPECT_EQ(delegates[i]->getSimCallback(), static_cast<plugin::simulation::UnitCallback*>(units[i].get()));
+    }
+    // Nothing of the run is held any more: the step program's session has gone with it.
+    EXPECT_TRUE(watch.programSession.expired());
+    EXPECT_TRUE(watch.runSession.expired());
+    // The editor hands the plug-in what the delegate gathered at the ended run's last poll; here the test does.
+    for (const auto& delegate : delegates)
+        delegate->flush();
+    EXPECT_EQ(widgets[0]->outputs, (std::map<std::string, std::string>{{"out", "2"}}));
+    EXPECT_EQ(widgets[1]->outputs, (std::map<std::string, std::string>{{"value", "1"}}));
+}
+
 TEST_F(ChartRunTest, ParallelBranchesTakeTurnsAndShareTheDevicePasses) {
     const auto left = counting("a");
     const auto right = counting("b");
@@ -345,16 +475,9 @@ TEST_F(ChartRunTest, AWholeRunOfAChartEndsByItselfAndReportsAFailingStep) {
     const auto program = counting("n");
     root({step("S", program), transition("n >= 2")});
     {
-        Watchdog watchdog("a chart run that ends by itself");
-        sim::SimulationThread thread(project, chart, util::XTime(0.001));
-        auto& sim = thread.getSim();
         test::RunRecorder runs;
-        runs.registerOn(sim);
-        sim.sync();
-        sim.start();
-        waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
-        sim.sync();
-        EXPECT_FALSE(sim.failed());
+        EXPECT_FALSE(
+            runOnItsThread("a chart run that ends by itself", [&](sim::Simulation& sim) { runs.registerOn(sim); }));
         const auto seen = runs.roles();
         EXPECT_EQ(std::count(seen.begin(), seen.end(), roles::ProgramStarted), 2); // the chart and its step
         EXPECT_EQ(std::count(seen.begin(), seen.end(), roles::ProgramFinished), 2);
@@ -365,14 +488,7 @@ TEST_F(ChartRunTest, AWholeRunOfAChartEndsByItselfAndReportsAFailingStep) {
     instance->addDynamicActorVariant(util::XmlString("throw"), util::XmlString("Orvek GmbH Test Throw"), false, true,
                                      util::XmlString(), util::XmlString(), 0, nullptr);
     test::place(*program, *instance, test::boundVariant(*instance, *program, "throw"), "throw");
-    Watchdog watchdog("a chart run that fails");
-    sim::SimulationThread thread(project, chart, util::XTime(0.001));
-    auto& sim = thread.getSim();
-    sim.sync();
-    sim.start();
-    waitUntil([&] { return sim.getExecutionState() == ExecutionState::Terminated; });
-    sim.sync();
-    EXPECT_TRUE(sim.failed());
+    EXPECT_TRUE(runOnItsThread("a chart run that fails"));
 }
 
 /// A parallel branch that begins with a guard: a transition (false) or an alternative (true).

@@ -19,7 +19,8 @@ using lumgen::sim::session::VariableSession;
 
 namespace {
 
-/// Names over sessions that are only addresses (the names never touch their sessions).
+/// Names over sessions that are only addresses (the names never touch their sessions), remembered in a room of the
+/// fixture's own under the tag 0, as a unit's session keeps one for its names.
 class ResolvedNamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,8 +28,9 @@ protected:
         for (std::size_t i = 0; i < names.size(); ++i)
             sessions[names[i]] = std::shared_ptr<VariableSession>(std::shared_ptr<void>(), sessionOf(i));
         index = SessionIndex(sessions);
-        room.resize(ResolvedNames::roomFor(index));
-        resolved.attach(index, room.data(), room.size());
+        entries.resize(ResolvedNames::roomFor(index));
+        room.attach(entries.data(), entries.size());
+        resolved.attach(index, room, 0, false);
     }
 
     VariableSession* sessionOf(std::size_t i) { return reinterpret_cast<VariableSession*>(&places[i]); }
@@ -37,7 +39,8 @@ protected:
     // Sessions lie at addresses of 8 bytes' alignment at least.
     std::uint64_t places[5] = {};
     SessionIndex index;
-    std::vector<ResolvedNames::Entry> room;
+    std::vector<ResolvedNames::Entry> entries;
+    ResolvedNames::Room room;
     ResolvedNames resolved;
 };
 
@@ -48,7 +51,8 @@ TEST_F(ResolvedNamesTest, ANameIsSearchedOnceAndThenFoundByItsAddressAndCharacte
         EXPECT_EQ(remembered, call == 0);
     }
     EXPECT_EQ(resolved.rememberedCount(), 1u);
-    EXPECT_EQ(resolved.rememberedSession(0), sessionOf(1));
+    ASSERT_EQ(room.count(), 1u);
+    EXPECT_EQ(room.target(0), sessionOf(1));
     // The same characters at another address: the same session, remembered under that address too.
     const std::string other = "func";
     EXPECT_EQ(resolved.find(other.c_str()), sessionOf(1));
@@ -74,10 +78,10 @@ TEST_F(ResolvedNamesTest, NamesThatAreNotRememberedAreFoundAllTheSame) {
     EXPECT_EQ(resolved.rememberedCount(), 0u);
 
     // More addresses than the room holds: the names beyond it are searched each time.
-    std::vector<std::string> copies(room.size() + 3, "a");
+    std::vector<std::string> copies(entries.size() + 3, "a");
     for (const std::string& copy : copies)
         EXPECT_EQ(resolved.find(copy.c_str()), sessionOf(2));
-    EXPECT_EQ(resolved.rememberedCount(), room.size());
+    EXPECT_EQ(resolved.rememberedCount(), entries.size());
     for (const std::string& copy : copies)
         EXPECT_EQ(resolved.find(copy.c_str()), sessionOf(2));
 }
@@ -89,9 +93,9 @@ TEST_F(ResolvedNamesTest, NamesSharingARoomFindTheSessionsOfTheirOwnIndex) {
     outputSessions["x"] = std::shared_ptr<VariableSession>(std::shared_ptr<void>(), sessionOf(4));
     outputSessions["y"] = std::shared_ptr<VariableSession>(std::shared_ptr<void>(), sessionOf(3));
     const SessionIndex outputIndex(outputSessions);
-    std::vector<ResolvedNames::Entry> entries(ResolvedNames::roomFor(index) + ResolvedNames::roomFor(outputIndex));
+    std::vector<ResolvedNames::Entry> storage(ResolvedNames::roomFor(index) + ResolvedNames::roomFor(outputIndex));
     ResolvedNames::Room shared;
-    shared.attach(entries.data(), entries.size());
+    shared.attach(storage.data(), storage.size());
     ResolvedNames inputs;
     ResolvedNames outputs;
     inputs.attach(index, shared, 0, false);
@@ -103,11 +107,13 @@ TEST_F(ResolvedNamesTest, NamesSharingARoomFindTheSessionsOfTheirOwnIndex) {
         EXPECT_EQ(inputs.find("y"), nullptr);
         EXPECT_EQ(inputs.find("func"), sessionOf(1));
     }
-    EXPECT_EQ(shared.count(), 4u);
+    // The room keeps them in the order they were first named: the inputs' "x", the outputs' "x" and "y", the
+    // inputs' "func".
+    ASSERT_EQ(shared.count(), 4u);
     EXPECT_EQ(inputs.rememberedCount(), 2u);
-    EXPECT_EQ(inputs.rememberedSession(1), sessionOf(1));
+    EXPECT_EQ(shared.target(3), sessionOf(1));
     EXPECT_EQ(outputs.rememberedCount(), 2u);
-    EXPECT_EQ(outputs.rememberedSession(0), sessionOf(4));
+    EXPECT_EQ(shared.target(1), sessionOf(4));
 }
 
 TEST_F(ResolvedNamesTest, FindersOnSeveralThreadsAtOnceFindTheirSessions) {
@@ -129,7 +135,7 @@ TEST_F(ResolvedNamesTest, FindersOnSeveralThreadsAtOnceFindTheirSessions) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
-    EXPECT_LE(resolved.rememberedCount(), room.size());
+    EXPECT_LE(resolved.rememberedCount(), entries.size());
 }
 
 } // namespace

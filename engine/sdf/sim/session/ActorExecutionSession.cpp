@@ -156,8 +156,8 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
     const auto outputVariables = variablesByName(actor_->getOutConnectorsBegin(), actor_->getOutConnectorsEnd());
     const auto stateVariables = variablesByName(actor_->getStateVariablesBegin(), actor_->getStateVariablesEnd());
     const std::size_t cellCount = inputVariables.size() + outputVariables.size() + stateVariables.size();
-    // One room for the names of every kind, with as many spare entries as ResolvedNames::roomFor gives each.
-    const std::size_t roomSize = cellCount + 6;
+    // One room for the names of the three kinds, with as many spare entries as ResolvedNames::roomFor gives each.
+    const std::size_t roomSize = cellCount + 3 * ResolvedNames::spareEntries;
     const auto layout = BlockLayout::of<CycleOutput, CycleInput, ResolvedNames::Entry>(
         outputVariables.size(), inputVariables.size(), cellCount, roomSize);
     block_ = makeBlock(layout.size, arena);
@@ -167,10 +167,8 @@ ActorExecutionSession::ActorExecutionSession(std::shared_ptr<Actor> actor, Execu
     ValueCell* cells = reinterpret_cast<ValueCell*>(block + layout.cells);
     for (std::size_t i = 0; i < cellCount; ++i)
         new (cells + i) ValueCell();
-    auto* entries = reinterpret_cast<ResolvedNames::Entry*>(block + layout.names);
-    for (std::size_t i = 0; i < roomSize; ++i)
-        new (entries + i) ResolvedNames::Entry();
-    names_.attach(entries, roomSize);
+    // The room makes its entries' contents itself.
+    names_.attach(reinterpret_cast<ResolvedNames::Entry*>(block + layout.names), roomSize);
 
     addSessions(inputs_, inputVariables, cells, block_);
     addSessions(outputs_, outputVariables, cells, block_);
