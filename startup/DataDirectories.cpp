@@ -132,7 +132,7 @@ void loadTypes(const DataDirectories& directories) {
 
 std::shared_ptr<lumgen::model::Project> loadProjectFile(const std::filesystem::path& file) {
     const std::string path = file.string();
-    writeConsole(std::cout, "Loading project \"" + quotedPath(file) + "\"...");
+    writeConsole(std::cout, "Loading project " + quotedPath(file) + "...");
 
     lumgen::model::ProjectFile::Document document;
     try {

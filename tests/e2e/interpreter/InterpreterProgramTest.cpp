@@ -78,15 +78,16 @@ TEST_F(InterpreterProgramTest, StartsUpLoadsTheTypesAndStopsAtAMissingProject) {
                                         path("user").toStdString() + "\"\n");
     write(path("user/profiles/default.xml"), "<profile/>");
 
-    const Result result = run({"-f", "my.tbp2", "--set", "a=1", "dev:ip=1.2.3.4", "-l", "WARNING"});
+    // The path is quoted once: a double quote or ampersand in it is preceded by an ampersand.
+    const Result result = run({"-f", "my \"new\" & old.tbp2", "--set", "a=1", "dev:ip=1.2.3.4", "-l", "WARNING"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, banner +
                               "Loading types...       done.\n"
                               "Loading actor types... done.\n"
                               "Loading devices...     done.\n"
                               "\n"
-                              "Loading project \"\"my.tbp2\"\"... failed: Could not read \"my.tbp2\": No such file or "
-                              "directory\n");
+                              "Loading project \"my &\"new&\" && old.tbp2\"... failed: Could not read \"my \"new\" & "
+                              "old.tbp2\": No such file or directory\n");
     EXPECT_EQ(result.err, initialDirectoryLine() +
                               "Set global variable a = 1\n"
                               "Set device dev config variable ip = 1.2.3.4\n");
@@ -136,7 +137,7 @@ TEST_F(InterpreterProgramTest, ProgramPlaceChoosesTheWorkingDirectory) {
                                "Loading actor types... done.\n"
                                "Loading devices...     done.\n"
                                "\n"
-                               "Loading project \"\"p.tbp2\"\"... failed: Could not read \"p.tbp2\": No such file or "
+                               "Loading project \"p.tbp2\"... failed: Could not read \"p.tbp2\": No such file or "
                                "directory\n";
 
     const Result inTree = run({"-f", "p.tbp2"}, work(), release + "/vanview4_interpreter");
@@ -209,7 +210,7 @@ TEST_F(InterpreterProgramTest, SecondInstanceEndsWhileTheFirstRuns) {
                   "Loading actor types... done.\n"
                   "Loading devices...     done.\n"
                   "\n"
-                  "Loading project \"\"p.tbp2\"\"... failed: Could not read \"p.tbp2\": No such file or directory\n");
+                  "Loading project \"p.tbp2\"... failed: Could not read \"p.tbp2\": No such file or directory\n");
 }
 
 } // namespace

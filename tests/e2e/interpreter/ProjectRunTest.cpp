@@ -113,7 +113,7 @@ protected:
 
     /// The output of a project that loads (" success!", " done."), without devices to connect.
     static std::string loaded(const std::string& project) {
-        return typesLoaded + "Loading project \"\"" + project + "\"\"... success!\n done.\n\n";
+        return typesLoaded + "Loading project \"" + project + "\"... success!\n done.\n\n";
     }
 
     /// A copy of the demo, named `name` in the work folder, with one text of it replaced.
@@ -210,7 +210,7 @@ TEST_F(ProjectRunTest, ACompressedProjectRunsAndWithoutOutputIntervalNothingIsPr
 
     const Result result = runProject("demo.tbpx");
     EXPECT_EQ(result.exitCode, 0) << result.out;
-    EXPECT_TRUE(contains(result.out, "Loading project \"\"demo.tbpx\"\"... success!\n done.\n")) << result.out;
+    EXPECT_TRUE(contains(result.out, "Loading project \"demo.tbpx\"... success!\n done.\n")) << result.out;
     EXPECT_FALSE(contains(result.out, "## ")) << result.out;
     EXPECT_TRUE(contains(result.out, "Program terminated.\n")) << result.out;
 }
@@ -286,7 +286,7 @@ TEST_F(ProjectRunTest, AnInterruptEndsALoadThatHangsAndARunThatDoesNotStop) {
     const Result load = interrupt("pipe.tbp2", {}, SIGINT, nullptr,
                                   [](const std::string& out) { return contains(out, "Loading project "); });
     EXPECT_EQ(load.exitCode, 130) << load.out;
-    EXPECT_TRUE(endsWith(load.out, "Loading project \"\"pipe.tbp2\"\"... interrupted.\n")) << load.out;
+    EXPECT_TRUE(endsWith(load.out, "Loading project \"pipe.tbp2\"... interrupted.\n")) << load.out;
 
     const QString journal = work() + "/journal.txt";
     const Result start = interrupt(fixture("devices.tbp2"), {"--set", "Flaky:stallStart=true", "Flaky:journal=" + journal},
@@ -448,7 +448,7 @@ TEST_F(ProjectRunTest, BrokenAndHostileFilesAreReportedAndNothingRuns) {
                       std::count(typesLoaded.begin(), typesLoaded.end(), '\n'),
                   std::count(c.expected.begin(), c.expected.end(), '\n') + (endsWith(c.expected, "\n") ? 0 : 1))
             << "one line for the failure: " << result.out;
-        const std::string start = typesLoaded + "Loading project \"\"" + c.project + "\"\"...";
+        const std::string start = typesLoaded + "Loading project \"" + c.project + "\"...";
         EXPECT_EQ(result.out.substr(0, start.size() + c.expected.size()), start + c.expected);
         EXPECT_FALSE(contains(result.out, "root:")) << result.out;
         EXPECT_FALSE(contains(result.out, "Starting simulation!")) << result.out;
