@@ -123,6 +123,13 @@ const GraphCase graphCases[] = {
      "consumption 1, delay 1000000) makes one period of the program carry more than 1000000 tokens on its edges; "
      "choose smaller rates or delays."},
     {"tokens at the bound", {"A", "B"}, {{"A", "B", "a", 1, 1, 999999}}, "A*1 B*1"},
+    // Of edges that carry equally many tokens, the last is named.
+    {"tokens beyond the bound in a tie",
+     {"A", "B", "C", "D"},
+     {{"A", "B", "a", 1, 1, 500000}, {"C", "D", "a", 1, 1, 500000}},
+     "The edge @2 from actor \"C\", connector \"sum\" to actor \"D\", connector \"a\" (production 1, "
+     "consumption 1, delay 500000) makes one period of the program carry more than 1000000 tokens on its edges; "
+     "choose smaller rates or delays."},
     // In all, over two components: exactly at each bound, then one past it, named by the edge whose
     // rates pass it, not by the edge at which the sum passed it.
     {"firings at the bound in all",
