@@ -295,27 +295,22 @@ std::vector<std::uint32_t> repetitionCounts(const DenseGraph& graph) {
     return counts;
 }
 
-/// The quotient rounded up.
-std::uint64_t ceilDiv(std::uint64_t tokens, std::uint64_t consumption) {
-    return tokens / consumption + (tokens % consumption != 0 ? 1 : 0);
+/// How the firings that an input's tokens allow are counted: the tokens over the consumption rounded up
+/// (a unit waits in the queue as soon as an input carries part of what a firing takes) or rounded down
+/// (a unit waits only once it can fire).
+enum class Rounding { up, down };
+
+std::uint64_t quotient(std::uint64_t tokens, std::uint64_t consumption, Rounding rounding) {
+    return tokens / consumption + (rounding == Rounding::up && tokens % consumption != 0 ? 1 : 0);
 }
 
-} // namespace
-
-SDFScheduler::~SDFScheduler() = default;
-SDFValidScheduler::~SDFValidScheduler() = default;
-
-std::shared_ptr<SDFScheduleNode> SDFValidScheduler::schedule(const std::shared_ptr<SDFGraph>& sdfGraph) {
-    const Graph& adjacency = sdfGraph->getGraph();
-    const WholeGraph predicate(&adjacency);
-    const View view(adjacency, predicate);
-    if (adjacency.numVertices() == 0)
-        return nullptr;
-
-    const DenseGraph graph(view);
-    checkRates(graph);
-    const std::vector<std::uint32_t> counts = repetitionCounts(graph);
-
+/// One simulated period: units without inputs first, in unit order, then each unit as soon as its
+/// inputs allow, its successors queued in the order of its out-edges; a unit whose allowed firings
+/// grow while it waits is queued again. The root of the schedule, or nothing when a unit leaves the
+/// queue with fewer tokens on an input than its firings take (which only rounding up can bring about).
+/// Throws SDFInconsistentGraph when the queue runs empty before every unit has fired its count.
+std::shared_ptr<SDFScheduleNode> simulatePeriod(const DenseGraph& graph, const std::vector<std::uint32_t>& counts,
+                                                Model* program, Rounding rounding) {
     const std::size_t n = graph.size();
     std::vector<std::uint64_t> tokens(graph.delay.begin(), graph.delay.end());
     std::vector<std::uint32_t> fired(n, 0), fireable(n, 0);
@@ -327,11 +322,11 @@ std::shared_ptr<SDFScheduleNode> SDFValidScheduler::schedule(const std::shared_p
     auto fireableNow = [&](std::uint32_t v) {
         std::uint64_t can = counts[v] - fired[v];
         for (const std::uint32_t* e = graph.inBegin(v); e != graph.inEnd(v) && can != 0; ++e)
-            can = std::min(can, ceilDiv(tokens[*e], graph.consumption[*e]));
+            can = std::min(can, quotient(tokens[*e], graph.consumption[*e], rounding));
         return static_cast<std::uint32_t>(can);
     };
 
-    auto root = SDFScheduleNode::create(sdfGraph->getModel(), 1);
+    auto root = SDFScheduleNode::create(program, 1);
     root->reserveChildren(n);
     for (std::uint32_t v = 0; v < n; ++v) {
         const std::uint32_t can = fireableNow(v);
@@ -350,7 +345,7 @@ std::shared_ptr<SDFScheduleNode> SDFValidScheduler::schedule(const std::shared_p
         for (const std::uint32_t* e = graph.inBegin(v); e != graph.inEnd(v); ++e) {
             const std::uint64_t needed = std::uint64_t(k) * graph.consumption[*e];
             if (tokens[*e] < needed)
-                throw SDFInconsistentGraph();
+                return nullptr;
             tokens[*e] -= needed;
         }
         for (const std::uint32_t* e = graph.outBegin(v); e != graph.outEnd(v); ++e)
@@ -368,6 +363,34 @@ std::shared_ptr<SDFScheduleNode> SDFValidScheduler::schedule(const std::shared_p
     for (std::uint32_t v = 0; v < n; ++v)
         if (fired[v] != counts[v])
             throw SDFInconsistentGraph();
+    return root;
+}
+
+} // namespace
+
+SDFScheduler::~SDFScheduler() = default;
+SDFValidScheduler::~SDFValidScheduler() = default;
+
+std::shared_ptr<SDFScheduleNode> SDFValidScheduler::schedule(const std::shared_ptr<SDFGraph>& sdfGraph) {
+    const Graph& adjacency = sdfGraph->getGraph();
+    const WholeGraph predicate(&adjacency);
+    const View view(adjacency, predicate);
+    if (adjacency.numVertices() == 0)
+        return nullptr;
+
+    const DenseGraph graph(view);
+    checkRates(graph);
+    const std::vector<std::uint32_t> counts = repetitionCounts(graph);
+
+    // The schedule's order, which runs and generated programs follow, is the one computed rounding up.
+    // There a unit queued on part of the tokens it takes can leave the queue before the rest has come:
+    // only a graph that fails so is computed again rounding down, where no unit waits for tokens still
+    // to come, which finds a schedule whenever the graph has one.
+    auto root = simulatePeriod(graph, counts, sdfGraph->getModel(), Rounding::up);
+    if (!root)
+        root = simulatePeriod(graph, counts, sdfGraph->getModel(), Rounding::down);
+    if (!root)
+        throw SDFInconsistentGraph();
     return root;
 }
 

@@ -49,6 +49,9 @@ public:
 /// equations of its edges (per connected component, the smallest whole numbers), then one simulated
 /// period in which units fire as soon as their input tokens allow. The root is a list node with
 /// count 1 whose children are actor nodes in firing order; a unit may appear in several children.
+/// The period queues a unit as soon as an input carries part of what a firing takes; when such a
+/// unit comes to fire before the rest has arrived, the period is simulated again queueing units only
+/// once they can fire, so that whether a graph is scheduled does not depend on the order of its units.
 ///
 /// One period is bounded, so that neither computing nor running one can take hours or exhaust the
 /// memory (a file may give any rates): its units fire at most maxFiringsPerPeriod times in all, and

@@ -62,22 +62,26 @@ protected:
     /// The schedule as "name*count" entries, or the message of the util::Exception it throws.
     std::string scheduleText() {
         try {
-            const auto root = SDFValidScheduler().schedule(graph);
-            if (!root)
-                return "(empty)";
-            std::ostringstream text;
-            EXPECT_EQ(root->getCount(), 1u);
-            EXPECT_FALSE(root->isActorNode());
-            EXPECT_EQ(root->getParentProgram(), program.get());
-            for (const auto& child : root->getChildren()) {
-                EXPECT_TRUE(child->getChildren().empty());
-                EXPECT_EQ(child->getParentProgram(), program.get());
-                text << (text.tellp() > 0 ? " " : "") << child->getActor()->getName() << "*" << child->getCount();
-            }
-            return text.str();
+            return text(SDFValidScheduler().schedule(graph));
         } catch (const util::Exception& error) {
             return error.what();
         }
+    }
+
+    /// A schedule as "name*count" entries.
+    std::string text(const std::shared_ptr<SDFScheduleNode>& root) {
+        if (!root)
+            return "(empty)";
+        std::ostringstream text;
+        EXPECT_EQ(root->getCount(), 1u);
+        EXPECT_FALSE(root->isActorNode());
+        EXPECT_EQ(root->getParentProgram(), program.get());
+        for (const auto& child : root->getChildren()) {
+            EXPECT_TRUE(child->getChildren().empty());
+            EXPECT_EQ(child->getParentProgram(), program.get());
+            text << (text.tellp() > 0 ? " " : "") << child->getActor()->getName() << "*" << child->getCount();
+        }
+        return text.str();
     }
 
     std::map<std::string, std::shared_ptr<Actor>> units;
@@ -119,6 +123,13 @@ const GraphCase graphCases[] = {
      "consumption 1, delay 1000000) makes one period of the program carry more than 1000000 tokens on its edges; "
      "choose smaller rates or delays."},
     {"tokens at the bound", {"A", "B"}, {{"A", "B", "a", 1, 1, 999999}}, "A*1 B*1"},
+    // Of edges that carry equally many tokens, the last is named.
+    {"tokens beyond the bound in a tie",
+     {"A", "B", "C", "D"},
+     {{"A", "B", "a", 1, 1, 500000}, {"C", "D", "a", 1, 1, 500000}},
+     "The edge @2 from actor \"C\", connector \"sum\" to actor \"D\", connector \"a\" (production 1, "
+     "consumption 1, delay 500000) makes one period of the program carry more than 1000000 tokens on its edges; "
+     "choose smaller rates or delays."},
     // In all, over two components: exactly at each bound, then one past it, named by the edge whose
     // rates pass it, not by the edge at which the sum passed it.
     {"firings at the bound in all",
@@ -150,7 +161,8 @@ const GraphCase graphCases[] = {
      {{"A", "B", "a", 1, 2}, {"C", "D", "a", 1, 3}},
      "A*2 C*3 B*1 D*1"},
     {"self-loop before the edge", {"A", "B"}, {{"A", "A", "a", 1, 1, 1}, {"A", "B", "a", 1, 2}}, "A*1 A*1 B*1"},
-    {"self-loop after the edge", {"A", "B"}, {{"A", "B", "a", 1, 2}, {"A", "A", "a", 1, 1, 1}}, inconsistent},
+    // B, queued on the first of the two tokens it takes, waits for A's second firing.
+    {"self-loop after the edge", {"A", "B"}, {{"A", "B", "a", 1, 2}, {"A", "A", "a", 1, 1, 1}}, "A*1 A*1 B*1"},
     {"self-loop without delay", {"A"}, {{"A", "A", "a"}}, inconsistent},
     {"twice queued with count 0",
      {"B", "A", "D"},
@@ -162,6 +174,65 @@ const GraphCase graphCases[] = {
      {{"S", "L", "a"}, {"S", "R", "a"}, {"L", "J", "a"}, {"R", "J", "b"}},
      "S*1 L*1 R*1 J*1"},
     {"multi-rate chain", {"A", "B", "C"}, {{"A", "B", "a", 3, 2}, {"B", "C", "a", 1, 3}}, "A*2 B*3 C*1"},
+    // The order of adding units and edges: the order of a schedule follows it, and a unit may be
+    // queued on part of the tokens a firing takes (rounding up) as long as the rest comes before it
+    // leaves the queue.
+    {"chain", {"A", "B", "C"}, {{"A", "B", "a"}, {"B", "C", "a"}}, "A*1 B*1 C*1"},
+    {"chain, edges added backwards", {"A", "B", "C"}, {{"B", "C", "a"}, {"A", "B", "a"}}, "A*1 B*1 C*1"},
+    {"chain, middle unit first", {"B", "A", "C"}, {{"A", "B", "a"}, {"B", "C", "a"}}, "A*1 B*1 C*1"},
+    {"consumption 3", {"A", "B"}, {{"A", "B", "a", 1, 3}}, "A*3 B*1"},
+    {"consumer first, consumption 3", {"B", "A"}, {{"A", "B", "a", 1, 3}}, "A*3 B*1"},
+    {"production 2 with a delay", {"A", "B"}, {{"A", "B", "a", 2, 1, 1}}, "A*1 B*2 B*0"},
+    {"consumer first, production 2 with a delay", {"B", "A"}, {{"A", "B", "a", 2, 1, 1}}, "B*1 A*1 B*1"},
+    {"consumption 2 with a delay", {"A", "B"}, {{"A", "B", "a", 1, 2, 1}}, "A*2 B*1"},
+    {"consumption 3 with two delays", {"A", "B"}, {{"A", "B", "a", 1, 3, 2}}, "A*3 B*1"},
+    {"consumer first, consumption 2 with two delays", {"B", "A"}, {{"A", "B", "a", 1, 2, 2}}, "B*1 A*2"},
+    // C is queued on one token of two before X, and the second comes before it leaves the queue.
+    {"part of the tokens, the rest in time", {"A", "C", "X"}, {{"A", "C", "a", 1, 2, 1}}, "A*2 C*1 X*1"},
+    {"cycle with delay, target first", {"B", "A"}, {{"A", "B", "a"}, {"B", "A", "a", 1, 1, 1}}, "A*1 B*1"},
+    {"cycle with delay added first", {"A", "B"}, {{"B", "A", "a", 1, 1, 1}, {"A", "B", "a"}}, "A*1 B*1"},
+    {"multi-rate cycle with delays",
+     {"A", "B"},
+     {{"A", "B", "a", 1, 2, 1}, {"B", "A", "a", 2, 1, 1}},
+     "A*1 B*1 A*1"},
+    {"twice queued, units reordered",
+     {"A", "B", "D"},
+     {{"B", "A", "a", 2, 1}, {"A", "A", "b", 1, 1, 1}, {"A", "D", "a"}},
+     "B*1 A*1 A*1 D*2 D*0"},
+    {"twice queued, units reversed",
+     {"D", "B", "A"},
+     {{"B", "A", "a", 2, 1}, {"A", "A", "b", 1, 1, 1}, {"A", "D", "a"}},
+     "B*1 A*1 A*1 D*2 D*0"},
+    {"twice queued, edges reversed",
+     {"B", "A", "D"},
+     {{"A", "D", "a"}, {"A", "A", "b", 1, 1, 1}, {"B", "A", "a", 2, 1}},
+     "B*1 A*1 D*1 A*1 D*1"},
+    {"two components, second first", {"C", "D", "A", "B"}, {{"C", "D", "a", 1, 3}, {"A", "B", "a", 1, 2}},
+     "C*3 A*2 D*1 B*1"},
+    {"consumer first, self-loop before the edge", {"B", "A"}, {{"A", "A", "a", 1, 1, 1}, {"A", "B", "a", 1, 2}},
+     "A*1 A*1 B*1"},
+    // A unit queued on part of the tokens that leaves the queue before the rest: the graph has a
+    // schedule all the same, in which no unit waits for tokens still to come.
+    {"consumer first, consumption 2 with a delay", {"B", "A"}, {{"A", "B", "a", 1, 2, 1}}, "A*2 B*1"},
+    {"consumer first, consumption 3 with two delays", {"B", "A"}, {{"A", "B", "a", 1, 3, 2}}, "A*3 B*1"},
+    {"consumers first along a chain with a delay",
+     {"C", "B", "A"},
+     {{"A", "B", "a", 1, 2, 1}, {"B", "C", "a"}},
+     "A*2 B*1 C*1"},
+    {"target first, multi-rate cycle with delays",
+     {"B", "A"},
+     {{"A", "B", "a", 1, 2, 1}, {"B", "A", "a", 2, 1, 1}},
+     "A*1 B*1 A*1"},
+    {"consumer first, self-loop after the edge", {"B", "A"}, {{"A", "B", "a", 1, 2}, {"A", "A", "a", 1, 1, 1}},
+     "A*1 A*1 B*1"},
+    {"two components, one waiting for a token", {"B", "A", "C", "D"}, {{"A", "B", "a", 1, 2, 1}, {"C", "D", "a"}},
+     "A*2 C*1 B*1 D*1"},
+    // Without a schedule, in either order: B needs two tokens, and A a token from B before the second.
+    {"multi-rate cycle with one delay", {"A", "B"}, {{"A", "B", "a", 1, 2, 1}, {"B", "A", "a", 2, 1}}, inconsistent},
+    {"target first, multi-rate cycle with one delay",
+     {"B", "A"},
+     {{"A", "B", "a", 1, 2, 1}, {"B", "A", "a", 2, 1}},
+     inconsistent},
     {"repetition counts beyond 32 bits",
      {"A", "B", "C"},
      {{"A", "B", "a", 4000000000u, 3}, {"B", "C", "a", 4000000000u, 3}},
@@ -180,6 +251,16 @@ TEST_F(ScheduleTest, SchedulesOfSmallGraphs) {
         if (at != std::string::npos)
             expected.replace(at, 2, ids.at(expected[at + 1] - '1').toString());
         EXPECT_EQ(scheduleText(), expected);
+        // The program holds the same schedule, and the walk that sizes its ports (which runs and code
+        // generation take up) finds the tokens of every firing on its inputs, and the delays back on the
+        // edges at the period's end.
+        program->updateProgram();
+        if (expected.rfind("The ", 0) == 0) {
+            EXPECT_EQ(program->scheduleFailure(), expected);
+        } else {
+            EXPECT_EQ(text(program->getSchedule()), expected);
+            EXPECT_EQ(program->scheduleFailure(), "");
+        }
         for (const auto& [name, actor] : units)
             graph->removeActor(actor);
         units.clear();

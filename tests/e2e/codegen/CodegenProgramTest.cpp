@@ -182,6 +182,31 @@ TEST_F(CodegenProgramTest, AChartRunsToItsEndWithTheInterpretersValuesAtEverySer
     }
 }
 
+// A consumer that takes two values per firing from an edge holding one from the start was refused ("cannot be
+// scheduled") when it stood before its producer in the file: it was queued to fire on the one value and then found
+// it short. It runs in the interpreter and as C in either order.
+TEST_F(CodegenProgramTest, AUnitWaitingForASecondValueRunsWhicheverUnitStandsFirst) {
+    const QString writerFirst = QString::fromStdString(readFile(fixtures + "/halfrate.tbp2"));
+    const QRegularExpression writer(QStringLiteral("<md:unit md:id=\"d_y\"[^>]*/>\\s*"));
+    const QString writerElement = writer.match(writerFirst).captured();
+    ASSERT_FALSE(writerElement.isEmpty());
+    QString constantFirst = writerFirst;
+    constantFirst.remove(writerElement).replace(QStringLiteral("</md:units>"), writerElement + "</md:units>");
+    ASSERT_LT(constantFirst.indexOf(QStringLiteral("\"d_c\"")), constantFirst.indexOf(QStringLiteral("\"d_y\"")));
+
+    const QString interpreter = installInterpreter();
+    for (const auto& [name, text] :
+         {std::make_pair("writer", writerFirst), std::make_pair("constant", constantFirst)}) {
+        SCOPED_TRACE(std::string(name) + " first");
+        const QString file = work() + "/" + name + "/halfrate.tbp2";
+        write(file, text.toStdString());
+        std::string interpreted;
+        expectTheInterpretersValues(interpreter, file, work() + "/" + name + "/tree", {}, &interpreted);
+        EXPECT_EQ(e2e::lastPrintedValues(interpreted), (std::map<std::string, std::string>{{"y", "2.5"}}))
+            << interpreted;
+    }
+}
+
 TEST_F(CodegenProgramTest, TheCommandLineOverridesTheSettings) {
     const Result result = run({"-f", project("frame.tbp2"), "-o", "board", "-p", "st-cortex-m3-LumkitMini",
                                "--prefix", "x_", "-s", "1", "--report", "codegenInfo"});
