@@ -323,7 +323,13 @@ void Device::pushValue(VariableKind kind, const char* name, const Variant& value
         session::warnMissingWrite(kindText(kind), name, {"device", instance_->instanceName()});
         return;
     }
-    project_->push(new actions::SetDeviceVariableValue(instance_, found, value));
+    pushValue(found, value);
+}
+
+void Device::pushValue(const std::shared_ptr<lumgen::model::Variable>& variable, const Variant& value) {
+    if (variable->read() == value)
+        return;
+    project_->push(new actions::SetDeviceVariableValue(instance_, variable, value));
 }
 
 void Device::write(VariableKind kind, const char* name, const Variant& value) {
@@ -419,7 +425,7 @@ void Device::writeConfigVariable(const char* name, const Variant& value) {
         log(lumutil::Log::Error) << "Config variable with name \"" << text(name) << "\" is not defined\n";
         return;
     }
-    project_->push(new actions::SetDeviceVariableValue(instance_, found, value));
+    pushValue(found, value);
 }
 
 Device::Variant Device::getConfigVariableProperty(const char* name, const char* property) const {

@@ -206,8 +206,11 @@ private:
     void write(plugin::gui::VariableKind kind, const char* name, const Variant& value);
     Variant property(plugin::gui::VariableKind kind, const char* name, const char* property) const;
     bool setProperty(plugin::gui::VariableKind kind, const char* name, const char* property, const Variant& value);
-    /// Pushes an undoable change of the variable's value.
+    /// Pushes an undoable change of the value of the variable of that kind and name.
     void pushValue(plugin::gui::VariableKind kind, const char* name, const Variant& value);
+    /// Pushes an undoable change of the variable's value. A write of a value equal to the one the variable holds
+    /// (a dialog writing back what it shows) is no change: nothing is pushed and the project stays unmodified.
+    void pushValue(const std::shared_ptr<lumgen::model::Variable>& variable, const Variant& value);
     /// Refuses with the logged error while a program runs.
     bool refusedWhileRunning() const;
     /// Pushes a command that changes the device (Owner::push); false when it was not pushed, with the

@@ -131,7 +131,11 @@ TEST_F(DeviceTest, WhileEditingWidgetWritesBecomeUndoableCommands) {
     project->undoStack()->redo();
     EXPECT_EQ(engineValue(device, "period"), 30);
 
-    // A transaction is one undo step; the widget sees the project's values at the next refresh.
+    // A transaction is one undo step; the widget sees the project's values at the next refresh. The settings it
+    // applies (the period it shows, status 0) differ from the device's, which changed behind its back: a write of
+    // the value a variable holds already would be no edit.
+    device->deviceInstance()->getConfigVar("period")->write(Variant(31));
+    device->deviceInstance()->getStateVar("status")->write(Variant(5));
     child<QPushButton>(dialog, "apply")->click();
     EXPECT_EQ(project->macros, (std::vector<std::string>{"begin Apply test settings", "end"}));
     EXPECT_EQ(project->undoStack()->count(), 2);

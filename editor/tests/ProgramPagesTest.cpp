@@ -13,7 +13,8 @@
 // and a global variable's writer; the signals example) that run from their pages while the oscilloscope's dialog
 // draws their curves (saved as "general_units_scope" and "signals_scope" into VANVIEW_SCREENSHOT_DIR when it is
 // set). On fixtures/projects/run_values.tbp2: a chart that ends on its guard leaves the values of its last cycle in
-// sight ("run_values_after_run"), and a control panel's buttons step its counters before and during a run, its
+// sight ("run_values_after_run"), also in the counter's display on a page first shown after the run
+// ("run_values_page_shown_after_run"), and a control panel's buttons step its counters before and during a run, its
 // outputs follow and the counters are saved ("controlpanel_during_run"). The tracking example's camera unit shows
 // the run's pictures in its dialog ("camera_unit_dialog_during_run").
 
@@ -114,6 +115,23 @@ protected:
         const auto found = units(page, name, type);
         return found.isEmpty() ? sdfmodel::ModelIndex::null() : found.first()->index();
     }
+    /// The value label of the connector of that name of the unit of that name on the page; null when there is none.
+    static wirebench::sdf::schematic::ValueItem* label(const SDFView& page, const QString& unitName,
+                                                       const QString& connector) {
+        for (auto* block : units(page, unitName))
+            for (auto* item : block->connectorItems())
+                if (page.model()->data(item->index(), sdfmodel::NameRole).toString() == connector)
+                    return item->valueItem();
+        return nullptr;
+    }
+    /// The digit display in the block of the counter of that name on the diagram scene; null when there is none.
+    static QLCDNumber* counterDisplay(const wirebench::sdf::schematic::Model& scene, const QString& name) {
+        for (auto* block : scene.actorItems())
+            if (scene.data(block->index(), sdfmodel::NameRole).toString() == name && block->widgetProxy() &&
+                block->widgetProxy()->widget())
+                return block->widgetProxy()->widget()->findChild<QLCDNumber*>("display");
+        return nullptr;
+    }
 
     /// The chart item of the step of that name; 0 when there is none.
     sfcmodel::ModelIndex step(const QString& name) const {
@@ -173,6 +191,26 @@ protected:
                 if (unitDialog->unit() == unit)
                     return unitDialog;
         return nullptr;
+    }
+
+    /// Starts all and waits until the run is over and its last poll has reached the project.
+    void runToItsEnd() {
+        // The run is short: its start and its end may reach the project in one pass of the event loop, so that a
+        // look at the state between them would miss the run. The change of mode that the start brings is counted.
+        bool started = false;
+        using wirebench::project::Owner;
+        const QMetaObject::Connection counting = QObject::connect(
+            project, &Project::modeChanged, view, [&](Owner::Mode_t mode) { started |= mode != Owner::Mode_Edit; });
+        project->startAllAction()->trigger();
+        const bool ended = editor_test::waitFor(
+            [&] { return started && project->executionState() == lumgen::sim::ExecutionState::Terminated; },
+            std::chrono::seconds(20));
+        QObject::disconnect(counting);
+        ASSERT_TRUE(ended);
+        const auto* simulation = dynamic_cast<const wirebench::project::Simulation*>(project->execution());
+        ASSERT_TRUE(simulation);
+        ASSERT_TRUE(editor_test::waitFor([&] { return !simulation->isRefreshing(); }));
+        editor_test::keepProcessing(std::chrono::milliseconds(200));
     }
 
     QList<QPointer<View>> others;
@@ -881,20 +919,10 @@ TEST_F(ProgramPagesTest, ARunThatEndsOnAGuardLeavesTheValuesOfItsLastCycleInSigh
     ASSERT_TRUE(counting);
     view->setCurrentIndex(view->getTab(counting->editorModel().get()));
     auto& scene = *counting->model();
-    const auto labelOf = [&](const QString& unitName, const QString& connector) -> wirebench::sdf::schematic::ValueItem* {
-        for (auto* block : units(*counting, unitName))
-            for (auto* item : block->connectorItems())
-                if (scene.data(item->index(), sdfmodel::NameRole).toString() == connector)
-                    return item->valueItem();
-        return nullptr;
-    };
-    const auto* counted = labelOf("counter", "out");
-    const auto* written = labelOf("count", "new_value");
+    const auto* counted = label(*counting, "counter", "out");
+    const auto* written = label(*counting, "count", "new_value");
     ASSERT_TRUE(counted && written);
-    const auto counter = units(*counting, "counter");
-    ASSERT_EQ(counter.size(), 1);
-    ASSERT_TRUE(counter.first()->widgetProxy() && counter.first()->widgetProxy()->widget());
-    auto* display = counter.first()->widgetProxy()->widget()->findChild<QLCDNumber*>("display");
+    auto* display = counterDisplay(*counting->model(), "counter");
     ASSERT_TRUE(display);
     auto* variables = view->sfcView()->findChild<wirebench::variablemanager::MainView*>();
     ASSERT_TRUE(variables);
@@ -903,20 +931,7 @@ TEST_F(ProgramPagesTest, ARunThatEndsOnAGuardLeavesTheValuesOfItsLastCycleInSigh
         return table->item(table->row(project->getGlobalVariable("count")), 2);
     };
 
-    // The run is short: its start and its end may reach the project in one pass of the event loop, so that a
-    // look at the state between them would miss the run. The change of mode that the start brings is counted.
-    bool started = false;
-    using wirebench::project::Owner;
-    QObject::connect(project, &wirebench::project::Project::modeChanged, view,
-                     [&](Owner::Mode_t mode) { started |= mode != Owner::Mode_Edit; });
-    project->startAllAction()->trigger();
-    ASSERT_TRUE(editor_test::waitFor(
-        [&] { return started && project->executionState() == lumgen::sim::ExecutionState::Terminated; },
-        std::chrono::seconds(20)));
-    const auto* simulation = dynamic_cast<const wirebench::project::Simulation*>(project->execution());
-    ASSERT_TRUE(simulation);
-    ASSERT_TRUE(editor_test::waitFor([&] { return !simulation->isRefreshing(); }));
-    editor_test::keepProcessing(std::chrono::milliseconds(200));
+    ASSERT_NO_FATAL_FAILURE(runToItsEnd());
 
     EXPECT_EQ(countCell()->text(), "20");
     EXPECT_EQ(countCell()->foreground().color(), QColor(Qt::gray)) << "a value of the run";
@@ -927,6 +942,42 @@ TEST_F(ProgramPagesTest, ARunThatEndsOnAGuardLeavesTheValuesOfItsLastCycleInSigh
         diagram->ensureVisible(scene.itemsBoundingRect());
     editor_test::screenshot(*view, "run_values_after_run");
     EXPECT_EQ(project->getGlobalVariable("count")->valueText(), "0") << "the variable keeps its own value";
+}
+
+TEST_F(ProgramPagesTest, APageFirstShownAfterARunGivesItsUnitsWidgetsTheValuesTheRunEndedWith) {
+    // The counter's display is made with its page: made after the run, it shows the count the run ended with,
+    // as the output's label beside it does, until the project is edited.
+    others.append(view);
+    open(fixtureProject("run_values.tbp2"), true);
+    view->resize(1400, 420);
+    view->show();
+    SDFView* counting = page("Count");
+    ASSERT_TRUE(counting);
+    ASSERT_FALSE(counting->isBuilt()) << "the page is made when it is first shown";
+
+    ASSERT_NO_FATAL_FAILURE(runToItsEnd());
+    ASSERT_TRUE(project->showsLastRunValues());
+    ASSERT_FALSE(counting->isBuilt());
+    view->setCurrentIndex(view->getTab(counting->editorModel().get()));
+    ASSERT_TRUE(counting->isBuilt());
+    const auto* counted = label(*counting, "counter", "out");
+    ASSERT_TRUE(counted);
+    auto* display = counterDisplay(*counting->model(), "counter");
+    ASSERT_TRUE(display);
+    EXPECT_EQ(counted->text(), "20");
+    EXPECT_EQ(display->intValue(), 20);
+    editor_test::keepProcessing(std::chrono::milliseconds(100));  // the new page takes its place in the view
+    if (auto* diagram = counting->findChild<QGraphicsView*>())
+        diagram->ensureVisible(counting->model()->itemsBoundingRect());
+    editor_test::screenshot(*view, "run_values_page_shown_after_run");
+
+    // Once the project is edited a new block shows the unit's own value again.
+    ASSERT_TRUE(project->getGlobalVariable("vx")->setValueText("1"));
+    ASSERT_FALSE(project->showsLastRunValues());
+    const auto scene = wirebench::sdf::schematic::Model::create(counting->editorModel());
+    auto* fresh = counterDisplay(*scene, "counter");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->intValue(), 0);
 }
 
 TEST_F(ProgramPagesTest, TheControlPanelsButtonsStepItsCountersBeforeAndDuringARunAndTheCountersAreSaved) {

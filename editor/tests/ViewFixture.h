@@ -25,6 +25,7 @@
 #include <QTabBar>
 
 #include <memory>
+#include <optional>
 
 namespace editor_test {
 
@@ -84,14 +85,20 @@ protected:
     using View = wirebench::project::View;
 
     /// Opens the project file with a view of its own, which becomes `project` and `view`; the project is the
-    /// active one.
-    void open(const QString& path) {
+    /// active one. With `holdPages` the view is shown and the tabs are raised while it holds its pages, as the GUI
+    /// program opens a file, so that no page but the current one is made.
+    void open(const QString& path, bool holdPages = false) {
         Project::TabMap tabs;
         int current = -1;
         project = manager().createProjectFromFile(QFileInfo(path), &tabs, &current);
         ASSERT_TRUE(project);
         view = new View(project);
         view->resize(640, 480);
+        std::optional<View::PageHold> hold;
+        if (holdPages) {
+            view->show();
+            hold.emplace(*view);
+        }
         for (auto it = tabs.begin(); it != tabs.end(); ++it)
             view->on_raiseView(it.value(), true);
         if (current >= 0 && current < view->count())

@@ -313,6 +313,13 @@ QWidget* ActorItem::makeWidget(const std::string& kind, bool shared) {
     if (!entry.widget)
         return nullptr;
     entry.widget->translate();
+    // A widget made after a run shows the values the run ended with, as the value labels do, until the project
+    // is edited or run again; a widget that followed the run was handed them at its end.
+    if (model()->project()->showsLastRunValues())
+        entry.delegate->showLastRunOutputs([this](const std::string& name) {
+            const VariableItem* output = variableItem(outputsByName_, name.c_str());
+            return output && output->showsLastRunValue() ? output->shownValue() : Variant();
+        });
     plugin::gui::UnitWidget* made = entry.widget;
     widgets_.emplace(kind, std::move(entry));
     connect(made, &QObject::destroyed, this, &ActorItem::on_widgetDestroyed);

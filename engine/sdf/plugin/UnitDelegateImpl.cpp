@@ -10,6 +10,7 @@
 #include <plugin/gui/VariableHistoryBuffer.h>
 
 #include <utility>
+#include <vector>
 
 namespace lumgen {
 namespace sdf {
@@ -272,6 +273,25 @@ void UnitDelegateImpl::runEnded() {
     std::shared_ptr<sim::session::ActorExecutionSession> previous;
     std::lock_guard<std::mutex> lock(runMutex_);
     previous = std::exchange(actorSession_, nullptr);
+}
+
+void UnitDelegateImpl::showLastRunOutputs(const std::function<Variant(const std::string&)>& lastValue) {
+    std::vector<std::pair<std::string, Variant>> outputs;
+    for (const auto& entry : getRegisteredOutputs()) {
+        Variant value = lastValue(entry.first);
+        if (!value.isEmpty())
+            outputs.emplace_back(entry.first, std::move(value));
+    }
+    if (outputs.empty())
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        if (!getInterface())
+            return;
+        for (const auto& [name, value] : outputs)
+            getHistoryBundle().addOutputHistory(name.c_str(), oneValue(value));
+    }
+    flushLocked();
 }
 
 void UnitDelegateImpl::attached() {

@@ -12,8 +12,10 @@
 #include <plugin/gui/UnitDelegate.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace lumgen {
 namespace sim {
@@ -59,6 +61,13 @@ public:
 
     void on_notify(const lumgen::observer::DataRole& role, lumgen::observer::Observable* source,
                    const orvek::core::variant::Variant& payload) override;
+
+    /// For a plug-in made after a run has ended, while the editor still shows that run's last values: hands it
+    /// at once what the end of a run it had followed would have handed it (see the class). Its inputs and state
+    /// variables show their model values already; each registered output gets the value `lastValue` gives for
+    /// its name, an output for which it gives an empty value (the run gave it none) nothing. Nothing without a
+    /// plug-in. GUI thread; `lastValue` is called without the delegate's locks.
+    void showLastRunOutputs(const std::function<orvek::core::variant::Variant(const std::string&)>& lastValue);
 
     const std::shared_ptr<Actor>& getActor() const { return actor_; }
     /// The run the delegate follows; empty outside runs.
