@@ -13,12 +13,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 
 namespace {
 
 using wirebench::Actions;
+
+/// The icon's picture at 16 x 16 pixels. The expected icon is made from its file and drawn the same way: a file's
+/// own pixels converted to the pixmap's premultiplied format would take another of Qt's conversion routines, which
+/// need not agree on semi-transparent pixels on every processor.
+QImage pictureOf(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
 
 struct Expected {
     QAction* Actions::*member;
@@ -101,9 +107,7 @@ TEST_F(ActionsTest, EveryActionHasItsTextToolTipIconShortcutAndCheckability) {
         EXPECT_EQ(action->parent(), &actions());
         if (e.icon) {
             EXPECT_TRUE(QFileInfo::exists(e.icon)) << e.icon;
-            EXPECT_EQ(action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                      QImage(e.icon).convertToFormat(QImage::Format_ARGB32_Premultiplied))
-                << e.text;
+            EXPECT_EQ(pictureOf(action->icon()), pictureOf(QIcon(e.icon))) << e.text;
         } else {
             EXPECT_TRUE(action->icon().isNull()) << e.text;
         }
@@ -111,9 +115,8 @@ TEST_F(ActionsTest, EveryActionHasItsTextToolTipIconShortcutAndCheckability) {
     EXPECT_EQ(actions().onTheWebAction->text(), "VANTRO " + registered + " View on Internet...");
     EXPECT_EQ(actions().uploadCurrentProgramAction->toolTip(), "Upload current program to Vantro" + registered);
     EXPECT_FALSE(actions().uploadCurrentProgramAction->isEnabled());
-    EXPECT_EQ(actions().uploadCurrentProgramAction->icon().pixmap(16, 16).toImage().convertToFormat(
-                  QImage::Format_ARGB32_Premultiplied),
-              QImage(":/wirebench_lib/icons/upload_active.png").convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(pictureOf(actions().uploadCurrentProgramAction->icon()),
+              pictureOf(QIcon(":/wirebench_lib/icons/upload_active.png")));
 }
 
 TEST_F(ActionsTest, TheConnectorDisplayModesExcludeEachOtherAndEscapeEndsTheMagnifier) {

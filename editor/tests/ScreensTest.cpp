@@ -30,7 +30,10 @@ using wirebench::sdf::ActorTypeRegistry;
 
 QImage imageOf(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
-QImage fileImage(const QString& path) { return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+/// A picture file as the registry holds it: loaded into a pixmap, as the registry loads it, so that both sides of a
+/// comparison take the same conversions (another of Qt's routines need not agree on semi-transparent pixels on
+/// every processor).
+QImage fileImage(const QString& path) { return imageOf(QPixmap(path)); }
 
 /// The library as the component library lists it: each type's picture beside its translated name.
 QImage librarySheet(const std::vector<std::pair<QPixmap, QString>>& entries) {

@@ -28,13 +28,17 @@ using robotuitest::typeId;
 using robotuitest::Variant;
 using robotuitest::VariableKind;
 
-/// Whether the button shows the icon of that file.
+/// The icon's picture at the button's size, as a pixmap holds it.
+QImage pictureOf(const QIcon& icon) { return icon.pixmap(QSize(40, 40)).toImage(); }
+
+/// Whether the button shows the icon of that file. The expected picture goes the same way from the file as the
+/// shown one, through a pixmap, which premultiplies the alpha: the file's own pixels would only match where turning
+/// them back is lossless, and how many semi-transparent pixels come back changed depends on the processor.
 bool showsIcon(const QToolButton& button, const char* file) {
-    const QImage shown = button.icon().pixmap(QSize(40, 40)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = pictureOf(button.icon());
     if (!file)
         return button.icon().isNull() || shown.isNull();
-    const QImage expected = QImage(QStringLiteral(":/dev_vantro_ui/icons/") + QLatin1String(file))
-                                .convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = pictureOf(QIcon(QStringLiteral(":/dev_vantro_ui/icons/") + QLatin1String(file)));
     return !expected.isNull() && shown == expected;
 }
 
@@ -175,6 +179,7 @@ TEST_F(ToolbarTest, TheButtonFollowsTheDevicesMessagesAndDisconnectsWhenConnecte
 
     host.postMessage(role(1005), Variant(4));
     EXPECT_TRUE(showsIcon(*button, "wifi_connect3passive.png"));
+    EXPECT_FALSE(showsIcon(*button, "wifi_connect3.png")) << "the passive icon is not the connected one";
     EXPECT_EQ(button->toolTip(), QStringLiteral("Connected to %1.").arg(address)) << "the passive state keeps it";
     host.clearCalls();
     button->click();
