@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <sstream>
 
 namespace vantrosim {
@@ -88,14 +88,17 @@ Received receive(int fd, char* into, std::size_t room, std::size_t& got,
 }
 
 /// The file into which an upload's data is decoded: a new file in the upload folder under a name of its own, which
-/// is removed unless it is kept under the program's name.
+/// is removed unless it is kept under the program's name. Its name begins with a dot, which no program's name may,
+/// and has a random part, so that no other upload (nor anyone else who writes to the folder) can name it.
 class UploadFile : public UploadSink {
 public:
     explicit UploadFile(const std::string& folder)
     {
-        static std::atomic<unsigned int> counter{0};
+        std::random_device random;
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = folder + "/.upload-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+            char part[17];
+            std::snprintf(part, sizeof part, "%08x%08x", random(), random());
+            path_ = folder + "/.upload-" + part + ".part";
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) {
                 break;

@@ -644,6 +644,9 @@ UploadBody::Result UploadBody::finish()
         result.problem = "The program's name is longer than " + std::to_string(maxNameLength) + " characters";
     } else if (!plainName(result.name)) {
         result.problem = "The program's name \"" + result.name + "\" is not a plain file name";
+    } else if (result.name[0] == '.') {
+        // Names that begin with a dot are the simulator's own: its uploads in progress are kept under such names.
+        result.problem = "The program's name \"" + result.name + "\" begins with a dot";
     }
     return result;
 }

@@ -21,29 +21,14 @@
 
 using namespace std::chrono_literals;
 using simtest::Client;
+using simtest::connectRaw;
+using simtest::connectSending;
 using simtest::testOptions;
 using vantrosim::Options;
 using vantrosim::Simulator;
 namespace protocol = orvek::vantro::api2::protocol;
 
 namespace {
-
-protocol::Fd connectRaw(std::uint16_t port)
-{
-    std::string error;
-    return protocol::connectTcp("127.0.0.1", port, 5000, -1, 5000, error);
-}
-
-/// A connection that has sent the bytes (invalid when either failed).
-protocol::Fd connectSending(std::uint16_t port, const std::string& bytes)
-{
-    protocol::Fd connection = connectRaw(port);
-    std::string error;
-    if (connection.valid() && !protocol::sendAll(connection.get(), bytes.data(), bytes.size(), error)) {
-        connection.reset();
-    }
-    return connection;
-}
 
 /// Whether the peer closed the connection within `within` (what it sent before is read and dropped).
 bool closedByPeer(int fd, std::chrono::milliseconds within)

@@ -31,6 +31,7 @@ extern char** environ;
 using namespace std::chrono_literals;
 using api2test::pumpUntil;
 using simtest::Client;
+using simtest::connectSending;
 using simtest::readFile;
 using simtest::TempDir;
 using vantrosim::Options;
@@ -121,25 +122,29 @@ std::uint16_t portOf(const std::string& line)
     return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 10));
 }
 
+/// What the peer sends until it closes the connection, or until it has been silent for `silence`.
+std::string responseOn(int fd, std::chrono::milliseconds silence = 5s)
+{
+    std::string response;
+    char chunk[4096];
+    ssize_t got;
+    while (protocol::waitFor(fd, -1, static_cast<int>(silence.count())) == protocol::Wait::Ready
+           && (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0) {
+        response.append(chunk, static_cast<std::size_t>(got));
+    }
+    return response;
+}
+
 /// Sends one HTTP request to 127.0.0.1:port, ends the sending side (a request cut short ends there) and gives the
 /// whole response.
 std::string http(std::uint16_t port, const std::string& request)
 {
-    std::string error;
-    protocol::Fd socket = protocol::connectTcp("127.0.0.1", port, 5000, -1, 5000, error);
+    const protocol::Fd socket = connectSending(port, request);
     if (!socket.valid()) {
-        return error;
+        return "no connection";
     }
-    protocol::sendAll(socket.get(), request.data(), request.size(), error);
     ::shutdown(socket.get(), SHUT_WR);
-    std::string response;
-    char chunk[4096];
-    ssize_t got;
-    while (protocol::waitFor(socket.get(), -1, 5000) == protocol::Wait::Ready
-           && (got = ::recv(socket.get(), chunk, sizeof chunk, 0)) > 0) {
-        response.append(chunk, static_cast<std::size_t>(got));
-    }
-    return response;
+    return responseOn(socket.get());
 }
 
 std::string putHeader(const std::string& path, std::size_t length)
@@ -170,6 +175,30 @@ std::string base64(const std::string& bytes)
 {
     return QByteArray::fromStdString(bytes).toBase64().toStdString();
 }
+
+/// A started simulator that stores uploads in a directory of the test's own.
+struct UploadingRobot {
+    explicit UploadingRobot(Options options = simtest::testOptions())
+        : simulator([&] {
+              options.uploadDir = dir.path.string();
+              return options;
+          }())
+    {
+        simulator.start();
+    }
+    /// The names of the files in the upload directory.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    TempDir dir;
+    Simulator simulator;
+};
 
 } // namespace
 
@@ -302,12 +331,11 @@ TEST(SimulatorTime, TheTimeFactorSpeedsTheWorldUp)
 
 TEST(SimulatorUpload, StoresAProgramPutToDataUploadProgramAndSaysSo)
 {
-    TempDir dir;
     Options options = simtest::testOptions();
     options.httpPort = 0;
-    options.uploadDir = dir.path.string();
-    Simulator simulator(options);
-    simulator.start();
+    UploadingRobot robot(options);
+    const TempDir& dir = robot.dir;
+    Simulator& simulator = robot.simulator;
     const std::string body = R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})";
     // Served on the protocol's port and on the HTTP port alike.
     for (const std::uint16_t port : {simulator.port(), simulator.httpPort()}) {
@@ -439,11 +467,9 @@ TEST(SimulatorUpload, TheLargestUploadIsStoredExactlyWithoutHoldingItInMemory)
 // upload folder, and a program stored before under its name stays as it was.
 TEST(SimulatorUpload, ARefusedOrBrokenOffUploadLeavesNoFileBehind)
 {
-    TempDir dir;
-    Options options = simtest::testOptions();
-    options.uploadDir = dir.path.string();
-    Simulator simulator(options);
-    simulator.start();
+    UploadingRobot robot;
+    const TempDir& dir = robot.dir;
+    Simulator& simulator = robot.simulator;
     const std::string stored =
         http(simulator.port(), put("/data/uploadProgram", R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})"));
     ASSERT_EQ(stored.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << stored;
@@ -472,12 +498,44 @@ TEST(SimulatorUpload, ARefusedOrBrokenOffUploadLeavesNoFileBehind)
         const std::string response = http(simulator.port(), c.request);
         EXPECT_EQ(response.rfind("HTTP/1.1 " + c.status + "\r\n", 0), 0u) << response;
         EXPECT_NE(response.find(c.message), std::string::npos) << response;
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
-            files.push_back(entry.path().filename().string());
-        }
-        EXPECT_EQ(files, std::vector<std::string>{"demo.tbpx"}) << c.message;
+        EXPECT_EQ(robot.files(), std::vector<std::string>{"demo.tbpx"}) << c.message;
         EXPECT_EQ(readFile(dir.path / "demo.tbpx"), "hello");
     }
     EXPECT_EQ(simulator.uploads().size(), 1u);
+}
+
+// An upload's data is decoded into a file of the upload folder that takes the program's name once the whole body has
+// been found right. Another upload that named that file (".upload-<pid>-0.part", an easy guess) stored its own
+// data there, and then the first upload moved it to its program's name: both were answered 200, the first program
+// was lost. Names that begin with a dot are refused, and the file's name has a random part.
+TEST(SimulatorUpload, AnUploadCannotNameAnotherUploadsFileInProgress)
+{
+    UploadingRobot robot;
+    Simulator& simulator = robot.simulator;
+    const std::string program = "the victim's program";
+    const std::string victim = put("/data/uploadProgram", R"({"name": "victim.bin", "size": )"
+                                       + std::to_string(program.size()) + R"(, "data": ")" + base64(program) + "\"}");
+    const std::size_t half = victim.size() - 10;
+    const protocol::Fd first = connectSending(simulator.port(), victim.substr(0, half));
+    ASSERT_TRUE(first.valid());
+    // The file that the first upload's data goes into, once the simulator has made it.
+    std::string inProgress;
+    ASSERT_TRUE(api2test::waitUntil([&] {
+        const std::vector<std::string> files = robot.files();
+        inProgress = files.empty() ? "" : files[0];
+        return !inProgress.empty();
+    }));
+    EXPECT_EQ(inProgress.rfind(".upload-", 0), 0u) << inProgress;
+    const std::string other = http(
+        simulator.port(), put("/data/uploadProgram", R"({"name": ")" + inProgress + R"(", "size": 4, "data": "ZXZpbA=="})"));
+    EXPECT_EQ(other.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << other;
+    EXPECT_NE(other.find("The program's name \\\"" + inProgress + "\\\" begins with a dot"), std::string::npos)
+        << other;
+    std::string error;
+    ASSERT_TRUE(protocol::sendAll(first.get(), victim.data() + half, victim.size() - half, error)) << error;
+    const std::string response = responseOn(first.get());
+    EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    EXPECT_EQ(readFile(robot.dir.path / "victim.bin"), program);
+    EXPECT_EQ(robot.files(), std::vector<std::string>{"victim.bin"});
+    ASSERT_EQ(simulator.uploads().size(), 1u);
 }

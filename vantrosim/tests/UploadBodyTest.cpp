@@ -181,6 +181,7 @@ TEST(UploadBody, RefusesANameBeyondItsBoundAndANameThatIsNoPlainFileName)
         {"a/b", "The program's name \"a/b\" is not a plain file name"},
         {"a\\\\b", "The program's name \"a\\b\" is not a plain file name"},
         {"", "The program's name \"\" is not a plain file name"},
+        {".hidden", "The program's name \".hidden\" begins with a dot"},
     };
     for (const auto& c : cases) {
         MemorySink sink;
