@@ -43,6 +43,29 @@ bool closedByPeer(int fd, std::chrono::milliseconds within)
     return false;
 }
 
+/// The greeting of a client of the protocol's version.
+std::string greeting(const std::string& name)
+{
+    protocol::Writer hello(protocol::Type::Hello);
+    hello.u32(protocol::version).text(name);
+    const std::vector<std::uint8_t> bytes = hello.finish();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+/// Sends one byte and reads what has arrived: false once the peer has dropped the connection (a byte sent after it
+/// did is answered with a reset, and the next one cannot be sent).
+bool stillHeld(int fd)
+{
+    if (::send(fd, "x", 1, MSG_NOSIGNAL) < 0) {
+        return false;
+    }
+    char buffer[256];
+    ssize_t got;
+    while ((got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+    }
+    return got == 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
 /// A proper client connects, is served and leaves.
 void aProperClientIsServed(Simulator& simulator)
 {
@@ -111,10 +134,7 @@ TEST(HostileClients, AClientThatOnlyReadsFreesTheRobotAfterTheSilenceTimeOut)
     options.silenceTimeout = 300ms;
     Simulator simulator(options);
     simulator.start();
-    protocol::Writer hello(protocol::Type::Hello);
-    hello.u32(protocol::version).text("reads only");
-    const std::vector<std::uint8_t> greeting = hello.finish();
-    const protocol::Fd reader = connectSending(simulator.port(), std::string(greeting.begin(), greeting.end()));
+    const protocol::Fd reader = connectSending(simulator.port(), greeting("reads only"));
     ASSERT_TRUE(reader.valid());
     ASSERT_TRUE(simulator.waitForClient(true, 5s));
     // It reads the readings that keep coming and sends nothing.
@@ -149,5 +169,58 @@ TEST(HostileClients, AnHttpRequestThatTricklesInIsCutOffAtItsTimeLimit)
     EXPECT_TRUE(closed);
     EXPECT_EQ(response.rfind("HTTP/1.1 408 Request Timeout\r\n", 0), 0u) << response;
     EXPECT_NE(response.find("The request did not arrive within 500 ms"), std::string::npos) << response;
+    aProperClientIsServed(simulator);
+}
+
+// A refused client is kept until it closes, so that the refusal reaches it; one that went on sending a byte every
+// half second was kept as long as it sent, and fifteen of them beside the client took every place: no connection,
+// no upload on either port, was served. They are dropped a few seconds after their refusal.
+TEST(HostileClients, RefusedClientsThatKeepSendingAreDroppedWhileTheClientIsServed)
+{
+    Options options = testOptions();
+    options.httpPort = 0;
+    Simulator simulator(options);
+    simulator.start();
+    Client client(simulator.port());
+    ASSERT_TRUE(client.connect()) << client.eventsText();
+    // One after the other, each refused before the next comes, the ones before it sending on meanwhile.
+    std::vector<protocol::Fd> refused;
+    for (unsigned int i = 1; i < Simulator::maxConnections; ++i) {
+        for (const auto& connection : refused) {
+            stillHeld(connection.get());
+        }
+        refused.push_back(connectSending(simulator.port(), greeting("refused " + std::to_string(i))));
+        ASSERT_TRUE(refused.back().valid());
+        std::uint8_t header[protocol::headerSize];
+        ASSERT_EQ(protocol::waitFor(refused.back().get(), -1, 5000), protocol::Wait::Ready);
+        ASSERT_EQ(::recv(refused.back().get(), header, sizeof header, MSG_WAITALL), ssize_t(sizeof header));
+        ASSERT_EQ(protocol::readHeader(header).type, protocol::Type::Refuse);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 12s;
+    std::size_t held = refused.size();
+    while (held > 0 && std::chrono::steady_clock::now() < deadline) {
+        client.com.processEvents();
+        std::this_thread::sleep_for(500ms);
+        held = 0;
+        for (const auto& connection : refused) {
+            held += stillHeld(connection.get()) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(held, 0u) << "refused clients that keep sending are held for 12 s";
+    client.com.processEvents();
+    EXPECT_TRUE(client.com.isConnected()) << client.eventsText();
+    EXPECT_TRUE(simulator.hasClient());
+    const std::string body = R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})";
+    for (const std::uint16_t port : {simulator.port(), simulator.httpPort()}) {
+        const protocol::Fd upload = connectSending(port, "PUT /data/uploadProgram HTTP/1.1\r\nContent-Length: "
+                                                             + std::to_string(body.size()) + "\r\n\r\n" + body);
+        ASSERT_TRUE(upload.valid());
+        char response[64] = {};
+        EXPECT_EQ(protocol::waitFor(upload.get(), -1, 5000), protocol::Wait::Ready);
+        EXPECT_GT(::recv(upload.get(), response, sizeof response - 1, 0), 0);
+        EXPECT_EQ(std::string(response).rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    }
+    client.com.disconnectFromServer();
+    ASSERT_TRUE(simulator.waitForClient(false, 5s));
     aProperClientIsServed(simulator);
 }
