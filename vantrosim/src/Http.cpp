@@ -298,7 +298,7 @@ void Server::serveHttp(int fd, std::string buffer)
                .add("status", reply.status).str());
     if (reply.status == 200) {
         std::lock_guard<std::mutex> lock(recordMutex_);
-        uploads_.push_back(std::move(upload));
+        uploads_.add(std::move(upload));
     }
     answer(fd, reply);
 }

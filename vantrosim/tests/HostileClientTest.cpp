@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -223,4 +224,72 @@ TEST(HostileClients, RefusedClientsThatKeepSendingAreDroppedWhileTheClientIsServ
     client.com.disconnectFromServer();
     ASSERT_TRUE(simulator.waitForClient(false, 5s));
     aProperClientIsServed(simulator);
+}
+
+// Every command is kept for `commands`, and the newest 100000 were kept whatever their size: commands with a text
+// of control characters, each kept as six bytes, grew the simulator by hundreds of megabytes. What is kept is
+// bounded by its bytes too.
+TEST(HostileClients, TheCommandsKeptStayWithinTheirBytesUnderAHundredThousandHostileCommands)
+{
+    Simulator simulator(testOptions());
+    simulator.start();
+    const protocol::Fd client = connectSending(simulator.port(), greeting("floods"));
+    ASSERT_TRUE(client.valid());
+    ASSERT_TRUE(simulator.waitForClient(true, 5s));
+    // What the robot sends meanwhile is read and dropped; true once a pong has come.
+    protocol::FrameReader reader;
+    const auto readAll = [&](int timeoutMs) {
+        std::string error;
+        protocol::Frame frame;
+        bool ponged = false;
+        while (!ponged && protocol::waitFor(client.get(), -1, timeoutMs) == protocol::Wait::Ready
+               && reader.fill(client.get(), error)) {
+            while (reader.next(frame, error)) {
+                ponged = ponged || frame.type == protocol::Type::Pong;
+            }
+        }
+        return ponged;
+    };
+    // A format of control characters, escaped in the record, for a camera the robot does not have: no answer, only
+    // the record, of some 6 KB.
+    std::string format;
+    std::string escaped;
+    for (int i = 0; i < 1024; ++i) {
+        format += static_cast<char>(1 + i % 31);
+    }
+    for (int c = 1; c < 32; ++c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "\\u%04x", c);
+        escaped += c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : text;
+    }
+    constexpr unsigned int count = 100000;
+    std::string batch;
+    for (unsigned int i = 0; i < count; ++i) {
+        const std::vector<std::uint8_t> frame =
+            protocol::Writer(protocol::Type::CameraSetFormat).u32(1000 + i).u32(320).u32(240).text(format).finish();
+        batch.append(frame.begin(), frame.end());
+        if (batch.size() >= 64 * 1024 || i + 1 == count) {
+            std::string error;
+            ASSERT_TRUE(protocol::sendAll(client.get(), batch.data(), batch.size(), error)) << error << " at " << i;
+            batch.clear();
+            readAll(0);
+        }
+    }
+    // The pong comes after the robot has taken every command before it.
+    const std::vector<std::uint8_t> ping = protocol::Writer(protocol::Type::Ping).finish();
+    std::string error;
+    ASSERT_TRUE(protocol::sendAll(client.get(), ping.data(), ping.size(), error)) << error;
+    ASSERT_TRUE(readAll(30000));
+    const std::vector<vantrosim::CommandRecord> commands = simulator.commands();
+    std::size_t bytes = 0;
+    for (const auto& record : commands) {
+        bytes += record.command.size() + record.arguments.size();
+    }
+    EXPECT_LE(bytes, Simulator::keptCommandBytes);
+    EXPECT_GT(commands.size(), 1000u);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_NE(commands.back().arguments.find("\"camera\":" + std::to_string(1000 + count - 1)), std::string::npos)
+        << commands.back().arguments.substr(0, 100);
+    EXPECT_NE(commands.back().arguments.find("\"format\":\"" + escaped + escaped), std::string::npos)
+        << commands.back().arguments.substr(0, 300);
 }

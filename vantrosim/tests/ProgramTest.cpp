@@ -539,3 +539,25 @@ TEST(SimulatorUpload, AnUploadCannotNameAnotherUploadsFileInProgress)
     EXPECT_EQ(robot.files(), std::vector<std::string>{"victim.bin"});
     ASSERT_EQ(simulator.uploads().size(), 1u);
 }
+
+// Every upload was kept for `uploads` as long as the simulator ran. The newest are kept within a number of bytes.
+TEST(SimulatorUpload, TheUploadsKeptStayWithinTheirBytes)
+{
+    UploadingRobot robot;
+    const std::string tail(240, 'p');
+    constexpr int count = 600;
+    for (int i = 0; i < count; ++i) {
+        const std::string response = http(robot.simulator.port(),
+                                          put("/data/uploadProgram", R"({"name": ")" + std::to_string(i) + tail
+                                                  + R"(", "size": 5, "data": "aGVsbG8="})"));
+        ASSERT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    }
+    const std::vector<vantrosim::Upload> uploads = robot.simulator.uploads();
+    std::size_t bytes = 0;
+    for (const auto& upload : uploads) {
+        bytes += upload.name.size() + upload.file.size();
+    }
+    EXPECT_LE(bytes, Simulator::keptUploadBytes);
+    ASSERT_GT(uploads.size(), 100u);
+    EXPECT_EQ(uploads.back().name, std::to_string(count - 1) + tail);
+}
