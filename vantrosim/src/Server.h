@@ -134,7 +134,8 @@ private:
     void laserScan(unsigned int scanner, Frames& out) const;
     std::vector<std::uint8_t> cameraPicture(unsigned int camera, const Pose& pose, const CameraState& state) const;
     std::vector<std::uint8_t> motorDebugTrace();
-    void runFleetCommand(const std::string& line);
+    /// Runs one line of a fleet message; gives why it was refused, empty when it was not.
+    std::string runFleetCommand(const std::string& line);
     /// The robot's uptime in ms on the wall clock, with which it stamps pictures, scans and charger reports.
     std::uint32_t timestamp() const;
     /// Frames that greet a new client: the welcome and the first readings.

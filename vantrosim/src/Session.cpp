@@ -69,6 +69,14 @@ void Session::join()
 
 void Session::enqueue(std::vector<std::uint8_t> frame, bool droppable)
 {
+    // Every frame for the client comes this way: one longer than the protocol allows would end the link (and one
+    // made of the robot's state, every later client's too), so it is not sent.
+    if (frame.size() > protocol::headerSize + protocol::maxPayload) {
+        std::fprintf(stderr, "vantro_sim: connection %u: a frame %s of %zu bytes is longer than the protocol allows; "
+                     "it is not sent\n",
+                     number_, protocol::typeName(protocol::readHeader(frame.data()).type), frame.size());
+        return;
+    }
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (closing_) {
         return;

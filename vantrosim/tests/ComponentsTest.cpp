@@ -244,6 +244,70 @@ TEST(SimulatedComponents, ChargerButtonFleetAndPackEventsArriveInTheirOwnPumps)
     EXPECT_TRUE(robot.simulator.robot().chargers[1].error.empty());
 }
 
+// The job list grew with every job pushed and was sent whole every second: a million jobs made a frame of 124 MB,
+// above the protocol's limit, which ended the link of every client that connected after them. The jobs are bounded
+// (further ones are refused with a warning), and no frame above the limit is sent.
+TEST(SimulatedComponents, AFloodOfJobsIsRefusedAndLocksNoLaterClientOut)
+{
+    Connected robot;
+    FleetProbe fleet;
+    robot.bind({&fleet});
+    ASSERT_TRUE(robot.connect()) << robot.client->eventsText();
+    // Sixteen thousand jobs whose commands of control characters take 5 KiB each in the job list: 85 MB.
+    const std::string arguments(900, '\x01');
+    for (int part = 0; part < 2; ++part) {
+        std::string message;
+        for (int job = part * 8000; job < (part + 1) * 8000; ++job) {
+            message += "PushJob GotoPosition " + std::to_string(job) + " 1 3 " + arguments + "\n";
+        }
+        fleet.sendMessage(message.c_str());
+    }
+    fleet.sendMessage(("PushJob GotoPosition 20000 1 3 " + std::string(1024, 'x')).c_str());
+    const std::vector<std::string> warnings = {
+        "PushJob refused: the robot keeps at most 1000 jobs (7000 commands refused)",
+        "PushJob refused: the robot keeps at most 1000 jobs (8000 commands refused)",
+        "PushJob refused: a job's command may be at most 1024 bytes long"};
+    std::vector<std::string> refusals;
+    EXPECT_TRUE(pumpUntil(robot.com(), [&] {
+        refusals.clear();
+        for (const auto& line : robot.client->com.logs) {
+            if (line.rfind("PushJob", 0) == 0) {
+                refusals.push_back(line);
+            }
+        }
+        return refusals.size() >= warnings.size();
+    })) << robot.client->eventsText();
+    EXPECT_EQ(refusals, warnings);
+    EXPECT_EQ(robot.simulator.robot().jobs.size(), vantrosim::Robot::maxJobs);
+    robot.client->com.disconnectFromServer();
+    ASSERT_TRUE(robot.simulator.waitForClient(false, 5s));
+
+    Client later(robot.simulator.port());
+    FleetProbe laterFleet;
+    laterFleet.setComId(later.com.id());
+    ASSERT_TRUE(later.connect()) << later.eventsText();
+    ASSERT_TRUE(pumpUntil(later.com, [&] { return !laterFleet.jobs.empty(); })) << later.eventsText();
+    EXPECT_NE(laterFleet.jobs.find(R"({"id":999,"robot":3,"command":"PushJob GotoPosition 999 1 3 \u0001)"),
+              std::string::npos);
+    EXPECT_EQ(laterFleet.jobs.find(R"({"id":1000,)"), std::string::npos);
+    EXPECT_TRUE(later.com.isConnected()) << later.eventsText();
+}
+
+// A frame longer than the protocol allows ends the client's link; it is not sent, and the link goes on.
+TEST(SimulatedComponents, AFrameAboveTheProtocolsLimitIsNotSent)
+{
+    Connected robot;
+    FleetProbe fleet;
+    robot.bind({&fleet});
+    ASSERT_TRUE(robot.connect()) << robot.client->eventsText();
+    robot.simulator.sendFleetMessage(static_cast<unsigned int>(protocol::Factory4Kind::JobList),
+                                     std::string(protocol::maxPayload, 'x'));
+    robot.simulator.sendFleetMessage(static_cast<unsigned int>(protocol::Factory4Kind::JobList), "after");
+    ASSERT_TRUE(pumpUntil(robot.com(), [&] { return fleet.jobs == "after" || robot.client->com.has("closed"); }));
+    EXPECT_EQ(fleet.jobs, "after");
+    EXPECT_EQ(robot.client->eventsText(), "connected; ");
+}
+
 namespace {
 
 struct ArmProbe : Grappler {
