@@ -211,6 +211,8 @@ void Server::serveHttp(int fd, std::string buffer)
     std::string line;
     std::getline(header, line);
     long long length = -1;
+    bool lengthSeen = false;
+    bool lengthsDiffer = false;  // which one would count is not for us to guess
     bool expectContinue = false;
     while (std::getline(header, line)) {
         const std::size_t colon = line.find(':');
@@ -222,7 +224,10 @@ void Server::serveHttp(int fd, std::string buffer)
         value.erase(0, value.find_first_not_of(" \t"));
         value.erase(value.find_last_not_of(" \t\r") + 1);
         if (name == "content-length") {
-            length = byteCount(value, static_cast<long long>(maxBodyBytes));
+            const long long count = byteCount(value, static_cast<long long>(maxBodyBytes));
+            lengthsDiffer = lengthsDiffer || (lengthSeen && count != length);
+            length = count;
+            lengthSeen = true;
         } else if (name == "expect" && lower(value) == "100-continue") {
             expectContinue = true;
         }
@@ -241,6 +246,10 @@ void Server::serveHttp(int fd, std::string buffer)
     }
     if (method != "PUT") {
         answer(fd, {405, "Programs are uploaded with PUT"});
+        return;
+    }
+    if (lengthsDiffer) {
+        answer(fd, {400, "The request's Content-Length headers differ"});
         return;
     }
     if (length < 0) {

@@ -394,6 +394,48 @@ TEST(SimulatorUpload, RefusesWhatIsNotAProgramUpload)
     EXPECT_TRUE(simulator.uploads().empty());
 }
 
+// Answers that said less than they should: a name too long for a file was answered 500 "cannot store", two
+// different Content-Lengths were taken as the last one, and a body that is a JSON array was "not a JSON object: no
+// error occurred".
+TEST(SimulatorUpload, SaysWhyANameTooLongDifferentLengthsOrAnArrayAreRefused)
+{
+    UploadingRobot robot;
+    const auto body = [](const std::string& name) {
+        return R"({"name": ")" + name + R"(", "size": 5, "data": "aGVsbG8="})";
+    };
+    std::string twoByteCharacters;  // 254 bytes of UTF-8
+    for (int i = 0; i < 127; ++i) {
+        twoByteCharacters += "\xc3\xa9";
+    }
+    const std::string demo = body("demo.tbpx");
+    const std::string start = "PUT /data/uploadProgram HTTP/1.1\r\n";
+    const std::string length = "Content-Length: " + std::to_string(demo.size()) + "\r\n";
+    const std::string tooLong = "The program's name is longer than a file name may be (255 bytes)";
+    const struct {
+        std::string request;
+        std::string status;
+        std::string message;
+    } cases[] = {
+        {put("/data/uploadProgram", body(std::string(255, 'n'))), "200 OK", "received (5 bytes)"},
+        {put("/data/uploadProgram", body(std::string(256, 'n'))), "400 Bad Request", tooLong},
+        {put("/data/uploadProgram", body(std::string(1024, 'n'))), "400 Bad Request", tooLong},
+        {put("/data/uploadProgram", body(twoByteCharacters + "n")), "200 OK", "received (5 bytes)"},
+        {put("/data/uploadProgram", body(twoByteCharacters + "\xc3\xa9")), "400 Bad Request", tooLong},
+        {start + length + "Content-Length: 3\r\n\r\n" + demo, "400 Bad Request",
+         "The request's Content-Length headers differ"},
+        {start + "Content-Length: 3\r\n" + length + "\r\n" + demo, "400 Bad Request",
+         "The request's Content-Length headers differ"},
+        {start + length + length + "\r\n" + demo, "200 OK", "received (5 bytes)"},
+        {put("/data/uploadProgram", "[1, 2]"), "400 Bad Request", "The upload is not a JSON object but an array"},
+    };
+    for (const auto& c : cases) {
+        const std::string response = http(robot.simulator.port(), c.request);
+        EXPECT_EQ(response.rfind("HTTP/1.1 " + c.status + "\r\n", 0), 0u) << response;
+        EXPECT_NE(response.find(c.message + "\"}"), std::string::npos) << response;
+    }
+    EXPECT_EQ(robot.simulator.uploads().size(), 3u);
+}
+
 // Uploads were kept in memory, data included, as long as the simulator ran: they are kept on disk only, in a
 // temporary folder of the simulator's own when no upload directory is given, which goes when it stops.
 TEST(SimulatorUpload, KeepsUploadsOnDiskOnlyAndWithoutAnUploadDirectoryInAFolderThatGoesWithIt)
