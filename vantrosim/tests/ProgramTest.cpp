@@ -436,6 +436,22 @@ TEST(SimulatorUpload, SaysWhyANameTooLongDifferentLengthsOrAnArrayAreRefused)
     EXPECT_EQ(robot.simulator.uploads().size(), 3u);
 }
 
+// Bytes that follow the body in the first read (a CRLF after it, sent with it) are no part of it: taken as body,
+// they made the count of bytes still to come wrap round, and the upload waited for them until its time limit.
+TEST(SimulatorUpload, AnUploadWhoseFirstReadHoldsBytesBeyondItsLengthIsAnsweredAtOnce)
+{
+    UploadingRobot robot;
+    const protocol::Fd upload = connectSending(
+        robot.simulator.port(),
+        put("/data/uploadProgram", R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})") + "\r\n");
+    ASSERT_TRUE(upload.valid());
+    // Well within the request's time limit of 30 s.
+    const std::string response = responseOn(upload.get(), 5s);
+    EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    EXPECT_NE(response.find(R"x(Program \"demo.tbpx\" received (5 bytes))x"), std::string::npos) << response;
+    EXPECT_EQ(readFile(robot.dir.path / "demo.tbpx"), "hello");
+}
+
 // Uploads were kept in memory, data included, as long as the simulator ran: they are kept on disk only, in a
 // temporary folder of the simulator's own when no upload directory is given, which goes when it stops.
 TEST(SimulatorUpload, KeepsUploadsOnDiskOnlyAndWithoutAnUploadDirectoryInAFolderThatGoesWithIt)
