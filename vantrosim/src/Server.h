@@ -31,7 +31,8 @@ inline std::size_t bytesOf(const Upload& upload)
     return sizeof upload + upload.name.size() + upload.file.size();
 }
 
-/// The newest entries of a kind, as many as fit in a number of entries and of bytes: the oldest go first.
+/// The newest entries of a kind, as many as fit in a number of entries and of bytes: the oldest go first, and an
+/// entry larger than all the bytes allowed is not kept (rather than making room for it by dropping every other).
 template <typename Entry>
 class Kept {
 public:
@@ -39,6 +40,9 @@ public:
 
     void add(Entry entry)
     {
+        if (bytesOf(entry) > maxBytes_) {
+            return;
+        }
         bytes_ += bytesOf(entry);
         entries_.push_back(std::move(entry));
         while (!entries_.empty() && (entries_.size() > maxCount_ || bytes_ > maxBytes_)) {

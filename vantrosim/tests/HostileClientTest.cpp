@@ -292,4 +292,17 @@ TEST(HostileClients, TheCommandsKeptStayWithinTheirBytesUnderAHundredThousandHos
         << commands.back().arguments.substr(0, 100);
     EXPECT_NE(commands.back().arguments.find("\"format\":\"" + escaped + escaped), std::string::npos)
         << commands.back().arguments.substr(0, 300);
+
+    // One command whose record alone would take more than all of them may: it is not kept, the others are.
+    const std::vector<std::uint8_t> huge = protocol::Writer(protocol::Type::CameraSetFormat)
+                                               .u32(7).u32(320).u32(240)
+                                               .text(std::string(Simulator::keptCommandBytes / 4, '\x01'))
+                                               .finish();
+    ASSERT_TRUE(protocol::sendAll(client.get(), huge.data(), huge.size(), error)) << error;
+    ASSERT_TRUE(protocol::sendAll(client.get(), ping.data(), ping.size(), error)) << error;
+    ASSERT_TRUE(readAll(30000));
+    const std::vector<vantrosim::CommandRecord> after = simulator.commands();
+    EXPECT_EQ(after.size(), commands.size());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().arguments, commands.back().arguments);
 }
