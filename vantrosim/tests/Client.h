@@ -8,6 +8,7 @@
 #include <vantrosim/Simulator.h>
 
 #include <orvek/vantro/api2/Api2.h>
+#include <orvek/vantro/api2/protocol/Codec.h>
 #include <orvek/vantro/api2/protocol/Socket.h>
 
 #include <unistd.h>
@@ -154,6 +155,17 @@ inline orvek::vantro::api2::protocol::Fd connectSending(std::uint16_t port, cons
         connection.reset();
     }
     return connection;
+}
+
+/// The greeting of a client of the protocol's version.
+inline std::string greeting(const std::string& name)
+{
+    const std::vector<std::uint8_t> bytes =
+        orvek::vantro::api2::protocol::Writer(orvek::vantro::api2::protocol::Type::Hello)
+            .u32(orvek::vantro::api2::protocol::version)
+            .text(name)
+            .finish();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 /// The bytes of a file (empty when it cannot be read).

@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 using simtest::Client;
 using simtest::connectRaw;
 using simtest::connectSending;
+using simtest::greeting;
 using simtest::testOptions;
 using vantrosim::Options;
 using vantrosim::Simulator;
@@ -42,15 +43,6 @@ bool closedByPeer(int fd, std::chrono::milliseconds within)
         }
     }
     return false;
-}
-
-/// The greeting of a client of the protocol's version.
-std::string greeting(const std::string& name)
-{
-    protocol::Writer hello(protocol::Type::Hello);
-    hello.u32(protocol::version).text(name);
-    const std::vector<std::uint8_t> bytes = hello.finish();
-    return std::string(bytes.begin(), bytes.end());
 }
 
 /// Sends one byte and reads what has arrived: false once the peer has dropped the connection (a byte sent after it
