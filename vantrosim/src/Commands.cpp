@@ -247,8 +247,20 @@ std::string Server::applyCommand(const protocol::Frame& frame, Frames& replies, 
         if (in.ok()) {
             std::istringstream lines(message);
             std::string line;
+            std::string refusal;  // why the first command refused was
+            unsigned int refused = 0;
             while (std::getline(lines, line)) {
-                runFleetCommand(line);
+                const std::string why = runFleetCommand(line);
+                if (!why.empty() && refused++ == 0) {
+                    refusal = why;
+                }
+            }
+            if (refused > 0) {
+                replies.push_back(
+                    Writer(Type::RobotLog)
+                        .i32(1)
+                        .text(refused == 1 ? refusal : refusal + " (" + std::to_string(refused) + " commands refused)")
+                        .finish());
             }
             fleetMessages(replies);
         }
@@ -325,12 +337,12 @@ std::string Server::applyCommand(const protocol::Frame& frame, Frames& replies, 
     return args.str();
 }
 
-void Server::runFleetCommand(const std::string& line)
+std::string Server::runFleetCommand(const std::string& line)
 {
     std::istringstream words(line);
     std::string verb;
     if (!(words >> verb)) {
-        return;
+        return {};
     }
     Robot& r = robot_;
     auto member = [&r](int id) -> Robot::FleetRobot* {
@@ -355,7 +367,14 @@ void Server::runFleetCommand(const std::string& line)
         int priority = 0;
         int robot = 0;
         if (!(words >> kind >> job >> priority >> robot)) {
-            return;
+            return {};
+        }
+        if (line.size() > Robot::maxJobCommandBytes) {
+            return "PushJob refused: a job's command may be at most " + std::to_string(Robot::maxJobCommandBytes)
+                + " bytes long";
+        }
+        if (r.jobs.size() >= Robot::maxJobs) {
+            return "PushJob refused: the robot keeps at most " + std::to_string(Robot::maxJobs) + " jobs";
         }
         r.jobs.push_back(Robot::Job{job, robot, line, "running"});
         if (auto* m = member(robot)) {
@@ -382,6 +401,7 @@ void Server::runFleetCommand(const std::string& line)
             m->state = "idle";
         }
     }
+    return {};
 }
 
 } // namespace vantrosim

@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <sstream>
 
 namespace vantrosim {
@@ -88,14 +88,17 @@ Received receive(int fd, char* into, std::size_t room, std::size_t& got,
 }
 
 /// The file into which an upload's data is decoded: a new file in the upload folder under a name of its own, which
-/// is removed unless it is kept under the program's name.
+/// is removed unless it is kept under the program's name. Its name begins with a dot, which no program's name may,
+/// and has a random part, so that no other upload (nor anyone else who writes to the folder) can name it.
 class UploadFile : public UploadSink {
 public:
     explicit UploadFile(const std::string& folder)
     {
-        static std::atomic<unsigned int> counter{0};
+        std::random_device random;
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            path_ = folder + "/.upload-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+            char part[17];
+            std::snprintf(part, sizeof part, "%08x%08x", random(), random());
+            path_ = folder + "/.upload-" + part + ".part";
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) {
                 break;
@@ -208,6 +211,8 @@ void Server::serveHttp(int fd, std::string buffer)
     std::string line;
     std::getline(header, line);
     long long length = -1;
+    bool lengthSeen = false;
+    bool lengthsDiffer = false;  // which one would count is not for us to guess
     bool expectContinue = false;
     while (std::getline(header, line)) {
         const std::size_t colon = line.find(':');
@@ -219,7 +224,10 @@ void Server::serveHttp(int fd, std::string buffer)
         value.erase(0, value.find_first_not_of(" \t"));
         value.erase(value.find_last_not_of(" \t\r") + 1);
         if (name == "content-length") {
-            length = byteCount(value, static_cast<long long>(maxBodyBytes));
+            const long long count = byteCount(value, static_cast<long long>(maxBodyBytes));
+            lengthsDiffer = lengthsDiffer || (lengthSeen && count != length);
+            length = count;
+            lengthSeen = true;
         } else if (name == "expect" && lower(value) == "100-continue") {
             expectContinue = true;
         }
@@ -238,6 +246,10 @@ void Server::serveHttp(int fd, std::string buffer)
     }
     if (method != "PUT") {
         answer(fd, {405, "Programs are uploaded with PUT"});
+        return;
+    }
+    if (lengthsDiffer) {
+        answer(fd, {400, "The request's Content-Length headers differ"});
         return;
     }
     if (length < 0) {
@@ -295,7 +307,7 @@ void Server::serveHttp(int fd, std::string buffer)
                .add("status", reply.status).str());
     if (reply.status == 200) {
         std::lock_guard<std::mutex> lock(recordMutex_);
-        uploads_.push_back(std::move(upload));
+        uploads_.add(std::move(upload));
     }
     answer(fd, reply);
 }

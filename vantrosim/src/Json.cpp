@@ -18,9 +18,9 @@ std::string quote(std::string_view text)
         case '\t': out += "\\t"; break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                out += escaped;
+                // Written by hand: a text of control characters is escaped by the million.
+                const char escaped[] = {'\\', 'u', '0', '0', c < 0x10 ? '0' : '1', "0123456789abcdef"[c & 0xf]};
+                out.append(escaped, sizeof escaped);
             } else {
                 out += c;
             }

@@ -21,7 +21,6 @@ namespace {
 
 constexpr auto stepPeriod = std::chrono::milliseconds(10);
 constexpr double stepSeconds = 0.01;
-constexpr std::size_t maxRecords = 100000;
 constexpr double pictureRate = 30.0;  // pictures per second of the wall clock
 constexpr int sendTimeoutMs = 2000;
 
@@ -443,16 +442,13 @@ void Server::record(const std::string& command, const std::string& arguments)
         std::fwrite(line.data(), 1, line.size(), commandLog_);
         std::fflush(commandLog_);
     }
-    commands_.push_back(std::move(entry));
-    if (commands_.size() > maxRecords) {
-        commands_.pop_front();
-    }
+    commands_.add(std::move(entry));
 }
 
 std::vector<CommandRecord> Server::commands() const
 {
     std::lock_guard<std::mutex> lock(recordMutex_);
-    return {commands_.begin(), commands_.end()};
+    return commands_.all();
 }
 
 void Server::clearCommands()
@@ -464,7 +460,7 @@ void Server::clearCommands()
 std::vector<Upload> Server::uploads() const
 {
     std::lock_guard<std::mutex> lock(recordMutex_);
-    return uploads_;
+    return uploads_.all();
 }
 
 std::vector<Pose> Server::path() const

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,49 @@
 namespace vantrosim {
 
 using Frames = std::vector<std::vector<std::uint8_t>>;
+
+/// The memory an entry of a `Kept` takes.
+inline std::size_t bytesOf(const CommandRecord& record)
+{
+    return sizeof record + record.command.size() + record.arguments.size();
+}
+inline std::size_t bytesOf(const Upload& upload)
+{
+    return sizeof upload + upload.name.size() + upload.file.size();
+}
+
+/// The newest entries of a kind, as many as fit in a number of entries and of bytes: the oldest go first, and an
+/// entry larger than all the bytes allowed is not kept (rather than making room for it by dropping every other).
+template <typename Entry>
+class Kept {
+public:
+    Kept(std::size_t maxCount, std::size_t maxBytes) : maxCount_(maxCount), maxBytes_(maxBytes) {}
+
+    void add(Entry entry)
+    {
+        if (bytesOf(entry) > maxBytes_) {
+            return;
+        }
+        bytes_ += bytesOf(entry);
+        entries_.push_back(std::move(entry));
+        while (!entries_.empty() && (entries_.size() > maxCount_ || bytes_ > maxBytes_)) {
+            bytes_ -= bytesOf(entries_.front());
+            entries_.pop_front();
+        }
+    }
+    void clear()
+    {
+        entries_.clear();
+        bytes_ = 0;
+    }
+    std::vector<Entry> all() const { return {entries_.begin(), entries_.end()}; }
+
+private:
+    const std::size_t maxCount_;
+    const std::size_t maxBytes_;
+    std::deque<Entry> entries_;
+    std::size_t bytes_ = 0;
+};
 
 /// The simulator's insides (see `Simulator`).
 ///
@@ -94,7 +138,8 @@ private:
     void laserScan(unsigned int scanner, Frames& out) const;
     std::vector<std::uint8_t> cameraPicture(unsigned int camera, const Pose& pose, const CameraState& state) const;
     std::vector<std::uint8_t> motorDebugTrace();
-    void runFleetCommand(const std::string& line);
+    /// Runs one line of a fleet message; gives why it was refused, empty when it was not.
+    std::string runFleetCommand(const std::string& line);
     /// The robot's uptime in ms on the wall clock, with which it stamps pictures, scans and charger reports.
     std::uint32_t timestamp() const;
     /// Frames that greet a new client: the welcome and the first readings.
@@ -124,9 +169,9 @@ private:
     unsigned int nextSession_ = 1;
 
     mutable std::mutex recordMutex_;
-    std::deque<CommandRecord> commands_;
+    Kept<CommandRecord> commands_{Simulator::keptCommands, Simulator::keptCommandBytes};
     std::FILE* commandLog_ = nullptr;
-    std::vector<Upload> uploads_;
+    Kept<Upload> uploads_{std::numeric_limits<std::size_t>::max(), Simulator::keptUploadBytes};
     /// Where uploads are stored: the upload directory, or our temporary folder (removed by stop).
     std::string uploadFolder_;
     std::string temporaryUploads_;

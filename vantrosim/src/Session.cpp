@@ -6,6 +6,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,10 @@ namespace vantrosim {
 namespace {
 
 constexpr int greetingTimeoutMs = 3000;
+/// After a refusal the connection is kept while the client still sends, so that the refusal arrives before the
+/// connection goes; a client that is silent for a second, or still sends after these, is dropped.
+constexpr int refusalQuietMs = 1000;
+constexpr auto refusalDrainTime = std::chrono::seconds(3);
 /// The longest frame taken before the greeting (a greeting is a version and a name).
 constexpr std::uint32_t maxGreetingPayload = 4096;
 constexpr unsigned int maxQueuedDroppable = 2;
@@ -64,6 +69,14 @@ void Session::join()
 
 void Session::enqueue(std::vector<std::uint8_t> frame, bool droppable)
 {
+    // Every frame for the client comes this way: one longer than the protocol allows would end the link (and one
+    // made of the robot's state, every later client's too), so it is not sent.
+    if (frame.size() > protocol::headerSize + protocol::maxPayload) {
+        std::fprintf(stderr, "vantro_sim: connection %u: a frame %s of %zu bytes is longer than the protocol allows; "
+                     "it is not sent\n",
+                     number_, protocol::typeName(protocol::readHeader(frame.data()).type), frame.size());
+        return;
+    }
     std::lock_guard<std::mutex> lock(queueMutex_);
     if (closing_) {
         return;
@@ -217,10 +230,15 @@ void Session::serveClient(protocol::FrameReader& reader, std::chrono::steady_clo
         refuse.text(reason);
         const std::vector<std::uint8_t> bytes = refuse.finish();
         protocol::sendAll(fd, bytes.data(), bytes.size(), error);
-        // Let the refusal arrive before the connection goes: wait for the client to close.
+        // Let the refusal arrive before the connection goes: wait for the client to close, but not for long, as
+        // the connection holds one of the places of the connections served at once.
         ::shutdown(fd, SHUT_WR);
+        const auto drainDeadline = std::chrono::steady_clock::now() + refusalDrainTime;
         char drain[256];
-        while (protocol::waitFor(fd, wake_.fd(), 1000) == protocol::Wait::Ready
+        while (std::chrono::steady_clock::now() < drainDeadline
+               && protocol::waitFor(fd, wake_.fd(),
+                                    std::min(refusalQuietMs, protocol::millisecondsUntil(drainDeadline)))
+                   == protocol::Wait::Ready
                && ::recv(fd, drain, sizeof drain, 0) > 0) {
         }
         return;

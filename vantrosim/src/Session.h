@@ -34,7 +34,8 @@ public:
 
     /// Starts the reading thread.
     void start();
-    /// Queues a frame for the client. A droppable frame (a picture) is dropped when two droppable frames wait.
+    /// Queues a frame for the client. A droppable frame (a picture) is dropped when two droppable frames wait; a frame
+    /// longer than the protocol allows is not sent (and logged).
     void enqueue(std::vector<std::uint8_t> frame, bool droppable = false);
     /// Ends the connection: after the queued frames when `graceful`, at once otherwise.
     void close(bool graceful);

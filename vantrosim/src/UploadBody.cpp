@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace vantrosim {
@@ -619,8 +620,12 @@ UploadBody::Result UploadBody::finish()
         break;
     }
     Result result;
-    if (state_ == State::Failed || !topIsObject_) {
+    if (state_ == State::Failed) {
         result.problem = "The upload is not a JSON object: " + parseErrorText(error_);
+        return result;
+    }
+    if (!topIsObject_) {
+        result.problem = "The upload is not a JSON object but an array";
         return result;
     }
     if (nameKind_ != Kind::String || sizeKind_ != Kind::Number || dataKind_ != Kind::String) {
@@ -640,10 +645,14 @@ UploadBody::Result UploadBody::finish()
     } else if (static_cast<long long>(decoded_) != result.size) {
         result.problem = "The upload's \"size\" " + std::to_string(result.size) + " differs from its data's "
             + std::to_string(decoded_) + " bytes";
-    } else if (nameTooLong_) {
-        result.problem = "The program's name is longer than " + std::to_string(maxNameLength) + " characters";
+    } else if (nameTooLong_ || result.name.size() > NAME_MAX) {
+        result.problem = "The program's name is longer than a file name may be (" + std::to_string(NAME_MAX)
+            + " bytes)";
     } else if (!plainName(result.name)) {
         result.problem = "The program's name \"" + result.name + "\" is not a plain file name";
+    } else if (result.name[0] == '.') {
+        // Names that begin with a dot are the simulator's own: its uploads in progress are kept under such names.
+        result.problem = "The program's name \"" + result.name + "\" begins with a dot";
     }
     return result;
 }

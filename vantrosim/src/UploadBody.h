@@ -24,8 +24,8 @@ public:
 /// that parser and `QByteArray::fromBase64Encoding` with `AbortOnBase64DecodingErrors` would read the whole body
 /// (a byte-order mark first, unknown escapes, Base64 without padding; a member named twice counts the last time),
 /// and refuses what they refuse with the same words, in the order the upload's checks are made. Two bounds keep
-/// its memory small: a number of more than 1024 characters is an illegal number, a "name" of more than 1024
-/// characters is refused.
+/// its memory small: a number of more than 1024 characters is an illegal number, and no more than 1024
+/// characters of the "name" are kept (a name longer than a file name may be, `NAME_MAX` bytes of UTF-8, is refused).
 ///
 /// Threads: one object is used by one thread.
 class UploadBody {

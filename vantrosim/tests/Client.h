@@ -8,6 +8,8 @@
 #include <vantrosim/Simulator.h>
 
 #include <orvek/vantro/api2/Api2.h>
+#include <orvek/vantro/api2/protocol/Codec.h>
+#include <orvek/vantro/api2/protocol/Socket.h>
 
 #include <unistd.h>
 
@@ -134,6 +136,36 @@ inline vantrosim::Options testOptions()
     vantrosim::Options options;
     options.port = 0;
     return options;
+}
+
+/// A plain TCP connection to 127.0.0.1:port (invalid when it failed).
+inline orvek::vantro::api2::protocol::Fd connectRaw(std::uint16_t port)
+{
+    std::string error;
+    return orvek::vantro::api2::protocol::connectTcp("127.0.0.1", port, 5000, -1, 5000, error);
+}
+
+/// A connection that has sent the bytes (invalid when either failed).
+inline orvek::vantro::api2::protocol::Fd connectSending(std::uint16_t port, const std::string& bytes)
+{
+    orvek::vantro::api2::protocol::Fd connection = connectRaw(port);
+    std::string error;
+    if (connection.valid()
+        && !orvek::vantro::api2::protocol::sendAll(connection.get(), bytes.data(), bytes.size(), error)) {
+        connection.reset();
+    }
+    return connection;
+}
+
+/// The greeting of a client of the protocol's version.
+inline std::string greeting(const std::string& name)
+{
+    const std::vector<std::uint8_t> bytes =
+        orvek::vantro::api2::protocol::Writer(orvek::vantro::api2::protocol::Type::Hello)
+            .u32(orvek::vantro::api2::protocol::version)
+            .text(name)
+            .finish();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 /// The bytes of a file (empty when it cannot be read).

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace std::chrono_literals;
 using api2test::pumpUntil;
@@ -242,6 +246,113 @@ TEST(SimulatedComponents, ChargerButtonFleetAndPackEventsArriveInTheirOwnPumps)
     charger.clearError();
     ASSERT_TRUE(pumpUntil(robot.com(), [&] { return charger.saw("status idle 0 1"); }));
     EXPECT_TRUE(robot.simulator.robot().chargers[1].error.empty());
+}
+
+// A job beyond the job list's bound, or with a command longer than a job's may be, is refused with a warning in the
+// robot's log: one for each fleet message, with the number of its commands refused.
+TEST(SimulatedComponents, AJobBeyondTheJobListsBoundsIsRefusedWithAWarning)
+{
+    Connected robot;
+    FleetProbe fleet;
+    robot.bind({&fleet});
+    robot.simulator.modifyRobot([](vantrosim::Robot& r) {
+        r.jobs.resize(vantrosim::Robot::maxJobs - 1, vantrosim::Robot::Job{1, 1, "PushJob GotoPosition 1 1 1 5", "done"});
+    });
+    ASSERT_TRUE(robot.connect()) << robot.client->eventsText();
+    fleet.sendMessage("PushJob GotoPosition 17 1 3 5\nPushJob GotoPosition 18 1 3 5\nPushJob GotoPosition 19 1 3 5");
+    fleet.sendMessage(("PushJob GotoPosition 20 1 3 " + std::string(1024, 'x')).c_str());
+    const std::vector<std::string> warnings = {"PushJob refused: the robot keeps at most 1000 jobs (2 commands refused)",
+                                               "PushJob refused: a job's command may be at most 1024 bytes long"};
+    std::vector<std::string> refusals;
+    ASSERT_TRUE(pumpUntil(robot.com(), [&] {
+        refusals.clear();
+        for (const auto& line : robot.client->com.logs) {
+            if (line.rfind("PushJob", 0) == 0) {
+                refusals.push_back(line);
+            }
+        }
+        return refusals.size() >= warnings.size();
+    })) << robot.client->eventsText();
+    EXPECT_EQ(refusals, warnings);
+    const std::vector<vantrosim::Robot::Job> jobs = robot.simulator.robot().jobs;
+    ASSERT_EQ(jobs.size(), vantrosim::Robot::maxJobs);
+    EXPECT_EQ(jobs.back().id, 17u);
+}
+
+// The job list grew with every job pushed and was sent whole every second: a million jobs made a frame of 124 MB,
+// above the protocol's limit, which ended the link of every client that connected after them.
+TEST(SimulatedComponents, AFloodOfJobsLocksNoLaterClientOut)
+{
+    Simulator simulator(testOptions());
+    simulator.start();
+    const protocol::Fd flooder = simtest::connectSending(simulator.port(), simtest::greeting("floods"));
+    ASSERT_TRUE(flooder.valid());
+    ASSERT_TRUE(simulator.waitForClient(true, 5s));
+    // Without a send time-out: the robot takes its time over messages of megabytes. What it sends is read on a thread
+    // of its own until the end.
+    protocol::configureStream(flooder.get(), 0);
+    std::atomic<bool> ponged{false};
+    std::thread reading([&] {
+        protocol::FrameReader reader;
+        protocol::Frame frame;
+        std::string error;
+        while (protocol::waitFor(flooder.get(), -1, 60000) == protocol::Wait::Ready
+               && reader.fill(flooder.get(), error)) {
+            while (reader.next(frame, error)) {
+                ponged = ponged || frame.type == protocol::Type::Pong;
+            }
+        }
+    });
+    // Twelve thousand jobs whose commands of control characters take 6 KB each in the job list: 72 MB.
+    const auto flood = [&] {
+        const std::string arguments(990, '\x01');
+        std::string error;
+        for (int part = 0; part < 6; ++part) {
+            std::string message;
+            for (int job = part * 2000; job < (part + 1) * 2000; ++job) {
+                message += "PushJob GotoPosition " + std::to_string(job) + " 1 3 " + arguments + "\n";
+            }
+            const std::vector<std::uint8_t> frame = protocol::Writer(protocol::Type::Factory4Send).text(message).finish();
+            if (!protocol::sendAll(flooder.get(), frame.data(), frame.size(), error)) {
+                return error;
+            }
+        }
+        // The pong comes once the robot has taken every message before it.
+        const std::vector<std::uint8_t> ping = protocol::Writer(protocol::Type::Ping).finish();
+        protocol::sendAll(flooder.get(), ping.data(), ping.size(), error);
+        return error;
+    };
+    EXPECT_EQ(flood(), "");
+    EXPECT_TRUE(api2test::waitUntil([&] { return ponged.load(); }, 60s));
+    ::shutdown(flooder.get(), SHUT_RDWR);
+    reading.join();
+    EXPECT_EQ(simulator.robot().jobs.size(), vantrosim::Robot::maxJobs);
+    ASSERT_TRUE(simulator.waitForClient(false, 10s));
+
+    Client later(simulator.port());
+    FleetProbe fleet;
+    fleet.setComId(later.com.id());
+    ASSERT_TRUE(later.connect()) << later.eventsText();
+    ASSERT_TRUE(pumpUntil(later.com, [&] { return !fleet.jobs.empty(); }, 20s)) << later.eventsText();
+    EXPECT_NE(fleet.jobs.find(R"({"id":999,"robot":3,"command":"PushJob GotoPosition 999 1 3 \u0001)"),
+              std::string::npos);
+    EXPECT_EQ(fleet.jobs.find(R"({"id":1000,)"), std::string::npos);
+    EXPECT_TRUE(later.com.isConnected()) << later.eventsText();
+}
+
+// A frame longer than the protocol allows ends the client's link; it is not sent, and the link goes on.
+TEST(SimulatedComponents, AFrameAboveTheProtocolsLimitIsNotSent)
+{
+    Connected robot;
+    FleetProbe fleet;
+    robot.bind({&fleet});
+    ASSERT_TRUE(robot.connect()) << robot.client->eventsText();
+    robot.simulator.sendFleetMessage(static_cast<unsigned int>(protocol::Factory4Kind::JobList),
+                                     std::string(protocol::maxPayload, 'x'));
+    robot.simulator.sendFleetMessage(static_cast<unsigned int>(protocol::Factory4Kind::JobList), "after");
+    ASSERT_TRUE(pumpUntil(robot.com(), [&] { return fleet.jobs == "after" || robot.client->com.has("closed"); }));
+    EXPECT_EQ(fleet.jobs, "after");
+    EXPECT_EQ(robot.client->eventsText(), "connected; ");
 }
 
 namespace {

@@ -31,6 +31,7 @@ extern char** environ;
 using namespace std::chrono_literals;
 using api2test::pumpUntil;
 using simtest::Client;
+using simtest::connectSending;
 using simtest::readFile;
 using simtest::TempDir;
 using vantrosim::Options;
@@ -121,25 +122,29 @@ std::uint16_t portOf(const std::string& line)
     return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 10));
 }
 
+/// What the peer sends until it closes the connection, or until it has been silent for `silence`.
+std::string responseOn(int fd, std::chrono::milliseconds silence = 5s)
+{
+    std::string response;
+    char chunk[4096];
+    ssize_t got;
+    while (protocol::waitFor(fd, -1, static_cast<int>(silence.count())) == protocol::Wait::Ready
+           && (got = ::recv(fd, chunk, sizeof chunk, 0)) > 0) {
+        response.append(chunk, static_cast<std::size_t>(got));
+    }
+    return response;
+}
+
 /// Sends one HTTP request to 127.0.0.1:port, ends the sending side (a request cut short ends there) and gives the
 /// whole response.
 std::string http(std::uint16_t port, const std::string& request)
 {
-    std::string error;
-    protocol::Fd socket = protocol::connectTcp("127.0.0.1", port, 5000, -1, 5000, error);
+    const protocol::Fd socket = connectSending(port, request);
     if (!socket.valid()) {
-        return error;
+        return "no connection";
     }
-    protocol::sendAll(socket.get(), request.data(), request.size(), error);
     ::shutdown(socket.get(), SHUT_WR);
-    std::string response;
-    char chunk[4096];
-    ssize_t got;
-    while (protocol::waitFor(socket.get(), -1, 5000) == protocol::Wait::Ready
-           && (got = ::recv(socket.get(), chunk, sizeof chunk, 0)) > 0) {
-        response.append(chunk, static_cast<std::size_t>(got));
-    }
-    return response;
+    return responseOn(socket.get());
 }
 
 std::string putHeader(const std::string& path, std::size_t length)
@@ -170,6 +175,30 @@ std::string base64(const std::string& bytes)
 {
     return QByteArray::fromStdString(bytes).toBase64().toStdString();
 }
+
+/// A started simulator that stores uploads in a directory of the test's own.
+struct UploadingRobot {
+    explicit UploadingRobot(Options options = simtest::testOptions())
+        : simulator([&] {
+              options.uploadDir = dir.path.string();
+              return options;
+          }())
+    {
+        simulator.start();
+    }
+    /// The names of the files in the upload directory.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    TempDir dir;
+    Simulator simulator;
+};
 
 } // namespace
 
@@ -302,12 +331,11 @@ TEST(SimulatorTime, TheTimeFactorSpeedsTheWorldUp)
 
 TEST(SimulatorUpload, StoresAProgramPutToDataUploadProgramAndSaysSo)
 {
-    TempDir dir;
     Options options = simtest::testOptions();
     options.httpPort = 0;
-    options.uploadDir = dir.path.string();
-    Simulator simulator(options);
-    simulator.start();
+    UploadingRobot robot(options);
+    const TempDir& dir = robot.dir;
+    Simulator& simulator = robot.simulator;
     const std::string body = R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})";
     // Served on the protocol's port and on the HTTP port alike.
     for (const std::uint16_t port : {simulator.port(), simulator.httpPort()}) {
@@ -364,6 +392,64 @@ TEST(SimulatorUpload, RefusesWhatIsNotAProgramUpload)
         EXPECT_NE(response.find(c.message), std::string::npos) << response;
     }
     EXPECT_TRUE(simulator.uploads().empty());
+}
+
+// Answers that said less than they should: a name too long for a file was answered 500 "cannot store", two
+// different Content-Lengths were taken as the last one, and a body that is a JSON array was "not a JSON object: no
+// error occurred".
+TEST(SimulatorUpload, SaysWhyANameTooLongDifferentLengthsOrAnArrayAreRefused)
+{
+    UploadingRobot robot;
+    const auto body = [](const std::string& name) {
+        return R"({"name": ")" + name + R"(", "size": 5, "data": "aGVsbG8="})";
+    };
+    std::string twoByteCharacters;  // 254 bytes of UTF-8
+    for (int i = 0; i < 127; ++i) {
+        twoByteCharacters += "\xc3\xa9";
+    }
+    const std::string demo = body("demo.tbpx");
+    const std::string start = "PUT /data/uploadProgram HTTP/1.1\r\n";
+    const std::string length = "Content-Length: " + std::to_string(demo.size()) + "\r\n";
+    const std::string tooLong = "The program's name is longer than a file name may be (255 bytes)";
+    const struct {
+        std::string request;
+        std::string status;
+        std::string message;
+    } cases[] = {
+        {put("/data/uploadProgram", body(std::string(255, 'n'))), "200 OK", "received (5 bytes)"},
+        {put("/data/uploadProgram", body(std::string(256, 'n'))), "400 Bad Request", tooLong},
+        {put("/data/uploadProgram", body(std::string(1024, 'n'))), "400 Bad Request", tooLong},
+        {put("/data/uploadProgram", body(twoByteCharacters + "n")), "200 OK", "received (5 bytes)"},
+        {put("/data/uploadProgram", body(twoByteCharacters + "\xc3\xa9")), "400 Bad Request", tooLong},
+        {start + length + "Content-Length: 3\r\n\r\n" + demo, "400 Bad Request",
+         "The request's Content-Length headers differ"},
+        {start + "Content-Length: 3\r\n" + length + "\r\n" + demo, "400 Bad Request",
+         "The request's Content-Length headers differ"},
+        {start + length + length + "\r\n" + demo, "200 OK", "received (5 bytes)"},
+        {put("/data/uploadProgram", "[1, 2]"), "400 Bad Request", "The upload is not a JSON object but an array"},
+    };
+    for (const auto& c : cases) {
+        const std::string response = http(robot.simulator.port(), c.request);
+        EXPECT_EQ(response.rfind("HTTP/1.1 " + c.status + "\r\n", 0), 0u) << response;
+        EXPECT_NE(response.find(c.message + "\"}"), std::string::npos) << response;
+    }
+    EXPECT_EQ(robot.simulator.uploads().size(), 3u);
+}
+
+// Bytes that follow the body in the first read (a CRLF after it, sent with it) are no part of it: taken as body,
+// they made the count of bytes still to come wrap round, and the upload waited for them until its time limit.
+TEST(SimulatorUpload, AnUploadWhoseFirstReadHoldsBytesBeyondItsLengthIsAnsweredAtOnce)
+{
+    UploadingRobot robot;
+    const protocol::Fd upload = connectSending(
+        robot.simulator.port(),
+        put("/data/uploadProgram", R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})") + "\r\n");
+    ASSERT_TRUE(upload.valid());
+    // Well within the request's time limit of 30 s.
+    const std::string response = responseOn(upload.get(), 5s);
+    EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    EXPECT_NE(response.find(R"x(Program \"demo.tbpx\" received (5 bytes))x"), std::string::npos) << response;
+    EXPECT_EQ(readFile(robot.dir.path / "demo.tbpx"), "hello");
 }
 
 // Uploads were kept in memory, data included, as long as the simulator ran: they are kept on disk only, in a
@@ -439,11 +525,9 @@ TEST(SimulatorUpload, TheLargestUploadIsStoredExactlyWithoutHoldingItInMemory)
 // upload folder, and a program stored before under its name stays as it was.
 TEST(SimulatorUpload, ARefusedOrBrokenOffUploadLeavesNoFileBehind)
 {
-    TempDir dir;
-    Options options = simtest::testOptions();
-    options.uploadDir = dir.path.string();
-    Simulator simulator(options);
-    simulator.start();
+    UploadingRobot robot;
+    const TempDir& dir = robot.dir;
+    Simulator& simulator = robot.simulator;
     const std::string stored =
         http(simulator.port(), put("/data/uploadProgram", R"({"name": "demo.tbpx", "size": 5, "data": "aGVsbG8="})"));
     ASSERT_EQ(stored.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << stored;
@@ -472,12 +556,66 @@ TEST(SimulatorUpload, ARefusedOrBrokenOffUploadLeavesNoFileBehind)
         const std::string response = http(simulator.port(), c.request);
         EXPECT_EQ(response.rfind("HTTP/1.1 " + c.status + "\r\n", 0), 0u) << response;
         EXPECT_NE(response.find(c.message), std::string::npos) << response;
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
-            files.push_back(entry.path().filename().string());
-        }
-        EXPECT_EQ(files, std::vector<std::string>{"demo.tbpx"}) << c.message;
+        EXPECT_EQ(robot.files(), std::vector<std::string>{"demo.tbpx"}) << c.message;
         EXPECT_EQ(readFile(dir.path / "demo.tbpx"), "hello");
     }
     EXPECT_EQ(simulator.uploads().size(), 1u);
+}
+
+// An upload's data is decoded into a file of the upload folder that takes the program's name once the whole body has
+// been found right. Another upload that named that file (".upload-<pid>-0.part", an easy guess) stored its own
+// data there, and then the first upload moved it to its program's name: both were answered 200, the first program
+// was lost. Names that begin with a dot are refused, and the file's name has a random part.
+TEST(SimulatorUpload, AnUploadCannotNameAnotherUploadsFileInProgress)
+{
+    UploadingRobot robot;
+    Simulator& simulator = robot.simulator;
+    const std::string program = "the victim's program";
+    const std::string victim = put("/data/uploadProgram", R"({"name": "victim.bin", "size": )"
+                                       + std::to_string(program.size()) + R"(, "data": ")" + base64(program) + "\"}");
+    const std::size_t half = victim.size() - 10;
+    const protocol::Fd first = connectSending(simulator.port(), victim.substr(0, half));
+    ASSERT_TRUE(first.valid());
+    // The file that the first upload's data goes into, once the simulator has made it.
+    std::string inProgress;
+    ASSERT_TRUE(api2test::waitUntil([&] {
+        const std::vector<std::string> files = robot.files();
+        inProgress = files.empty() ? "" : files[0];
+        return !inProgress.empty();
+    }));
+    EXPECT_EQ(inProgress.rfind(".upload-", 0), 0u) << inProgress;
+    const std::string other = http(
+        simulator.port(), put("/data/uploadProgram", R"({"name": ")" + inProgress + R"(", "size": 4, "data": "ZXZpbA=="})"));
+    EXPECT_EQ(other.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << other;
+    EXPECT_NE(other.find("The program's name \\\"" + inProgress + "\\\" begins with a dot"), std::string::npos)
+        << other;
+    std::string error;
+    ASSERT_TRUE(protocol::sendAll(first.get(), victim.data() + half, victim.size() - half, error)) << error;
+    const std::string response = responseOn(first.get());
+    EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    EXPECT_EQ(readFile(robot.dir.path / "victim.bin"), program);
+    EXPECT_EQ(robot.files(), std::vector<std::string>{"victim.bin"});
+    ASSERT_EQ(simulator.uploads().size(), 1u);
+}
+
+// Every upload was kept for `uploads` as long as the simulator ran. The newest are kept within a number of bytes.
+TEST(SimulatorUpload, TheUploadsKeptStayWithinTheirBytes)
+{
+    UploadingRobot robot;
+    const std::string tail(240, 'p');
+    constexpr int count = 600;
+    for (int i = 0; i < count; ++i) {
+        const std::string response = http(robot.simulator.port(),
+                                          put("/data/uploadProgram", R"({"name": ")" + std::to_string(i) + tail
+                                                  + R"(", "size": 5, "data": "aGVsbG8="})"));
+        ASSERT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << response;
+    }
+    const std::vector<vantrosim::Upload> uploads = robot.simulator.uploads();
+    std::size_t bytes = 0;
+    for (const auto& upload : uploads) {
+        bytes += upload.name.size() + upload.file.size();
+    }
+    EXPECT_LE(bytes, Simulator::keptUploadBytes);
+    ASSERT_GT(uploads.size(), 100u);
+    EXPECT_EQ(uploads.back().name, std::to_string(count - 1) + tail);
 }

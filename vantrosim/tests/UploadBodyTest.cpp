@@ -50,7 +50,9 @@ Outcome whole(const std::string& body)
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(body), &parseError);
     const QJsonObject object = document.object();
     const double size = object.value("size").toDouble();
-    if (document.isNull() || !document.isObject()) {
+    if (document.isArray()) {
+        outcome.problem = "The upload is not a JSON object but an array";
+    } else if (document.isNull() || !document.isObject()) {
         outcome.problem = "The upload is not a JSON object: " + parseError.errorString().toStdString();
     } else if (!object.value("name").isString() || !object.value("size").isDouble()
                || !object.value("data").isString()) {
@@ -169,18 +171,29 @@ TEST(UploadBody, ReadsWhatQtReadsFromTheWholeBodyInPiecesOfAnySize)
     }
 }
 
-TEST(UploadBody, RefusesANameBeyondItsBoundAndANameThatIsNoPlainFileName)
+TEST(UploadBody, RefusesANameLongerThanAFileNameAndANameThatIsNoPlainFileName)
 {
+    const char* const tooLong = "The program's name is longer than a file name may be (255 bytes)";
+    std::string twoByteCharacters;
+    for (int i = 0; i < 127; ++i) {
+        twoByteCharacters += "\xc3\xa9";
+    }
     const struct {
         std::string name;
         const char* problem;
     } cases[] = {
-        {std::string(1024, 'n'), ""},
-        {std::string(1025, 'n'), "The program's name is longer than 1024 characters"},
+        {std::string(255, 'n'), ""},
+        {std::string(256, 'n'), tooLong},
+        {std::string(1024, 'n'), tooLong},
+        {std::string(1025, 'n'), tooLong},
+        // Bytes of UTF-8 count, not characters.
+        {twoByteCharacters + "n", ""},
+        {twoByteCharacters + "\xc3\xa9", tooLong},
         {"..", "The program's name \"..\" is not a plain file name"},
         {"a/b", "The program's name \"a/b\" is not a plain file name"},
         {"a\\\\b", "The program's name \"a\\b\" is not a plain file name"},
         {"", "The program's name \"\" is not a plain file name"},
+        {".hidden", "The program's name \".hidden\" begins with a dot"},
     };
     for (const auto& c : cases) {
         MemorySink sink;

@@ -159,7 +159,8 @@ void ComCore::runLink(Address address)
             fd_ = socket.get();
             sendFailure_.clear();
         }
-        if (handshake(socket.get(), failure)) {
+        protocol::FrameReader reader(&pictures_);
+        if (handshake(socket.get(), reader, failure)) {
             bool stopped;
             {
                 // The connected event is queued before a blocking connectToServer returns.
@@ -175,7 +176,7 @@ void ComCore::runLink(Address address)
             stateChanged_.notify_all();
             if (!stopped) {
                 sendSubscriptions();
-                readLoop(socket.get(), failure);
+                readLoop(socket.get(), reader, failure);
                 failure = "Lost the connection to the robot at " + where + ": " + failure;
             }
         }
@@ -203,7 +204,7 @@ void ComCore::runLink(Address address)
     stateChanged_.notify_all();
 }
 
-bool ComCore::handshake(int fd, std::string& failure)
+bool ComCore::handshake(int fd, protocol::FrameReader& reader, std::string& failure)
 {
     protocol::Writer hello(Type::Hello);
     hello.u32(protocol::version).text(name_);
@@ -211,7 +212,6 @@ bool ComCore::handshake(int fd, std::string& failure)
         failure = "Cannot greet the robot: " + failure;
         return false;
     }
-    protocol::FrameReader reader;
     protocol::Frame frame;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(handshakeTimeoutMs);
     for (;;) {
@@ -270,7 +270,8 @@ bool ComCore::handshake(int fd, std::string& failure)
                         + std::to_string(LaserRangeFinder::numLaserRangeFinders()) + " and "
                         + std::to_string(Charger::numChargers()));
     }
-    // What arrived behind the welcome is not lost: hand it on before reading more.
+    // What arrived behind the welcome is not lost: whole frames are handed on before reading more, a frame begun
+    // stays in the reader for the read loop.
     std::string error;
     while (reader.next(frame, error)) {
         received(frame);
@@ -278,9 +279,8 @@ bool ComCore::handshake(int fd, std::string& failure)
     return true;
 }
 
-void ComCore::readLoop(int fd, std::string& failure)
+void ComCore::readLoop(int fd, protocol::FrameReader& reader, std::string& failure)
 {
-    protocol::FrameReader reader(&pictures_);
     protocol::Frame frame;
     auto lastReceived = std::chrono::steady_clock::now();
     auto lastPing = lastReceived;

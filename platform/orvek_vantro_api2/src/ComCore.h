@@ -97,8 +97,9 @@ private:
     enum class LinkState { Idle, Connecting, Connected };
 
     void runLink(Address address);
-    bool handshake(int fd, std::string& failure);
-    void readLoop(int fd, std::string& failure);
+    /// Greets and reads the answer with `reader`, which keeps what arrived behind the welcome for `readLoop`.
+    bool handshake(int fd, protocol::FrameReader& reader, std::string& failure);
+    void readLoop(int fd, protocol::FrameReader& reader, std::string& failure);
     void received(protocol::Frame& frame);
     bool sendFrame(const std::vector<std::uint8_t>& frame, std::string* failure);
     void sendSubscriptions();

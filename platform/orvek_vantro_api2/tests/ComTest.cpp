@@ -108,6 +108,28 @@ TEST(ComLink, ALostLinkEndsInErrorThenClosedAndConnectingAgainWorks)
     EXPECT_EQ(com.events, std::vector<std::string>{"connected"});
 }
 
+// Frames that arrived with the welcome were handed on, but a frame begun behind it was dropped with the reader that
+// read the welcome: the rest of it was then read as the next frame's header, and the link ended (as the simulated
+// robot's job list of a few megabytes, sent right behind its welcome, ended it now and then).
+TEST(ComLink, AFrameBegunBehindTheWelcomeArrivesWhole)
+{
+    FakeRobot robot;
+    const std::string text(40000, 'l');
+    const std::vector<std::uint8_t> log = protocol::Writer(protocol::Type::RobotLog).i32(1).text(text).finish();
+    const std::size_t begun = 1000;
+    robot.sendBehindWelcome({log.begin(), log.begin() + begun});
+    ComRecorder com;
+    com.setAddress(robot.address());
+    com.connectToServer(true);
+    ASSERT_TRUE(com.isConnected());
+    robot.send({log.begin() + begun, log.end()});
+    robot.send(protocol::Writer(protocol::Type::RobotLog).i32(1).text("after it").finish());
+    ASSERT_TRUE(pumpUntil(com, [&] { return (!com.logs.empty() && com.logs.back() == "after it") || closed(com); }));
+    EXPECT_EQ(com.events, std::vector<std::string>{"connected"});
+    ASSERT_GE(com.logs.size(), 2u);
+    EXPECT_TRUE(com.logs[com.logs.size() - 2] == text) << com.logs[com.logs.size() - 2].substr(0, 100);
+}
+
 TEST(ComLink, ARobotThatNamesNoUploadPortTakesUploadsOnItsWebServersPortAndIsARealOne)
 {
     FakeRobot robot;  // its welcome ends with the chargers

@@ -49,6 +49,13 @@ public:
         return changed_.wait_for(lock, within, [&] { return greeted_ >= count; });
     }
 
+    /// Bytes to send with the welcome, in the same write (the start of a frame, say).
+    void sendBehindWelcome(std::vector<std::uint8_t> bytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        behindWelcome_ = std::move(bytes);
+    }
+
     void send(const std::vector<std::uint8_t>& frame)
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -138,8 +145,13 @@ private:
             closeClient();
             return;
         }
-        send(protocol::Writer(protocol::Type::Welcome).u32(protocol::version).text("fake").u32(1).u32(1).u32(3)
-                 .finish());
+        std::vector<std::uint8_t> welcome =
+            protocol::Writer(protocol::Type::Welcome).u32(protocol::version).text("fake").u32(1).u32(1).u32(3).finish();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            welcome.insert(welcome.end(), behindWelcome_.begin(), behindWelcome_.end());
+        }
+        send(welcome);
         std::lock_guard<std::mutex> lock(mutex_);
         ++greeted_;
         changed_.notify_all();
@@ -156,6 +168,7 @@ private:
     int client_ = -1;
     unsigned int greeted_ = 0;
     std::vector<protocol::Frame> frames_;
+    std::vector<std::uint8_t> behindWelcome_;
 };
 
 } // namespace api2test

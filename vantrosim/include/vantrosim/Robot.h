@@ -5,6 +5,7 @@
 #include <orvek/vantro/api2/GrapplerReadings.h>
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,11 @@ struct Robot {
         std::string state;
     };
     std::vector<FleetRobot> fleet;
+    /// The jobs pushed, at most `maxJobs`, each command at most `maxJobCommandBytes` long (further ones are refused):
+    /// the job list is sent whole every second, in one frame.
     std::vector<Job> jobs;
+    static constexpr std::size_t maxJobs = 1000;
+    static constexpr std::size_t maxJobCommandBytes = 1024;
 
     /// A robot at the world's start pose with `chargers` chargers and the world's arm.
     Robot(const World& world, unsigned int chargers);

@@ -6,6 +6,7 @@
 #include <orvek/vantro/api2/Defaults.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,11 @@ class Simulator {
 public:
     /// The connections (protocol clients, waiting or refused ones, and HTTP requests) served at once.
     static constexpr unsigned int maxConnections = 16;
+    /// The most commands kept for `commands`, and the bytes their names and arguments may take.
+    static constexpr std::size_t keptCommands = 100000;
+    static constexpr std::size_t keptCommandBytes = std::size_t(16) << 20;
+    /// The bytes the names and files of the uploads kept for `uploads` may take.
+    static constexpr std::size_t keptUploadBytes = std::size_t(256) << 10;
 
     /// Loads the world (throws `WorldError`); nothing runs yet.
     explicit Simulator(Options options);
@@ -121,10 +127,11 @@ public:
     /// Cuts the client's connection at once, as a crashing robot would.
     void dropClient();
 
-    /// The commands received so far (the newest 100000).
+    /// The commands received so far: the newest `keptCommands` of them as far as they fit in `keptCommandBytes`
+    /// (the command log has them all).
     std::vector<CommandRecord> commands() const;
     void clearCommands();
-    /// The programs uploaded so far.
+    /// The programs uploaded so far: the newest of them as far as they fit in `keptUploadBytes`.
     std::vector<Upload> uploads() const;
     /// The robot's path: its pose every 50 ms of world time when it has moved.
     std::vector<Pose> path() const;
